@@ -176,14 +176,27 @@ struct QE_NumberOperand
     [[gnu::always_inline]] bool truth() const { return qeNumberIsTrue(reading); }
 };
 
+// A constant operand of a number kind, read once with every reading made.
+struct QE_ConstantOperand
+{
+    double reading = 0;
+    int asInteger = 0;
+    bool asTruth = false;
+
+    static QE_ConstantOperand of(double value) { return {value, qeTruncateToInt(value), qeNumberIsTrue(value)}; }
+    [[gnu::always_inline]] double real() const { return reading; }
+    [[gnu::always_inline]] int integer() const { return asInteger; }
+    [[gnu::always_inline]] bool truth() const { return asTruth; }
+};
+
 // "and", "or", "mod", and the arithmetic and comparisons of a pair in which
 // a number or an integer takes part (the argument tests already passed). Out
 // is a token or a computed value (both record setInteger, setDouble and
 // setBool alike). Always inline, so that a caller with a fixed rank keeps
 // that rank's code alone.
-template <class Operand, class Out>
-[[gnu::always_inline]] inline void qeApplyToNumbers(int rank, QE_Pair pair, const Operand& left,
-                                                    const Operand& right, Out& out)
+template <class Left, class Right, class Out>
+[[gnu::always_inline]] inline void qeApplyToNumbers(int rank, QE_Pair pair, const Left& left, const Right& right,
+                                                    Out& out)
 {
     switch (rank)
     {

@@ -502,8 +502,8 @@ struct QE_Predicate::Program
         int right = -1;
         int third = -1;
         // An operator's constant operands, read as numbers when planned.
-        double leftReading = 0;
-        double rightReading = 0;
+        QE_ConstantOperand leftConstant;
+        QE_ConstantOperand rightConstant;
         bool leftIsNumber = false;
         bool rightIsNumber = false;
         std::vector<int> args;  // call: the arguments
@@ -705,10 +705,12 @@ std::shared_ptr<QE_Predicate::Program> makeProgram(QE_Predicate& predicate, cons
     }
     // A constant (a slot no run writes) that reads as a number is read once
     // here, so that its steps take the reading as it stands.
-    auto operandOf = [&](int slot, double& reading, bool& isNumber) {
+    auto operandOf = [&](int slot, QE_ConstantOperand& constant, bool& isNumber) {
         const QE_Token& token = program->slots[size_t(slot)];
+        double reading = 0;
         if (program->renewed[size_t(slot)] || !token.readsAsNumber(reading))
             return QE_Predicate::Program::operand_any;
+        constant = QE_ConstantOperand::of(reading);
         isNumber = token.getType() == QE_Token::type_number;
         return QE_Predicate::Program::operand_constant;
     };
@@ -720,9 +722,9 @@ std::shared_ptr<QE_Predicate::Program> makeProgram(QE_Predicate& predicate, cons
             step.code = QE_Predicate::Program::code_tokens;
         else
         {
-            const QE_Predicate::Program::operand_e left = operandOf(step.left, step.leftReading, step.leftIsNumber);
+            const QE_Predicate::Program::operand_e left = operandOf(step.left, step.leftConstant, step.leftIsNumber);
             const QE_Predicate::Program::operand_e right =
-                operandOf(step.right, step.rightReading, step.rightIsNumber);
+                operandOf(step.right, step.rightConstant, step.rightIsNumber);
             step.code = QE_Predicate::Program::operatorCode(step.rank, left, right);
         }
     }
@@ -809,39 +811,51 @@ struct Frame
     frame.cells[step.slot].computed = false;
 }
 
-// An operand's reading: a constant's was made when planned.
-template <int Kind>
-[[gnu::always_inline]] inline bool operandReading(const Frame& frame, int slot, double constant,
-                                                  bool constantIsNumber, double& value, bool& isNumber)
+// An operand as the arithmetic takes it: a constant's readings were made
+// when planned; any other operand is read now, false when it does not read
+// as a number.
+template <int Kind> struct Operand
 {
-    if constexpr (Kind == QE_Predicate::Program::operand_constant)
+    QE_NumberOperand value;
+    bool isNumber = false;
+
+    [[gnu::always_inline]] bool read(const Frame& frame, int slot, const QE_ConstantOperand&, bool)
     {
-        value = constant;
+        return frame.reading(slot, value.reading, isNumber);
+    }
+    const QE_NumberOperand& operand() const { return value; }
+};
+
+template <> struct Operand<QE_Predicate::Program::operand_constant>
+{
+    const QE_ConstantOperand* value = nullptr;
+    bool isNumber = false;
+
+    [[gnu::always_inline]] bool read(const Frame&, int, const QE_ConstantOperand& constant, bool constantIsNumber)
+    {
+        value = &constant;
         isNumber = constantIsNumber;
         return true;
     }
-    else
-        return frame.reading(slot, value, isNumber);
-}
+    const QE_ConstantOperand& operand() const { return *value; }
+};
 
 template <int Rank, int Left, int Right>
 [[gnu::always_inline]] inline void runOperator(Frame& frame, const QE_Predicate::Program::Step& step)
 {
     // Two numbers pass every argument test and only their readings matter
     // (as in qeApplyOperator).
-    double a = 0;
-    double b = 0;
-    bool aNumber = false;
-    bool bNumber = false;
-    if (!operandReading<Left>(frame, step.left, step.leftReading, step.leftIsNumber, a, aNumber) ||
-        !operandReading<Right>(frame, step.right, step.rightReading, step.rightIsNumber, b, bNumber))
+    Operand<Left> left;
+    Operand<Right> right;
+    if (!left.read(frame, step.left, step.leftConstant, step.leftIsNumber) ||
+        !right.read(frame, step.right, step.rightConstant, step.rightIsNumber))
     {
         runOperatorOnTokens(frame, step);
         return;
     }
     QE_Predicate::Program::Cell& cell = frame.cells[step.slot];
-    qeApplyToNumbers(Rank, aNumber || bNumber ? qe_pair_number : qe_pair_integer, QE_NumberOperand{a},
-                     QE_NumberOperand{b}, cell.value);
+    qeApplyToNumbers(Rank, left.isNumber || right.isNumber ? qe_pair_number : qe_pair_integer, left.operand(),
+                     right.operand(), cell.value);
     cell.computed = true;
 }
 
