@@ -2,7 +2,10 @@
 
 // The arithmetic of the binary operators over numbers, shared by the
 // operators (over tokens) and the evaluator's plans (over readings kept
-// between steps), inline so that a plan's steps run without calls.
+// between steps), inline so that a plan's steps run without calls. The
+// small helpers are always inlined: a plan's switch has a case for each
+// operator and kind of operand, and in a function that large the compiler
+// would otherwise call some of them out of line.
 
 #include "Query/QueryExpression.h"
 #include "Query/QueryExpressionFunctions.h"
@@ -117,7 +120,10 @@ struct QE_Computed
 
     // Whether a token holding this value would read as a number of its own
     // kind (QE_Token::readsAsNumber).
-    [[gnu::always_inline]] bool readsAsNumber() const { return type == QE_Token::type_integer || (type == QE_Token::type_number && exact); }
+    [[gnu::always_inline]] bool readsAsNumber() const
+    {
+        return type == QE_Token::type_integer || (type == QE_Token::type_number && exact);
+    }
     // For those: the reading of the text (what the token's
     // getValueNumberDouble gives), made when a step reads it.
     [[gnu::always_inline]] double reading() const

@@ -976,6 +976,40 @@ TEST(QueryExpressionEvaluate, RandomExpressionsMatchADirectComputation)
     }
 }
 
+namespace
+{
+
+// What the evaluator does with each operator: the compatibility test,
+// then the operator itself.
+QE_Token applyOperator(QE_Predicate& predicate, const char* word, const QE_Token& left, const QE_Token& right)
+{
+    if (!left.isCompatibleWith(right.getType()))
+        throw Exception(wxT("Expression: Parameters on the left and right side of an operation must be compatible"));
+    Array<QE_Token> args;
+    args.append(left);
+    args.append(right);
+    return predicate.getOperator(predicate.operatorRank(word))->execute(args);
+}
+
+// A result as the comparisons below see it: its kind and text, and its
+// reading too where it reads as a number (so that a value passed on reads
+// the same), or the error it threw.
+template <class Compute> std::string outcomeOf(const Compute& compute)
+{
+    try
+    {
+        const QE_Token& token = compute();
+        const bool readable = token.getType() != T::type_bool && token.isNumberReadable();
+        return show(token) + (readable ? " " + printfF(token.getValueNumberDouble()) : std::string());
+    }
+    catch (const std::exception& error)
+    {
+        return std::string("error: ") + error.what();
+    }
+}
+
+} // namespace
+
 // Plans carry the results of operators over numbers from step to step
 // without writing tokens; every result, error and later use of one must be
 // what the operators give when called directly on tokens, one after another
@@ -1007,29 +1041,10 @@ TEST(QueryExpressionEvaluate, PlannedNumbersMatchTheOperatorsCalledOnTokens)
     QE_Function* choose = predicate.getFunction("if");
     QE_Function* format = predicate.getFunction("format_number");
 
-    // What the evaluator does with each operator: the compatibility test,
-    // then the operator itself.
     auto apply = [&](const char* word, const QE_Token& left, const QE_Token& right) {
-        if (!left.isCompatibleWith(right.getType()))
-            throw Exception(wxT("Expression: Parameters on the left and right side of an operation must be compatible"));
-        Array<QE_Token> args;
-        args.append(left);
-        args.append(right);
-        return predicate.getOperator(predicate.operatorRank(word))->execute(args);
+        return applyOperator(predicate, word, left, right);
     };
-    auto outcome = [](const auto& compute) {
-        try
-        {
-            // The reading too, so that a value passed on reads the same.
-            const QE_Token& token = compute();
-            const bool readable = token.getType() != T::type_bool && token.isNumberReadable();
-            return show(token) + (readable ? " " + printfF(token.getValueNumberDouble()) : std::string());
-        }
-        catch (const std::exception& error)
-        {
-            return std::string("error: ") + error.what();
-        }
-    };
+    auto outcome = [](const auto& compute) { return outcomeOf(compute); };
 
     // Each list is also evaluated into one token kept throughout, as a
     // report's column keeps its token, which must read as the fresh result
@@ -1121,25 +1136,9 @@ TEST(QueryExpressionEvaluate, PlannedConstantsMatchTheOperatorsCalledOnTokens)
     SmartPointer<QE_FunctionVariable> a = addVariable(predicate, "a", "0", I);
     SmartPointer<QE_FunctionVariable> b = addVariable(predicate, "b", "0", I);
     auto apply = [&](const char* word, const QE_Token& left, const QE_Token& right) {
-        if (!left.isCompatibleWith(right.getType()))
-            throw Exception(wxT("Expression: Parameters on the left and right side of an operation must be compatible"));
-        Array<QE_Token> args;
-        args.append(left);
-        args.append(right);
-        return predicate.getOperator(predicate.operatorRank(word))->execute(args);
+        return applyOperator(predicate, word, left, right);
     };
-    auto outcome = [](const auto& compute) {
-        try
-        {
-            const QE_Token token = compute();
-            const bool readable = token.getType() != T::type_bool && token.isNumberReadable();
-            return show(token) + (readable ? " " + printfF(token.getValueNumberDouble()) : std::string());
-        }
-        catch (const std::exception& error)
-        {
-            return std::string("error: ") + error.what();
-        }
-    };
+    auto outcome = [](const auto& compute) { return outcomeOf(compute); };
 
     for (const char* word : words)
         for (const char* k : constants)
