@@ -501,6 +501,13 @@ struct QE_Predicate::Program
         int left = -1;
         int right = -1;
         int third = -1;
+        // The cells of those slots as byte offsets into a frame's cells
+        // (made when planned), so that a step reaches a cell without scaling
+        // its slot on every run.
+        size_t slotCell = 0;
+        size_t leftCell = 0;
+        size_t rightCell = 0;
+        size_t thirdCell = 0;
         // An operator's constant operands, read as numbers when planned.
         QE_ConstantOperand leftConstant;
         QE_ConstantOperand rightConstant;
@@ -532,6 +539,11 @@ struct QE_Predicate::Program
     };
     std::vector<Cell> cells;
     std::vector<First> first;
+    // The values of the first calls that are variables: a variable keeps its
+    // value at one address, so their slots point there from the start, and
+    // a run only looks at the values. Whether any first call is not one.
+    std::vector<const QE_Token*> variableValues;
+    bool callsFunctionsFirst = false;
     std::vector<Step> steps;
     int result = -1;
     int running = 0;
@@ -659,6 +671,14 @@ private:
     QE_Predicate::Program& m_program;
 };
 
+// Points the slots of the first calls that are variables at their values.
+void pointAtVariables(const std::vector<QE_Predicate::Program::First>& first, const QE_Token** values)
+{
+    for (const QE_Predicate::Program::First& call : first)
+        if (call.variable)
+            values[size_t(call.slot)] = &call.variable->getValue();
+}
+
 std::shared_ptr<QE_Predicate::Program> makeProgram(QE_Predicate& predicate, const Array<QE_Token>& tokens,
                                                   int functionCount)
 {
@@ -714,8 +734,13 @@ std::shared_ptr<QE_Predicate::Program> makeProgram(QE_Predicate& predicate, cons
         isNumber = token.getType() == QE_Token::type_number;
         return QE_Predicate::Program::operand_constant;
     };
+    auto cellOf = [](int slot) { return slot < 0 ? 0 : size_t(slot) * sizeof(QE_Predicate::Program::Cell); };
     for (QE_Predicate::Program::Step& step : program->steps)
     {
+        step.slotCell = cellOf(step.slot);
+        step.leftCell = cellOf(step.left);
+        step.rightCell = cellOf(step.right);
+        step.thirdCell = cellOf(step.third);
         if (step.kind != QE_Predicate::Program::step_operator)
             step.code = QE_Predicate::Program::stepCode(step.kind);
         else if (step.rank < 0 || step.rank >= qe_rank_count)
@@ -731,6 +756,14 @@ std::shared_ptr<QE_Predicate::Program> makeProgram(QE_Predicate& predicate, cons
     program->values.resize(program->slots.size());
     for (size_t i = 0; i < program->slots.size(); ++i)
         program->values[i] = &program->slots[i];
+    pointAtVariables(program->first, program->values.data());
+    for (const QE_Predicate::Program::First& call : program->first)
+    {
+        if (call.variable)
+            program->variableValues.push_back(program->values[size_t(call.slot)]);
+        else
+            program->callsFunctionsFirst = true;
+    }
     program->cells.resize(program->slots.size());
     return program;
 }
@@ -775,11 +808,18 @@ struct Frame
         return *values[slot];
     }
 
-    // Whether the slot's value is of kind integer or number and reads as a
-    // number (what readsAsNumber tells of its token), with the reading.
-    [[gnu::always_inline]] bool reading(int slot, double& value, bool& isNumber) const
+    // A cell by its byte offset (a step's slotCell, leftCell and so on).
+    [[gnu::always_inline]] QE_Predicate::Program::Cell& cellAt(size_t offset) const
     {
-        const QE_Predicate::Program::Cell& cell = cells[slot];
+        return *reinterpret_cast<QE_Predicate::Program::Cell*>(reinterpret_cast<char*>(cells) + offset);
+    }
+
+    // Whether the slot's value (its cell at cellOffset) is of kind integer
+    // or number and reads as a number (what readsAsNumber tells of its
+    // token), with the reading.
+    [[gnu::always_inline]] bool reading(int slot, size_t cellOffset, double& value, bool& isNumber) const
+    {
+        const QE_Predicate::Program::Cell& cell = cellAt(cellOffset);
         if (cell.computed)
         {
             if (!cell.value.readsAsNumber())
@@ -819,9 +859,9 @@ template <int Kind> struct Operand
     QE_NumberOperand value;
     bool isNumber = false;
 
-    [[gnu::always_inline]] bool read(const Frame& frame, int slot, const QE_ConstantOperand&, bool)
+    [[gnu::always_inline]] bool read(const Frame& frame, int slot, size_t cellOffset, const QE_ConstantOperand&, bool)
     {
-        return frame.reading(slot, value.reading, isNumber);
+        return frame.reading(slot, cellOffset, value.reading, isNumber);
     }
     const QE_NumberOperand& operand() const { return value; }
 };
@@ -831,7 +871,8 @@ template <> struct Operand<QE_Predicate::Program::operand_constant>
     const QE_ConstantOperand* value = nullptr;
     bool isNumber = false;
 
-    [[gnu::always_inline]] bool read(const Frame&, int, const QE_ConstantOperand& constant, bool constantIsNumber)
+    [[gnu::always_inline]] bool read(const Frame&, int, size_t, const QE_ConstantOperand& constant,
+                                     bool constantIsNumber)
     {
         value = &constant;
         isNumber = constantIsNumber;
@@ -847,13 +888,13 @@ template <int Rank, int Left, int Right>
     // (as in qeApplyOperator).
     Operand<Left> left;
     Operand<Right> right;
-    if (!left.read(frame, step.left, step.leftConstant, step.leftIsNumber) ||
-        !right.read(frame, step.right, step.rightConstant, step.rightIsNumber))
+    if (!left.read(frame, step.left, step.leftCell, step.leftConstant, step.leftIsNumber) ||
+        !right.read(frame, step.right, step.rightCell, step.rightConstant, step.rightIsNumber))
     {
         runOperatorOnTokens(frame, step);
         return;
     }
-    QE_Predicate::Program::Cell& cell = frame.cells[step.slot];
+    QE_Predicate::Program::Cell& cell = frame.cellAt(step.slotCell);
     qeApplyToNumbers(Rank, left.isNumber || right.isNumber ? qe_pair_number : qe_pair_integer, left.operand(),
                      right.operand(), cell.value);
     cell.computed = true;
@@ -890,7 +931,7 @@ void copyCell(QE_Predicate::Program::Cell& to, const QE_Predicate::Program::Cell
 
 void runChoose(Frame& frame, const QE_Predicate::Program::Step& step)
 {
-    const QE_Predicate::Program::Cell& condition = frame.cells[step.left];
+    const QE_Predicate::Program::Cell& condition = frame.cellAt(step.leftCell);
     int chosen;
     // A computed condition is a number that reads as one or a truth value,
     // both compatible with bool: its truth is what the token's getValueBool
@@ -901,9 +942,9 @@ void runChoose(Frame& frame, const QE_Predicate::Program::Step& step)
         chosen = qeNumberIsTrue(condition.value.reading()) ? 1 : 2;
     else
         chosen = static_cast<QE_OperatorIf*>(step.function)->choose(frame.token(step.left));
-    const int from = chosen == 1 ? step.right : step.third;
-    copyCell(frame.cells[step.slot], frame.cells[from]);
-    frame.values[step.slot] = frame.values[from];
+    const bool first = chosen == 1;
+    copyCell(frame.cellAt(step.slotCell), frame.cellAt(first ? step.rightCell : step.thirdCell));
+    frame.values[step.slot] = frame.values[first ? step.right : step.third];
 }
 
 void runCall(Frame& frame, const QE_Predicate::Program::Step& step)
@@ -934,22 +975,21 @@ void runSteps(QE_Predicate& predicate, QE_Predicate::Program& program, const Arr
 {
     QE_Token* const slots = frame.slots;
     const QE_Token** const values = frame.values;
-    // The first calls in order, noting on the way whether any gave a value
-    // that may act as structure (which the rules must then read).
+    // The first calls, noting whether any gave a value that may act as
+    // structure (which the rules must then read). Variables have their
+    // values in place; the other functions are called in order.
     bool structural = false;
-    for (const QE_Predicate::Program::First& call : program.first)
-    {
-        const QE_Token* value;
-        if (call.variable)
-            value = &call.variable->getValue();
-        else
-        {
-            slots[call.slot] = call.function->execute(Array<QE_Token>());
-            value = &slots[call.slot];
-        }
-        values[call.slot] = value;
+    for (const QE_Token* value : program.variableValues)
         structural |= value->isStructural();
-    }
+    if (program.callsFunctionsFirst)
+        for (const QE_Predicate::Program::First& call : program.first)
+        {
+            if (call.variable)
+                continue;
+            slots[call.slot] = call.function->execute(Array<QE_Token>());
+            values[call.slot] = &slots[call.slot];
+            structural |= slots[call.slot].isStructural();
+        }
     if (program.failsFirst)
         throw Exception(program.steps.back().message);
     if (structural)
@@ -996,9 +1036,12 @@ void runSteps(QE_Predicate& predicate, QE_Predicate::Program& program, const Arr
             runFail(frame, step);
         case QE_Predicate::Program::stepCode(QE_Predicate::Program::step_fail_operator):
             runFailOperator(frame, step);
-        default:
+        case QE_Predicate::Program::code_tokens:
             runOperatorOnTokens(frame, step);
             break;
+        default:
+            // Every step's code is set when it is planned (makeProgram).
+            __builtin_unreachable();
         }
     }
     const QE_Predicate::Program::Cell& resultCell = frame.cells[program.result];
@@ -1041,6 +1084,7 @@ struct Running
     std::vector<const QE_Token*> values(slots.size());
     for (size_t i = 0; i < slots.size(); ++i)
         values[i] = &slots[i];
+    pointAtVariables(program.first, values.data());
     std::vector<QE_Predicate::Program::Cell> cells(slots.size());
     Running running(program.running);
     Frame frame{slots.data(), values.data(), cells.data(), slots.size()};

@@ -863,6 +863,65 @@ TEST(QueryExpressionEvaluate, StructuralValuesActAsStructure)
     EXPECT_EQ("2:2.000000", evaluated(predicate, "(sqrt)(4)"));
 }
 
+// A function that evaluates, through the predicate calling it, the list it
+// stands in: a run of a plan within a run of the same plan. Inside, it gives
+// its argument; outside, the inner value x 10 plus its argument.
+class Reentrant : public QE_Function
+{
+public:
+    Reentrant() : QE_Function("again", 1, "again(x)", "") {}
+    QE_Token execute(Array<QE_Token> args) override
+    {
+        const int argument = args.access(0).getValueNumberInt();
+        if (depth > 0)
+            return QE_Token::fromInteger(argument);
+        ++depth;
+        const QE_Token inner = predicate->evaluate(*tokens);
+        --depth;
+        return QE_Token::fromInteger(inner.getValueNumberInt() * 10 + argument);
+    }
+    QE_Predicate* predicate = nullptr;
+    const Array<QE_Token>* tokens = nullptr;
+    int depth = 0;
+};
+
+// A function of no arguments that counts its calls.
+class Tick : public QE_Function
+{
+public:
+    Tick() : QE_Function("tick", 0, "tick", "") {}
+    QE_Token execute(Array<QE_Token>) override { return QE_Token::fromInteger(++calls); }
+    int calls = 0;
+};
+
+// The first calls (variables and other functions of no arguments) give
+// every run its values, a run within a run of the same list too, each call
+// made once per run and in order.
+TEST(QueryExpressionEvaluate, FirstCallsServeARunWithinARun)
+{
+    QE_Predicate predicate;
+    SmartPointer<QE_FunctionVariable> v = addVariable(predicate, "v", "3", T::type_integer);
+    Reentrant* again = new Reentrant;
+    predicate.addFunction(SmartPointer<QE_Function>(again));
+    Tick* tick = new Tick;
+    predicate.addFunction(SmartPointer<QE_Function>(tick));
+    const Array<QE_Token> tokens = predicate.parsePredicate("v + again(v) + tick", true);
+    again->predicate = &predicate;
+    again->tokens = &tokens;
+    // Outside: v 3, tick 1; inside: 3 + 3 + tick 2 = 8, so again gives 83.
+    EXPECT_EQ("1:87", show(predicate.evaluate(tokens)));
+    v->setValue("5", T::type_integer);
+    // Outside: tick 3; inside: 5 + 5 + 4 = 14.
+    EXPECT_EQ("1:153", show(predicate.evaluate(tokens)));
+    v->setValue("(", T::type_paren);
+    EXPECT_THROW(predicate.evaluate(tokens), Exception);
+    v->setValue("2.5", T::type_number);
+    // Outside: tick 6 (the failed run called it once); inside: 2.5 +
+    // again's 2 + tick 7 = 11.5, which reads as 11, so again gives 112.
+    EXPECT_EQ("2:120.500000", show(predicate.evaluate(tokens)));
+    EXPECT_EQ(7, tick->calls);
+}
+
 TEST(QueryExpressionEvaluate, SectionsAreCallsOrChains)
 {
     QE_Predicate predicate;
