@@ -1091,8 +1091,9 @@ struct Running
     runSteps(predicate, program, tokens, frame, out);
 }
 
-void runProgram(QE_Predicate& predicate, QE_Predicate::Program& program, const Array<QE_Token>& tokens,
-                QE_Token& out)
+// Inline in evaluate, where a row's run is one call fewer.
+[[gnu::always_inline]] inline void runProgram(QE_Predicate& predicate, QE_Predicate::Program& program,
+                                              const Array<QE_Token>& tokens, QE_Token& out)
 {
     if (program.running > 0)
     {
