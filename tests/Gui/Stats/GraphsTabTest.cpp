@@ -6,6 +6,7 @@
 #include "GuiTestUtil.h"
 #include "ManualImportRun.h"
 #include "PgSupport.h"
+#include "StoredSpotRates.h"
 
 #include "Database/ConnectionManager.h"
 #include "Foundation/BuildPaths.h"
@@ -653,17 +654,8 @@ TEST_F(GraphsOnHands, TheMoneyLineNeverAddsCurrenciesWithoutARate)
         CurrencyManager::m_inst.load();
     loaded = true;
     CurrencyManager::m_inst.setGlobalCurrency("USD");
-    // Stores a rate answer with the given "<Results>" elements and reads it,
-    // as the start-up refresh does.
-    auto storeRates = [](const std::string& results) {
-        const std::string answer =
-            "<?xml version=\"1.0\"?><ConversionRates><Date date=\"2026-12-19\"/>" + results + "</ConversionRates>";
-        vltest::writeFile(CurrencyManager::ratesFile().utf8_string(),
-                          wxEncrypt(wxString::FromUTF8(answer)).utf8_string());
-        CurrencyManager::m_inst.loadRates();
-    };
-    const std::string euroRate = "<Results><Symbol from=\"EUR\" to=\"USD\" rate=\"1.5\"/></Results>";
-    storeRates("");
+    const std::string euroRate = vltest::spotRate("EUR", "USD", "1.5");
+    vltest::storeSpotRates("");
     Array<wxString> files;
     for (const char* name : {"NLHE-6max-EUR-0.05-0.10-200911.txt", "NLHE-6max-USD-0.05-0.10-200911.txt",
                              "NLHE-play-100-200-201201.ev.rounding.txt"})
@@ -717,7 +709,7 @@ TEST_F(GraphsOnHands, TheMoneyLineNeverAddsCurrenciesWithoutARate)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        storeRates(c.euroRate ? euroRate : "");
+        vltest::storeSpotRates(c.euroRate ? euroRate : "");
         if (c.playAsDollars)
             m_db->exec("UPDATE holdem_limit SET limit_currency = 'USD' WHERE limit_currency = 'PLY'");
         WindowStatsTabGraphs* tab = makeTab(false);
@@ -768,8 +760,7 @@ TEST_F(GraphsOnHands, TheMoneyLineNeverAddsCurrenciesWithoutARate)
         m_frame->Destroy();
         m_frame = nullptr;
     }
-    storeRates("");
-    wxRemoveFile(CurrencyManager::ratesFile());
+    vltest::clearSpotRates();
 }
 
 } // namespace
