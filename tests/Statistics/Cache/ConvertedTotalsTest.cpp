@@ -78,6 +78,7 @@ protected:
         report(kPlayerSection, {"Player", "Hands", "Amount Won", "$/100"});
         report("Holdem Cash Hand", {"Player", "Amount Won"});
         report("Holdem Tournament Tournaments", {"Player", "Net Won", "$/Tournament"});
+        report("Holdem Tournament Hand", {"Player", "Prize Won"});
     }
 
     void TearDown() override
@@ -311,8 +312,8 @@ TEST_F(ConvertedTotals, TotalsWithoutAUsableRateAreMixed)
 }
 
 // Tournament results are money in the tournament's currency: a player's
-// pound and dollar tournaments are added at the stored rate, and are mixed
-// without it.
+// pound and dollar tournaments, and his prizes of them on their last hands,
+// are added at the stored rate, and are mixed without it.
 TEST_F(ConvertedTotals, TournamentResultsInSeveralCurrenciesAreAddedAtTheStoredRate)
 {
     import({"tour/Stars/Flop/NLHE-GBP-MTT-201107-\xc2\xa3" "5 + \xc2\xa3" "0.50.txt",
@@ -323,6 +324,15 @@ TEST_F(ConvertedTotals, TournamentResultsInSeveralCurrenciesAreAddedAtTheStoredR
     EXPECT_EQ(scalar("SELECT string_agg(tourney_no || '=' || coalesce(tourney_currency, ''), ',' ORDER BY "
                      "tourney_no) FROM tourney_holdem_summary"),
               "411616316=GBP,999999999=USD");
+    // The dollar tournament pays Hero $40; the pound one pays him £40.
+    ASSERT_EQ(scalar("UPDATE tourney_holdem_results r SET amt_won = 40 FROM tourney_holdem_summary t, player p WHERE "
+                     "t.id_tourney = r.id_tourney AND p.id_player = r.id_player AND p.player_name = 'Hero' AND "
+                     "t.tourney_no = 411616316 RETURNING r.amt_won"),
+              "40.00");
+    ASSERT_EQ(scalar("SELECT string_agg(t.tourney_currency || '=' || r.amt_won, ',' ORDER BY t.tourney_no) FROM "
+                     "tourney_holdem_results r JOIN tourney_holdem_summary t USING (id_tourney) JOIN player p USING "
+                     "(id_player) WHERE p.player_name = 'Hero'"),
+              "GBP=40.00,USD=40.00");
     auto net = [this](const char* currency) {
         return std::stod(scalar(
             "SELECT COALESCE(sum(COALESCE(r.amt_won, 0) - COALESCE(t.amt_buyin, 0) - COALESCE(t.amt_rake, 0) - "
@@ -341,11 +351,15 @@ TEST_F(ConvertedTotals, TournamentResultsInSeveralCurrenciesAreAddedAtTheStoredR
     EXPECT_NEAR(converted.value.at("Net Won"), pounds * 1.6 + dollars, 1e-6);
     EXPECT_NEAR(number(converted.text.at("Net Won")), pounds * 1.6 + dollars, 0.005 + 1e-9);
     EXPECT_NEAR(converted.value.at("$/Tournament"), (pounds * 1.6 + dollars) / tournaments, 1e-4);
+    const Shown prizes = run("Holdem Tournament Hand", "Totals", "Hero", false);
+    EXPECT_NEAR(prizes.value.at("Prize Won"), 40 * 1.6 + 40, 1e-6);
+    EXPECT_NEAR(number(prizes.text.at("Prize Won")), 40 * 1.6 + 40, 1e-9);
 
     vltest::storeSpotRates("");
     const Shown unrated = run("Holdem Tournament Tournaments", "Totals", "Hero", false);
     EXPECT_EQ(unrated.text.at("Net Won"), "mixed");
     EXPECT_EQ(unrated.text.at("$/Tournament"), "mixed");
+    EXPECT_EQ(run("Holdem Tournament Hand", "Totals", "Hero", false).text.at("Prize Won"), "mixed");
 }
 
 // Big blinds won per 100 hands of tournament hands, whose big blinds are 30
