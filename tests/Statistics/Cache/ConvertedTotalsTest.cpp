@@ -77,7 +77,7 @@ protected:
         };
         report(kPlayerSection, {"Player", "Hands", "Amount Won", "$/100"});
         report("Holdem Cash Hand", {"Player", "Amount Won"});
-        report("Holdem Tournament Tournaments", {"Player", "Net Won", "$/Tournament"});
+        report("Holdem Tournament Tournaments", {"Player", "Net Won", "$/Tournament", "ROI"});
         report("Holdem Tournament Hand", {"Player", "Prize Won"});
     }
 
@@ -333,13 +333,17 @@ TEST_F(ConvertedTotals, TournamentResultsInSeveralCurrenciesAreAddedAtTheStoredR
                      "tourney_holdem_results r JOIN tourney_holdem_summary t USING (id_tourney) JOIN player p USING "
                      "(id_player) WHERE p.player_name = 'Hero'"),
               "GBP=40.00,USD=40.00");
-    auto net = [this](const char* currency) {
-        return std::stod(scalar(
-            "SELECT COALESCE(sum(COALESCE(r.amt_won, 0) - COALESCE(t.amt_buyin, 0) - COALESCE(t.amt_rake, 0) - "
-            "COALESCE(r.amt_rebuy, 0) - COALESCE(r.amt_addon, 0)), 0) FROM tourney_holdem_results r JOIN "
-            "tourney_holdem_summary t ON t.id_tourney = r.id_tourney JOIN player p ON p.id_player = r.id_player "
-            "WHERE p.player_name = 'Hero' AND t.tourney_currency = '" + std::string(currency) + "'"));
+    // Hero's net won and cost of the tournaments of one currency.
+    auto sum = [this](const std::string& amount, const char* currency) {
+        return std::stod(scalar("SELECT COALESCE(sum(" + amount + "), 0) FROM tourney_holdem_results r JOIN "
+                                "tourney_holdem_summary t ON t.id_tourney = r.id_tourney JOIN player p ON "
+                                "p.id_player = r.id_player WHERE p.player_name = 'Hero' AND t.tourney_currency = '" +
+                                currency + "'"));
     };
+    const std::string paid = "COALESCE(t.amt_buyin, 0) + COALESCE(t.amt_rake, 0) + COALESCE(r.amt_rebuy, 0) + "
+                             "COALESCE(r.amt_addon, 0)";
+    auto net = [&](const char* currency) { return sum("COALESCE(r.amt_won, 0) - (" + paid + ")", currency); };
+    auto cost = [&](const char* currency) { return sum(paid, currency); };
     const double pounds = net("GBP"), dollars = net("USD");
     const double tournaments = std::stod(scalar("SELECT count(*) FROM tourney_holdem_results r JOIN player p ON "
                                                 "p.id_player = r.id_player WHERE p.player_name = 'Hero'"));
@@ -351,6 +355,8 @@ TEST_F(ConvertedTotals, TournamentResultsInSeveralCurrenciesAreAddedAtTheStoredR
     EXPECT_NEAR(converted.value.at("Net Won"), pounds * 1.6 + dollars, 1e-6);
     EXPECT_NEAR(number(converted.text.at("Net Won")), pounds * 1.6 + dollars, 0.005 + 1e-9);
     EXPECT_NEAR(converted.value.at("$/Tournament"), (pounds * 1.6 + dollars) / tournaments, 1e-4);
+    const double roi = (pounds * 1.6 + dollars) / (cost("GBP") * 1.6 + cost("USD")) * 100;
+    EXPECT_NEAR(number(converted.text.at("ROI")), roi, 0.05 + 1e-9);
     const Shown prizes = run("Holdem Tournament Hand", "Totals", "Hero", false);
     EXPECT_NEAR(prizes.value.at("Prize Won"), 40 * 1.6 + 40, 1e-6);
     EXPECT_NEAR(number(prizes.text.at("Prize Won")), 40 * 1.6 + 40, 1e-9);
@@ -359,6 +365,7 @@ TEST_F(ConvertedTotals, TournamentResultsInSeveralCurrenciesAreAddedAtTheStoredR
     const Shown unrated = run("Holdem Tournament Tournaments", "Totals", "Hero", false);
     EXPECT_EQ(unrated.text.at("Net Won"), "mixed");
     EXPECT_EQ(unrated.text.at("$/Tournament"), "mixed");
+    EXPECT_EQ(unrated.text.at("ROI"), "mixed");
     EXPECT_EQ(run("Holdem Tournament Hand", "Totals", "Hero", false).text.at("Prize Won"), "mixed");
 }
 
