@@ -30,6 +30,18 @@ inline void storeSpotRates(const std::string& results)
     CurrencyManager::m_inst.loadRates();
 }
 
+// The start-up load of the currencies (their signs tell an import a limit's
+// currency), once per process, with dollars displayed and no rate stored.
+inline void loadCurrenciesInDollars()
+{
+    static bool loaded = false;
+    if (!loaded)
+        CurrencyManager::m_inst.load();
+    loaded = true;
+    CurrencyManager::m_inst.setGlobalCurrency("USD");
+    storeSpotRates("");
+}
+
 // No rate stored, and no rates file left for the tests that follow.
 inline void clearSpotRates()
 {

@@ -114,6 +114,14 @@ protected:
         pumpUntil([] { return false; }, 100);
         return m_tab;
     }
+    // Closes the tab's frame, hidden first: a destroyed window stays on the
+    // screen until idle time.
+    void closeTab()
+    {
+        m_frame->Hide();
+        m_frame->Destroy();
+        m_frame = nullptr;
+    }
     void loadPlayer(const wxString& id = "1", const wxString& name = "Hero", const wxString& site = "PokerStars")
     {
         m_tab->playerInfo(wxAtoi(id), name, site);
@@ -544,6 +552,15 @@ protected:
         ASSERT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
         ASSERT_TRUE(vltest::waitForManualImport(600000));
     }
+    // Imports the named files of one fixtures folder.
+    void importFiles(const std::string& folder, std::initializer_list<const char*> names)
+    {
+        Array<wxString> files;
+        for (const char* name : names)
+            files.append(wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/" + folder + name));
+        ASSERT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
+        ASSERT_TRUE(vltest::waitForManualImport(240000));
+    }
     wxString topPlayer(const std::string& table)
     {
         return wxString::FromUTF8(m_db->scalar("SELECT h.id_player FROM " + table +
@@ -611,9 +628,7 @@ TEST_F(GraphsOnHands, CashPerHandAndTournamentPrizeGraphs)
     // Hidden first: a destroyed window stays on the screen until idle time.
     expanded->Hide();
     expanded->Destroy();
-    m_frame->Hide();
-    m_frame->Destroy();
-    m_frame = nullptr;
+    closeTab();
 
     const wxString tourneyPlayer = topPlayer("tourney_holdem_results");
     tab = makeTab(true, wxSize(1100, 650));
@@ -650,19 +665,12 @@ TEST_F(GraphsOnHands, CashPerHandAndTournamentPrizeGraphs)
 TEST_F(GraphsOnHands, TheMoneyLineNeverAddsCurrenciesWithoutARate)
 {
     VLTEST_REQUIRE_FIXTURES();
-    static bool loaded = false;
-    if (!loaded)
-        CurrencyManager::m_inst.load();
-    loaded = true;
-    CurrencyManager::m_inst.setGlobalCurrency("USD");
+    vltest::loadCurrenciesInDollars();
     const std::string euroRate = vltest::spotRate("EUR", "USD", "1.5");
-    vltest::storeSpotRates("");
-    Array<wxString> files;
-    for (const char* name : {"NLHE-6max-EUR-0.05-0.10-200911.txt", "NLHE-6max-USD-0.05-0.10-200911.txt",
-                             "NLHE-play-100-200-201201.ev.rounding.txt"})
-        files.append(wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/cash/Stars/Flop/" + name));
-    ASSERT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
-    ASSERT_TRUE(vltest::waitForManualImport(240000));
+    importFiles("cash/Stars/Flop/", {"NLHE-6max-EUR-0.05-0.10-200911.txt", "NLHE-6max-USD-0.05-0.10-200911.txt",
+                                     "NLHE-play-100-200-201201.ev.rounding.txt"});
+    if (HasFatalFailure())
+        return;
 
     const std::string hero = m_db->scalar("SELECT id_player FROM player WHERE player_name = 'Hero'");
     const std::string playOnly =
@@ -770,9 +778,7 @@ TEST_F(GraphsOnHands, TheMoneyLineNeverAddsCurrenciesWithoutARate)
         if (std::string(c.name) == "no rates") {
             EXPECT_TRUE(guitest::screenshot(m_frame, "graphs-cash-per-currency"));
         }
-        m_frame->Hide();
-        m_frame->Destroy();
-        m_frame = nullptr;
+        closeTab();
     }
     vltest::clearSpotRates();
 }
@@ -784,17 +790,11 @@ TEST_F(GraphsOnHands, TheMoneyLineNeverAddsCurrenciesWithoutARate)
 TEST_F(GraphsOnHands, ThePrizeLineNeverAddsCurrenciesWithoutARate)
 {
     VLTEST_REQUIRE_FIXTURES();
-    static bool loaded = false;
-    if (!loaded)
-        CurrencyManager::m_inst.load();
-    loaded = true;
-    CurrencyManager::m_inst.setGlobalCurrency("USD");
-    vltest::storeSpotRates("");
-    Array<wxString> files;
-    for (const char* name : {"NLHE-GBP-MTT-201107-\xc2\xa3" "5 + \xc2\xa3" "0.50.txt", "NLHE-USD-STT-20-201006.DONturbo.txt"})
-        files.append(wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/tour/Stars/Flop/" + name));
-    ASSERT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
-    ASSERT_TRUE(vltest::waitForManualImport(240000));
+    vltest::loadCurrenciesInDollars();
+    importFiles("tour/Stars/Flop/",
+                {"NLHE-GBP-MTT-201107-\xc2\xa3" "5 + \xc2\xa3" "0.50.txt", "NLHE-USD-STT-20-201006.DONturbo.txt"});
+    if (HasFatalFailure())
+        return;
     // The dollar tournament pays Hero $40; the pound one pays him £40.
     m_db->exec("UPDATE tourney_holdem_results r SET amt_won = 40 FROM tourney_holdem_summary t, player p WHERE "
                "t.id_tourney = r.id_tourney AND p.id_player = r.id_player AND p.player_name = 'Hero' AND "
@@ -857,9 +857,7 @@ TEST_F(GraphsOnHands, ThePrizeLineNeverAddsCurrenciesWithoutARate)
         if (std::string(c.name) == "prizes over the hands") {
             EXPECT_TRUE(guitest::screenshot(m_frame, "graphs-tournament-prizes-per-currency"));
         }
-        m_frame->Hide();
-        m_frame->Destroy();
-        m_frame = nullptr;
+        closeTab();
     }
     vltest::clearSpotRates();
 }

@@ -48,14 +48,7 @@ protected:
         useSite(m_site, kDatabase);
         if (IsSkipped() || HasFatalFailure())
             return;
-        // The start-up load: currencies, their signs (the import reads a
-        // limit's currency from them) and the display currency.
-        static bool loaded = false;
-        if (!loaded)
-            CurrencyManager::m_inst.load();
-        loaded = true;
-        CurrencyManager::m_inst.setGlobalCurrency("USD");
-        vltest::storeSpotRates("");
+        vltest::loadCurrenciesInDollars();
         FilterManager::inst()->loadFilters();
         stats().loadStats();
         addReports();
