@@ -36,10 +36,13 @@ struct BenchDatabase
         return PostgresConnection::destroyDatabase(name, host, port, user, password, error);
     }
 
-    // The database's entry in the options, named "Bench".
+    // The database's entry in the options, named "Bench": the entry an
+    // earlier run left in the program's settings file, or a new one.
     void enter() const
     {
-        const int index = DatabaseOptions::indexMax();
+        int index = DatabaseOptions::indexFromName("Bench");
+        if (index < 0)
+            index = DatabaseOptions::indexMax();
         DatabaseOptions::name(index, "Bench");
         DatabaseOptions::type(index, "postgres");
         DatabaseOptions::postgresDatabase(index, name);
