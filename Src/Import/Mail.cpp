@@ -114,6 +114,39 @@ std::string bytesOf(const wxString& text)
     return bytes;
 }
 
+// Where the delimiter line of a boundary begins, from from on: "--" and the
+// boundary at the start of a line, followed by the line end, blanks or the
+// "--" that closes the parts, so that "--b1" is not found in "--b10".
+size_t findDelimiter(const wxString& text, const wxString& delimiter, size_t from)
+{
+    for (size_t at = text.find(delimiter, from); at != wxString::npos; at = text.find(delimiter, at + 1)) {
+        if (at > 0 && text[at - 1] != '\n')
+            continue;
+        const size_t end = at + delimiter.length();
+        if (end == text.length())
+            return at;
+        const wxUniChar next = text[end];
+        if (next == '\r' || next == '\n' || next == ' ' || next == '\t' || text.compare(end, 2, "--") == 0)
+            return at;
+    }
+    return wxString::npos;
+}
+
+int base64Digit(wxUniChar c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return static_cast<int>(c.GetValue() - 'A');
+    if (c >= 'a' && c <= 'z')
+        return static_cast<int>(c.GetValue() - 'a') + 26;
+    if (c >= '0' && c <= '9')
+        return static_cast<int>(c.GetValue() - '0') + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
+    return -1;
+}
+
 int hexValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -264,11 +297,57 @@ std::string vlxDecodeQuotedPrintable(const std::string& bytes)
     return out;
 }
 
+bool vlxDecodeBase64Whole(const wxString& text, std::string& bytes)
+{
+    bytes.clear();
+    bytes.reserve(text.length() / 4 * 3);
+    unsigned group = 0;
+    int held = 0;
+    int padding = 0;
+    for (wxUniChar c : text) {
+        if (c == '\r' || c == '\n' || c == ' ' || c == '\t')
+            continue;
+        if (c == '=') {
+            // Padding ends the data: it stands in for one or two characters
+            // of the last group.
+            if (held < 2 || held + ++padding > 4)
+                return false;
+            continue;
+        }
+        const int value = base64Digit(c);
+        if (value < 0 || padding > 0)
+            return false;
+        group = group << 6 | static_cast<unsigned>(value);
+        if (++held == 4) {
+            bytes += static_cast<char>(group >> 16);
+            bytes += static_cast<char>(group >> 8);
+            bytes += static_cast<char>(group);
+            group = 0;
+            held = 0;
+        }
+    }
+    if (held == 0)
+        return true;
+    // A last group of two or three characters holds one or two bytes; it
+    // needs its padding, else the text was cut.
+    if (held == 1 || held + padding != 4)
+        return false;
+    group <<= 6 * (4 - held);
+    bytes += static_cast<char>(group >> 16);
+    if (held == 3)
+        bytes += static_cast<char>(group >> 8);
+    return true;
+}
+
 Buffer Section::getDecodedData() const
 {
     const wxString encoding = m_headers.getField(EMAIL_HEADER_CONTENT_TRANSFER_ENC, 0).Lower();
-    if (encoding == "base64")
-        return wxBase64Decode(m_body);
+    if (encoding == "base64") {
+        std::string bytes;
+        if (!vlxDecodeBase64Whole(m_body, bytes))
+            throw Exception("its base64 text is cut short or damaged: it does not decode whole");
+        return Buffer(static_cast<int>(bytes.size()), bytes.data());
+    }
     std::string bytes = bytesOf(m_body);
     if (encoding == "quoted-printable" || encoding == "quote-printable")
         bytes = vlxDecodeQuotedPrintable(bytes);
@@ -281,10 +360,24 @@ Buffer Section::getDecodedData() const
 
 void Mail::load(const wxString& text)
 {
+    addEntity(text, 0);
+}
+
+void Mail::addEntity(const wxString& text, int depth)
+{
     const size_t blank = text.find("\r\n\r\n");
     EmailHeaders headers;
     headers.readFrom(blank == wxString::npos ? text : text.substr(0, blank));
-    if (!headers.getField(EMAIL_HEADER_CONTENT_TYPE, 0).Lower().StartsWith("multipart/")) {
+    const wxString type = headers.getField(EMAIL_HEADER_CONTENT_TYPE, 0).Lower();
+    // Past the bound a part is kept whole, as one section.
+    const bool inner = depth < kMaxDepth;
+    if (inner && depth > 0 && type == "message/rfc822") {
+        // A forwarded message: its body is a whole message, read as one.
+        if (blank != wxString::npos)
+            addEntity(text.substr(blank + 4), depth + 1);
+        return;
+    }
+    if (!inner || !type.StartsWith("multipart/")) {
         m_sections.append(new Section(text));
         return;
     }
@@ -293,11 +386,21 @@ void Mail::load(const wxString& text)
         throw Exception("Email specifies multipart but does not contain a boundary string");
     const wxString delimiter = "--" + boundary;
     size_t from = 0;
-    for (;;) {
-        const size_t at = text.find(delimiter, from);
+    for (bool first = true;; first = false) {
+        const size_t at = findDelimiter(text, delimiter, from);
         const wxString piece = text.substr(from, at == wxString::npos ? wxString::npos : at - from);
-        if (!piece.empty() && piece != "--" && piece != "--\r\n")
-            m_sections.append(new Section(piece));
+        // After the closing delimiter ("--" right after it) comes the
+        // epilogue, which is no part.
+        if (!first && piece.StartsWith("--"))
+            break;
+        if (first) {
+            // The message's own header fields and its preamble; a part's
+            // preamble is nothing to read.
+            if (depth == 0)
+                m_sections.append(new Section(piece));
+        } else if (!piece.empty()) {
+            addEntity(piece, depth + 1);
+        }
         if (at == wxString::npos)
             break;
         from = at + delimiter.length();
