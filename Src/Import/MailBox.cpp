@@ -7,6 +7,8 @@
 #include "Foundation/Socket.h"
 #include "Foundation/ThreadedNetwork.h"
 #include "Import/ImportManual.h"
+#include "Import/ImportOptions.h"
+#include "Foundation/NumberUtil.h"
 
 #include <wx/utils.h>
 
@@ -22,6 +24,11 @@ const wxString kErrorSource = "MailBox (Error)";
 // A reply line longer than this is no line of a mail (their limit is 998
 // characters): the read fails instead of filling memory.
 const size_t kMaxLineLength = 64 * 1024;
+// The most messages a listing takes: a server that lists more is refused
+// rather than let fill memory.
+const int kMaxListed = 1000000;
+// A download tells the import window that it goes on every this many lines.
+const int kPulseLines = 100;
 
 std::atomic<int> g_readTimeoutMs{30000};
 
@@ -119,16 +126,24 @@ bool MailBox::command(const wxString& text, wxString& reply)
     return isOk(reply);
 }
 
+bool MailBox::readReplyLine(wxString& line, bool& last)
+{
+    SocketReader::read_failure_reason_e reason = SocketReader::READ_OK;
+    return m_reader->readReplyLine(line, last, reason);
+}
+
 bool MailBox::readBlock(wxString& text)
 {
     text.clear();
     wxString line;
     for (;;) {
-        if (!readLine(line))
+        bool last = false;
+        if (!readReplyLine(line, last))
             return false;
-        if (line == ".")
+        if (last)
             return true;
-        text += line + "\r\n";
+        text += line;
+        text += "\r\n";
     }
 }
 
@@ -163,6 +178,9 @@ bool MailBox::connect(const wxString& server, int port, const wxString& user, co
     ::setsockopt(m_socket->getSocket(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     m_reader = new SocketReader(0, m_socket, false, true);
     m_reader->setMaxLineLength(kMaxLineLength);
+    // The lines of the messages (addresses, hands) reach the log only in the
+    // detailed protocol log the user turns on for that.
+    m_reader->setLogReplyLines(ImportOptions::emailPopProtocolLog());
     try {
         if (ssl)
             m_socket->sslConnect(SslSocket::SSLv23);
@@ -187,9 +205,10 @@ bool MailBox::connect(const wxString& server, int port, const wxString& user, co
                 bool stls = false;
                 wxString line;
                 for (;;) {
-                    if (!readLine(line))
+                    bool last = false;
+                    if (!readReplyLine(line, last))
                         return failConnect("Unable to read line from server");
-                    if (line == ".")
+                    if (last)
                         break;
                     stls = stls || line.CmpNoCase("STLS") == 0;
                     apop = apop || line.CmpNoCase("APOP") == 0;
@@ -200,6 +219,7 @@ bool MailBox::connect(const wxString& server, int port, const wxString& user, co
                     // never travels in the clear because of it.
                     if (!command("STLS", reply))
                         return failConnect("Unable to connect to secure socket");
+                    m_reader->dropReadAhead();
                     m_socket->sslConnect(SslSocket::TLSv1);
                 }
                 loginPhase = true;
@@ -251,6 +271,9 @@ bool MailBox::refresh(wxString& error)
         if (m_announced == 0)
             m_announced = announcedCount(reply);
         wxMilliSleep(100);
+        // The count is the lines listed, whatever the first line announced:
+        // a count the lines do not bear out would give messages that are not
+        // there (or arrays the size of a made-up number).
         std::vector<wxInt64> sizes;
         wxString line;
         for (;;) {
@@ -262,24 +285,29 @@ bool MailBox::refresh(wxString& error)
                 break;
             if (line.StartsWith("."))
                 continue;
+            if (static_cast<int>(sizes.size()) == kMaxListed) {
+                // The rest of the reply is not read: the connection is out
+                // of step and goes.
+                fail(error, wxString::Format("Unable to list emails: the server listed more than %s messages",
+                                             wxFormatNumber(kMaxListed, 0, true)));
+                closeSocket();
+                return false;
+            }
             long long size = 0;
             const int blank = line.Find(' ');
             if (blank == wxNOT_FOUND || !line.Mid(blank + 1).BeforeFirst(' ').ToLongLong(&size))
                 size = 0;
             sizes.push_back(size);
         }
-        int count = static_cast<int>(sizes.size());
-        if (m_announced >= 1 && m_announced != count) {
-            logMessage("MailBox", wxString::Format("Message count %d corrected to %ld.", count,
-                                                   static_cast<long>(m_announced)));
-            count = m_announced;
-        }
+        const int count = static_cast<int>(sizes.size());
+        if (m_announced >= 1 && m_announced != count)
+            logMessage("MailBox", wxString::Format("Message count %d announced, %d listed.", m_announced, count));
         m_count = count;
         m_sizes = Array<wxInt64>();
         m_headerCache = Array<wxString>();
         m_messageCache = Array<wxString>();
         for (int i = 0; i < count; ++i) {
-            m_sizes.append(i < static_cast<int>(sizes.size()) ? sizes[i] : 0);
+            m_sizes.append(sizes[i]);
             m_headerCache.append(wxString());
             m_messageCache.append(wxString());
         }
@@ -383,22 +411,22 @@ wxString MailBox::getMessage(int index, wxString& error)
         for (;;) {
             if (state.isRunning() && !state.isPaused()) {
                 ++lines;
-                if (lines % 10 == 0) {
+                if (lines % kPulseLines == 0)
                     state.addInfo("{PULSE}");
-                    wxMilliSleep(10);
-                }
                 wxString line;
-                if (!readLine(line)) {
+                bool last = false;
+                if (!readReplyLine(line, last)) {
                     fail(error, "Unable to read line from server");
                     return wxString();
                 }
                 if (lines % 1000 == 0 && state.isRunning())
                     state.addInfo(wxString::Format("%d Lines Read", lines));
-                if (line == ".") {
+                if (last) {
                     m_messageCache.access(index) = text;
                     return text;
                 }
-                text += line + "\r\n";
+                text += line;
+                text += "\r\n";
             } else {
                 wxMilliSleep(100);
             }

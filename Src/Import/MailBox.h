@@ -57,6 +57,8 @@ private:
     bool command(const wxString& text, wxString& reply);
     // The next line; false when it cannot be read.
     bool readLine(wxString& line);
+    // The next line of a multi-line reply; last at the line that ends it.
+    bool readReplyLine(wxString& line, bool& last);
     // The lines of a multi-line reply up to ".", each followed by CR LF.
     bool readBlock(wxString& text);
     bool inBounds(int index) const { return index >= 0 && index < m_count; }
