@@ -329,16 +329,13 @@ TEST_F(EmailIntoDatabase, DeletionTakesOnlyMessagesWhoseHandsWereAllStored)
     };
     const std::vector<Message> mailbox = {
         {"01.good", headers("Good", "Content-Type: text/plain\r\n\r\n") + hand[0], false},
-        // A lone "." line in the body (sent as "..") and a hand after it.
-        {"02.lonedot", headers("Lone dot", "Content-Type: text/plain\r\n\r\n") + hand[1] + "\r\n.\r\n\r\n" + hand[2],
-         false},
-        {"03.refused", headers("Refused", "Content-Type: text/plain\r\n\r\n") + refused(hand[3]), true},
-        {"04.notstored", headers("Courchevel", "Content-Type: text/plain\r\n\r\n") + courchevel, true},
-        {"05.cover", headers("Cover note", "Content-Type: text/plain\r\n\r\n") + "My hands follow tomorrow.\r\n", true},
-        {"06.garbage", headers("Garbage", "Content-Type: application/octet-stream\r\n\r\n") +
+        {"02.refused", headers("Refused", "Content-Type: text/plain\r\n\r\n") + refused(hand[3]), true},
+        {"03.notstored", headers("Courchevel", "Content-Type: text/plain\r\n\r\n") + courchevel, true},
+        {"04.cover", headers("Cover note", "Content-Type: text/plain\r\n\r\n") + "My hands follow tomorrow.\r\n", true},
+        {"05.garbage", headers("Garbage", "Content-Type: application/octet-stream\r\n\r\n") +
                            "\x01\x02\x03 zzz \xff\xfe\r\nqqq\r\n", true},
         // A forwarded message whose hand is an attachment of its own.
-        {"07.forwarded",
+        {"06.forwarded",
          multipart("Fwd: hands", textPart("Forwarded.\r\n") + "--=_p\r\nContent-Type: message/rfc822\r\n\r\n" +
                                      "From: Friend <f@example.com>\r\nSubject: hands\r\nMIME-Version: 1.0\r\n"
                                      "Content-Type: multipart/mixed; boundary=inner\r\n\r\n"
@@ -349,16 +346,19 @@ TEST_F(EmailIntoDatabase, DeletionTakesOnlyMessagesWhoseHandsWereAllStored)
          false},
         // A text part whose line ends in a date (what the split repair looks
         // for) beside a base64 attachment with no line over 77 characters.
-        {"08.repair",
+        {"07.repair",
          multipart("Repair", textPart("The session at the table Alcyone, 2010/05/05\r\nwas short.\r\n") +
                                  attachment("hand.txt", base64Lines(hand[5]))),
          false},
-        {"09.cut", multipart("Cut", attachment("hands.txt", cut)), true},
-        {"10.noboundary", headers("No boundary", "Content-Type: multipart/mixed\r\n\r\n") + hand[9], true},
-        {"11.mixed", multipart("Mixed", attachment("a.txt", base64Lines(hand[6])) +
+        {"08.cut", multipart("Cut", attachment("hands.txt", cut)), true},
+        {"09.noboundary", headers("No boundary", "Content-Type: multipart/mixed\r\n\r\n") + hand[9], true},
+        {"10.mixed", multipart("Mixed", attachment("a.txt", base64Lines(hand[6])) +
                                             attachment("b.txt", base64Lines(refused(hand[10])))),
          true},
-        {"12.duplicate", headers("Again", "Content-Type: text/plain\r\n\r\n") + hand[0], false},
+        {"11.duplicate", headers("Again", "Content-Type: text/plain\r\n\r\n") + hand[0], false},
+        // A lone "." line in the body (sent as "..") and a hand after it.
+        {"12.lonedot", headers("Lone dot", "Content-Type: text/plain\r\n\r\n") + hand[1] + "\r\n.\r\n\r\n" + hand[2],
+         false},
     };
     std::vector<std::string> kept;
     Array<int> chosen;
