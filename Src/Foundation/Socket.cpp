@@ -478,24 +478,30 @@ bool SocketReader::readLine(wxString& out, read_failure_reason_e& reason, bool w
     return true;
 }
 
-bool SocketReader::readReplyLine(wxString& out, bool& last, read_failure_reason_e& reason)
+bool SocketReader::readReplyLine(std::string& bytes, bool& last, read_failure_reason_e& reason)
 {
-    out.clear();
     last = false;
-    std::string bytes;
     if (!takeLine(bytes, reason, true))
         return false;
     // The terminator is told by the line as it came: a stuffed ".." is text.
     if (bytes == ".") {
+        bytes.clear();
         last = true;
         return true;
     }
     if (!bytes.empty() && bytes[0] == '.')
         bytes.erase(0, 1);
-    out = bytesToText(bytes);
     if (m_logLines && m_logReplyLines)
-        logMessage("SocketReader", "LINE IN : " + wxString(out).Trim(true).Trim(false));
+        logMessage("SocketReader", "LINE IN : " + bytesToText(bytes).Trim(true).Trim(false));
     return true;
+}
+
+bool SocketReader::readReplyLine(wxString& out, bool& last, read_failure_reason_e& reason)
+{
+    std::string bytes;
+    const bool read = readReplyLine(bytes, last, reason);
+    out = bytesToText(bytes);
+    return read;
 }
 
 void SocketReader::writeLine(const wxString& text)

@@ -139,6 +139,8 @@ public:
     // These lines are the mail's own text: they are logged only while
     // setLogReplyLines is on (and line logging too).
     bool readReplyLine(wxString& out, bool& last, read_failure_reason_e& reason);
+    // The same line as its bytes, for a long reply gathered as bytes.
+    bool readReplyLine(std::string& bytes, bool& last, read_failure_reason_e& reason);
     void setLogReplyLines(bool on) { m_logReplyLines = on; }
     void setMaxLineLength(size_t bytes) { m_maxLineLength = bytes; }
     // Drops the bytes read ahead and not yet taken: what a peer sent in the

@@ -468,6 +468,9 @@ private:
     wxString keptReason();
     // Takes the next section of the loaded message.
     void takeEmailSection(int queued);
+    // What opening the section's temporary file found, counted for its
+    // message.
+    void tookEmailSection();
     void step();
     // The parser's error and warning of the last line (an error drops the
     // hand in progress before the writer could take it), and the hands the
@@ -517,10 +520,16 @@ private:
     int messageHands = 0;
     int messageHandsLost = 0;
     int messagePartsLost = 0;
+    // The section being opened (its number in the message) and the run's
+    // errors before it.
+    int emailSection = 0;
+    int emailErrorsBefore = 0;
     // The conversion of a previous-generation database; null in other runs.
     std::unique_ptr<ImportConversion> conversion;
-    // The worker parsing the run's files ahead; null in a plain run.
+    // The worker parsing the run's files ahead; null in a plain run. In an
+    // e-mail run, one worker per section (emailAhead), ended with it.
     std::unique_ptr<ImportParseAhead> ahead;
+    bool emailAhead = false;
     // The current item's end was taken from the worker: its feeder has
     // read it whole.
     bool aheadEnded = false;
@@ -992,17 +1001,21 @@ void ImportManual::ImportManualFeeder::RunState::takeEmailSection(int queued)
             throw Exception("Unable to write the temporary file of an email section.");
         }
         emailFile = path;
-        const int errorsBefore = m.read(m.m_errors);
-        openItem(path, false);
-        if (m.read(m.m_errors) > errorsBefore)
-            ++messagePartsLost;
-        if (t.m_feeder.isNull()) {
-            // A section that no site reads (a cover note) is no hand history.
-            dropEmailFile();
-        } else if (number > 0) {
-            wxMutexLocker lock(m.m_mutex);
-            ++m.m_emailAttachments;
+        emailSection = number;
+        emailErrorsBefore = m.read(m.m_errors);
+        // Parsed ahead on a worker, as the files of a run are, when the
+        // writer takes parsed hands: the section's opening comes from it.
+        if (!m.m_bSkipImport && writer->takesParsedHands()) {
+            Array<wxString> one;
+            one.append(path);
+            ahead.reset(new ImportParseAhead(one));
+            emailAhead = ahead->start();
+            if (emailAhead)
+                return;
+            ahead.reset();
         }
+        openItem(path, false);
+        tookEmailSection();
     } catch (const std::exception& e) {
         const wxString why = wxString::FromUTF8(e.what());
         logMessage("Mail Import (Error)", why);
@@ -1013,6 +1026,19 @@ void ImportManual::ImportManualFeeder::RunState::takeEmailSection(int queued)
         }
         ++messagePartsLost;
         dropEmailFile();
+    }
+}
+
+void ImportManual::ImportManualFeeder::RunState::tookEmailSection()
+{
+    if (m.read(m.m_errors) > emailErrorsBefore)
+        ++messagePartsLost;
+    if (t.m_feeder.isNull()) {
+        // A section that no site reads (a cover note) is no hand history.
+        dropEmailFile();
+    } else if (emailSection > 0) {
+        wxMutexLocker lock(m.m_mutex);
+        ++m.m_emailAttachments;
     }
 }
 
@@ -1278,20 +1304,27 @@ bool ImportManual::ImportManualFeeder::RunState::chooseAheadItem()
     }
     switch (next->kind) {
     case ImportParsedStep::allDone:
+        // An e-mail section's worker is done: the message goes on.
+        if (emailAhead) {
+            stopAhead();
+            return true;
+        }
         return false;
     case ImportParsedStep::fatal:
         throw Exception(next->text);
     case ImportParsedStep::fileOpened:
-        {
+        if (!emailAhead) {
             wxMutexLocker lock(m.m_mutex);
             ++m.m_fileCurrent;
         }
         itemName = next->path;
-        takeOpened(next->file, true);
+        takeOpened(next->file, !emailAhead);
         for (const said& message : next->said)
             m.addMessage(message.text, message.kind);
         if (t.m_feeder.isNull())
             ahead->fileDone();
+        if (emailAhead)
+            tookEmailSection();
         return true;
     default:
         return true;
@@ -1323,10 +1356,12 @@ void ImportManual::ImportManualFeeder::RunState::stepAhead()
                 m.addMessage(message.text, message.kind);
             if (!next->problems.empty() || !next->skipped.empty())
                 reportProblems(next->problems, next->skipped, next->progress);
-            if (next->failed)
+            if (next->failed) {
                 m.addMessage(next->text.empty() ? "Unknown Exception. " + next->progress
                                                 : next->text + " " + next->progress,
                              status_error);
+                messagePartsLost += emailFile.empty() ? 0 : 1;
+            }
             if (next->hand && next->hand->summary)
                 aheadQuiet = next->hand->tourney.begin_flag;
             writer->processParsed(next->hand.get(), err);
@@ -1349,8 +1384,10 @@ void ImportManual::ImportManualFeeder::RunState::stepAhead()
     } catch (const std::exception& e) {
         wxString text = wxString::FromUTF8(e.what());
         m.addMessage(text.empty() ? "Unknown Exception. " + aheadProgress : text + " " + aheadProgress, status_error);
+        messagePartsLost += emailFile.empty() ? 0 : 1;
     } catch (...) {
         m.addMessage("Unknown Exception. " + aheadProgress, status_error);
+        messagePartsLost += emailFile.empty() ? 0 : 1;
     }
     if (next && next->kind == ImportParsedStep::line)
         ahead->giveBack(std::move(next));
@@ -1365,6 +1402,7 @@ void ImportManual::ImportManualFeeder::RunState::stopAhead()
     if (!t.m_feeder.isNull() && !aheadEnded)
         ImportParseAhead::keepFile(t.m_feeder);
     ahead.reset();
+    emailAhead = false;
 }
 
 void ImportManual::ImportManualFeeder::RunState::connectionLost(const wxString& text)

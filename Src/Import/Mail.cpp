@@ -114,16 +114,19 @@ std::string bytesOf(const wxString& text)
     return bytes;
 }
 
-// Where the delimiter line of a boundary begins, from from on: "--" and the
-// boundary at the start of a line, followed by the line end, blanks or the
-// "--" that closes the parts, so that "--b1" is not found in "--b10".
-size_t findDelimiter(const wxString& text, const wxString& delimiter, size_t from)
+// Where the delimiter line of a boundary begins, from from on inside the
+// part [begin, to): "--" and the boundary at the start of a line, followed by
+// the line end, blanks or the "--" that closes the parts, so that "--b1" is
+// not found in "--b10".
+size_t findDelimiter(const wxString& text, const wxString& delimiter, size_t from, size_t begin, size_t to)
 {
     for (size_t at = text.find(delimiter, from); at != wxString::npos; at = text.find(delimiter, at + 1)) {
-        if (at > 0 && text[at - 1] != '\n')
+        if (at + delimiter.length() > to)
+            return wxString::npos;
+        if (at > begin && text[at - 1] != '\n')
             continue;
         const size_t end = at + delimiter.length();
-        if (end == text.length())
+        if (end == to)
             return at;
         const wxUniChar next = text[end];
         if (next == '\r' || next == '\n' || next == ' ' || next == '\t' || text.compare(end, 2, "--") == 0)
@@ -132,14 +135,14 @@ size_t findDelimiter(const wxString& text, const wxString& delimiter, size_t fro
     return wxString::npos;
 }
 
-int base64Digit(wxUniChar c)
+int base64Digit(wxStringCharType c)
 {
     if (c >= 'A' && c <= 'Z')
-        return static_cast<int>(c.GetValue() - 'A');
+        return static_cast<int>(c - 'A');
     if (c >= 'a' && c <= 'z')
-        return static_cast<int>(c.GetValue() - 'a') + 26;
+        return static_cast<int>(c - 'a') + 26;
     if (c >= '0' && c <= '9')
-        return static_cast<int>(c.GetValue() - '0') + 52;
+        return static_cast<int>(c - '0') + 52;
     if (c == '+')
         return 62;
     if (c == '/')
@@ -250,16 +253,25 @@ Section::Section(const wxString& text)
     read(text, true);
 }
 
+Section::Section(const wxString& text, size_t from, size_t length)
+{
+    readPart(text, from, length, true);
+}
+
 void Section::read(const wxString& text, bool parseHeaders)
 {
-    m_body = text;
-    if (!parseHeaders)
+    readPart(text, 0, text.length(), parseHeaders);
+}
+
+void Section::readPart(const wxString& text, size_t from, size_t length, bool parseHeaders)
+{
+    const size_t blank = parseHeaders ? text.find("\r\n\r\n", from) : wxString::npos;
+    if (blank == wxString::npos || blank + 4 > from + length) {
+        m_body = text.substr(from, length);
         return;
-    const size_t blank = text.find("\r\n\r\n");
-    if (blank == wxString::npos)
-        return;
-    m_headers.readFrom(text.substr(0, blank));
-    m_body = text.substr(blank + 4);
+    }
+    m_headers.readFrom(text.substr(from, blank - from));
+    m_body = text.substr(blank + 4, from + length - blank - 4);
 }
 
 std::string vlxDecodeQuotedPrintable(const std::string& bytes)
@@ -304,7 +316,11 @@ bool vlxDecodeBase64Whole(const wxString& text, std::string& bytes)
     unsigned group = 0;
     int held = 0;
     int padding = 0;
-    for (wxUniChar c : text) {
+    // The characters as stored: a part is megabytes long.
+    const wxStringCharType* const chars = text.wx_str();
+    const size_t length = text.length();
+    for (size_t i = 0; i < length; ++i) {
+        const wxStringCharType c = chars[i];
         if (c == '\r' || c == '\n' || c == ' ' || c == '\t')
             continue;
         if (c == '=') {
@@ -360,46 +376,50 @@ Buffer Section::getDecodedData() const
 
 void Mail::load(const wxString& text)
 {
-    addEntity(text, 0);
+    addEntity(text, 0, text.length(), 0);
 }
 
-void Mail::addEntity(const wxString& text, int depth)
+void Mail::addEntity(const wxString& text, size_t begin, size_t end, int depth)
 {
-    const size_t blank = text.find("\r\n\r\n");
+    // The parts are read in place, as ranges of the message: a copy of each
+    // would cost as much as the message again.
+    size_t blank = text.find("\r\n\r\n", begin);
+    if (blank != wxString::npos && blank + 4 > end)
+        blank = wxString::npos;
     EmailHeaders headers;
-    headers.readFrom(blank == wxString::npos ? text : text.substr(0, blank));
+    headers.readFrom(text.substr(begin, (blank == wxString::npos ? end : blank) - begin));
     const wxString type = headers.getField(EMAIL_HEADER_CONTENT_TYPE, 0).Lower();
     // Past the bound a part is kept whole, as one section.
     const bool inner = depth < kMaxDepth;
     if (inner && depth > 0 && type == "message/rfc822") {
         // A forwarded message: its body is a whole message, read as one.
         if (blank != wxString::npos)
-            addEntity(text.substr(blank + 4), depth + 1);
+            addEntity(text, blank + 4, end, depth + 1);
         return;
     }
     if (!inner || !type.StartsWith("multipart/")) {
-        m_sections.append(new Section(text));
+        m_sections.append(new Section(text, begin, end - begin));
         return;
     }
     const wxString boundary = headers.getFieldParam(EMAIL_HEADER_CONTENT_TYPE, "boundary");
     if (boundary.empty())
         throw Exception("Email specifies multipart but does not contain a boundary string");
     const wxString delimiter = "--" + boundary;
-    size_t from = 0;
+    size_t from = begin;
     for (bool first = true;; first = false) {
-        const size_t at = findDelimiter(text, delimiter, from);
-        const wxString piece = text.substr(from, at == wxString::npos ? wxString::npos : at - from);
+        const size_t at = findDelimiter(text, delimiter, from, begin, end);
+        const size_t to = at == wxString::npos ? end : at;
         // After the closing delimiter ("--" right after it) comes the
         // epilogue, which is no part.
-        if (!first && piece.StartsWith("--"))
+        if (!first && to - from >= 2 && text[from] == '-' && text[from + 1] == '-')
             break;
         if (first) {
             // The message's own header fields and its preamble; a part's
             // preamble is nothing to read.
-            if (depth == 0)
-                m_sections.append(new Section(piece));
-        } else if (!piece.empty()) {
-            addEntity(piece, depth + 1);
+            if (depth == 0 && to > from)
+                m_sections.append(new Section(text, from, to - from));
+        } else if (to > from) {
+            addEntity(text, from, to, depth + 1);
         }
         if (at == wxString::npos)
             break;

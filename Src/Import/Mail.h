@@ -72,6 +72,9 @@ class Section
 {
 public:
     explicit Section(const wxString& text);
+    // The section of the length characters of text from from on, as
+    // Section(text.substr(from, length)) without the copy.
+    Section(const wxString& text, size_t from, size_t length);
 
     // Sets the body to text; with parseHeaders, splits off the header block
     // before the first blank line and parses it.
@@ -84,6 +87,9 @@ public:
     Buffer getDecodedData() const;
 
 private:
+    // read of the length characters of text from from on.
+    void readPart(const wxString& text, size_t from, size_t length, bool parseHeaders);
+
     wxString m_body;
     EmailHeaders m_headers;
 };
@@ -111,8 +117,9 @@ public:
 private:
     // Parts nested deeper than this stay one section each.
     static constexpr int kMaxDepth = 16;
-    // The sections of a message (depth 0) or of one of its parts.
-    void addEntity(const wxString& text, int depth);
+    // The sections of a message (depth 0) or of one of its parts, the
+    // characters [begin, end) of text.
+    void addEntity(const wxString& text, size_t begin, size_t end, int depth);
 
     Array<Section*> m_sections;
 };

@@ -50,6 +50,12 @@ MailBox::ImportState& importState()
     return state ? *state : manual;
 }
 
+// A message's bytes as its text: one character per byte.
+wxString messageText(const std::string& bytes)
+{
+    return wxString(bytes.data(), wxConvISO8859_1, bytes.size());
+}
+
 bool isOk(const wxString& reply)
 {
     return reply.StartsWith("+OK");
@@ -305,11 +311,10 @@ bool MailBox::refresh(wxString& error)
         m_count = count;
         m_sizes = Array<wxInt64>();
         m_headerCache = Array<wxString>();
-        m_messageCache = Array<wxString>();
+        m_messageCache.assign(static_cast<size_t>(count), std::string());
         for (int i = 0; i < count; ++i) {
             m_sizes.append(sizes[i]);
             m_headerCache.append(wxString());
-            m_messageCache.append(wxString());
         }
         return true;
     } catch (const std::exception& e) {
@@ -398,35 +403,37 @@ wxString MailBox::getMessage(int index, wxString& error)
         error = "Message index out of bounds";
         return wxString();
     }
-    if (!m_messageCache.access(index).empty())
-        return m_messageCache.access(index);
+    if (!m_messageCache[index].empty())
+        return messageText(m_messageCache[index]);
     try {
         wxString reply;
         if (!command(wxString::Format("RETR %d", index + 1), reply)) {
             fail(error, wxString::Format("Unable to retrieve message %d", index + 1));
             return wxString();
         }
-        wxString text;
+        // Gathered as bytes and made text once: a message is megabytes long.
+        std::string bytes;
+        std::string line;
         int lines = 0;
         for (;;) {
             if (state.isRunning() && !state.isPaused()) {
                 ++lines;
                 if (lines % kPulseLines == 0)
                     state.addInfo("{PULSE}");
-                wxString line;
                 bool last = false;
-                if (!readReplyLine(line, last)) {
+                SocketReader::read_failure_reason_e reason = SocketReader::READ_OK;
+                if (!m_reader->readReplyLine(line, last, reason)) {
                     fail(error, "Unable to read line from server");
                     return wxString();
                 }
                 if (lines % 1000 == 0 && state.isRunning())
                     state.addInfo(wxString::Format("%d Lines Read", lines));
                 if (last) {
-                    m_messageCache.access(index) = text;
-                    return text;
+                    m_messageCache[index] = std::move(bytes);
+                    return messageText(m_messageCache[index]);
                 }
-                text += line;
-                text += "\r\n";
+                bytes += line;
+                bytes += "\r\n";
             } else {
                 wxMilliSleep(100);
             }

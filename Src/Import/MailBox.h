@@ -9,6 +9,9 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <string>
+#include <vector>
+
 class SslSocket;
 class SocketReader;
 
@@ -72,5 +75,7 @@ private:
     int m_announced = 0;
     Array<wxInt64> m_sizes;
     Array<wxString> m_headerCache;
-    Array<wxString> m_messageCache;
+    // The downloaded messages' bytes (a character of the text is a byte):
+    // a quarter of the memory the texts would take.
+    std::vector<std::string> m_messageCache;
 };
