@@ -1,7 +1,6 @@
 #include "Import/Mail.h"
 
 #include "Foundation/Exception.h"
-#include "Foundation/FileUtil.h"
 
 #include <vector>
 

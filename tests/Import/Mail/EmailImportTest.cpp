@@ -186,6 +186,31 @@ SmartPointer<MailBox> openBox(const pop3test::Dovecot& server)
     return box;
 }
 
+// Imports the chosen messages of the mailbox, which lists listed messages,
+// and waits for the run to end: its status lines, one a line.
+std::string importMessages(const pop3test::Dovecot& server, int listed, const Array<int>& chosen, bool remove)
+{
+    std::vector<wxString> messages;
+    {
+        SmartPointer<MailBox> box = openBox(server);
+        EXPECT_EQ(box->getMessageCount(), listed);
+        EXPECT_EQ(ImportManual::inst()->startImportingEmails(box, chosen, remove), wxOK);
+    }
+    EXPECT_TRUE(vltest::waitForManualImport(120000, &messages));
+    std::string all;
+    for (const wxString& m : messages)
+        all += m.utf8_string() + "\n";
+    return all;
+}
+
+// The server carries out the deletions at QUIT, which the import sends as
+// it closes the box, after its last line: waits for them to show.
+void waitForMessagesLeft(const pop3test::Dovecot& server, size_t left)
+{
+    for (int i = 0; i < 200 && server.messages().size() > left; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
 } // namespace
 
 TEST_F(EmailIntoDatabase, EveryHandOfTheChosenMessagesIsStoredOnceAndTheMessagesGo)
@@ -219,27 +244,16 @@ TEST_F(EmailIntoDatabase, EveryHandOfTheChosenMessagesIsStoredOnceAndTheMessages
     Array<int> chosen;
     for (int i : {0, 1, 2, 3, 4, 5, 9})
         chosen.append(i);
-    std::vector<wxString> messages;
-    {
-        SmartPointer<MailBox> box = openBox(server);
-        ASSERT_EQ(box->getMessageCount(), 6);
-        ASSERT_EQ(ImportManual::inst()->startImportingEmails(box, chosen, true), wxOK);
-    }
-    ASSERT_TRUE(vltest::waitForManualImport(120000, &messages));
-    std::string all;
-    for (const wxString& m : messages)
-        all += m.utf8_string() + "\n";
+    const std::string all = importMessages(server, 6, chosen, true);
 
     EXPECT_EQ(storedHands(), 5) << all;
     EXPECT_EQ(ImportManual::inst()->getCurrentHands(), 5) << all;
     EXPECT_NE(all.find("Importing email: HTML only"), std::string::npos) << all;
     EXPECT_NE(all.find("Unable to download email message. Reason: Message index out of bounds"), std::string::npos)
         << all;
-    // Every message whose hands were all stored went at QUIT (which the
-    // import sends as it closes the box, after its last line); the HTML-only
-    // one held no hand that was read and stays.
-    for (int i = 0; i < 200 && server.messages().size() > 1; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Every message whose hands were all stored went; the HTML-only one
+    // held no hand that was read and stays.
+    waitForMessagesLeft(server, 1);
     EXPECT_EQ(server.messages(), std::vector<std::string>{"5.htmlonly"}) << all;
     EXPECT_NE(all.find("Email message kept on the server: no hand was found in it."), std::string::npos) << all;
     // The temporary section files are gone.
@@ -258,14 +272,9 @@ TEST_F(EmailIntoDatabase, EveryHandOfTheChosenMessagesIsStoredOnceAndTheMessages
     // leaves the messages on the server.
     server.deliver("7.again", headers("Again", "Content-Type: text/plain\r\n\r\n") + a);
     ImportOptions::moveProcessedFiles(false);
-    {
-        SmartPointer<MailBox> box = openBox(server);
-        ASSERT_EQ(box->getMessageCount(), 2);
-        Array<int> again;
-        again.append(1);
-        ASSERT_EQ(ImportManual::inst()->startImportingEmails(box, again, false), wxOK);
-    }
-    ASSERT_TRUE(vltest::waitForManualImport(120000));
+    Array<int> again;
+    again.append(1);
+    importMessages(server, 2, again, false);
     EXPECT_EQ(storedHands(), 5);
     EXPECT_EQ(ImportManual::inst()->getDuplicateCount(), 1);
     EXPECT_EQ(server.messages(), (std::vector<std::string>{"5.htmlonly", "7.again"}));
@@ -369,21 +378,11 @@ TEST_F(EmailIntoDatabase, DeletionTakesOnlyMessagesWhoseHandsWereAllStored)
         chosen.append(static_cast<int>(i));
     }
 
-    std::vector<wxString> messages;
-    {
-        SmartPointer<MailBox> box = openBox(server);
-        ASSERT_EQ(box->getMessageCount(), static_cast<int>(mailbox.size()));
-        ASSERT_EQ(ImportManual::inst()->startImportingEmails(box, chosen, true), wxOK);
-    }
-    ASSERT_TRUE(vltest::waitForManualImport(120000, &messages));
-    std::string all;
-    for (const wxString& m : messages)
-        all += m.utf8_string() + "\n";
+    const std::string all = importMessages(server, static_cast<int>(mailbox.size()), chosen, true);
 
     // good 1, lone dot 2, forwarded 1, repair 1, mixed 1.
     EXPECT_EQ(storedHands(), 6) << all;
-    for (int i = 0; i < 200 && server.messages().size() > kept.size(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    waitForMessagesLeft(server, kept.size());
     EXPECT_EQ(server.messages(), kept) << all;
     for (const char* said : {
              "Email message kept on the server: its hand was not stored.",
