@@ -475,7 +475,11 @@ void MailBox::disconnect()
         try {
             if (m_socket->canWrite()) {
                 m_reader->writeLine("QUIT");
-                wxMilliSleep(250);
+                // The server answers once it has ended the session (and
+                // carried out the deletions): up to 250 ms for that answer,
+                // which is not read.
+                for (int waited = 0; waited < 250 && !m_socket->canRead(); waited += 5)
+                    wxMilliSleep(5);
             }
         } catch (const std::exception&) {
             // The connection is closed all the same.

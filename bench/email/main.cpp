@@ -3,7 +3,9 @@
 // message about 21.5 MB by default) fetched from a real POP3 server (Debian's
 // dovecot on loopback, over TLS), each pass into a fresh database on the
 // benchmark's server (BenchServer.h). The passes alternate (file, message,
-// message, file, ...); each run prints its seconds and, apart from any
+// message, file, ...); each run prints its seconds and its client CPU time
+// (every thread of this program, steadier on a busy machine than the
+// seconds; the server's work is not in it) and, apart from any
 // import, the message's download and its split and decoding; then the
 // medians, the ranges and the same-run ratio message / file, against the aim
 // of at most 2.
@@ -34,6 +36,8 @@
 #include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/utils.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -87,9 +91,19 @@ std::string base64Lines(const std::string& bytes)
     return out;
 }
 
+// The CPU time of every thread of this process so far (the server's
+// processes not included).
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 struct Pass
 {
     double seconds = -1;
+    double cpu = 0;
     int hands = 0;
     int errors = 0;
 };
@@ -113,7 +127,7 @@ bool freshDatabase(const wxString& name, const wxString& entry)
 }
 
 // Waits for the run begun at start; its messages are taken and dropped.
-Pass finish(Clock::time_point start)
+Pass finish(Clock::time_point start, double cpuStart)
 {
     Pass pass;
     for (;;) {
@@ -128,6 +142,7 @@ Pass finish(Clock::time_point start)
         wxMilliSleep(1);
     }
     pass.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    pass.cpu = cpuSeconds() - cpuStart;
     pass.hands = ImportManual::inst()->getCurrentHands();
     pass.errors = ImportManual::inst()->getErrorCount();
     return pass;
@@ -138,9 +153,10 @@ Pass importFile(const wxString& path)
     Array<wxString> files;
     files.append(path);
     const auto start = Clock::now();
+    const double cpu = cpuSeconds();
     if (ImportManual::inst()->startImportingFiles(files, false) != wxOK)
         return Pass();
-    return finish(start);
+    return finish(start, cpu);
 }
 
 Pass importMessage(const pop3test::DovecotServer& server)
@@ -156,10 +172,11 @@ Pass importMessage(const pop3test::DovecotServer& server)
     Array<int> first;
     first.append(0);
     const auto start = Clock::now();
+    const double cpu = cpuSeconds();
     if (ImportManual::inst()->startImportingEmails(box, first, false) != wxOK)
         return Pass();
     box = SmartPointer<MailBox>();
-    return finish(start);
+    return finish(start, cpu);
 }
 
 // A download outside an import: always running, never paused.
@@ -288,7 +305,11 @@ int main(int argc, char** argv)
            totals.hands, seed, text.size() / 1e6, message.size() / 1e6,
            static_cast<size_t>(std::count(message.begin(), message.end(), '\n')));
 
-    std::vector<double> fileSeconds, mailSeconds, ratios;
+    // The server's first reading of the message (its index, its sizes) is
+    // not the import's: it is done before the passes.
+    printf("the message's own steps, first download:\n");
+    timeSteps(server, message.size());
+    std::vector<double> fileSeconds, mailSeconds, ratios, cpuRatios;
     std::vector<wxString> databases;
     bool sound = true;
     for (int run = 0; run < runs; ++run) {
@@ -304,19 +325,23 @@ int main(int argc, char** argv)
                 return 1;
             (isMail ? mail : file) = isMail ? importMessage(server) : importFile(wxString::FromUTF8(filePath));
         }
-        printf("run %d: file %.2f s (%d hands), message %.2f s (%d hands), message / file %.2f\n", run + 1,
-               file.seconds, file.hands, mail.seconds, mail.hands, mail.seconds / file.seconds);
+        printf("run %d: file %.2f s (%d hands, client CPU %.2f s), message %.2f s (%d hands, client CPU %.2f s), "
+               "message / file %.2f (client CPU %.2f)\n",
+               run + 1, file.seconds, file.hands, file.cpu, mail.seconds, mail.hands, mail.cpu,
+               mail.seconds / file.seconds, mail.cpu / file.cpu);
         sound = sound && file.seconds > 0 && mail.seconds > 0 && file.hands == totals.hands &&
                 mail.hands == totals.hands && file.errors == 0 && mail.errors == 0;
         timeSteps(server, message.size());
         fileSeconds.push_back(file.seconds);
         mailSeconds.push_back(mail.seconds);
         ratios.push_back(mail.seconds / file.seconds);
+        cpuRatios.push_back(mail.cpu / file.cpu);
     }
     printf("%d runs\n", runs);
     printFigures("file import:", fileSeconds, " s");
     printFigures("message import:", mailSeconds, " s");
     printFigures("message / file:", ratios, "");
+    printFigures("client CPU, m / f:", cpuRatios, "");
     printf("  aim: message / file at most 2: %s\n", median(ratios) <= 2 ? "met" : "not met");
     if (!sound)
         printf("  a pass did not store every hand, or had errors\n");
