@@ -81,8 +81,10 @@ public:
     int startImportingFiles(Array<wxString> files, bool confirm);
     int startImportingDirectory(wxString folder, bool recursive, bool confirm);
     // Imports the chosen messages of a connected mailbox, one section at a
-    // time through a temporary file; with deleteAfterImport a message whose
-    // sections were all imported to their end is removed from the server.
+    // time through a temporary file; with deleteAfterImport a message is
+    // removed from the server when it held at least one hand and every hand
+    // was stored (or had been stored before); the others stay, each with a
+    // line saying why.
     int startImportingEmails(SmartPointer<MailBox> box, Array<int> messageIndexes, bool deleteAfterImport);
     // Joins hand-history lines that a mail transport wrapped in a whole
     // message's text (measured from its Subject line on); true when it did.
