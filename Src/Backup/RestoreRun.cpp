@@ -276,27 +276,17 @@ bool keepMachineSettings(const wxString& restoredFile, const wxString& currentFi
         return false;
     }
     // Every password of this machine, in any group, that the archive holds
-    // empty (an archive never holds one) or not at all.
-    std::string currentBytes;
-    if (current && vlxReadFileBytes(currentFile, currentBytes)) {
-        wxString group;
-        for (const wxString& raw : wxSplit(wxString::FromUTF8(currentBytes), '\n', 0)) {
-            wxString line = raw;
-            line.Trim(false).Trim(true);
-            if (line.StartsWith("[") && line.EndsWith("]")) {
-                group = line.Mid(1, line.length() - 2);
-                continue;
-            }
-            wxString key = line.BeforeFirst('=');
-            key.Trim(true);
-            if (line.Find('=') == wxNOT_FOUND || !key.Lower().EndsWith("password") ||
-                (group == database && key == "Default.Postgres.Password"))
+    // empty (an archive never holds one) or not at all. The keys are taken
+    // by the names the settings readers use, not as the file writes them
+    // (the e-mail password's key is written "Email\:Pop\:Password").
+    if (current)
+        for (const auto& [group, key] : Options::getEntryNames(currentFile)) {
+            if (!key.Lower().EndsWith("password") || (group == database && key == "Default.Postgres.Password"))
                 continue;
             const wxString value = Options::getString(group, key, wxString(), currentFile);
             if (!value.empty() && Options::getString(group, key, wxString(), restoredFile).empty())
                 kept[group].emplace_back(key, value);
         }
-    }
     for (const auto& [group, values] : kept)
         if (!Options::setStrings(group, values, restoredFile, &error))
             return false;

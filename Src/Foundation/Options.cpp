@@ -491,6 +491,33 @@ double Options::getDouble(const wxString& group, const wxString& key, double def
     return value;
 }
 
+std::vector<std::pair<wxString, wxString>> Options::getEntryNames(const wxString& file)
+{
+    wxCriticalSectionLocker lock(g_cs);
+    std::vector<std::pair<wxString, wxString>> names;
+    wxFileConfig* config = parsedFile(chooseFile(file));
+    if (!config)
+        return names;
+    wxLogNull quiet; // as in parseConfig
+    // The groups' paths below "/", in file order, each walked after the
+    // entries of the group that holds it.
+    std::vector<wxString> groups = {wxString()};
+    for (size_t next = 0; next < groups.size(); ++next) {
+        const wxString group = groups[next];
+        config->SetPath("/" + group);
+        wxString name;
+        long cookie = 0;
+        for (bool more = config->GetFirstEntry(name, cookie); more; more = config->GetNextEntry(name, cookie))
+            names.emplace_back(group, name);
+        std::vector<wxString> inner;
+        for (bool more = config->GetFirstGroup(name, cookie); more; more = config->GetNextGroup(name, cookie))
+            inner.push_back(group.empty() ? name : group + "/" + name);
+        groups.insert(groups.begin() + static_cast<std::ptrdiff_t>(next) + 1, inner.begin(), inner.end());
+    }
+    config->SetPath("/");
+    return names;
+}
+
 Array<wxString> Options::getKeys(const wxString& group, const wxString& file)
 {
     Array<wxString> lines;

@@ -92,6 +92,11 @@ public:
     // The key lines ("key=value", as stored) of one group of a file, in file
     // order; empty when the group is missing or is the last of the file.
     static Array<wxString> getKeys(const wxString& group, const wxString& file);
+    // Every (group, key) of a file, in file order, named as the readers
+    // above take them: the file's escapes undone ("Email\:Pop\:Password"
+    // in the file is the key "Email:Pop:Password"), a nested group as
+    // "Outer/Inner", a key before the first group in the group "".
+    static std::vector<std::pair<wxString, wxString>> getEntryNames(const wxString& file);
 
 
 private:
