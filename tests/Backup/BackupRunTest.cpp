@@ -10,7 +10,9 @@
 #include "FreshSettings.h"
 #include "ImportedStarsHands.h"
 #include "ManualImportRun.h"
+#include "PrivateCluster.h"
 #include "RecordingRestoreHost.h"
+#include "StoredRowsCheck.h"
 
 #include "Backup/BackupArchive.h"
 #include "Backup/BackupRun.h"
@@ -18,6 +20,7 @@
 #include "Backup/BackupToc.h"
 #include "Backup/RestoreRun.h"
 #include "Database/Connection.h"
+#include "Database/ConnectionManager.h"
 #include "Database/DatabaseOptions.h"
 #include "Database/PostgresConnection.h"
 #include "Foundation/FileUtil.h"
@@ -430,4 +433,54 @@ TEST_F(BackupRunTest, EverySecretOfTheSettingsFileReadsBackTheSameAfterItsBackup
     ASSERT_EQ(stored.size(), after.size());
     for (size_t i = 0; i < stored.size(); ++i)
         EXPECT_EQ(stored[i].utf8_string(), after[i].utf8_string()) << i;
+}
+
+// A database whose sessions have standard_conforming_strings off (a server
+// or database set so): its backup restores, onto a fresh cluster, to the same
+// rows, backslashes and quotes in its texts included.
+TEST_F(BackupRunTest, ADatabaseWithoutStandardConformingStringsBacksUpToAnArchiveThatRestores)
+{
+    vltest::PgTestDatabase source;
+    source.exec("INSERT INTO settings VALUES ('back\\slash', 'a\\b \\n \\\\ ''q'), ('O''Br', E'tab\\there\\\\');"
+                "INSERT INTO player (id_player, id_site, player_name) VALUES (9001, 100, 'C:\\Users\\x''y');");
+    source.exec("ALTER DATABASE \"" + source.name() + "\" SET standard_conforming_strings = off");
+    source.closeSession();
+    ASSERT_EQ("off\n", commandOutput("psql -X -q -A -t -d '" + source.conninfo() +
+                                     "' -c 'SHOW standard_conforming_strings'"));
+
+    const std::string archive = m_out.file("strings.zip");
+    Backup::Choices ch = choices(archive, {choice(0, "Strings", source.name())});
+    RecordingHost host;
+    Backup::Run backup(host, ch);
+    ASSERT_TRUE(backup.backup()) << host.log;
+    EXPECT_TRUE(host.log.EndsWith("Backup Complete.\n")) << host.log;
+
+    vltest::PrivateCluster cluster;
+    ASSERT_TRUE(cluster.ready()) << cluster.why();
+    DatabaseOptions::defaultPostgresServer(cluster.socket());
+    DatabaseOptions::defaultPostgresPort(cluster.port());
+    DatabaseOptions::defaultPostgresUser(cluster.user());
+    DatabaseOptions::defaultPostgresPassword("");
+    Backup::RestoreChoices restore;
+    restore.archivePath = wxString::FromUTF8(archive);
+    std::string toc;
+    wxString error;
+    ASSERT_TRUE(BackupArchive::readEntry(restore.archivePath, "TOC.xml", toc, error)) << error;
+    ASSERT_TRUE(restore.toc.load(toc, error)) << error;
+    restore.databases = {true};
+    restore.files.assign(BackupTables::files().size(), false);
+    restore.alwaysPrompt = false;
+    restore.installedVersion = "15.9";
+    restore.configFolder = wxString::FromUTF8(m_cfg.path());
+    vltest::RecordingRestoreHost restoring;
+    Backup::Restore run(restoring, restore);
+    EXPECT_TRUE(run.restore()) << restoring.log;
+    ConnectionManager::inst()->clearConnections(true);
+
+    const std::string restored = cluster.conninfo(source.name());
+    EXPECT_EQ("a\\b \\n \\\\ 'q|C:\\Users\\x'y\n",
+              commandOutput("psql -X -q -A -t -d '" + restored + "' -c \"SELECT s.setting_value, p.player_name FROM "
+                            "settings s, player p WHERE s.setting_name = 'back\\slash' AND p.id_player = 9001\""));
+    EXPECT_TRUE(tablesText(source.name()) == tablesTextAt(restored));
+    EXPECT_STORED_ROWS_CONSISTENT(restored);
 }
