@@ -224,8 +224,11 @@ ToolRun targetRun(std::vector<wxString> argv, const RestoreTarget& target, const
 
 ToolRun createdbRun(const wxString& createdb, const RestoreTarget& target, const wxString& database)
 {
-    return targetRun({createdb, "-T", "template0", "-E", "SQL_ASCII", "-h", target.server, "-p",
-                      wxString::Format("%d", target.port), "-U", target.user, "-w", "--", database},
+    // The C locale goes with SQL_ASCII on any server: a role that may create
+    // databases needs no superuser rights for it.
+    return targetRun({createdb, "-T", "template0", "-E", "SQL_ASCII", "--lc-collate=C", "--lc-ctype=C", "-h",
+                      target.server, "-p", wxString::Format("%d", target.port), "-U", target.user, "-w", "--",
+                      database},
                      target, "postgres");
 }
 

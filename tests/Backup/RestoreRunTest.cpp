@@ -435,6 +435,42 @@ TEST_F(RestoreRunTest, AServerThatWantsAPasswordIsAskedForItAndNothingIsRestored
     ConnectionManager::inst()->clearConnections(true);
 }
 
+// A server with a UTF-8 locale whose role may create databases and is no
+// superuser: the restore creates its database there and loads it.
+TEST_F(RestoreRunTest, ARoleThatMayCreateDatabasesRestoresOntoAUtf8Cluster)
+{
+    vltest::PgTestDatabase source;
+    source.exec("INSERT INTO settings VALUES ('from-the-archive', 'yes')");
+    vltest::PrivateCluster::Options utf8;
+    utf8.locale = "C.UTF-8";
+    vltest::PrivateCluster cluster(utf8);
+    ASSERT_TRUE(cluster.ready()) << cluster.why();
+    ASSERT_EQ("", commandOutput("psql -X -q -d '" + cluster.conninfo("postgres") +
+                                "' -c 'CREATE ROLE creator LOGIN CREATEDB NOSUPERUSER' 2>&1"));
+    DatabaseOptions::defaultPostgresServer(cluster.socket());
+    DatabaseOptions::defaultPostgresPort(cluster.port());
+    DatabaseOptions::defaultPostgresUser("creator");
+
+    const std::string target = uniqueName("vltest_made");
+    ArchiveLayout layout;
+    layout.databases = {element("Databases/DB0.backup", "Made", target)};
+    layout.entries = {{"Databases/DB0.backup", dumpOf(source.name(), m_out)}};
+    const std::string archive = m_out.file("made.zip");
+    writeArchive(archive, layout);
+    RecordingHost host;
+    Backup::Restore run(host, choices(archive));
+    EXPECT_TRUE(run.restore()) << host.log;
+    ConnectionManager::inst()->clearConnections(true);
+    const std::string restored = "host=" + cluster.socket().utf8_string() + " port=" +
+                                 std::to_string(cluster.port()) + " user=creator dbname=" + target;
+    EXPECT_TRUE(tablesText(source.name()) == tablesTextAt(restored));
+    EXPECT_EQ("SQL_ASCII C creator\n",
+              commandOutput("psql -X -q -A -t -d '" + restored + "' -c \"SELECT pg_encoding_to_char(encoding) || ' ' "
+                            "|| datcollate || ' ' || pg_get_userbyid(datdba) FROM pg_database WHERE datname = "
+                            "current_database()\""));
+    EXPECT_STORED_ROWS_CONSISTENT(restored);
+}
+
 TEST_F(RestoreRunTest, AnOverwriteReplacesTheDatabaseOnlyWhenTheWholeLoadSucceeded)
 {
     // The source: a schema with a few rows; the existing database: the same
