@@ -73,6 +73,8 @@ TEST_F(Utf8Server, ARoleThatMayCreateDatabasesGetsOneWithItsTablesAndOneThatMayN
     used.disconnect();
     ConnectionManager::inst()->clearConnections(true);
     EXPECT_STORED_ROWS_CONSISTENT(cluster.conninfo("vl_made"));
+    // Nothing the program asked for was refused.
+    EXPECT_EQ(std::string::npos, cluster.serverLog().find("ERROR:")) << cluster.serverLog();
 
     const DatabaseAdmin::FormResult refused =
         DatabaseAdmin::applyPostgresForm(DatabaseAdmin::FormAction::Create, form("Refused", "vl_refused", "plain"));
