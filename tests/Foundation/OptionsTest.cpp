@@ -499,3 +499,14 @@ TEST_F(OptionsStore, EntryNamesAreTheNamesTheReadersTake)
         EXPECT_EQ(group + "|" + key, Options::getString(group, key, "", wxString::FromUTF8(file))) << key;
     EXPECT_TRUE(Options::getEntryNames(wxString::FromUTF8(dir.file("missing.cfg"))).empty());
 }
+
+TEST_F(OptionsStore, RemovingAGroupTakesItsInnerGroupsAndKeepsEverythingElse)
+{
+    vltest::TempDir dir;
+    const wxString file = wxString::FromUTF8(dir.file("groups.cfg"));
+    vltest::writeFile(file.utf8_string(), "; a comment\n[Kept]\na=1\n[Gone]\nb=2\n[Gone/Inner]\nc=3\n[Kept Too]\nd=4\n");
+    wxString error;
+    EXPECT_TRUE(Options::removeGroup("Gone", file, &error)) << error;
+    EXPECT_TRUE(Options::removeGroup("Absent", file, &error)) << error;
+    EXPECT_EQ("; a comment\n[Kept]\na=1\n[Kept Too]\nd=4\n", vltest::readFile(file.utf8_string()));
+}
