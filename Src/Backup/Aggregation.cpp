@@ -49,15 +49,16 @@ bool encodedFile(const wxString& text, const char* root)
     return text.Left(200).Find(wxString("<") + root + " Version=\"" + kEncodedVersion + "\"") != wxNOT_FOUND;
 }
 
-// The file's text, or false (reported) when it is larger than a merge reads.
-bool readMergeFile(const wxString& file, const Progress& progress, const char* what, wxString& text)
+// The file's text, or false (reported, and why) when it is larger than a
+// merge reads.
+bool readMergeFile(const wxString& file, const Progress& progress, const char* what, wxString& text, wxString& why)
 {
     const wxULongLong size = wxFileName::GetSize(file);
     if (size == wxInvalidSize || size.GetValue() > static_cast<wxULongLong_t>(kMaxFileBytes)) {
+        why = wxString::Format("the %s file %s is larger than the %lld MB a merge reads", what,
+                               wxFileName(file).GetFullName(), kMaxFileBytes >> 20);
         if (progress.report)
-            progress.report(wxString::Format("Error: the %s file %s is larger than the %lld MB a merge reads; it was "
-                                             "not merged.\n",
-                                             what, wxFileName(file).GetFullName(), kMaxFileBytes >> 20));
+            progress.report("Error: " + why + "; it was not merged.\n");
         return false;
     }
     text = wxReadFile(file, 0);
@@ -157,15 +158,16 @@ bool exportFile(const std::vector<Backup::DatabaseChoice>& databases, const wxSt
     return out.write(wxString("</") + root + ">") && out.close();
 }
 
-// The merge's own connection to a configured database; null when the
-// database is not configured or not reached (each merge reports that itself).
+// The merge's own connection to a configured database; null (with why)
+// when the database is not configured or not reached (each merge reports
+// that itself).
 SmartPointer<Connection> mergeConnection(const wxString& name, const Progress& progress, const char* what,
-                                         const char* source)
+                                         const char* source, wxString& why)
 {
     if (DatabaseOptions::indexFromName(name) < 0) {
+        why = name + " must be included in the current configuration to apply " + what + " merging";
         if (progress.box)
-            progress.box(name + " must be included in the current configuration to apply " + what + " merging.",
-                         wxString(what) == "note" ? "Note Merge Error" : "Filter Merge Error");
+            progress.box(why + ".", wxString(what) == "note" ? "Note Merge Error" : "Filter Merge Error");
         return SmartPointer<Connection>();
     }
     PostgresConnection* connection = new PostgresConnection();
@@ -173,6 +175,7 @@ SmartPointer<Connection> mergeConnection(const wxString& name, const Progress& p
     wxString error;
     if (!connection->connect(name, error)) {
         logMessage(source, "Connect Error: " + error);
+        why = "the database " + name + " could not be reached: " + error;
         return SmartPointer<Connection>();
     }
     return owned;
@@ -312,15 +315,20 @@ bool exportNotes(const std::vector<Backup::DatabaseChoice>& databases, const wxS
     });
 }
 
-bool mergeNotes(const wxString& configuredName, const wxString& file, const Progress& progress)
+bool mergeNotes(const wxString& configuredName, const wxString& file, const Progress& progress, wxString* why)
 {
-    if (!wxFileName::FileExists(file))
+    wxString unasked;
+    wxString& failure = why ? *why : unasked;
+    failure.clear();
+    if (!wxFileName::FileExists(file)) {
+        failure = "the notes file " + file + " is not there";
         return false;
-    SmartPointer<Connection> c = mergeConnection(configuredName, progress, "note", "Restore Notes");
+    }
+    SmartPointer<Connection> c = mergeConnection(configuredName, progress, "note", "Restore Notes", failure);
     if (c.isNull())
         return false;
     wxString text;
-    if (!readMergeFile(file, progress, "notes", text))
+    if (!readMergeFile(file, progress, "notes", text, failure))
         return false;
     const bool decode = encodedFile(text, "VL_PLAYER_NOTES");
     report(progress, "Merging Notes..");
@@ -533,15 +541,20 @@ int storeSetting(SmartPointer<Connection>& c, const wxString& name, const wxStri
 
 } // namespace
 
-bool mergeFilters(const wxString& configuredName, const wxString& file, const Progress& progress)
+bool mergeFilters(const wxString& configuredName, const wxString& file, const Progress& progress, wxString* why)
 {
-    if (!wxFileName::FileExists(file))
+    wxString unasked;
+    wxString& failure = why ? *why : unasked;
+    failure.clear();
+    if (!wxFileName::FileExists(file)) {
+        failure = "the filters file " + file + " is not there";
         return false;
-    SmartPointer<Connection> c = mergeConnection(configuredName, progress, "filter", "Restore Filters");
+    }
+    SmartPointer<Connection> c = mergeConnection(configuredName, progress, "filter", "Restore Filters", failure);
     if (c.isNull())
         return false;
     wxString text;
-    if (!readMergeFile(file, progress, "filters", text))
+    if (!readMergeFile(file, progress, "filters", text, failure))
         return false;
     const bool decoded = encodedFile(text, "VL_FILTERS");
     if (!decoded) {
@@ -553,6 +566,7 @@ bool mergeFilters(const wxString& configuredName, const wxString& file, const Pr
     wxString error;
     if (!xml.load(text, error)) {
         logMessage("ThreadBackupRestore::mergeFilters-xml load error:", error);
+        failure = "the filters file " + wxFileName(file).GetFullName() + " is not readable XML: " + error;
         return false;
     }
     Array<wxString> names, texts;

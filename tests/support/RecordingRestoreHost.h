@@ -46,13 +46,13 @@ public:
     }
     bool editDatabase(Backup::RestoreTarget&) override { return false; }
     void setSizeRecord(const Backup::RestoreTarget*) override {}
-    bool mergeNotes(const wxString& name, const wxString& file) override
+    bool mergeNotes(const wxString& name, const wxString& file, wxString& why) override
     {
-        return !merges || Aggregation::mergeNotes(name, file, progress());
+        return !merges || Aggregation::mergeNotes(name, file, progress(), &why);
     }
-    bool mergeFilters(const wxString& name, const wxString& file) override
+    bool mergeFilters(const wxString& name, const wxString& file, wxString& why) override
     {
-        return !merges || Aggregation::mergeFilters(name, file, progress());
+        return !merges || Aggregation::mergeFilters(name, file, progress(), &why);
     }
     void setFinished() override { finished = true; }
     bool askPassword(const Backup::RestoreTarget&, wxString& given) override

@@ -494,6 +494,54 @@ TEST_F(BackupDialog, AFailedRestoreEndsWithABoxThatSaysItFailed)
     App::requestRestart(false);
 }
 
+// The archived filters refused by their merge: the database is restored, and
+// the last box says that the filters were not, and why, as written.
+TEST_F(BackupDialog, ARestoreThatLeftOutAPartEndsWithABoxThatSaysWhatAndWhy)
+{
+    vltest::PgTestDatabase source;
+    source.exec("CREATE TABLE kept (a text); INSERT INTO kept VALUES ('from the archive');");
+    const std::string dump = m_out.file("dump.sql");
+    dumpInto(source.name(), dump, false);
+    const std::string target = "vltest_dialog_partly_" + std::to_string(getpid());
+    const std::string archive = m_out.file("partly.zip");
+    makeDatabaseArchive(archive, "Partly <Here>", target, vltest::readFile(dump),
+                        serverOf(dbtest::server(), dbtest::port(), dbtest::user()),
+                        {{"Aggregated/vlfilters.xml", "<VL_FILTERS><DB>not closed"}});
+
+    ShellServices::setForTests(nullptr);
+    vltest::ScriptedChooser chooser;
+    chooser.answer({wxString::FromUTF8(archive)});
+    CaptionBoxes answered(boxes);
+    answered.answers = {{"Restore", {wxYES}}, {"Confirmation", {wxYES}}};
+    std::string log;
+    guitest::ModalScript script({
+        {[](wxDialog* d) { return dynamic_cast<WindowDialogBackupRestore*>(d) != nullptr; },
+         [&](wxDialog* d) {
+             auto* dialog = static_cast<WindowDialogBackupRestore*>(d);
+             admintest::click(d, WindowDialogBackupRestore::ID_OK);
+             EXPECT_TRUE(guitest::pumpUntil([&] { return !d->IsModal(); }, 120000));
+             log = dialog->statusText().utf8_string();
+         }},
+    });
+    command(m_main, WindowMain::ID_FILE_RESTORE);
+    ASSERT_EQ(1, script.done);
+    EXPECT_EQ("Restore|Confirmation|Restore Incomplete|", answered.captions) << log;
+    const wxString shown = guitest::shownText(answered.last.message, answered.last.style);
+    EXPECT_TRUE(shown.Contains("Restore Incomplete: not everything chosen was restored.")) << shown;
+    EXPECT_TRUE(shown.Contains("- the archived filters, into Partly <Here>: the filters file vlfilters.xml is not "
+                               "readable XML: "))
+        << shown;
+    EXPECT_FALSE(shown.Contains("Complete")) << shown;
+    EXPECT_NE(std::string::npos, log.find("Restore Incomplete: ")) << log;
+    EXPECT_EQ("from the archive", firstValue(target, "SELECT a FROM kept"));
+    EXPECT_GE(DatabaseOptions::indexFromName("Partly <Here>"), 0);
+    EXPECT_TRUE(App::restartRequested());
+    App::requestRestart(false);
+    ConnectionManager::inst()->clearConnections(true);
+    vltest::PgTestDatabase admin(false);
+    admin.exec("DROP DATABASE IF EXISTS \"" + target + "\"");
+}
+
 TEST_F(BackupDialog, ASingleDumpReplacesItsDatabaseOnlyWhenConfirmedAndWhole)
 {
     vltest::PgTestDatabase source;
