@@ -51,7 +51,8 @@ bool encodedFile(const wxString& text, const char* root)
 
 // The file's text, or false (reported, and why) when it is larger than a
 // merge reads.
-bool readMergeFile(const wxString& file, const Progress& progress, const char* what, wxString& text, wxString& why)
+bool readMergeFile(const wxString& file, const Progress& progress, const wxString& what, wxString& text,
+                   wxString& why)
 {
     const wxULongLong size = wxFileName::GetSize(file);
     if (size == wxInvalidSize || size.GetValue() > static_cast<wxULongLong_t>(kMaxFileBytes)) {
@@ -179,6 +180,25 @@ SmartPointer<Connection> mergeConnection(const wxString& name, const Progress& p
         return SmartPointer<Connection>();
     }
     return owned;
+}
+
+// What a merge starts with: the file there and not too large, read, and the
+// configured database reached; null (with why, when asked) otherwise. what
+// is "note" or "filter".
+SmartPointer<Connection> openMerge(const wxString& configuredName, const wxString& file, const Progress& progress,
+                                   const char* what, const char* source, wxString& text, wxString* why)
+{
+    wxString unasked;
+    wxString& failure = why ? *why : unasked;
+    failure.clear();
+    if (!wxFileName::FileExists(file)) {
+        failure = wxString("the ") + what + "s file " + file + " is not there";
+        return SmartPointer<Connection>();
+    }
+    SmartPointer<Connection> c = mergeConnection(configuredName, progress, what, source, failure);
+    if (c.isNull() || !readMergeFile(file, progress, wxString(what) + "s", text, failure))
+        return SmartPointer<Connection>();
+    return c;
 }
 
 void report(const Progress& progress, const wxString& text)
@@ -317,18 +337,9 @@ bool exportNotes(const std::vector<Backup::DatabaseChoice>& databases, const wxS
 
 bool mergeNotes(const wxString& configuredName, const wxString& file, const Progress& progress, wxString* why)
 {
-    wxString unasked;
-    wxString& failure = why ? *why : unasked;
-    failure.clear();
-    if (!wxFileName::FileExists(file)) {
-        failure = "the notes file " + file + " is not there";
-        return false;
-    }
-    SmartPointer<Connection> c = mergeConnection(configuredName, progress, "note", "Restore Notes", failure);
-    if (c.isNull())
-        return false;
     wxString text;
-    if (!readMergeFile(file, progress, "notes", text, failure))
+    SmartPointer<Connection> c = openMerge(configuredName, file, progress, "note", "Restore Notes", text, why);
+    if (c.isNull())
         return false;
     const bool decode = encodedFile(text, "VL_PLAYER_NOTES");
     report(progress, "Merging Notes..");
@@ -543,18 +554,9 @@ int storeSetting(SmartPointer<Connection>& c, const wxString& name, const wxStri
 
 bool mergeFilters(const wxString& configuredName, const wxString& file, const Progress& progress, wxString* why)
 {
-    wxString unasked;
-    wxString& failure = why ? *why : unasked;
-    failure.clear();
-    if (!wxFileName::FileExists(file)) {
-        failure = "the filters file " + file + " is not there";
-        return false;
-    }
-    SmartPointer<Connection> c = mergeConnection(configuredName, progress, "filter", "Restore Filters", failure);
-    if (c.isNull())
-        return false;
     wxString text;
-    if (!readMergeFile(file, progress, "filters", text, failure))
+    SmartPointer<Connection> c = openMerge(configuredName, file, progress, "filter", "Restore Filters", text, why);
+    if (c.isNull())
         return false;
     const bool decoded = encodedFile(text, "VL_FILTERS");
     if (!decoded) {
@@ -566,7 +568,8 @@ bool mergeFilters(const wxString& configuredName, const wxString& file, const Pr
     wxString error;
     if (!xml.load(text, error)) {
         logMessage("ThreadBackupRestore::mergeFilters-xml load error:", error);
-        failure = "the filters file " + wxFileName(file).GetFullName() + " is not readable XML: " + error;
+        if (why)
+            *why = "the filters file " + wxFileName(file).GetFullName() + " is not readable XML: " + error;
         return false;
     }
     Array<wxString> names, texts;

@@ -414,16 +414,7 @@ TEST_F(BackupRunTest, EverySecretOfTheSettingsFileReadsBackTheSameAfterItsBackup
     // Changed after the backup: the restore puts the archived value back.
     ImportOptions::emailPopServer("pop.changed.example");
 
-    Backup::RestoreChoices restore;
-    restore.archivePath = wxString::FromUTF8(archive);
-    std::string toc;
-    ASSERT_TRUE(BackupArchive::readEntry(restore.archivePath, "TOC.xml", toc, error)) << error;
-    ASSERT_TRUE(restore.toc.load(toc, error)) << error;
-    restore.files.assign(BackupTables::files().size(), false);
-    restore.files[0] = true;
-    restore.alwaysPrompt = false;
-    restore.installedVersion = "15.9";
-    restore.configFolder = folder;
+    Backup::RestoreChoices restore = vltest::restoreEverything(archive, folder.utf8_string());
     vltest::RecordingRestoreHost restoring;
     Backup::Restore run(restoring, restore);
     ASSERT_TRUE(run.restore()) << restoring.log;
@@ -461,18 +452,8 @@ TEST_F(BackupRunTest, ADatabaseWithoutStandardConformingStringsBacksUpToAnArchiv
     DatabaseOptions::defaultPostgresPort(cluster.port());
     DatabaseOptions::defaultPostgresUser(cluster.user());
     DatabaseOptions::defaultPostgresPassword("");
-    Backup::RestoreChoices restore;
-    restore.archivePath = wxString::FromUTF8(archive);
-    std::string toc;
-    wxString error;
-    ASSERT_TRUE(BackupArchive::readEntry(restore.archivePath, "TOC.xml", toc, error)) << error;
-    ASSERT_TRUE(restore.toc.load(toc, error)) << error;
-    restore.databases = {true};
-    restore.files.assign(BackupTables::files().size(), false);
-    restore.alwaysPrompt = false;
-    restore.installedVersion = "15.9";
-    restore.configFolder = wxString::FromUTF8(m_cfg.path());
     vltest::RecordingRestoreHost restoring;
+    Backup::RestoreChoices restore = vltest::restoreEverything(archive, m_cfg.path());
     Backup::Restore run(restoring, restore);
     EXPECT_TRUE(run.restore()) << restoring.log;
     ConnectionManager::inst()->clearConnections(true);

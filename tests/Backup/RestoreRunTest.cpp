@@ -149,18 +149,7 @@ protected:
 
     Backup::RestoreChoices choices(const std::string& archive)
     {
-        Backup::RestoreChoices c;
-        c.archivePath = wxString::FromUTF8(archive);
-        std::string bytes;
-        wxString error;
-        EXPECT_TRUE(BackupArchive::readEntry(c.archivePath, "TOC.xml", bytes, error)) << error;
-        EXPECT_TRUE(c.toc.load(bytes, error)) << error;
-        c.databases.assign(c.toc.databases().size(), true);
-        c.files.assign(8, true);
-        c.alwaysPrompt = false;
-        c.installedVersion = "15.9";
-        c.configFolder = wxString::FromUTF8(m_cfg.path());
-        return c;
+        return vltest::restoreEverything(archive, m_cfg.path());
     }
 
     vltest::TempDir m_tmp;
