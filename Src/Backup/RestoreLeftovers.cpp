@@ -32,7 +32,8 @@ bool restoreOwnName(const wxString& name)
 // the default one's; "" when none is.
 wxString storedPassword(const Leftover& leftover)
 {
-    for (int i = 0; i < DatabaseOptions::indexMax(); ++i)
+    const int entries = DatabaseOptions::indexMax();
+    for (int i = 0; i < entries; ++i)
         if (DatabaseOptions::postgresServer(i) == leftover.server &&
             DatabaseOptions::postgresPort(i) == leftover.port && DatabaseOptions::postgresUser(i) == leftover.user &&
             !DatabaseOptions::postgresPassword(i).empty())
