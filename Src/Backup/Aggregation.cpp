@@ -55,15 +55,17 @@ bool encodedFile(const wxString& text, const char* root)
     return text.Left(200).Find(wxString("<") + root + " Version=\"" + kEncodedVersion + "\"") != wxNOT_FOUND;
 }
 
-// The file's text, or false (reported) when it is larger than a merge reads.
-bool readMergeFile(const wxString& file, const Progress& progress, const char* what, wxString& text)
+// The file's text, or false (reported, and why) when it is larger than a
+// merge reads.
+bool readMergeFile(const wxString& file, const Progress& progress, const wxString& what, wxString& text,
+                   wxString& why)
 {
     const wxULongLong size = wxFileName::GetSize(file);
     if (size == wxInvalidSize || size.GetValue() > static_cast<wxULongLong_t>(kMaxFileBytes)) {
+        why = wxString::Format("the %s file %s is larger than the %lld MB a merge reads", what,
+                               wxFileName(file).GetFullName(), kMaxFileBytes >> 20);
         if (progress.report)
-            progress.report(wxString::Format("Error: the %s file %s is larger than the %lld MB a merge reads; it was "
-                                             "not merged.\n",
-                                             what, wxFileName(file).GetFullName(), kMaxFileBytes >> 20));
+            progress.report("Error: " + why + "; it was not merged.\n");
         return false;
     }
     text = wxReadFile(file, 0);
@@ -163,15 +165,16 @@ bool exportFile(const std::vector<Backup::DatabaseChoice>& databases, const wxSt
     return out.write(wxString("</") + root + ">") && out.close();
 }
 
-// The merge's own connection to a configured database; null when the
-// database is not configured or not reached (each merge reports that itself).
+// The merge's own connection to a configured database; null (with why)
+// when the database is not configured or not reached (each merge reports
+// that itself).
 SmartPointer<Connection> mergeConnection(const wxString& name, const Progress& progress, const char* what,
-                                         const char* source)
+                                         const char* source, wxString& why)
 {
     if (DatabaseOptions::indexFromName(name) < 0) {
+        why = name + " must be included in the current configuration to apply " + what + " merging";
         if (progress.box)
-            progress.box(name + " must be included in the current configuration to apply " + what + " merging.",
-                         wxString(what) == "note" ? "Note Merge Error" : "Filter Merge Error");
+            progress.box(why + ".", wxString(what) == "note" ? "Note Merge Error" : "Filter Merge Error");
         return SmartPointer<Connection>();
     }
     PostgresConnection* connection = new PostgresConnection();
@@ -179,9 +182,29 @@ SmartPointer<Connection> mergeConnection(const wxString& name, const Progress& p
     wxString error;
     if (!connection->connect(name, error)) {
         logMessage(source, "Connect Error: " + error);
+        why = "the database " + name + " could not be reached: " + error;
         return SmartPointer<Connection>();
     }
     return owned;
+}
+
+// What a merge starts with: the file there and not too large, read, and the
+// configured database reached; null (with why, when asked) otherwise. what
+// is "note" or "filter".
+SmartPointer<Connection> openMerge(const wxString& configuredName, const wxString& file, const Progress& progress,
+                                   const char* what, const char* source, wxString& text, wxString* why)
+{
+    wxString unasked;
+    wxString& failure = why ? *why : unasked;
+    failure.clear();
+    if (!wxFileName::FileExists(file)) {
+        failure = wxString("the ") + what + "s file " + file + " is not there";
+        return SmartPointer<Connection>();
+    }
+    SmartPointer<Connection> c = mergeConnection(configuredName, progress, what, source, failure);
+    if (c.isNull() || !readMergeFile(file, progress, wxString(what) + "s", text, failure))
+        return SmartPointer<Connection>();
+    return c;
 }
 
 void report(const Progress& progress, const wxString& text)
@@ -768,15 +791,11 @@ private:
 
 } // namespace
 
-bool mergeNotes(const wxString& configuredName, const wxString& file, const Progress& progress)
+bool mergeNotes(const wxString& configuredName, const wxString& file, const Progress& progress, wxString* why)
 {
-    if (!wxFileName::FileExists(file))
-        return false;
-    SmartPointer<Connection> c = mergeConnection(configuredName, progress, "note", "Restore Notes");
-    if (c.isNull())
-        return false;
     wxString text;
-    if (!readMergeFile(file, progress, "notes", text))
+    SmartPointer<Connection> c = openMerge(configuredName, file, progress, "note", "Restore Notes", text, why);
+    if (c.isNull())
         return false;
     const bool decode = encodedFile(text, "VL_PLAYER_NOTES");
     report(progress, "Merging Notes..");
@@ -793,6 +812,8 @@ bool mergeNotes(const wxString& configuredName, const wxString& file, const Prog
     if (!ok) {
         logMessage("Restore Notes", "Error: " + error);
         report(progress, "Error: the notes could not be merged: " + error + "\n");
+        if (why)
+            *why = "the notes could not be merged: " + error;
         return false;
     }
     report(progress, wxString::Format(".done. (%d notes merged of %d)\n", merged, total));
@@ -877,15 +898,11 @@ int storeSetting(SmartPointer<Connection>& c, const wxString& name, const wxStri
 
 } // namespace
 
-bool mergeFilters(const wxString& configuredName, const wxString& file, const Progress& progress)
+bool mergeFilters(const wxString& configuredName, const wxString& file, const Progress& progress, wxString* why)
 {
-    if (!wxFileName::FileExists(file))
-        return false;
-    SmartPointer<Connection> c = mergeConnection(configuredName, progress, "filter", "Restore Filters");
-    if (c.isNull())
-        return false;
     wxString text;
-    if (!readMergeFile(file, progress, "filters", text))
+    SmartPointer<Connection> c = openMerge(configuredName, file, progress, "filter", "Restore Filters", text, why);
+    if (c.isNull())
         return false;
     const bool decoded = encodedFile(text, "VL_FILTERS");
     if (!decoded) {
@@ -897,6 +914,8 @@ bool mergeFilters(const wxString& configuredName, const wxString& file, const Pr
     wxString error;
     if (!xml.load(text, error)) {
         logMessage("ThreadBackupRestore::mergeFilters-xml load error:", error);
+        if (why)
+            *why = "the filters file " + wxFileName(file).GetFullName() + " is not readable XML: " + error;
         return false;
     }
     Array<wxString> names, texts;

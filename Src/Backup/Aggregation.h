@@ -41,9 +41,12 @@ bool exportFilters(const std::vector<Backup::DatabaseChoice>& databases, const w
                    const Progress& progress);
 
 // Merges the file into the configured database of that name; false when it
-// could not be read or the database not reached.
-bool mergeNotes(const wxString& configuredName, const wxString& file, const Progress& progress);
-bool mergeFilters(const wxString& configuredName, const wxString& file, const Progress& progress);
+// could not be read or the database not reached, with the reason in why
+// (when given).
+bool mergeNotes(const wxString& configuredName, const wxString& file, const Progress& progress,
+                wxString* why = nullptr);
+bool mergeFilters(const wxString& configuredName, const wxString& file, const Progress& progress,
+                  wxString* why = nullptr);
 
 // True when some j has notes[j] == note and dates[j] the same moment.
 bool noteExists(const wxString& note, const wxDateTime& date, const Array<wxString>& notes,

@@ -49,8 +49,14 @@ ToolRun dumpRun(const wxString& pgDump, const wxString& dumpFile, const wxString
                 const wxString& user, const wxString& password, const wxString& database)
 {
     ToolRun run;
+    // pg_dump writes its literals, and the dump's "SET standard_conforming_strings",
+    // as its session has the setting; the session asks for it on, whatever
+    // the server's or the database's default, since a restore loads only
+    // dumps written that way.
     run.argv = {pgDump, "-E", "SQL_ASCII", "-f", dumpFile, "-F", "p", "-h", server, "-p", wxString::Format("%d", port),
-                "-U", user, "-w", "-d", "dbname=" + vlpgConnectionValue(database)};
+                "-U", user, "-w", "-d",
+                "dbname=" + vlpgConnectionValue(database) + " options=" +
+                    vlpgConnectionValue("-c standard_conforming_strings=on")};
     run.password = password;
     run.server = server;
     run.port = port;

@@ -44,7 +44,7 @@ struct ToolOutcome
 };
 
 // The pg_dump run of one database into the dump file (plain SQL, client
-// encoding SQL_ASCII, never prompting).
+// encoding SQL_ASCII, standard_conforming_strings on, never prompting).
 ToolRun dumpRun(const wxString& pgDump, const wxString& dumpFile, const wxString& server, int port,
                 const wxString& user, const wxString& password, const wxString& database);
 // The command line as shown and logged (each argument that needs it in

@@ -3,6 +3,7 @@
 #include "Backup/BackupArchive.h"
 #include "Backup/BackupTables.h"
 #include "Backup/DumpScan.h"
+#include "Backup/RestoreLeftovers.h"
 #include "Database/ConnectionManager.h"
 #include "Database/ConnectionValue.h"
 #include "Database/DatabaseOptions.h"
@@ -224,8 +225,11 @@ ToolRun targetRun(std::vector<wxString> argv, const RestoreTarget& target, const
 
 ToolRun createdbRun(const wxString& createdb, const RestoreTarget& target, const wxString& database)
 {
-    return targetRun({createdb, "-T", "template0", "-E", "SQL_ASCII", "-h", target.server, "-p",
-                      wxString::Format("%d", target.port), "-U", target.user, "-w", "--", database},
+    // The C locale goes with SQL_ASCII on any server: a role that may create
+    // databases needs no superuser rights for it.
+    return targetRun({createdb, "-T", "template0", "-E", "SQL_ASCII", "--lc-collate=C", "--lc-ctype=C", "-h",
+                      target.server, "-p", wxString::Format("%d", target.port), "-U", target.user, "-w", "--",
+                      database},
                      target, "postgres");
 }
 
@@ -276,27 +280,17 @@ bool keepMachineSettings(const wxString& restoredFile, const wxString& currentFi
         return false;
     }
     // Every password of this machine, in any group, that the archive holds
-    // empty (an archive never holds one) or not at all.
-    std::string currentBytes;
-    if (current && vlxReadFileBytes(currentFile, currentBytes)) {
-        wxString group;
-        for (const wxString& raw : wxSplit(wxString::FromUTF8(currentBytes), '\n', 0)) {
-            wxString line = raw;
-            line.Trim(false).Trim(true);
-            if (line.StartsWith("[") && line.EndsWith("]")) {
-                group = line.Mid(1, line.length() - 2);
-                continue;
-            }
-            wxString key = line.BeforeFirst('=');
-            key.Trim(true);
-            if (line.Find('=') == wxNOT_FOUND || !key.Lower().EndsWith("password") ||
-                (group == database && key == "Default.Postgres.Password"))
+    // empty (an archive never holds one) or not at all. The keys are taken
+    // by the names the settings readers use, not as the file writes them
+    // (the e-mail password's key is written "Email\:Pop\:Password").
+    if (current)
+        for (const auto& [group, key] : Options::getEntryNames(currentFile)) {
+            if (!key.Lower().EndsWith("password") || (group == database && key == "Default.Postgres.Password"))
                 continue;
             const wxString value = Options::getString(group, key, wxString(), currentFile);
             if (!value.empty() && Options::getString(group, key, wxString(), restoredFile).empty())
                 kept[group].emplace_back(key, value);
         }
-    }
     for (const auto& [group, values] : kept)
         if (!Options::setStrings(group, values, restoredFile, &error))
             return false;
@@ -318,7 +312,7 @@ Restore::~Restore()
     removeTempFolder();
 }
 
-bool reportedRun(RestoreHost& host, const ToolRun& run)
+bool reportedRun(RestoreHost& host, const ToolRun& run, wxString* firstError)
 {
     ToolOutcome outcome = host.runTool(run);
     if (outcome.result == kToolSuccess) {
@@ -328,6 +322,8 @@ bool reportedRun(RestoreHost& host, const ToolRun& run)
     logMessage("ThreadBackupRestore", "Restore Error: " + outcome.errorText);
     host.report(outcome.errorText);
     host.report("\n");
+    if (firstError)
+        *firstError = outcome.errorText.BeforeFirst('\n').Trim();
     return false;
 }
 
@@ -373,6 +369,7 @@ bool Restore::restore()
     m_defaultUser = DatabaseOptions::defaultPostgresUser();
     m_defaultPassword = DatabaseOptions::defaultPostgresPassword();
     m_failed = false;
+    m_notRestored.clear();
 
     if (!m_choices.alwaysPrompt &&
         m_host.ask("Restore will overwrite files without prompts.\n\nAre you sure you want to continue?",
@@ -388,6 +385,8 @@ bool Restore::restore()
         m_host.report("Restore Canceled.\n");
         return false;
     }
+    // What an earlier restore that was cut short left on a server goes first.
+    clearLeftovers([&](const wxString& text) { m_host.report(text + "\n"); });
 
     std::vector<PendingFile> pending;
     wxString notesFile, filtersFile;
@@ -398,7 +397,7 @@ bool Restore::restore()
         // A server that went away mid-run: what was left where is reported
         // by the step that left it.
         m_host.report(wxString("\nError: ") + wxString::FromUTF8(lost.what()) + "\n");
-        m_failed = true;
+        leftOut("what was not restored before the run stopped", wxString::FromUTF8(lost.what()), true);
     }
 
     // Merges into the active database when no database row is checked.
@@ -409,20 +408,21 @@ bool Restore::restore()
     {
         const wxString& file;
         const char* question;
-        bool (RestoreHost::*merge)(const wxString&, const wxString&);
+        bool notes;
     };
-    for (const Merge& m : {Merge{notesFile, "Merge Aggregated Notes into Active Database?", &RestoreHost::mergeNotes},
-                           Merge{filtersFile, "Merge Aggregated Filters into Active Database?",
-                                 &RestoreHost::mergeFilters}}) {
+    for (const Merge& m : {Merge{notesFile, "Merge Aggregated Notes into Active Database?", true},
+                           Merge{filtersFile, "Merge Aggregated Filters into Active Database?", false}}) {
         if (m.file.empty())
             continue;
         if (checkedDatabases == 0 && !m_failed &&
             (!m_choices.alwaysPrompt || m_host.ask(m.question, "Confirmation", wxYES_NO) == wxYES)) {
             try {
-                (m_host.*m.merge)(m_choices.activeDatabase, m.file);
+                merge(m.notes, m_choices.activeDatabase, m.file);
             } catch (const std::exception& lost) {
                 m_host.report(wxString("Error: ") + wxString::FromUTF8(lost.what()) + "\n");
-                m_failed = true;
+                leftOut(wxString(m.notes ? "the archived notes" : "the archived filters") + ", into " +
+                            shown(m_choices.activeDatabase),
+                        wxString::FromUTF8(lost.what()), true);
             }
         }
         wxRemoveFile(m.file);
@@ -432,13 +432,17 @@ bool Restore::restore()
     // stop or a failure they stay as they were.
     const bool stopped = m_host.stopRequested();
     if (!pending.empty()) {
-        if (stopped)
+        if (stopped) {
             m_host.report("The settings files were not put in place: the restore was stopped.\n");
-        else if (m_failed)
+        } else if (m_failed) {
             m_host.report("Error: the settings files were not put in place, as not everything chosen was "
                           "restored; they are as they were.\n");
-        else
+            leftOut(pendingNames(pending),
+                    "the settings files are put in place only when every database and file chosen was restored",
+                    true);
+        } else {
             putFilesInPlace(pending);
+        }
     }
 
     m_host.report("Remove Temp TOC File...");
@@ -458,12 +462,53 @@ bool Restore::restore()
         m_host.report("Restore Canceled.\n");
         return false;
     }
-    if (m_failed)
-        m_host.report("Restore Failed: not everything chosen was restored (the errors are above).\n");
-    else
+    if (m_failed || !m_notRestored.empty()) {
+        // The last words say what is missing and why (the log names each as
+        // it happens, and the dialog's last box lists them too).
+        m_host.report(m_failed ? "Restore Failed: not everything chosen was restored; what was not restored is as it "
+                                 "was before. Not restored:\n"
+                               : "Restore Incomplete: not everything chosen was restored. Not restored:\n");
+        for (const wxString& part : m_notRestored)
+            m_host.report("- " + part + "\n");
+        if (!m_failed)
+            m_host.report("Vantrel must be restarted for the changes made to take effect.\n");
+    } else {
         m_host.report("Restore Complete. Vantrel must be restarted for all changes to take effect.\n");
+    }
     m_host.setFinished();
-    return !m_failed;
+    return !m_failed && m_notRestored.empty();
+}
+
+void Restore::leftOut(const wxString& what, const wxString& why, bool failure)
+{
+    wxString reason = why;
+    reason.Trim();
+    while (reason.EndsWith("."))
+        reason.RemoveLast();
+    if (reason.empty())
+        reason = "it failed (the errors are above)";
+    m_notRestored.push_back(what + ": " + reason + ".");
+    logMessage("Restore", "Not restored: " + m_notRestored.back());
+    if (failure)
+        m_failed = true;
+}
+
+bool Restore::merge(bool notes, const wxString& configuredName, const wxString& file)
+{
+    wxString why;
+    if ((notes ? m_host.mergeNotes(configuredName, file, why) : m_host.mergeFilters(configuredName, file, why)))
+        return true;
+    leftOut(wxString(notes ? "the archived notes" : "the archived filters") + ", into " + shown(configuredName),
+            why.empty() ? wxString("the merge failed") : why, false);
+    return false;
+}
+
+wxString Restore::pendingNames(const std::vector<PendingFile>& pending)
+{
+    wxString names;
+    for (const PendingFile& file : pending)
+        names += (names.empty() ? "" : ", ") + shown(file.entry);
+    return "the settings file" + wxString(pending.size() == 1 ? " " : "s ") + names;
 }
 
 // ---------------------------------------------------------------------------
@@ -481,7 +526,7 @@ void Restore::restoreFiles(std::vector<PendingFile>& pending, wxString& notesFil
         const wxString reason = unsafeNameReason(entry);
         if (!reason.empty()) {
             m_host.report("Error: the archive's file " + shown(entry) + " was refused (" + reason + ").\n");
-            m_failed = true;
+            leftOut("the archive's file " + shown(entry), "its name was refused (" + reason + ")", true);
             continue;
         }
         const wxString shortName = entry.AfterLast('/');
@@ -519,7 +564,7 @@ void Restore::restoreFiles(std::vector<PendingFile>& pending, wxString& notesFil
             wxString error;
             if (!BackupArchive::extractEntry(m_choices.archivePath, entry, file, error, 0, freeBytes)) {
                 m_host.report("...Error: " + error + "\n");
-                m_failed = true;
+                leftOut("the " + info.label + " (" + shown(entry) + ")", error, true);
                 continue;
             }
             (row == BackupTables::kNotesRow ? notesFile : filtersFile) = file;
@@ -540,13 +585,13 @@ bool Restore::stageFile(int row, const wxString& entry, const wxString& shortNam
         BackupArchive::fileFromTokenGroup(BackupTables::files()[row].files, shortName, m_choices.configFolder);
     if (file.target.empty()) {
         m_host.report("\nError: Optional File:" + shortName + " not supported.\n");
-        m_failed = true;
+        leftOut("the settings file " + shown(entry), "it is not supported", true);
         return false;
     }
     wxString error;
     if (!BackupArchive::readEntry(m_choices.archivePath, entry, file.bytes, error)) {
         m_host.report("...Error: " + error + "\n");
-        m_failed = true;
+        leftOut("the settings file " + shown(entry), error, true);
         return false;
     }
     pending.push_back(std::move(file));
@@ -561,10 +606,13 @@ void Restore::putFilesInPlace(const std::vector<PendingFile>& pending)
     // target, undo copy ("" when there was no file)
     std::vector<std::pair<wxString, wxString>> written;
     bool ok = true;
+    // Why the file named failed.
+    wxString failure;
     for (const PendingFile& file : pending) {
         m_host.report(shown(file.entry));
         std::string bytes = file.bytes;
         wxString error;
+        failure = shown(file.entry) + " could not be written: ";
         if (file.shortName == "Vantrel.cfg") {
             // The archived file in a private copy, given this machine's own
             // values before it replaces the settings file.
@@ -572,6 +620,7 @@ void Restore::putFilesInPlace(const std::vector<PendingFile>& pending)
             if (!vlxReplaceFile(copy, bytes, error) || !keepMachineSettings(copy, file.target, error) ||
                 !vlxReadFileBytes(copy, bytes)) {
                 m_host.report("...Error: " + error + "\n");
+                failure += error;
                 ok = false;
                 break;
             }
@@ -582,6 +631,7 @@ void Restore::putFilesInPlace(const std::vector<PendingFile>& pending)
             if (!wxCopyFile(file.target, undo, true)) {
                 m_host.report("...Error: no copy of " + file.target + " could be kept to undo with.\n");
                 logMessage("Restore", "UNDO copy failure: " + file.target + " " + undo);
+                failure += "no copy of the file there could be kept to undo with";
                 ok = false;
                 break;
             }
@@ -589,6 +639,7 @@ void Restore::putFilesInPlace(const std::vector<PendingFile>& pending)
         written.emplace_back(file.target, undo);
         if (!vlxReplaceFile(file.target, bytes, error)) {
             m_host.report("...Error: " + error + "\n");
+            failure += error;
             ok = false;
             break;
         }
@@ -604,7 +655,7 @@ void Restore::putFilesInPlace(const std::vector<PendingFile>& pending)
     }
     if (ok)
         return;
-    m_failed = true;
+    leftOut(pendingNames(pending), failure + "; every one of them is as it was before the restore", true);
     // One file failed: the ones written before it are put back.
     for (const auto& [target, undo] : written) {
         std::string bytes;
@@ -661,9 +712,16 @@ bool Restore::restoreDatabase(size_t index, const BackupToc::Database& element, 
     target.user = element.user;
     target.password = element.password;
 
+    // What the last words call this database: its name as the archive gives
+    // it (the user may rename it on the way).
+    const wxString named = "the database " + shown(element.name);
+    auto notLoaded = [&](const wxString& why) {
+        leftOut(named, why, true);
+        return false;
+    };
     auto refused = [&](const wxString& why) {
         m_host.report("\nError: " + why + "\n...Skipped\n");
-        return false;
+        return notLoaded(why);
     };
     wxString unsafe = unsafeDatabaseReason(target.database);
     if (!unsafe.empty())
@@ -734,7 +792,7 @@ bool Restore::restoreDatabase(size_t index, const BackupToc::Database& element, 
     if (exists < 0) {
         m_host.report("Connect Error\n" + error + "\n");
         logMessage("Restore", "Connect Error: " + error);
-        return false;
+        return notLoaded("its server could not be reached: " + error);
     }
 
     // The dump, whole, in this run's own file.
@@ -743,25 +801,28 @@ bool Restore::restoreDatabase(size_t index, const BackupToc::Database& element, 
     if (!BackupArchive::extractEntry(m_choices.archivePath, element.fileName, dump, error, segmentBytes, freeBytes)) {
         m_host.report("Error\n" + error + "\n");
         wxRemoveFile(dump);
-        return false;
+        return notLoaded(error);
     }
     const DatabaseChoice lookup = choiceOf(target);
     bool whole = true;
+    wxString why;
     if (modern) {
         whole = plainDumpComplete(dump);
+        why = shown(element.fileName) + " is not a complete dump";
         if (!whole)
             m_host.report("Error\n" + element.fileName + " is not a complete dump.\n");
     } else {
         ToolOutcome listed = m_host.runTool(pgRestoreListRun(m_host.toolPath("pg_restore", lookup), dump));
         whole = listed.result == kToolSuccess;
+        why = shown(element.fileName) + " is not a readable archive: " + listed.errorText.BeforeFirst('\n');
         if (!whole)
             m_host.report("Error\n" + element.fileName + " is not a readable archive: " + listed.errorText);
     }
-    bool loaded = whole && loadIntoPlace(m_host, target, dump, exists == 1, modern);
+    bool loaded = whole && loadIntoPlace(m_host, target, dump, exists == 1, modern, &why);
     if (!wxRemoveFile(dump))
         m_host.report("Error Removing Temp file\n");
     if (!loaded)
-        return false;
+        return notLoaded(why);
 
     wxString configured;
     if (m_choices.includeInConfiguration) {
@@ -783,10 +844,10 @@ bool Restore::restoreDatabase(size_t index, const BackupToc::Database& element, 
     }
     if (!notesFile.empty() &&
         (!m_choices.alwaysPrompt || m_host.ask("Merge Aggregated Notes?", "Confirmation", wxYES_NO) == wxYES))
-        m_host.mergeNotes(configured, notesFile);
+        merge(true, configured, notesFile);
     if (!filtersFile.empty() &&
         (!m_choices.alwaysPrompt || m_host.ask("Merge Aggregated Filters?", "Confirmation", wxYES_NO) == wxYES) &&
-        !m_host.mergeFilters(configured, filtersFile))
+        !merge(false, configured, filtersFile))
         m_host.report("Error Merging Filters\n");
     return true;
 }
@@ -814,14 +875,21 @@ struct ScratchFile
 };
 
 // The loaded temporary database takes the target's name (the existing one
-// kept aside until then); a failing step calls abandon.
+// kept aside until then); a failing step calls abandon. asideLeft: the
+// existing database is still kept aside (the next restore or start then
+// finds it through the restore's note).
 bool putInPlace(RestoreHost& host, const RestoreTarget& target, const wxString& temporary, bool exists,
-                const std::function<bool(const wxString&)>& abandon);
+                const std::function<bool(const wxString&)>& abandon, bool& asideLeft);
 
 } // namespace
 
-bool loadIntoPlace(RestoreHost& host, const RestoreTarget& target, const wxString& dump, bool exists, bool plain)
+bool loadIntoPlace(RestoreHost& host, const RestoreTarget& target, const wxString& dump, bool exists, bool plain,
+                   wxString* why)
 {
+    // Every failure says why, for the run's last words.
+    wxString unasked;
+    wxString& reason = why ? *why : unasked;
+    reason.clear();
     const DatabaseChoice lookup = choiceOf(target);
     const wxString createdb = host.toolPath("createdb", lookup);
     const wxString psql = host.toolPath("psql", lookup);
@@ -832,13 +900,16 @@ bool loadIntoPlace(RestoreHost& host, const RestoreTarget& target, const wxStrin
     wxString sql = dump;
     if (!plain) {
         if (script.path.empty()) {
-            host.report("Error: the temporary script file could not be created: " +
-                        wxString::FromUTF8(strerror(errno)) + "\n");
+            reason = "the temporary script file could not be created: " + wxString::FromUTF8(strerror(errno));
+            host.report("Error: " + reason + "\n");
             return false;
         }
         host.report(" Reading...");
-        if (!reportedRun(host, pgRestoreScriptRun(host.toolPath("pg_restore", lookup), dump, script.path)))
+        if (!reportedRun(host, pgRestoreScriptRun(host.toolPath("pg_restore", lookup), dump, script.path),
+                         &reason)) {
+            reason = "pg_restore could not read the dump: " + reason;
             return false;
+        }
         sql = script.path;
     }
     // Nothing runs unless the dump holds only one database's own tables. Its
@@ -847,11 +918,11 @@ bool loadIntoPlace(RestoreHost& host, const RestoreTarget& target, const wxStrin
     // them, the one the configuration then connects as.
     const DumpCheck check = checkPlainDumpFileLeavingOutOwners(sql);
     if (!check.accepted) {
-        const wxString why = "the dump was refused: it holds " + check.reason +
-                             ". A restore loads only the tables of one database as this program's backup dumps "
-                             "them; nothing of it was run.";
-        host.report("Error: " + why + "\n");
-        logMessage("Restore", "Error: " + why);
+        reason = "the dump was refused: it holds " + check.reason +
+                 ". A restore loads only the tables of one database as this program's backup dumps them; nothing of "
+                 "it was run.";
+        host.report("Error: " + reason + "\n");
+        logMessage("Restore", "Error: " + reason);
         return false;
     }
     wxString restrictKey;
@@ -866,37 +937,65 @@ bool loadIntoPlace(RestoreHost& host, const RestoreTarget& target, const wxStrin
                                                 static_cast<long long>(time(nullptr)) * 1000 + rand() % 1000);
     RestoreTarget loading = target;
     loading.database = temporary;
+    // Noted before it exists: a run cut short leaves it to the next restore
+    // or start (RestoreLeftovers.h), which drops it.
+    Leftover noted;
+    noted.temporary = temporary;
+    noted.target = target.database;
+    noted.server = target.server;
+    noted.port = target.port;
+    noted.user = target.user;
+    wxString noteError;
+    if (!noteLeftover(noted, noteError))
+        logMessage("Restore", "The database " + temporary + " is not noted for a later clean-up: " + noteError);
+    bool asideLeft = false;
     host.report(" Create...");
-    bool ok = reportedRun(host, createdbRun(createdb, target, temporary));
+    wxString toolError;
+    bool ok = reportedRun(host, createdbRun(createdb, target, temporary), &toolError);
+    if (!ok)
+        toolError = "createdb failed: " + toolError;
     if (ok) {
         host.setSizeRecord(&loading);
         host.report(" Extracting...");
-        ok = reportedRun(host, psqlRun(psql, target, temporary, sql, restrictKey));
+        ok = reportedRun(host, psqlRun(psql, target, temporary, sql, restrictKey), &toolError);
+        if (!ok)
+            toolError = "psql failed to load it: " + toolError;
         host.setSizeRecord(nullptr);
     }
     auto abandon = [&](const wxString& why) {
+        reason = why;
         wxString dropError;
         if (!dropDatabase(target, temporary, dropError)) {
             const wxString left = "Error: the half-loaded database " + temporary + " is left on the server " +
                                   target.server + ":" + wxString::Format("%d", target.port) +
-                                  " and can be dropped: " + dropError;
+                                  " and can be dropped: " + dropError +
+                                  "\nThe next restore or the next start of Vantrel drops it.";
             host.report(left + "\n");
             logMessage("Restore", left);
+        } else if (!asideLeft) {
+            forgetLeftover(temporary);
         }
         host.report("Error: " + why + "\n");
         logMessage("Restore", "Error: " + why);
         return false;
     };
     if (!ok)
-        return abandon("the load failed; " + (exists ? "the existing database " + target.database +
-                                                           " was not changed."
-                                                     : target.database + " was not created."));
+        return abandon(toolError + "; " + (exists ? "the existing database " + target.database + " was not changed."
+                                                  : target.database + " was not created."));
     try {
-        return putInPlace(host, target, temporary, exists, abandon);
+        if (!putInPlace(host, target, temporary, exists, abandon, asideLeft))
+            return false;
+        if (!asideLeft)
+            forgetLeftover(temporary);
+        return true;
     } catch (const std::exception& lost) {
+        // Where the renames got to is not known: the note stays for the
+        // next restore or start to look.
+        asideLeft = exists;
         return abandon(wxString::FromUTF8(lost.what()) + "; " +
                        (exists ? "the existing database " + target.database + " may be kept as " + temporary +
-                                     "_old if it is not there"
+                                     kAsideSuffix + " if it is not there; the next restore or the next start of "
+                                     "Vantrel puts it back"
                                : target.database + " was not created."));
     }
 }
@@ -904,7 +1003,7 @@ bool loadIntoPlace(RestoreHost& host, const RestoreTarget& target, const wxStrin
 namespace {
 
 bool putInPlace(RestoreHost& host, const RestoreTarget& target, const wxString& temporary, bool exists,
-                const std::function<bool(const wxString&)>& abandon)
+                const std::function<bool(const wxString&)>& abandon, bool& asideLeft)
 {
     wxString error;
     PostgresConnection connection;
@@ -920,18 +1019,26 @@ bool putInPlace(RestoreHost& host, const RestoreTarget& target, const wxString& 
     const int configured = DatabaseOptions::indexFromPostgresName(target.database);
     if (configured >= 0)
         ConnectionManager::inst()->DisconnectAll(DatabaseOptions::name(configured));
-    const wxString aside = temporary + "_old";
+    const wxString aside = temporary + kAsideSuffix;
     if (!renameDatabase(connection, target.database, aside, error)) {
         host.report("\nError: This database can not be destroyed.\n" + error + "\n");
         return abandon("the existing database " + target.database + " was not changed.");
     }
     if (!renameDatabase(connection, temporary, target.database, error)) {
         wxString back;
-        renameDatabase(connection, aside, target.database, back);
+        if (!renameDatabase(connection, aside, target.database, back)) {
+            asideLeft = true;
+            return abandon("the new database could not take the name " + target.database + ": " + error +
+                           "; the existing one is kept as " + aside +
+                           ", and the next restore or the next start of Vantrel gives it its name back.");
+        }
         return abandon("the existing database " + target.database + " was not changed: " + error);
     }
-    if (!statement(connection, "DROP DATABASE " + PostgresConnection::quoteIdentifier(aside) + ";", error))
-        host.report("Error: the replaced database was kept as " + aside + ": " + error + "\n");
+    if (!statement(connection, "DROP DATABASE " + PostgresConnection::quoteIdentifier(aside) + ";", error)) {
+        asideLeft = true;
+        host.report("Error: the replaced database was kept as " + aside + ": " + error +
+                    "; the next restore or the next start of Vantrel drops it.\n");
+    }
     return true;
 }
 

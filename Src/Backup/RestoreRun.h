@@ -78,9 +78,10 @@ public:
     virtual bool editDatabase(RestoreTarget& target) = 0;
     // The database whose growing size the dialog shows; null for none.
     virtual void setSizeRecord(const RestoreTarget* target) = 0;
-    // The notes and filters merges of the file into a configured database.
-    virtual bool mergeNotes(const wxString& configuredName, const wxString& file) = 0;
-    virtual bool mergeFilters(const wxString& configuredName, const wxString& file) = 0;
+    // The notes and filters merges of the file into a configured database;
+    // false with the reason in why.
+    virtual bool mergeNotes(const wxString& configuredName, const wxString& file, wxString& why) = 0;
+    virtual bool mergeFilters(const wxString& configuredName, const wxString& file, wxString& why) = 0;
     // The run ended without a stop: the dialog shows its completion box.
     virtual void setFinished() = 0;
     // The password of the target's server, asked for when none is stored
@@ -121,8 +122,8 @@ bool keepMachineSettings(const wxString& restoredFile, const wxString& currentFi
 int databaseExists(const RestoreTarget& target, wxString& error);
 
 // Runs a tool and reports its outcome: "...Success.\n", or its error lines
-// and an empty line (also logged).
-bool reportedRun(RestoreHost& host, const ToolRun& run);
+// and an empty line (also logged; the first of them in firstError).
+bool reportedRun(RestoreHost& host, const ToolRun& run, wxString* firstError = nullptr);
 
 // Loads a dump (plain SQL, else an archive that pg_restore first writes out
 // as SQL) through psql into a new database under a name of its own, once the
@@ -132,8 +133,10 @@ bool reportedRun(RestoreHost& host, const ToolRun& run);
 // (exists: there is one to replace, which is kept aside until the new one
 // carries its name, then dropped). Otherwise the new database is dropped and
 // the existing one is left as it was. True when the target now holds the
-// dump.
-bool loadIntoPlace(RestoreHost& host, const RestoreTarget& target, const wxString& dump, bool exists, bool plain);
+// dump; otherwise why says in a sentence what went wrong. The new database is
+// noted as a restore's leftover while it exists (RestoreLeftovers.h).
+bool loadIntoPlace(RestoreHost& host, const RestoreTarget& target, const wxString& dump, bool exists, bool plain,
+                   wxString* why = nullptr);
 
 // The database name a tar-format dump's table of contents creates: the text
 // between "CREATE DATABASE " and " WITH TEMPLATE", without enclosing double
@@ -153,6 +156,12 @@ public:
     bool checkDiskSpace();
     // The run; true when everything chosen was restored.
     bool restore();
+    // What was chosen and not restored, in order, each as "what: why.".
+    const std::vector<wxString>& notRestored() const { return m_notRestored; }
+    // A database or settings file chosen was not restored: the settings
+    // files then stay as they were. (A merge of the archived notes or
+    // filters that fails leaves the rest in place.)
+    bool failed() const { return m_failed; }
 
     // Tests: the free bytes of a volume, the server's data folder and the
     // segment size.
@@ -170,6 +179,13 @@ private:
         std::string bytes;
     };
     void restoreFiles(std::vector<PendingFile>& pending, wxString& notesFile, wxString& filtersFile);
+    // Records a part that is not restored, and logs it; failure: one the
+    // settings files wait for.
+    void leftOut(const wxString& what, const wxString& why, bool failure);
+    // The notes or filters merge into the configured database; a failure is
+    // recorded as left out.
+    bool merge(bool notes, const wxString& configuredName, const wxString& file);
+    static wxString pendingNames(const std::vector<PendingFile>& pending);
     bool stageFile(int row, const wxString& entry, const wxString& shortName, std::vector<PendingFile>& pending);
     void putFilesInPlace(const std::vector<PendingFile>& pending);
     void restoreDatabases(const wxString& notesFile, const wxString& filtersFile);
@@ -184,6 +200,7 @@ private:
     wxString m_defaultServer, m_defaultUser, m_defaultPassword;
     int m_defaultPort = 0;
     bool m_failed = false;
+    std::vector<wxString> m_notRestored;
     // The configured entries the run wrote (written again over a restored
     // Vantrel.cfg).
     std::vector<RestoreTarget> m_configured;

@@ -149,7 +149,8 @@ public:
     public:
         enum class Step
         {
-            Purged, // pending in the open transaction
+            Purged, // pending in the open transaction, or stored by an
+                    // earlier one that took it along
             Failed, // the id is untouched; error says why
             Lost    // the open transaction ended storing nothing: neither
                     // the id nor the ids pending before it were purged

@@ -575,6 +575,14 @@ double ConnectionManager::PurgeRun::openSeconds() const
 
 ConnectionManager::PurgeRun::Step ConnectionManager::PurgeRun::purge(int id, wxString& error)
 {
+    // An earlier purge of the run took the session with the hands it shared:
+    // its rows are gone, or go with the open transaction, whatever the
+    // server says now (a server gone since then fails only what it undid).
+    if (!m_tournaments && (m_taken.count(id) || m_takenPending.count(id))) {
+        if (m_takenPending.count(id))
+            ++m_pending;
+        return Step::Purged;
+    }
     // The lock is held from the first id of a transaction to its end.
     if (!m_open)
         m_manager->m_maintenanceMutex.Lock();
@@ -607,11 +615,7 @@ ConnectionManager::PurgeRun::Step ConnectionManager::PurgeRun::purge(int id, wxS
                 Array<wxString> statements;
                 ok = tournamentDeletions(m_connection, m_family, id, statements, error) &&
                      executeAll(m_connection, statements, error, nullptr);
-            } else if (m_taken.count(id) || m_takenPending.count(id))
-                // An earlier purge of the run took the session with the hands
-                // it shared: its rows are gone, or go with that transaction.
-                return true;
-            else
+            } else
                 ok = left = deleteSessionUnit(m_connection, m_family, id, savepoint, error, nullptr, leave, &unit);
             if (left) {
                 for (int i = 0; i < unit.getSize(); ++i)

@@ -19,6 +19,8 @@
 #include <wx/txtstrm.h>
 #include <wx/utils.h>
 
+#include <cstring>
+
 namespace {
 
 const char* const kSource = "PostgresConnection";
@@ -31,22 +33,8 @@ bool connectMaintenance(PostgresConnection& connection, const wxString& server, 
     return connection.connect("template1", server, port, user, password, error);
 }
 
-// The server refused a parameter of the statement; for CREATE DATABASE ...
-// ENCODING 'SQL_ASCII' that is the encoding against the server's locale.
-const char* const kInvalidParameterState = "22023";
-
-wxString encodingRefusedText(const wxString& database, const wxString& user, const wxString& serverText)
-{
-    return "The PostgreSQL server did not let the role \"" + user + "\" create the database \"" + database +
-           "\".\n\nVantrel keeps its databases in the SQL_ASCII encoding. This server's default language "
-           "setting (locale) is not C, and with it only a superuser may create such a database.\n\nAsk the "
-           "server's administrator to create the database for you with this statement, then add it here as an "
-           "existing database:\n\nCREATE DATABASE " +
-           PostgresConnection::quoteIdentifier(database) + " WITH TEMPLATE template0 ENCODING 'SQL_ASCII' "
-           "LC_COLLATE 'C' LC_CTYPE 'C' OWNER " + PostgresConnection::quoteIdentifier(user) +
-           ";\n\nOr enter a role that is a superuser of this server (such as \"postgres\").\n\nThe server said: " +
-           serverText;
-}
+// The server refused the statement for want of a right (insufficient_privilege).
+const char* const kInsufficientPrivilegeState = "42501";
 
 // The first column of the first row as text; "" without a row.
 wxString firstValue(SmartPointer<ResultSet> rs)
@@ -106,11 +94,14 @@ void vlpg::setLocaleDefaults(PostgresConnection& connection, const wxString& dat
     }
     if (locale.empty())
         return;
+    // The language of the server's messages is a superuser's setting.
+    const bool superuser = firstValue(connection.execute("SHOW is_superuser;", error)) == "on";
     static const char* const settings[] = {"lc_messages", "lc_monetary", "lc_numeric", "lc_time"};
     for (const char* setting : settings)
-        connection.execute("ALTER DATABASE " + PostgresConnection::quoteIdentifier(database) + " SET " + setting +
-                               " TO " + PostgresConnection::quoteLiteral(locale) + ";",
-                           error);
+        if (superuser || std::strcmp(setting, "lc_messages") != 0)
+            connection.execute("ALTER DATABASE " + PostgresConnection::quoteIdentifier(database) + " SET " + setting +
+                                   " TO " + PostgresConnection::quoteLiteral(locale) + ";",
+                               error);
 }
 
 // The schema script in the program's Data folder: under the resources folder
@@ -132,14 +123,19 @@ bool PostgresConnection::createDatabase(const wxString& database, const wxString
         if (!connectMaintenance(admin, server, port, user, password, error))
             return false;
         wxString quoted = quoteIdentifier(database);
-        if (admin.execute("CREATE DATABASE " + quoted + " WITH TEMPLATE template0 ENCODING 'SQL_ASCII';", error)
+        // The SQL_ASCII encoding the program's databases keep goes with the C
+        // locale whatever the server's default locale (an ordinary
+        // installation's is UTF-8), which is what lets a role that may create
+        // databases, and is no superuser, create this one.
+        if (admin.execute("CREATE DATABASE " + quoted +
+                              " WITH TEMPLATE template0 ENCODING 'SQL_ASCII' LC_COLLATE 'C' LC_CTYPE 'C';",
+                          error)
                 .isNull()) {
-            // A server whose default locale is not C (an ordinary UTF-8
-            // installation) lets only a superuser create a database in the
-            // SQL_ASCII encoding the program's databases keep: said so in
-            // words that tell the user what to ask for.
-            if (admin.lastSqlState() == kInvalidParameterState)
-                error = encodingRefusedText(database, user, error);
+            if (admin.lastSqlState() == kInsufficientPrivilegeState) {
+                logMessage(kSource, "CREATE DATABASE refused: " + error);
+                error = "The role \"" + user + "\" may not create databases on this server: it needs the CREATEDB "
+                        "right or superuser rights.";
+            }
             return false;
         }
         if (admin.execute("ALTER DATABASE " + quoted + " OWNER TO " + quoteIdentifier(user) + ";", error).isNull()) {

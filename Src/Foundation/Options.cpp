@@ -20,6 +20,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <string>
 #include <sys/file.h>
@@ -389,11 +390,10 @@ wxString storedForm(const wxString& value)
     return value;
 }
 
-// Writes the values (stored forms, in order) into one group of the file with
-// a single replacement of the file; the error text when that failed. Callers
-// log it after letting go of the lock (the log asks the store whether it is on).
-wxString writeValues(const wxString& group, const std::vector<std::pair<wxString, wxString>>& values,
-                     const wxString& file)
+// Makes the change in the group of the file with a single replacement of the
+// file; the error text when that failed. Callers log it after letting go of
+// the lock (the log asks the store whether it is on).
+wxString changeFile(const wxString& group, const wxString& file, const std::function<void(wxFileConfig&)>& change)
 {
     wxCriticalSectionLocker lock(g_cs);
     const wxString path = chooseFile(file);
@@ -408,13 +408,22 @@ wxString writeValues(const wxString& group, const std::vector<std::pair<wxString
     if (state == ReadState::Unreadable)
         return "cannot read " + path + "; " + group + " values were not saved";
     auto config = parseConfig(state == ReadState::Read ? bytes : std::string());
-    for (const auto& kv : values)
-        config->Write(configPath(group, kv.first), kv.second);
+    change(*config);
     wxString error;
     vlxReplaceFile(path, saveConfig(*config), error);
     if (error.empty() && fileLock && !fileLock->locked())
         error = "the lock of " + path + " was not granted; " + group + " values were saved without it";
     return error;
+}
+
+// Writes the values (stored forms, in order) into one group of the file.
+wxString writeValues(const wxString& group, const std::vector<std::pair<wxString, wxString>>& values,
+                     const wxString& file)
+{
+    return changeFile(group, file, [&](wxFileConfig& config) {
+        for (const auto& kv : values)
+            config.Write(configPath(group, kv.first), kv.second);
+    });
 }
 
 void logWriteError(const wxString& error)
@@ -447,6 +456,20 @@ bool Options::setStrings(const wxString& group, const std::vector<std::pair<wxSt
     for (const auto& kv : values)
         stored.emplace_back(kv.first, storedForm(kv.second));
     const wxString failure = writeValues(group, stored, file);
+    logWriteError(failure);
+    if (error)
+        *error = failure;
+    return failure.empty();
+}
+
+bool Options::removeGroup(const wxString& group, const wxString& file, wxString* error)
+{
+    if (group.empty())
+        return false;
+    const wxString failure = changeFile(group, file, [&](wxFileConfig& config) {
+        wxLogNull quiet; // as in parseConfig
+        config.DeleteGroup("/" + group);
+    });
     logWriteError(failure);
     if (error)
         *error = failure;
@@ -489,6 +512,33 @@ double Options::getDouble(const wxString& group, const wxString& key, double def
     if (text.empty() || !text.ToCDouble(&value) || !std::isfinite(value))
         return defaultValue;
     return value;
+}
+
+std::vector<std::pair<wxString, wxString>> Options::getEntryNames(const wxString& file)
+{
+    wxCriticalSectionLocker lock(g_cs);
+    std::vector<std::pair<wxString, wxString>> names;
+    wxFileConfig* config = parsedFile(chooseFile(file));
+    if (!config)
+        return names;
+    wxLogNull quiet; // as in parseConfig
+    // The groups' paths below "/", in file order, each walked after the
+    // entries of the group that holds it.
+    std::vector<wxString> groups = {wxString()};
+    for (size_t next = 0; next < groups.size(); ++next) {
+        const wxString group = groups[next];
+        config->SetPath("/" + group);
+        wxString name;
+        long cookie = 0;
+        for (bool more = config->GetFirstEntry(name, cookie); more; more = config->GetNextEntry(name, cookie))
+            names.emplace_back(group, name);
+        std::vector<wxString> inner;
+        for (bool more = config->GetFirstGroup(name, cookie); more; more = config->GetNextGroup(name, cookie))
+            inner.push_back(group.empty() ? name : group + "/" + name);
+        groups.insert(groups.begin() + static_cast<std::ptrdiff_t>(next) + 1, inner.begin(), inner.end());
+    }
+    config->SetPath("/");
+    return names;
 }
 
 Array<wxString> Options::getKeys(const wxString& group, const wxString& file)

@@ -67,6 +67,10 @@ public:
     // (with the reason in error, when given) when the file was not written.
     static bool setStrings(const wxString& group, const std::vector<std::pair<wxString, wxString>>& values,
                            const wxString& file = wxEmptyString, wxString* error = nullptr);
+    // Removes a group (and the groups inside it) with a single replacement of
+    // the file; false (with the reason in error, when given) when the file was
+    // not written. A group that is not there is no failure.
+    static bool removeGroup(const wxString& group, const wxString& file = wxEmptyString, wxString* error = nullptr);
     // True when the group holds the key, also with an empty value (which
     // the readers above take as missing).
     static bool hasKey(const wxString& group, const wxString& key, const wxString& file = wxEmptyString);
@@ -92,6 +96,11 @@ public:
     // The key lines ("key=value", as stored) of one group of a file, in file
     // order; empty when the group is missing or is the last of the file.
     static Array<wxString> getKeys(const wxString& group, const wxString& file);
+    // Every (group, key) of a file, in file order, named as the readers
+    // above take them: the file's escapes undone ("Email\:Pop\:Password"
+    // in the file is the key "Email:Pop:Password"), a nested group as
+    // "Outer/Inner", a key before the first group in the group "".
+    static std::vector<std::pair<wxString, wxString>> getEntryNames(const wxString& file);
 
 
 private:

@@ -485,10 +485,12 @@ bool PurgeSelection::unitNotice(SmartPointer<Connection> connection, const wxStr
                  : wxString::Format("The %d chosen sessions share", size.chosen);
     notice += wxString::Format(" hands with other sessions, which %s with %s: ", change == Change::Purge ? "go" : "move",
                                one ? "it" : "them");
-    notice += change == Change::Purge
-                  ? wxString::Format("the purge removes %d sessions with %d hands in all.", size.sessions, size.hands)
-                  : wxString::Format("the change moves %d sessions with %d hands in all to the new limit.",
-                                     size.sessions, size.hands);
+    // More sessions than the chosen ones, so always "sessions"; a unit may
+    // share one hand only.
+    const wxString extent = wxString::Format("%d sessions with %d %s in all", size.sessions, size.hands,
+                                             size.hands == 1 ? "hand" : "hands");
+    notice += change == Change::Purge ? "the purge removes " + extent + "."
+                                      : "the change moves " + extent + " to the new limit.";
     return true;
 }
 

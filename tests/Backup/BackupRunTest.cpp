@@ -10,15 +10,23 @@
 #include "FreshSettings.h"
 #include "ImportedStarsHands.h"
 #include "ManualImportRun.h"
+#include "PrivateCluster.h"
+#include "RecordingRestoreHost.h"
+#include "StoredRowsCheck.h"
 
 #include "Backup/BackupArchive.h"
 #include "Backup/BackupRun.h"
 #include "Backup/BackupTables.h"
 #include "Backup/BackupToc.h"
+#include "Backup/RestoreRun.h"
 #include "Database/Connection.h"
+#include "Database/ConnectionManager.h"
+#include "Database/DatabaseOptions.h"
 #include "Database/PostgresConnection.h"
 #include "Foundation/FileUtil.h"
+#include "Foundation/Options.h"
 #include "Import/ImportManual.h"
+#include "Import/ImportOptions.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -359,4 +367,101 @@ TEST_F(BackupRunTest, ACancelledRunStillLeavesAVerifiedArchiveOfWhatWasDone)
     EXPECT_TRUE(host.commands.empty());
     wxString error;
     EXPECT_TRUE(BackupArchive::verify(wxString::FromUTF8(archive), error)) << error;
+}
+
+// The settings file backed up and restored on the same machine, as a user
+// does it: every secret it holds, each stored through the program's own
+// settings, reads back byte for byte after the restore, though the archive
+// holds none of them; what else the file holds is the archive's.
+TEST_F(BackupRunTest, EverySecretOfTheSettingsFileReadsBackTheSameAfterItsBackupAndRestore)
+{
+    const wxString pop = wxString::FromUTF8("p\xC3\xB6p \"secret\" = ; # \\ \xE2\x82\xAC ");
+    const wxString database = "db \"pw\" = ; # \\ ", mysql = "my-sql pw", fallback = " fallback-pw",
+                   setupFallback = "setup-fallback pw", defaultPassword = "default pw";
+    ImportOptions::emailPopServer("pop.archived.example");
+    ImportOptions::emailPopPassword(pop);
+    DatabaseOptions::defaultPostgresPassword(defaultPassword);
+    DatabaseOptions::postgresEntry(0, "Main", "vl_main", dbtest::server(), dbtest::port(), dbtest::user(), database);
+    DatabaseOptions::mysqlPassword(0, mysql);
+    Options::setString("Database", "Fallback.Postgres.Password", fallback);
+    Options::setString("Database", "Default.Postgres.FallbackPassword", setupFallback);
+    const auto secrets = [] {
+        return std::vector<wxString>{ImportOptions::emailPopPassword(), DatabaseOptions::defaultPostgresPassword(),
+                                     DatabaseOptions::postgresPassword(0), DatabaseOptions::mysqlPassword(0),
+                                     DatabaseOptions::fallbackPostgresPassword(),
+                                     Options::getString("Database", "Default.Postgres.FallbackPassword", "")};
+    };
+    const std::vector<wxString> stored = secrets();
+    ASSERT_EQ((std::vector<wxString>{pop, defaultPassword, database, mysql, fallback, setupFallback}), stored);
+
+    const wxString folder = Options::getConfigDirectory();
+    const std::string archive = m_out.file("settings.zip");
+    Backup::Choices ch = choices(archive, {});
+    ch.backupDatabases = false;
+    ch.optionalRows = {0};
+    ch.configFolder = folder;
+    RecordingHost host;
+    Backup::Run backup(host, ch);
+    ASSERT_TRUE(backup.backup()) << host.log;
+    std::string archived;
+    wxString error;
+    ASSERT_TRUE(BackupArchive::readEntry(wxString::FromUTF8(archive), "Optional/Vantrel.cfg", archived, error))
+        << error;
+    for (const char* part : {"secret", "db \\\"pw", "my-sql", "fallback-pw", "setup-fallback", "default pw"})
+        EXPECT_EQ(std::string::npos, archived.find(part)) << part << "\n" << archived;
+    EXPECT_EQ(std::string::npos, archived.find("^E:")) << archived;
+
+    // Changed after the backup: the restore puts the archived value back.
+    ImportOptions::emailPopServer("pop.changed.example");
+
+    Backup::RestoreChoices restore = vltest::restoreEverything(archive, folder.utf8_string());
+    vltest::RecordingRestoreHost restoring;
+    Backup::Restore run(restoring, restore);
+    ASSERT_TRUE(run.restore()) << restoring.log;
+    EXPECT_NE(wxNOT_FOUND, restoring.log.Find("Optional/Vantrel.cfg...Restored\n")) << restoring.log;
+    EXPECT_EQ("pop.archived.example", ImportOptions::emailPopServer());
+    const std::vector<wxString> after = secrets();
+    ASSERT_EQ(stored.size(), after.size());
+    for (size_t i = 0; i < stored.size(); ++i)
+        EXPECT_EQ(stored[i].utf8_string(), after[i].utf8_string()) << i;
+}
+
+// A database whose sessions have standard_conforming_strings off (a server
+// or database set so): its backup restores, onto a fresh cluster, to the same
+// rows, backslashes and quotes in its texts included.
+TEST_F(BackupRunTest, ADatabaseWithoutStandardConformingStringsBacksUpToAnArchiveThatRestores)
+{
+    vltest::PgTestDatabase source;
+    source.exec("INSERT INTO settings VALUES ('back\\slash', 'a\\b \\n \\\\ ''q'), ('O''Br', E'tab\\there\\\\');"
+                "INSERT INTO player (id_player, id_site, player_name) VALUES (9001, 100, 'C:\\Users\\x''y');");
+    source.exec("ALTER DATABASE \"" + source.name() + "\" SET standard_conforming_strings = off");
+    source.closeSession();
+    ASSERT_EQ("off\n", commandOutput("psql -X -q -A -t -d '" + source.conninfo() +
+                                     "' -c 'SHOW standard_conforming_strings'"));
+
+    const std::string archive = m_out.file("strings.zip");
+    Backup::Choices ch = choices(archive, {choice(0, "Strings", source.name())});
+    RecordingHost host;
+    Backup::Run backup(host, ch);
+    ASSERT_TRUE(backup.backup()) << host.log;
+    EXPECT_TRUE(host.log.EndsWith("Backup Complete.\n")) << host.log;
+
+    vltest::PrivateCluster cluster;
+    ASSERT_TRUE(cluster.ready()) << cluster.why();
+    DatabaseOptions::defaultPostgresServer(cluster.socket());
+    DatabaseOptions::defaultPostgresPort(cluster.port());
+    DatabaseOptions::defaultPostgresUser(cluster.user());
+    DatabaseOptions::defaultPostgresPassword("");
+    vltest::RecordingRestoreHost restoring;
+    Backup::RestoreChoices restore = vltest::restoreEverything(archive, m_cfg.path());
+    Backup::Restore run(restoring, restore);
+    EXPECT_TRUE(run.restore()) << restoring.log;
+    ConnectionManager::inst()->clearConnections(true);
+
+    const std::string restored = cluster.conninfo(source.name());
+    EXPECT_EQ("a\\b \\n \\\\ 'q|C:\\Users\\x'y\n",
+              commandOutput("psql -X -q -A -t -d '" + restored + "' -c \"SELECT s.setting_value, p.player_name FROM "
+                            "settings s, player p WHERE s.setting_name = 'back\\slash' AND p.id_player = 9001\""));
+    EXPECT_TRUE(tablesText(source.name()) == tablesTextAt(restored));
+    EXPECT_STORED_ROWS_CONSISTENT(restored);
 }

@@ -20,6 +20,7 @@
 #include "Backup/BackupRun.h"
 #include "Backup/BackupToc.h"
 #include "Backup/DumpScan.h"
+#include "Backup/RestoreLeftovers.h"
 #include "Backup/RestoreRun.h"
 #include "Database/ConnectionManager.h"
 #include "Database/DatabaseOptions.h"
@@ -148,18 +149,7 @@ protected:
 
     Backup::RestoreChoices choices(const std::string& archive)
     {
-        Backup::RestoreChoices c;
-        c.archivePath = wxString::FromUTF8(archive);
-        std::string bytes;
-        wxString error;
-        EXPECT_TRUE(BackupArchive::readEntry(c.archivePath, "TOC.xml", bytes, error)) << error;
-        EXPECT_TRUE(c.toc.load(bytes, error)) << error;
-        c.databases.assign(c.toc.databases().size(), true);
-        c.files.assign(8, true);
-        c.alwaysPrompt = false;
-        c.installedVersion = "15.9";
-        c.configFolder = wxString::FromUTF8(m_cfg.path());
-        return c;
+        return vltest::restoreEverything(archive, m_cfg.path());
     }
 
     vltest::TempDir m_tmp;
@@ -461,6 +451,184 @@ TEST_F(RestoreRunTest, AServerThatWantsAPasswordIsAskedForItAndNothingIsRestored
     ConnectionManager::inst()->clearConnections(true);
 }
 
+// A server with a UTF-8 locale whose role may create databases and is no
+// superuser: the restore creates its database there and loads it.
+TEST_F(RestoreRunTest, ARoleThatMayCreateDatabasesRestoresOntoAUtf8Cluster)
+{
+    vltest::PgTestDatabase source;
+    source.exec("INSERT INTO settings VALUES ('from-the-archive', 'yes')");
+    vltest::PrivateCluster::Options utf8;
+    utf8.locale = "C.UTF-8";
+    vltest::PrivateCluster cluster(utf8);
+    ASSERT_TRUE(cluster.ready()) << cluster.why();
+    ASSERT_EQ("", commandOutput("psql -X -q -d '" + cluster.conninfo("postgres") +
+                                "' -c 'CREATE ROLE creator LOGIN CREATEDB NOSUPERUSER' 2>&1"));
+    DatabaseOptions::defaultPostgresServer(cluster.socket());
+    DatabaseOptions::defaultPostgresPort(cluster.port());
+    DatabaseOptions::defaultPostgresUser("creator");
+
+    const std::string target = uniqueName("vltest_made");
+    ArchiveLayout layout;
+    layout.databases = {element("Databases/DB0.backup", "Made", target)};
+    layout.entries = {{"Databases/DB0.backup", dumpOf(source.name(), m_out)}};
+    const std::string archive = m_out.file("made.zip");
+    writeArchive(archive, layout);
+    RecordingHost host;
+    Backup::Restore run(host, choices(archive));
+    EXPECT_TRUE(run.restore()) << host.log;
+    ConnectionManager::inst()->clearConnections(true);
+    const std::string restored = "host=" + cluster.socket().utf8_string() + " port=" +
+                                 std::to_string(cluster.port()) + " user=creator dbname=" + target;
+    EXPECT_TRUE(tablesText(source.name()) == tablesTextAt(restored));
+    EXPECT_EQ("SQL_ASCII C creator\n",
+              commandOutput("psql -X -q -A -t -d '" + restored + "' -c \"SELECT pg_encoding_to_char(encoding) || ' ' "
+                            "|| datcollate || ' ' || pg_get_userbyid(datdba) FROM pg_database WHERE datname = "
+                            "current_database()\""));
+    EXPECT_STORED_ROWS_CONSISTENT(restored);
+}
+
+// An archived notes or filters file that its merge refuses: the database and
+// the settings file are restored all the same, and the run's last words, and
+// the log, say what was not restored and why.
+TEST_F(RestoreRunTest, ARefusedMergeLeavesTheRestRestoredAndTheLastWordsSayWhatAndWhy)
+{
+    vltest::PgTestDatabase source;
+    source.exec("INSERT INTO settings VALUES ('from-the-archive', 'yes')");
+    const std::string dump = dumpOf(source.name(), m_out);
+    struct Case
+    {
+        const char* entry;
+        std::string bytes;
+        const char* notRestored;
+    };
+    const Case cases[] = {
+        {"Aggregated/vlnotes.xml", std::string(Aggregation::kMaxFileBytes + 1, ' '),
+         "the archived notes, into Restored: the notes file vlnotes.xml is larger than the 64 MB a merge reads."},
+        {"Aggregated/vlfilters.xml", "<VL_FILTERS><DB>not closed",
+         "the archived filters, into Restored: the filters file vlfilters.xml is not readable XML: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const std::string target = uniqueName("vltest_merged");
+        ArchiveLayout layout;
+        layout.databases = {element("Databases/DB0.backup", "Restored", target)};
+        layout.files = {"Optional/Buddies.cfg", c.entry};
+        layout.entries = {{"Databases/DB0.backup", dump},
+                          {"Optional/Buddies.cfg", "buddies from the archive"},
+                          {c.entry, c.bytes}};
+        const std::string archive = m_out.file("merge.zip");
+        writeArchive(archive, layout);
+        vltest::writeFile(m_cfg.file("Buddies.cfg"), "buddies of this machine");
+
+        dbtest::LogCapture logged;
+        RecordingHost host;
+        Backup::Restore run(host, choices(archive));
+        EXPECT_FALSE(run.restore()) << host.log;
+        ConnectionManager::inst()->clearConnections(true);
+        EXPECT_TRUE(host.finished);
+        EXPECT_FALSE(run.failed());
+        ASSERT_EQ(1u, run.notRestored().size()) << host.log;
+        EXPECT_TRUE(run.notRestored()[0].StartsWith(c.notRestored)) << run.notRestored()[0];
+        EXPECT_TRUE(host.log.EndsWith("Restore Incomplete: not everything chosen was restored. Not restored:\n- " +
+                                      run.notRestored()[0] +
+                                      "\nVantrel must be restarted for the changes made to take effect.\n"))
+            << host.log;
+        EXPECT_EQ(wxNOT_FOUND, host.log.Find("Restore Complete")) << host.log;
+        EXPECT_NE(std::string::npos, logged.text().find("Not restored: " + run.notRestored()[0].utf8_string()))
+            << logged.text();
+        EXPECT_TRUE(tablesText(source.name()) == tablesText(target));
+        EXPECT_EQ("buddies from the archive", vltest::readFile(m_cfg.file("Buddies.cfg")));
+        EXPECT_STORED_ROWS_CONSISTENT(vltest::pgConninfo(target));
+        vltest::PgTestDatabase(false).exec("DROP DATABASE \"" + target + "\" WITH (FORCE)");
+    }
+}
+
+// What a restore that was cut short left, as its note says: the next clean-up
+// drops its half-loaded database, gives a database it had put aside its name
+// back unless the new one took it, says what it did, and forgets the note; a
+// server it cannot reach keeps the note, and a noted name that is not a
+// restore's own is never touched.
+TEST_F(RestoreRunTest, WhatARestoreCutShortLeftIsClearedAndSaidSo)
+{
+    vltest::PgTestDatabase admin(false);
+    const auto made = [&](const std::string& name, const std::string& marker) {
+        admin.exec("CREATE DATABASE \"" + name + "\" TEMPLATE template0");
+        commandOutput("psql -X -q -d '" + vltest::pgConninfo(name) +
+                      "' -c \"CREATE TABLE marker (a text); INSERT INTO marker VALUES ('" + marker + "')\"");
+    };
+    const auto marker = [](const std::string& name) {
+        return commandOutput("psql -X -q -A -t -d '" + vltest::pgConninfo(name) + "' -c 'SELECT a FROM marker' 2>&1");
+    };
+    struct Case
+    {
+        const char* what;
+        bool temporary, aside, target;
+        int port; // 0: the test server's
+        // Afterwards: the target's marker ("" when there is none), and a
+        // sentence of what was said.
+        const char* targetHolds;
+        const char* said;
+        bool stillNoted;
+    };
+    const Case cases[] = {
+        {"a half-loaded database", true, false, false, 0, "", "Dropped the database vl_restore_", false},
+        {"cut short between the renames", true, true, false, 0, "the old one\n", "Put back the database ", false},
+        {"the replaced database kept aside", false, true, true, 0, "the new one\n", "Dropped the database vl_restore_",
+         false},
+        {"nothing left", false, false, true, 0, "the new one\n", nullptr, false},
+        {"a server that cannot be reached", true, false, false, 1, "", "could not be cleared yet", true},
+    };
+    static int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Backup::Leftover noted;
+        noted.temporary = wxString::Format("vl_restore_%d_%d", getpid(), ++serial);
+        noted.target = wxString::FromUTF8(uniqueName("vltest_target"));
+        noted.server = dbtest::server();
+        noted.port = dbtest::port() + c.port;
+        noted.user = dbtest::user();
+        const std::string temporary = noted.temporary.utf8_string(), target = noted.target.utf8_string();
+        const std::string aside = temporary + Backup::kAsideSuffix;
+        if (c.temporary)
+            made(temporary, "half loaded");
+        if (c.aside)
+            made(aside, "the old one");
+        if (c.target)
+            made(target, "the new one");
+        wxString error;
+        ASSERT_TRUE(Backup::noteLeftover(noted, error)) << error;
+        wxString said;
+        Backup::clearLeftovers([&](const wxString& text) { said += text + "\n"; });
+        if (c.said) {
+            EXPECT_NE(wxNOT_FOUND, said.Find(c.said)) << said;
+        } else {
+            EXPECT_EQ("", said);
+        }
+        EXPECT_EQ(c.stillNoted, !Backup::notedLeftovers().empty());
+        EXPECT_EQ(c.port != 0, databaseExists(temporary)) << said;
+        EXPECT_FALSE(databaseExists(aside)) << said;
+        EXPECT_EQ(c.targetHolds, std::string(c.targetHolds).empty() ? "" : marker(target));
+        EXPECT_EQ(std::string(c.targetHolds).empty(), !databaseExists(target));
+        for (const std::string& name : {temporary, target})
+            admin.exec("DROP DATABASE IF EXISTS \"" + name + "\"");
+        for (const Backup::Leftover& left : Backup::notedLeftovers())
+            Backup::forgetLeftover(left.temporary);
+    }
+
+    // A note file edited to name a database of the user's: not a name a
+    // restore makes, so nothing is done with it.
+    const std::string precious = uniqueName("vltest_precious");
+    made(precious, "kept");
+    vltest::writeFile(Backup::leftoversFile().utf8_string(),
+                      "[" + precious + "]\nTarget=" + precious + "\nServer=" + dbtest::server().utf8_string() +
+                          "\nPort=" + std::to_string(dbtest::port()) + "\nUser=" + dbtest::user().utf8_string() +
+                          "\n");
+    EXPECT_TRUE(Backup::notedLeftovers().empty());
+    Backup::clearLeftovers({});
+    EXPECT_EQ("kept\n", marker(precious));
+    admin.exec("DROP DATABASE \"" + precious + "\"");
+}
+
 TEST_F(RestoreRunTest, AnOverwriteReplacesTheDatabaseOnlyWhenTheWholeLoadSucceeded)
 {
     // The source: a schema with a few rows; the existing database: the same
@@ -551,6 +719,8 @@ TEST_F(RestoreRunTest, AnOverwriteReplacesTheDatabaseOnlyWhenTheWholeLoadSucceed
             EXPECT_NE(wxNOT_FOUND, host.log.Find(c.reason)) << c.what << host.log;
         }
         EXPECT_EQ("", leftoverDatabases()) << c.what << host.log;
+        // Nothing is left noted for a later clean-up either.
+        EXPECT_TRUE(Backup::notedLeftovers().empty()) << c.what;
         EXPECT_EQ(std::set<std::string>{}, entriesOf(m_tmp.path(), "_VL3")) << c.what;
     }
 }
@@ -885,7 +1055,11 @@ TEST_F(RestoreRunTest, DamagedAndHostileArchivesAreRefusedAndChangeNothing)
         EXPECT_FALSE(run.restore()) << c.what;
         ConnectionManager::inst()->clearConnections(true);
         EXPECT_NE(wxNOT_FOUND, host.log.Find(wxString::FromUTF8(c.reason))) << c.what << "\n" << host.log;
-        EXPECT_NE(wxNOT_FOUND, host.log.Find("Restore Failed")) << c.what;
+        // The last words say it again, with what was not restored.
+        const int last = host.log.Find("Restore Failed");
+        ASSERT_NE(wxNOT_FOUND, last) << c.what;
+        EXPECT_NE(wxNOT_FOUND, host.log.Mid(last).Find(wxString::FromUTF8(c.reason))) << c.what << "\n" << host.log;
+        EXPECT_FALSE(run.notRestored().empty()) << c.what;
         EXPECT_TRUE(before == tablesText(victim.name())) << c.what;
         EXPECT_EQ("buddies of this machine", vltest::readFile(m_cfg.file("Buddies.cfg"))) << c.what;
         EXPECT_EQ(std::set<std::string>{}, entriesOf(s, "")) << c.what;

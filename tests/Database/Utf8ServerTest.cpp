@@ -1,13 +1,17 @@
 // A server the user already has, as an ordinary installation makes it: a
 // cluster with a UTF-8 locale, and a role that may create databases but is no
-// superuser. Creating a database there is refused by the server (the SQL_ASCII
-// encoding the databases keep needs the C locale or a superuser): the
-// refusal tells the user what to ask the server's administrator for.
+// superuser. The program creates its database there itself (the SQL_ASCII
+// encoding it keeps, with the C locale that encoding needs), with its tables,
+// and uses it; a role without the right to create databases is told so in one
+// sentence.
 #include "FreshSettings.h"
 #include "PgSupport.h"
 #include "PrivateCluster.h"
+#include "StoredRowsCheck.h"
 
+#include "Database/ConnectionManager.h"
 #include "Database/DatabaseAdmin.h"
+#include "Database/DatabaseOptions.h"
 #include "Database/PostgresConnection.h"
 
 #include <string>
@@ -20,7 +24,7 @@ class Utf8Server : public FreshSettings
 
 } // namespace
 
-TEST_F(Utf8Server, ARoleWithoutSuperuserRightsIsToldWhatToAskTheAdministratorFor)
+TEST_F(Utf8Server, ARoleThatMayCreateDatabasesGetsOneWithItsTablesAndOneThatMayNotIsToldWhatItLacks)
 {
     VLTEST_REQUIRE_PG();
     // A cluster of its own with a UTF-8 locale.
@@ -32,46 +36,52 @@ TEST_F(Utf8Server, ARoleWithoutSuperuserRightsIsToldWhatToAskTheAdministratorFor
     {
         PostgresConnection admin;
         ASSERT_TRUE(admin.connect("postgres", cluster.socket(), cluster.port(), "postgres", "", error)) << error;
-        ASSERT_FALSE(admin.execute("CREATE ROLE creator LOGIN CREATEDB NOSUPERUSER;", error).isNull()) << error;
-    }
-
-    // The database dialog's form, as the user fills it in.
-    DatabaseAdmin::PostgresForm form;
-    form.name = "Made";
-    form.database = "vl_made";
-    form.server = cluster.socket();
-    form.port = wxString::Format("%d", cluster.port());
-    form.user = "creator";
-    const DatabaseAdmin::FormResult result = DatabaseAdmin::applyPostgresForm(DatabaseAdmin::FormAction::Create, form);
-    EXPECT_FALSE(result.written);
-    EXPECT_EQ(result.message.caption, "PostgreSQL Database Error");
-    error = result.message.text;
-    for (const char* said :
-         {"Unable to create PostgreSQL database: vl_made",
-          "did not let the role \"creator\" create the database \"vl_made\"", "Ask the server's administrator",
-          "CREATE DATABASE \"vl_made\" WITH TEMPLATE template0 ENCODING 'SQL_ASCII' LC_COLLATE 'C' LC_CTYPE 'C' "
-          "OWNER \"creator\";",
-          "a role that is a superuser of this server", "The server said: "})
-        EXPECT_NE(error.Find(wxString::FromUTF8(said)), wxNOT_FOUND) << said << "\n" << error;
-
-    // The statement the message gives makes a database the program then
-    // takes as an existing one, for that role.
-    {
-        PostgresConnection admin;
-        ASSERT_TRUE(admin.connect("postgres", cluster.socket(), cluster.port(), "postgres", "", error)) << error;
-        ASSERT_FALSE(admin.execute("CREATE DATABASE \"vl_made\" WITH TEMPLATE template0 ENCODING 'SQL_ASCII' "
-                                   "LC_COLLATE 'C' LC_CTYPE 'C' OWNER \"creator\";",
-                                   error)
+        ASSERT_FALSE(admin.execute("CREATE ROLE creator LOGIN CREATEDB NOSUPERUSER; CREATE ROLE plain LOGIN;", error)
                          .isNull())
             << error;
     }
-    PostgresConnection made;
-    ASSERT_TRUE(made.connect("vl_made", cluster.socket(), cluster.port(), "creator", "", error)) << error;
-    EXPECT_FALSE(made.execute("CREATE TABLE t (x text)", error).isNull()) << error;
-    SmartPointer<ResultSet> rs = made.execute(
-        "SELECT pg_encoding_to_char(encoding) || ' ' || datcollate FROM pg_database WHERE datname = current_database()",
+    // The database dialog's form, as the user fills it in.
+    const auto form = [&](const char* name, const char* database, const char* user) {
+        DatabaseAdmin::PostgresForm f;
+        f.name = name;
+        f.database = database;
+        f.server = cluster.socket();
+        f.port = wxString::Format("%d", cluster.port());
+        f.user = user;
+        return f;
+    };
+
+    const DatabaseAdmin::FormResult made =
+        DatabaseAdmin::applyPostgresForm(DatabaseAdmin::FormAction::Create, form("Made", "vl_made", "creator"));
+    EXPECT_TRUE(made.written) << made.message.text;
+    EXPECT_EQ("PostgreSQL database 'vl_made' successfully created.", made.message.text);
+    // Configured, reached by its entry, a Vantrel database of that role's.
+    ASSERT_EQ(made.index, DatabaseOptions::indexFromName("Made"));
+    PostgresConnection used;
+    ASSERT_TRUE(used.connect("Made", error)) << error;
+    EXPECT_TRUE(used.isVL3Database());
+    EXPECT_FALSE(used.execute("INSERT INTO settings VALUES ('made-here', 'yes');", error).isNull()) << error;
+    SmartPointer<ResultSet> rs = used.execute(
+        "SELECT pg_encoding_to_char(d.encoding) || ' ' || d.datcollate || ' ' || d.datctype || ' ' || "
+        "pg_get_userbyid(d.datdba) || ' ' || (SELECT string_agg(DISTINCT pg_get_userbyid(c.relowner), ',') FROM "
+        "pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = 'public' AND c.relkind = 'r') "
+        "FROM pg_database d WHERE d.datname = current_database()",
         error);
     ASSERT_FALSE(rs.isNull()) << error;
     ASSERT_TRUE(rs->next());
-    EXPECT_EQ(rs->getString(0), "SQL_ASCII C");
+    EXPECT_EQ("SQL_ASCII C C creator creator", rs->getString(0));
+    used.disconnect();
+    ConnectionManager::inst()->clearConnections(true);
+    EXPECT_STORED_ROWS_CONSISTENT(cluster.conninfo("vl_made"));
+    // Nothing the program asked for was refused.
+    EXPECT_EQ(std::string::npos, cluster.serverLog().find("ERROR:")) << cluster.serverLog();
+
+    const DatabaseAdmin::FormResult refused =
+        DatabaseAdmin::applyPostgresForm(DatabaseAdmin::FormAction::Create, form("Refused", "vl_refused", "plain"));
+    EXPECT_FALSE(refused.written);
+    EXPECT_EQ("PostgreSQL Database Error", refused.message.caption);
+    EXPECT_EQ("Unable to create PostgreSQL database: vl_refused\nReason: The role \"plain\" may not create databases "
+              "on this server: it needs the CREATEDB right or superuser rights.",
+              refused.message.text);
+    EXPECT_LT(DatabaseOptions::indexFromName("Refused"), 0);
 }

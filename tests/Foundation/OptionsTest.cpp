@@ -17,6 +17,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -474,4 +475,38 @@ TEST_F(OptionsStore, KeyNamesWithSpecialCharacters)
     for (const wxString& key : keys)
         EXPECT_FALSE(ApplicationOptions::showTab("Group", key)) << key;
     EXPECT_TRUE(ApplicationOptions::showTab("Group", "other"));
+}
+
+// The names of a file's entries are those the readers take, whatever the
+// file's escapes: each one reads back its value by the name given.
+TEST_F(OptionsStore, EntryNamesAreTheNamesTheReadersTake)
+{
+    vltest::TempDir dir;
+    const std::string file = dir.file("names.cfg");
+    vltest::writeFile(file, "top=0\n[Hand Written]\nplain=1\n");
+    const std::vector<std::pair<wxString, wxString>> written = {
+        {"Import", "Email:Pop:Password"}, {"Import", "Show:My Stats:Tab One"}, {"Import", "a=b"},
+        {"Import", wxString::FromUTF8("Spieler:M\xC3\xBCller")}, {"Outer/Inner", "#hash"}, {"Outer", "semi;colon"}};
+    for (const auto& [group, key] : written)
+        Options::setString(group, key, group + "|" + key, wxString::FromUTF8(file));
+    const std::vector<std::pair<wxString, wxString>> names = Options::getEntryNames(wxString::FromUTF8(file));
+    std::set<std::pair<wxString, wxString>> expected(written.begin(), written.end());
+    expected.insert({"", "top"});
+    expected.insert({"Hand Written", "plain"});
+    EXPECT_EQ(expected, (std::set<std::pair<wxString, wxString>>(names.begin(), names.end())));
+    EXPECT_EQ(expected.size(), names.size());
+    for (const auto& [group, key] : written)
+        EXPECT_EQ(group + "|" + key, Options::getString(group, key, "", wxString::FromUTF8(file))) << key;
+    EXPECT_TRUE(Options::getEntryNames(wxString::FromUTF8(dir.file("missing.cfg"))).empty());
+}
+
+TEST_F(OptionsStore, RemovingAGroupTakesItsInnerGroupsAndKeepsEverythingElse)
+{
+    vltest::TempDir dir;
+    const wxString file = wxString::FromUTF8(dir.file("groups.cfg"));
+    vltest::writeFile(file.utf8_string(), "; a comment\n[Kept]\na=1\n[Gone]\nb=2\n[Gone/Inner]\nc=3\n[Kept Too]\nd=4\n");
+    wxString error;
+    EXPECT_TRUE(Options::removeGroup("Gone", file, &error)) << error;
+    EXPECT_TRUE(Options::removeGroup("Absent", file, &error)) << error;
+    EXPECT_EQ("; a comment\n[Kept]\na=1\n[Kept Too]\nd=4\n", vltest::readFile(file.utf8_string()));
 }

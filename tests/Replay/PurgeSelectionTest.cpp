@@ -547,6 +547,7 @@ TEST_F(PurgeRun, RefusedFromTheStartOfAnImport)
 //          Carol's with Dave's.
 //   Twin:  Erin and Frank play three hands numbered as three of the Full Tilt
 //          hands.
+//   Solo:  Kim and Leo play one hand: two sessions sharing that one.
 //   Left and Right: two tables played at the same time, written in blocks
 //          (ten of Left, ten of Right, ten of Left, ten of Right, three of
 //          Left), so that each table's hand ids come in runs with the other
@@ -618,6 +619,7 @@ private:
             text += starsHand(9100000101LL + i, "Chain", 60 + i, i < 3 ? "Alice" : "Dave", "Carol");
         for (size_t i = 0; i < ftpNumbers.size(); ++i)
             text += starsHand(ftpNumbers[i], "Twin", 120 + int(i), "Erin", "Frank");
+        text += starsHand(9100000401LL, "Solo", 170, "Kim", "Leo");
         for (int block = 0, left = 0, right = 0; block < 5; ++block)
             for (int i = 0; i < (block == 4 ? 3 : 10); ++i) {
                 if (block % 2 == 0) {
@@ -733,6 +735,40 @@ TEST_F(PurgeUnits, PurgeAndLimitChangeTakeTheWholeUnitAndLeaveEveryRowConsistent
             EXPECT_EQ(otherGame, rowsOf(g == "omaha" ? "holdem" : "omaha", false));
             EXPECT_STORED_ROWS_CONSISTENT(vltest::pgConninfo(m_copy));
         }
+    }
+}
+
+// What the user is told before a purge or a limit change takes more than
+// the chosen sessions: the extent of the unit, a unit of one hand in the
+// singular; nothing when the chosen sessions are the whole unit.
+TEST_F(PurgeUnits, TheNoticeGivesTheUnitsExtentInTheRightNumber)
+{
+    const std::string pair = sessionOf("Hero", "Pair"), solo = sessionOf("Kim", "Solo");
+    const struct
+    {
+        std::string chosen;
+        PurgeSelection::Change change;
+        const char* notice;
+    } cases[] = {
+        {pair, PurgeSelection::Change::Purge,
+         "The chosen session shares hands with other sessions, which go with it: the purge removes 2 sessions with 3 "
+         "hands in all."},
+        {solo, PurgeSelection::Change::Purge,
+         "The chosen session shares hands with other sessions, which go with it: the purge removes 2 sessions with 1 "
+         "hand in all."},
+        {solo, PurgeSelection::Change::Limit,
+         "The chosen session shares hands with other sessions, which move with it: the change moves 2 sessions with 1 "
+         "hand in all to the new limit."},
+        {pair + " UNION " + solo, PurgeSelection::Change::Purge,
+         "The 2 chosen sessions share hands with other sessions, which go with them: the purge removes 4 sessions "
+         "with 4 hands in all."},
+        {sessionsAt("holdem", "Solo"), PurgeSelection::Change::Purge, ""},
+    };
+    for (const auto& c : cases) {
+        const Array<int> chosen = select(wxString::FromUTF8(c.chosen));
+        wxString notice, error;
+        ASSERT_TRUE(PurgeSelection::unitNotice(connection(), "Holdem", chosen, c.change, notice, error)) << error;
+        EXPECT_EQ(c.notice, notice.utf8_string()) << c.chosen;
     }
 }
 

@@ -109,6 +109,8 @@ public:
     int port() const { return m_port; }
     wxString user() const { return "postgres"; }
     wxString password() const { return wxString::FromUTF8(m_password); }
+    // What the server has written to its log so far.
+    std::string serverLog() const { return readFile(m_data + "/startup.log"); }
     // A libpq connection string for a database of the cluster, as its
     // superuser (with the password when there is one).
     std::string conninfo(const std::string& database) const

@@ -5,11 +5,15 @@
 #pragma once
 
 #include "Backup/Aggregation.h"
+#include "Backup/BackupArchive.h"
 #include "Backup/BackupRun.h"
+#include "Backup/BackupTables.h"
 #include "Backup/RestoreRun.h"
 #include "Database/PostgresConnection.h"
 
 #include <wx/string.h>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
@@ -17,6 +21,25 @@
 #include <vector>
 
 namespace vltest {
+
+// The dialog's choices for an archive as a user leaves them to restore it
+// all: its table of contents read, every database and file row checked, no
+// prompt but the one before the run; settings files go to configFolder.
+inline Backup::RestoreChoices restoreEverything(const std::string& archive, const std::string& configFolder)
+{
+    Backup::RestoreChoices c;
+    c.archivePath = wxString::FromUTF8(archive);
+    std::string bytes;
+    wxString error;
+    EXPECT_TRUE(BackupArchive::readEntry(c.archivePath, "TOC.xml", bytes, error)) << error;
+    EXPECT_TRUE(c.toc.load(bytes, error)) << error;
+    c.databases.assign(c.toc.databases().size(), true);
+    c.files.assign(BackupTables::files().size(), true);
+    c.alwaysPrompt = false;
+    c.installedVersion = "15.9";
+    c.configFolder = wxString::FromUTF8(configFolder);
+    return c;
+}
 
 class RecordingRestoreHost : public Backup::RestoreHost
 {
@@ -46,13 +69,13 @@ public:
     }
     bool editDatabase(Backup::RestoreTarget&) override { return false; }
     void setSizeRecord(const Backup::RestoreTarget*) override {}
-    bool mergeNotes(const wxString& name, const wxString& file) override
+    bool mergeNotes(const wxString& name, const wxString& file, wxString& why) override
     {
-        return !merges || Aggregation::mergeNotes(name, file, progress());
+        return !merges || Aggregation::mergeNotes(name, file, progress(), &why);
     }
-    bool mergeFilters(const wxString& name, const wxString& file) override
+    bool mergeFilters(const wxString& name, const wxString& file, wxString& why) override
     {
-        return !merges || Aggregation::mergeFilters(name, file, progress());
+        return !merges || Aggregation::mergeFilters(name, file, progress(), &why);
     }
     void setFinished() override { finished = true; }
     bool askPassword(const Backup::RestoreTarget&, wxString& given) override

@@ -88,7 +88,10 @@ void ThreadBackupRestore::entry()
             if (run.checkDiskSpace() && !run.restore()) {
                 // Read by the dialog's completion box once this worker ended.
                 wxCriticalSectionLocker lock(m_dialog->m_lock);
-                m_dialog->m_restoreFailed = true;
+                m_dialog->m_notRestored = run.notRestored();
+                // Not failed when only a merge of the archived notes or
+                // filters was left out.
+                m_dialog->m_restoreFailed = run.failed() || run.notRestored().empty();
             }
         }
     } catch (const std::exception& e) {
@@ -229,14 +232,14 @@ void ThreadBackupRestore::setSizeRecord(const Backup::RestoreTarget* target)
     m_dialog->setSizeRecord(target);
 }
 
-bool ThreadBackupRestore::mergeNotes(const wxString& configuredName, const wxString& file)
+bool ThreadBackupRestore::mergeNotes(const wxString& configuredName, const wxString& file, wxString& why)
 {
-    return Aggregation::mergeNotes(configuredName, file, progress());
+    return Aggregation::mergeNotes(configuredName, file, progress(), &why);
 }
 
-bool ThreadBackupRestore::mergeFilters(const wxString& configuredName, const wxString& file)
+bool ThreadBackupRestore::mergeFilters(const wxString& configuredName, const wxString& file, wxString& why)
 {
-    return Aggregation::mergeFilters(configuredName, file, progress());
+    return Aggregation::mergeFilters(configuredName, file, progress(), &why);
 }
 
 bool ThreadBackupRestore::askPassword(const Backup::RestoreTarget&, wxString& password)

@@ -41,8 +41,8 @@ public:
             const wxString& cancel) override;
     bool editDatabase(Backup::RestoreTarget& target) override;
     void setSizeRecord(const Backup::RestoreTarget* target) override;
-    bool mergeNotes(const wxString& configuredName, const wxString& file) override;
-    bool mergeFilters(const wxString& configuredName, const wxString& file) override;
+    bool mergeNotes(const wxString& configuredName, const wxString& file, wxString& why) override;
+    bool mergeFilters(const wxString& configuredName, const wxString& file, wxString& why) override;
     void setFinished() override;
     bool askPassword(const Backup::RestoreTarget& target, wxString& password) override;
 

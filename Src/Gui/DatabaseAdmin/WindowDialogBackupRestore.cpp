@@ -2,6 +2,7 @@
 
 #include "Backup/BackupArchive.h"
 #include "Backup/BackupTables.h"
+#include "Backup/RestoreLeftovers.h"
 #include "Backup/RestoreRun.h"
 #include "Database/ConnectionManager.h"
 #include "Database/DatabaseOptions.h"
@@ -178,8 +179,8 @@ public:
     }
     bool editDatabase(Backup::RestoreTarget&) override { return false; }
     void setSizeRecord(const Backup::RestoreTarget*) override {}
-    bool mergeNotes(const wxString&, const wxString&) override { return false; }
-    bool mergeFilters(const wxString&, const wxString&) override { return false; }
+    bool mergeNotes(const wxString&, const wxString&, wxString&) override { return false; }
+    bool mergeFilters(const wxString&, const wxString&, wxString&) override { return false; }
     void setFinished() override {}
 
 private:
@@ -242,6 +243,9 @@ bool WindowDialogBackupRestore::restoreSingleDB(wxWindow* parent, const wxString
     wxString errorText;
     auto work = [&](bool replace, wxString& errors) {
         SingleDumpHost host(parent, connection, errors);
+        // What an earlier restore that was cut short left goes first (the
+        // log says what was done).
+        Backup::clearLeftovers({});
         // The dump must list whole before any database is touched.
         Backup::ToolOutcome listed = host.runTool(Backup::pgRestoreListRun(pgRestore, path));
         if (listed.result != Backup::kToolSuccess) {
@@ -854,6 +858,7 @@ void WindowDialogBackupRestore::btnOK(wxCommandEvent&)
     m_timer.Start(100);
     m_finished = false;
     m_restoreFailed = false;
+    m_notRestored.clear();
     const bool started = m_action == ACTION_RESTORE ? ThreadBackupRestore::start(this, takeRestoreChoices())
                                                     : ThreadBackupRestore::start(this, takeChoices());
     if (!started)
@@ -1006,14 +1011,30 @@ bool WindowDialogBackupRestore::completeRestore()
 {
     const wxString log = m_txtStatus->GetValue().Lower();
     bool failed = false;
+    std::vector<wxString> notRestored;
     {
         wxCriticalSectionLocker lock(m_lock);
         failed = m_restoreFailed;
+        notRestored = m_notRestored;
+    }
+    // What is missing, and why; names from the archive shown as written.
+    wxString missing;
+    if (!notRestored.empty()) {
+        missing = "Not restored:\n";
+        for (const wxString& part : notRestored)
+            missing += "- " + vlxMessageEscape(part) + "\n";
+        missing += "\n";
     }
     if (failed) {
-        if (box("Restore Failed: not everything chosen was restored. What was not restored is as it was before.\n\n"
-                "Cancel to review errors. Vantrel will restart when you select OK or close this window.",
+        if (box("Restore Failed: not everything chosen was restored. What was not restored is as it was before.\n\n" +
+                    missing + "Cancel to review errors. Vantrel will restart when you select OK or close this window.",
                 "Restore Failed", wxOK | wxCANCEL | wxICON_ERROR, this) != wxOK)
+            return false;
+    } else if (!notRestored.empty()) {
+        if (box("Restore Incomplete: not everything chosen was restored.\n\n" + missing +
+                    "Cancel to review errors. Vantrel will restart to complete the restore when you select OK or "
+                    "close this window.",
+                "Restore Incomplete", wxOK | wxCANCEL | wxICON_WARNING, this) != wxOK)
             return false;
     } else if (log.Find("error") != wxNOT_FOUND || log.Find("fatal") != wxNOT_FOUND) {
         if (box("Restore Complete but errors were detected.\n\nCancel to review errors. Vantrel will restart to "

@@ -135,8 +135,11 @@ public:
     wxString m_toolPassword;
     bool m_pause = false;
     bool m_finished = false;
-    // The finished restore did not restore everything chosen.
+    // The finished restore failed: a database or settings file chosen was
+    // not restored.
     bool m_restoreFailed = false;
+    // What the finished restore did not restore, each "what: why.".
+    std::vector<wxString> m_notRestored;
 
 private:
     void btnOK(wxCommandEvent& event);

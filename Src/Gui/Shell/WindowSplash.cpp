@@ -1,5 +1,6 @@
 #include "Gui/Shell/WindowSplash.h"
 
+#include "Backup/RestoreLeftovers.h"
 #include "Database/ConnectionManager.h"
 #include "Database/DatabaseAdmin.h"
 #include "Database/DatabaseOptions.h"
@@ -287,6 +288,17 @@ static void checkSharedMemoryLimits()
                         "&Cancel", "&Yes", "&No");
 }
 
+// What a restore that was cut short (the server stopped, the program ended)
+// left on a server is dropped, and the user told what was done.
+static void clearRestoreLeftovers()
+{
+    wxString done;
+    Backup::clearLeftovers([&](const wxString& text) { done += (done.empty() ? "" : "\n\n") + text; });
+    if (!done.empty())
+        wxMessageBoxVL3(WindowDialogMessage::escape(done), "Restore", wxOK | wxICON_INFORMATION, nullptr, false, wxOK,
+                        0, "&OK", "&Cancel", "&Yes", "&No");
+}
+
 wxThread::ExitCode WindowSplash::Worker::Entry()
 {
     const char* const source = "WindowSplash::Worker::Entry";
@@ -302,6 +314,7 @@ wxThread::ExitCode WindowSplash::Worker::Entry()
     try {
         CurrencyManager::m_inst.load();
         checkSharedMemoryLimits();
+        clearRestoreLeftovers();
         ShellServices* services = ShellServices::inst();
         services->queryManagerLoadQueries();
         StatManager::inst()->loadStats();

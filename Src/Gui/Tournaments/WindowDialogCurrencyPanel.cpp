@@ -165,8 +165,9 @@ void WindowDialogCurrencyPanel::btnChange(wxCommandEvent&)
             double rate = m_rates.access(i);
             typed.append(rate);
             if (!SessionRates::parseFixedRate(m_rateBoxes.access(i)->GetValue(), typed.access(i))) {
-                wxMessageBoxVL3("The rate given for " + m_currencies.access(i) + " (\"" +
-                                    m_rateBoxes.access(i)->GetValue() + "\") is not a number.",
+                // The box shows HTML: the code and the typed text as written.
+                wxMessageBoxVL3("The rate given for " + vlxMessageEscape(m_currencies.access(i)) + " (\"" +
+                                    vlxMessageEscape(m_rateBoxes.access(i)->GetValue()) + "\") is not a number.",
                                 "Invalid Rate", wxOK | wxICON_ERROR, this, false, wxOK, 0, "&OK", "&Cancel", "&Yes",
                                 "&No");
                 return;

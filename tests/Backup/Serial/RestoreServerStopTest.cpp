@@ -1,7 +1,8 @@
 // A restore whose server stops while a dump loads: the run ends with its
 // failure reported (nothing escapes it), the settings files stay as they
 // were, its temporary folder is gone, and the half-loaded database that could
-// not be dropped is named in the status log with its server.
+// not be dropped is named in the status log with its server; the next
+// restore drops it and says so.
 #include "PgSupport.h"
 #include "TestServer.h"
 #include "../TablesText.h"
@@ -12,7 +13,9 @@
 #include "Backup/BackupArchive.h"
 #include "Backup/BackupRun.h"
 #include "Backup/BackupToc.h"
+#include "Backup/RestoreLeftovers.h"
 #include "Backup/RestoreRun.h"
+#include "Database/ConnectionManager.h"
 #include "Database/DatabaseOptions.h"
 #include "Database/PostgresConnection.h"
 
@@ -51,7 +54,7 @@ protected:
     vltest::TempDir m_tmp, m_cfg, m_out;
 };
 
-TEST_F(RestoreServerStop, TheFailureIsReportedAndTheHalfLoadedDatabaseNamed)
+TEST_F(RestoreServerStop, TheFailureIsReportedAndTheHalfLoadedDatabaseNamedAndDroppedByTheNextRestore)
 {
     std::string dump;
     {
@@ -113,14 +116,37 @@ TEST_F(RestoreServerStop, TheFailureIsReportedAndTheHalfLoadedDatabaseNamed)
     EXPECT_EQ("buddies of this machine", vltest::readFile(m_cfg.file("Buddies.cfg")));
     EXPECT_LT(DatabaseOptions::indexFromName("Stopped"), 0);
     EXPECT_EQ(std::set<std::string>{}, backuptest::entriesOf(m_tmp.path(), "_VL3"));
-    // The database left behind is named with its server, and is there.
-    wxRegEx left("the half-loaded database (vl_restore_[0-9_]+) is left on the server ([^ ]+)");
+    // The database left behind is named with its server, and is there
+    // until the next restore.
+    wxRegEx left("the half-loaded database (vl_restore_[0-9_]+) is left on the server ([^ ]+) and can be dropped");
     ASSERT_TRUE(left.Matches(host.log)) << host.log;
     const std::string name = left.GetMatch(host.log, 1).utf8_string();
     EXPECT_EQ(dbtest::server() + wxString::Format(":%d", dbtest::port()), left.GetMatch(host.log, 2));
+    EXPECT_NE(wxNOT_FOUND, host.log.Find("The next restore or the next start of Vantrel drops it.")) << host.log;
     vltest::PgTestDatabase admin(false);
-    EXPECT_EQ("1", admin.scalar("SELECT count(*) FROM pg_database WHERE datname='" + name + "'"));
-    admin.exec("DROP DATABASE IF EXISTS \"" + name + "\"");
+    const std::string count = "SELECT count(*) FROM pg_database WHERE datname='" + name + "'";
+    EXPECT_EQ("1", admin.scalar(count));
+
+    // The next restore, with the server back, drops it first and says so,
+    // then restores.
+    vltest::RecordingRestoreHost next;
+    next.merges = false;
+    {
+        Backup::Restore run(next, choices);
+        EXPECT_TRUE(run.restore()) << next.log;
+    }
+    EXPECT_NE(wxNOT_FOUND, next.log.Find("Creating temporary folder\nDropped the database " +
+                                         wxString::FromUTF8(name) + " on the server " + left.GetMatch(host.log, 2) +
+                                         ": the half-loaded database of an earlier restore of " +
+                                         wxString::FromUTF8(target) + " that was cut short.\n"))
+        << next.log;
+    EXPECT_EQ("0", admin.scalar(count));
+    EXPECT_TRUE(Backup::notedLeftovers().empty());
+    EXPECT_EQ("1", admin.scalar("SELECT count(*) FROM pg_database WHERE datname='" + target + "'"));
+    EXPECT_EQ("", admin.scalar("SELECT string_agg(datname, ',') FROM pg_database WHERE datname LIKE "
+                               "'vl\\_restore\\_" + std::to_string(getpid()) + "\\_%'"));
+    ConnectionManager::inst()->clearConnections(true);
+    admin.exec("DROP DATABASE IF EXISTS \"" + target + "\" WITH (FORCE)");
 }
 
 } // namespace

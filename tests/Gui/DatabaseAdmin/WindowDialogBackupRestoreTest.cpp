@@ -97,6 +97,29 @@ protected:
         MainFixture::TearDown();
     }
 
+    // File > Restore on the archive: OK pressed in the dialog, which is
+    // left once the run ended; the status log. The boxes are answered by the
+    // caller's.
+    std::string restoreThroughTheDialog(const std::string& archive)
+    {
+        ShellServices::setForTests(nullptr);
+        vltest::ScriptedChooser chooser;
+        chooser.answer({wxString::FromUTF8(archive)});
+        std::string log;
+        guitest::ModalScript script({
+            {[](wxDialog* d) { return dynamic_cast<WindowDialogBackupRestore*>(d) != nullptr; },
+             [&](wxDialog* d) {
+                 auto* dialog = static_cast<WindowDialogBackupRestore*>(d);
+                 admintest::click(d, WindowDialogBackupRestore::ID_OK);
+                 EXPECT_TRUE(guitest::pumpUntil([&] { return !d->IsModal(); }, 120000));
+                 log = dialog->statusText().utf8_string();
+             }},
+        });
+        command(m_main, WindowMain::ID_FILE_RESTORE);
+        EXPECT_EQ(1, script.done);
+        return log;
+    }
+
     std::unique_ptr<vltest::PgTestDatabase> m_db;
     WindowMain* m_main = nullptr;
     vltest::TempDir m_out;
@@ -396,19 +419,27 @@ BackupToc::Database serverOf(const wxString& server, int port, const wxString& u
     return element;
 }
 
+// An archive (made in the folder) of a database of the test server holding
+// the table "kept" with the row "from the archive", under the names given and
+// with the files given.
+void keptTableArchive(const vltest::TempDir& folder, const std::string& archive, const std::string& localName,
+                      const std::string& target, const std::vector<std::pair<std::string, std::string>>& files)
+{
+    vltest::PgTestDatabase source;
+    source.exec("CREATE TABLE kept (a text); INSERT INTO kept VALUES ('from the archive');");
+    const std::string dump = folder.file("dump.sql");
+    dumpInto(source.name(), dump, false);
+    makeDatabaseArchive(archive, localName, target, vltest::readFile(dump),
+                        serverOf(dbtest::server(), dbtest::port(), dbtest::user()), files);
+}
+
 } // namespace
 
 TEST_F(BackupDialog, ARestoreThroughTheDialogLoadsTheDatabaseAndTheFileAndSaysSo)
 {
-    vltest::PgTestDatabase source;
-    source.exec("CREATE TABLE kept (a text); INSERT INTO kept VALUES ('from the archive');");
-    const std::string dump = m_out.file("dump.sql");
-    dumpInto(source.name(), dump, false);
     const std::string target = "vltest_dialog_restore_" + std::to_string(getpid());
     const std::string archive = m_out.file("to restore.zip");
-    makeDatabaseArchive(archive, "Restored Here", target, vltest::readFile(dump),
-                        serverOf(dbtest::server(), dbtest::port(), dbtest::user()),
-                        {{"Optional/Buddies.cfg", "[Buddies]\n"}});
+    keptTableArchive(m_out, archive, "Restored Here", target, {{"Optional/Buddies.cfg", "[Buddies]\n"}});
 
     ShellServices::setForTests(nullptr);
     vltest::ScriptedChooser chooser;
@@ -466,23 +497,9 @@ TEST_F(BackupDialog, AFailedRestoreEndsWithABoxThatSaysItFailed)
     makeDatabaseArchive(archive, "Never Restored", target,
                         "--\n-- PostgreSQL database dump\n--\n\nCREATE TABLE t (a text);\n");
 
-    ShellServices::setForTests(nullptr);
-    vltest::ScriptedChooser chooser;
-    chooser.answer({wxString::FromUTF8(archive)});
     CaptionBoxes answered(boxes);
     answered.answers = {{"Restore", {wxYES}}};
-    std::string log;
-    guitest::ModalScript script({
-        {[](wxDialog* d) { return dynamic_cast<WindowDialogBackupRestore*>(d) != nullptr; },
-         [&](wxDialog* d) {
-             auto* dialog = static_cast<WindowDialogBackupRestore*>(d);
-             admintest::click(d, WindowDialogBackupRestore::ID_OK);
-             EXPECT_TRUE(guitest::pumpUntil([&] { return !d->IsModal(); }, 120000));
-             log = dialog->statusText().utf8_string();
-         }},
-    });
-    command(m_main, WindowMain::ID_FILE_RESTORE);
-    ASSERT_EQ(1, script.done);
+    const std::string log = restoreThroughTheDialog(archive);
     EXPECT_NE(std::string::npos, log.find("is not a complete dump")) << log;
     EXPECT_NE(std::string::npos, log.find("Restore Failed: ")) << log;
     EXPECT_EQ("Restore|Restore Failed|", answered.captions) << log;
@@ -492,6 +509,35 @@ TEST_F(BackupDialog, AFailedRestoreEndsWithABoxThatSaysItFailed)
     EXPECT_LT(DatabaseOptions::indexFromName("Never Restored"), 0);
     EXPECT_EQ("0", firstValue("postgres", "SELECT count(*) FROM pg_database WHERE datname = '" + target + "'"));
     App::requestRestart(false);
+}
+
+// The archived filters refused by their merge: the database is restored, and
+// the last box says that the filters were not, and why, as written.
+TEST_F(BackupDialog, ARestoreThatLeftOutAPartEndsWithABoxThatSaysWhatAndWhy)
+{
+    const std::string target = "vltest_dialog_partly_" + std::to_string(getpid());
+    const std::string archive = m_out.file("partly.zip");
+    keptTableArchive(m_out, archive, "Partly <Here>", target,
+                     {{"Aggregated/vlfilters.xml", "<VL_FILTERS><DB>not closed"}});
+
+    CaptionBoxes answered(boxes);
+    answered.answers = {{"Restore", {wxYES}}, {"Confirmation", {wxYES}}};
+    const std::string log = restoreThroughTheDialog(archive);
+    EXPECT_EQ("Restore|Confirmation|Restore Incomplete|", answered.captions) << log;
+    const wxString shown = guitest::shownText(answered.last.message, answered.last.style);
+    EXPECT_TRUE(shown.Contains("Restore Incomplete: not everything chosen was restored.")) << shown;
+    EXPECT_TRUE(shown.Contains("- the archived filters, into Partly <Here>: the filters file vlfilters.xml is not "
+                               "readable XML: "))
+        << shown;
+    EXPECT_FALSE(shown.Contains("Complete")) << shown;
+    EXPECT_NE(std::string::npos, log.find("Restore Incomplete: ")) << log;
+    EXPECT_EQ("from the archive", firstValue(target, "SELECT a FROM kept"));
+    EXPECT_GE(DatabaseOptions::indexFromName("Partly <Here>"), 0);
+    EXPECT_TRUE(App::restartRequested());
+    App::requestRestart(false);
+    ConnectionManager::inst()->clearConnections(true);
+    vltest::PgTestDatabase admin(false);
+    admin.exec("DROP DATABASE IF EXISTS \"" + target + "\"");
 }
 
 TEST_F(BackupDialog, ASingleDumpReplacesItsDatabaseOnlyWhenConfirmedAndWhole)

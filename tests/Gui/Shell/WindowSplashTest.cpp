@@ -5,6 +5,7 @@
 #include "FreshSettings.h"
 #include "GuiTestUtil.h"
 
+#include "Backup/RestoreLeftovers.h"
 #include "Database/ConnectionManager.h"
 #include "Database/DatabaseOptions.h"
 #include "Query/FilterManager.h"
@@ -204,6 +205,46 @@ TEST_F(SplashTest, ANormalStartMakesTheDefaultDatabaseActive)
     ASSERT_FALSE(players.isNull()) << error;
     EXPECT_EQ(QueryManager::inst()->getQuery("Players", error, true).get(), players.get());
     EXPECT_NE(FilterManager::inst()->getFilterExpr("Holdem Cash", "Hud - Limits").Find("{text:1}"), wxNOT_FOUND);
+}
+
+// A restore that was cut short left its half-loaded database: the next start
+// drops it and tells the user so, then starts as usual.
+TEST_F(SplashTest, TheNextStartDropsWhatARestoreCutShortLeftAndSaysSo)
+{
+    VLTEST_REQUIRE_PG();
+    vltest::PgTestDatabase db;
+    configureTestServer(db.name());
+    Options::setBoolean("Import", "ForceSetupWizard", false);
+    Backup::Leftover left;
+    left.temporary = wxString::Format("vl_restore_%d_1", getpid());
+    left.target = "vltest_restored_at_start";
+    left.server = wxString::FromUTF8(env("PGHOST"));
+    left.port = atoi(env("PGPORT").c_str());
+    left.user = wxString::FromUTF8(env("PGUSER"));
+    vltest::PgTestDatabase admin(false);
+    admin.exec("CREATE DATABASE \"" + left.temporary.utf8_string() + "\" TEMPLATE template0");
+    wxString error;
+    ASSERT_TRUE(Backup::noteLeftover(left, error)) << error;
+
+    WindowMain* main = new WindowMain(nullptr, "Vantrel  v3.15");
+    wxString page, title;
+    guitest::DialogAnswerer answerer(wxOK, [&](WindowDialogMessage* d) {
+        page = d->getPage();
+        title = d->GetTitle();
+    });
+    WindowSplash* splash = new WindowSplash(main);
+    ASSERT_TRUE(splash->isOK());
+    ASSERT_TRUE(guitest::pumpUntil([&] { return main->IsShown(); }, 60000)) << logText();
+    EXPECT_TRUE(answerer.seen());
+    EXPECT_EQ("Restore", title);
+    EXPECT_NE(wxNOT_FOUND, page.Find("Dropped the database " + left.temporary + " on the server ")) << page;
+    EXPECT_NE(wxNOT_FOUND, page.Find("the half-loaded database of an earlier restore of vltest_restored_at_start"))
+        << page;
+    EXPECT_NE(std::string::npos, logText().find("Dropped the database " + left.temporary.utf8_string()));
+    EXPECT_EQ("0", admin.scalar("SELECT count(*) FROM pg_database WHERE datname = '" +
+                                left.temporary.utf8_string() + "'"));
+    EXPECT_TRUE(Backup::notedLeftovers().empty());
+    EXPECT_EQ(ConnectionManager::inst()->getActiveDatabase(), "Test Database");
 }
 
 TEST_F(SplashTest, SetupWizardFollowsItsSettingAndWhetherTheDatabaseHoldsHands)

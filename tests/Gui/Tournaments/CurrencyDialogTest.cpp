@@ -11,6 +11,7 @@
 #include "StoredSpotRates.h"
 
 #include "Database/ConnectionManager.h"
+#include "Database/LookupManager.h"
 #include "Foundation/BuildPaths.h"
 #include "Foundation/Options.h"
 #include "Foundation/ThreadPool.h"
@@ -222,6 +223,7 @@ TEST_F(CurrencyDialog, FixedRatesAreWrittenFromTheBoxText)
     {
         const char* typed;
         const char* stored;
+        bool refused;
     };
     WindowDialogCurrency d(nullptr, "Stars");
     d.Show();
@@ -233,9 +235,10 @@ TEST_F(CurrencyDialog, FixedRatesAreWrittenFromTheBoxText)
                                            std::to_string(m_player));
     choose(page->getFixedButton());
     EXPECT_TRUE(page->getRateBoxes().access(0)->IsEnabled());
-    // A rate that is no number is refused with a message: the stored rates
-    // stay those of the run before.
-    for (const Case& c : {Case{"$1.0500", "1.05000000"}, Case{"1,234.5", "1234.50000000"}, Case{"none", "1234.50000000"}}) {
+    // A rate that is no number is refused with a message that shows it as
+    // typed (never as markup): the stored rates stay those of the run before.
+    for (const Case& c : {Case{"$1.0500", "1.05000000", false}, Case{"1,234.5", "1234.50000000", false},
+                          Case{"none", "1234.50000000", true}, Case{"<b>none</b> & \"x\"", "1234.50000000", true}}) {
         SCOPED_TRACE(c.typed);
         m_boxes.boxes.clear();
         // The grid is loaded again after each run: highlight anew.
@@ -243,10 +246,11 @@ TEST_F(CurrencyDialog, FixedRatesAreWrittenFromTheBoxText)
         ASSERT_EQ(rows, highlightSessions(page));
         page->getRateBoxes().access(0)->SetValue(c.typed);
         click(page, WindowDialogCurrencyPanel::ID_SET_RATE);
-        const bool refused = std::string(c.typed) == "none";
-        EXPECT_EQ(refused ? "Invalid Rate|" : "Rate Update Complete|", m_boxes.captions());
-        if (refused) {
-            EXPECT_EQ("The rate given for EUR (\"none\") is not a number.", m_boxes.boxes.back().message);
+        EXPECT_EQ(c.refused ? "Invalid Rate|" : "Rate Update Complete|", m_boxes.captions());
+        if (c.refused) {
+            const shelltest::RecordingBoxes::Box box = m_boxes.boxes.back();
+            EXPECT_EQ("The rate given for EUR (\"" + std::string(c.typed) + "\") is not a number.",
+                      guitest::shownText(box.message, box.style).Trim(false).utf8_string());
         }
         EXPECT_EQ(std::string(c.stored) + ":" + hands, rates());
         EXPECT_EQ(c.typed, page->getRateBoxes().access(0)->GetValue().utf8_string());
@@ -254,7 +258,7 @@ TEST_F(CurrencyDialog, FixedRatesAreWrittenFromTheBoxText)
     // Back to automatic: the boxes are disabled and keep the typed text.
     choose(page->getAutoButton());
     EXPECT_FALSE(page->getRateBoxes().access(0)->IsEnabled());
-    EXPECT_EQ("none", page->getRateBoxes().access(0)->GetValue().utf8_string());
+    EXPECT_EQ("<b>none</b> & \"x\"", page->getRateBoxes().access(0)->GetValue().utf8_string());
 }
 
 TEST_F(CurrencyDialog, WithoutTheRateServiceTheSessionsAreListedAndKeepTheirRates)
@@ -277,16 +281,31 @@ TEST_F(CurrencyDialog, WithoutTheRateServiceTheSessionsAreListedAndKeepTheirRate
 TEST_F(CurrencyDialog, ErrorsShowTheCurrencyAsWritten)
 {
     m_db->exec("UPDATE holdem_limit SET limit_currency = '<&>' WHERE limit_currency = 'EUR';");
+    // The rate boxes are made for the limits' currencies as the program
+    // read them.
+    const auto readLimits = [] {
+        wxString why;
+        LookupManager::inst()->load(ConnectionManager::inst()->getConnection("Stars", why, true));
+    };
+    readLimits();
     WindowDialogCurrency d(nullptr, "Stars");
     d.Show();
     WindowDialogCurrencyPanel* page = d.getHoldemPanel();
     const int highlighted = highlightSessions(page);
     click(page, WindowDialogCurrencyPanel::ID_SET_RATE);
+    // So does the refusal of a rate typed for it.
+    choose(page->getFixedButton());
+    page->getRateBoxes().access(0)->SetValue("x");
+    click(page, WindowDialogCurrencyPanel::ID_SET_RATE);
     m_db->exec("UPDATE holdem_limit SET limit_currency = 'EUR' WHERE limit_currency = '<&>';");
+    readLimits();
     ASSERT_GT(highlighted, 0);
-    ASSERT_EQ("Errors During Update|", m_boxes.captions());
-    const shelltest::RecordingBoxes::Box box = m_boxes.boxes.back();
+    ASSERT_EQ("Errors During Update|Invalid Rate|", m_boxes.captions());
+    const shelltest::RecordingBoxes::Box box = m_boxes.boxes[0];
     EXPECT_TRUE(guitest::shownText(box.message, box.style).Contains("no <&> to USD rate for 11/")) << box.message;
+    const shelltest::RecordingBoxes::Box refusal = m_boxes.boxes[1];
+    EXPECT_EQ("The rate given for <&> (\"x\") is not a number.",
+              guitest::shownText(refusal.message, refusal.style).Trim(false).utf8_string());
 }
 
 TEST_F(CurrencyDialog, SetRateWithNoSessionHighlightedChangesNothing)

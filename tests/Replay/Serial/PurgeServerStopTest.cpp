@@ -1,6 +1,6 @@
 // A purge run whose server stops on the way: the sessions not stored are
-// listed, every session is gone whole or untouched, and the statistics cache
-// counts no purged hand.
+// listed, each once, every session is gone whole or untouched, and the
+// statistics cache counts no purged hand.
 #include "PurgeDatabase.h"
 #include "StoredRowsCheck.h"
 #include "TestServer.h"
@@ -69,10 +69,14 @@ TEST_F(PurgeServerStop, FailuresListedAndEverySessionWholeOrUntouched)
         ASSERT_TRUE(testServerControl("start"));
         EXPECT_EQ(c.firstStored, outcome.purged);
         EXPECT_EQ(ids.getSize(), outcome.done);
-        // Every session that is not stored is reported.
-        if (c.firstStored) {
-            EXPECT_GT(outcome.errors.getSize(), 0);
-        } else {
+        // Every session that is not stored is reported, once; one that is
+        // gone, also with the unit of an earlier one, is not.
+        int notPurged = 0;
+        for (int i = 0; i < ids.getSize(); ++i)
+            notPurged += number("SELECT count(*) FROM holdem_table_session_summary WHERE id_session=" +
+                                std::to_string(ids.access(i)));
+        EXPECT_EQ(notPurged, outcome.errors.getSize()) << PurgeSelection::errorText(outcome.errors);
+        if (!c.firstStored) {
             EXPECT_EQ(ids.getSize(), outcome.errors.getSize());
         }
         const wxString text = PurgeSelection::errorText(outcome.errors);

@@ -1,0 +1,178 @@
+#include "Backup/RestoreLeftovers.h"
+
+#include "Database/DatabaseOptions.h"
+#include "Database/PostgresConnection.h"
+#include "Foundation/Log.h"
+#include "Foundation/Options.h"
+
+#include <set>
+
+namespace Backup {
+
+const char* const kAsideSuffix = "_old";
+
+namespace {
+
+const char* const kLeftoversSource = "Restore";
+
+// A name a restore makes: "vl_restore_" and digits with "_" between them.
+// Nothing else read from the file is ever dropped or renamed.
+bool restoreOwnName(const wxString& name)
+{
+    const wxString prefix = "vl_restore_";
+    if (!name.StartsWith(prefix) || name.length() == prefix.length())
+        return false;
+    for (wxUniChar c : name.Mid(prefix.length()))
+        if (!(wxIsdigit(c) || c == '_'))
+            return false;
+    return true;
+}
+
+// The password stored for the server and user: a configured entry's, else
+// the default one's; "" when none is.
+wxString storedPassword(const Leftover& leftover)
+{
+    const int entries = DatabaseOptions::indexMax();
+    for (int i = 0; i < entries; ++i)
+        if (DatabaseOptions::postgresServer(i) == leftover.server &&
+            DatabaseOptions::postgresPort(i) == leftover.port && DatabaseOptions::postgresUser(i) == leftover.user &&
+            !DatabaseOptions::postgresPassword(i).empty())
+            return DatabaseOptions::postgresPassword(i);
+    if (DatabaseOptions::defaultPostgresServer() == leftover.server &&
+        DatabaseOptions::defaultPostgresPort() == leftover.port &&
+        DatabaseOptions::defaultPostgresUser() == leftover.user)
+        return DatabaseOptions::defaultPostgresPassword();
+    return wxString();
+}
+
+// The databases of these names that the server holds; false with the reason.
+bool existing(PostgresConnection& connection, const std::vector<wxString>& names, std::set<wxString>& found,
+              wxString& error)
+{
+    wxString list;
+    for (const wxString& name : names)
+        list += (list.empty() ? "" : ", ") + PostgresConnection::quoteLiteral(name);
+    SmartPointer<ResultSet> rs = connection.execute("SELECT datname FROM pg_database WHERE datname IN (" + list + ");",
+                                                    error);
+    if (rs.isNull())
+        return false;
+    while (rs->next())
+        found.insert(rs->getString(0));
+    return true;
+}
+
+// Clears one noted database; true when nothing of it is left.
+bool clearOne(const Leftover& leftover, const std::function<void(const wxString&)>& report)
+{
+    const wxString where = leftover.server + wxString::Format(":%d", leftover.port);
+    const wxString aside = leftover.temporary + kAsideSuffix;
+    auto notYet = [&](const wxString& why) {
+        report("The database " + leftover.temporary + " that an earlier restore left on the server " + where +
+               " could not be cleared yet: " + why);
+        return false;
+    };
+    PostgresConnection connection;
+    wxString error;
+    if (!connection.connect("postgres", leftover.server, leftover.port, leftover.user, storedPassword(leftover),
+                            error))
+        return notYet(error);
+    std::set<wxString> found;
+    if (!existing(connection, {leftover.temporary, aside, leftover.target}, found, error))
+        return notYet(error);
+    const auto run = [&](const wxString& sql) { return !connection.execute(sql, error).isNull(); };
+    if (found.count(aside)) {
+        if (found.count(leftover.target)) {
+            // The new database took the name: the one it replaced goes, as the
+            // restore would have dropped it.
+            if (!run("DROP DATABASE IF EXISTS " + PostgresConnection::quoteIdentifier(aside) + ";"))
+                return notYet(error);
+            report("Dropped the database " + aside + " on the server " + where + ": the database " + leftover.target +
+                   " that an earlier restore replaced, kept aside when it was cut short.");
+        } else {
+            // Cut short between the two renames: the database that was there
+            // before the restore gets its name back.
+            if (!run("ALTER DATABASE " + PostgresConnection::quoteIdentifier(aside) + " RENAME TO " +
+                     PostgresConnection::quoteIdentifier(leftover.target) + ";"))
+                return notYet(error);
+            report("Put back the database " + leftover.target + " on the server " + where +
+                   ", which an earlier restore had put aside as " + aside + " when it was cut short.");
+        }
+    }
+    if (found.count(leftover.temporary)) {
+        if (!run("DROP DATABASE IF EXISTS " + PostgresConnection::quoteIdentifier(leftover.temporary) + ";"))
+            return notYet(error);
+        report("Dropped the database " + leftover.temporary + " on the server " + where +
+               ": the half-loaded database of an earlier restore of " + leftover.target + " that was cut short.");
+    }
+    return true;
+}
+
+} // namespace
+
+wxString leftoversFile()
+{
+    const wxString folder = Options::getConfigDirectory();
+    return folder.empty() ? wxString() : folder + "/RestoreLeftovers.cfg";
+}
+
+bool noteLeftover(const Leftover& leftover, wxString& error)
+{
+    const wxString file = leftoversFile();
+    if (file.empty()) {
+        error = "the settings folder is not known";
+        return false;
+    }
+    if (!restoreOwnName(leftover.temporary)) {
+        error = leftover.temporary + " is not a name of a restore's own";
+        return false;
+    }
+    return Options::setStrings(leftover.temporary,
+                               {{"Target", leftover.target},
+                                {"Server", leftover.server},
+                                {"Port", wxString::Format("%d", leftover.port)},
+                                {"User", leftover.user}},
+                               file, &error);
+}
+
+void forgetLeftover(const wxString& temporary)
+{
+    const wxString file = leftoversFile();
+    if (!file.empty() && restoreOwnName(temporary))
+        Options::removeGroup(temporary, file);
+}
+
+std::vector<Leftover> notedLeftovers()
+{
+    std::vector<Leftover> noted;
+    const wxString file = leftoversFile();
+    if (file.empty())
+        return noted;
+    std::set<wxString> seen;
+    for (const auto& [group, key] : Options::getEntryNames(file)) {
+        if (!restoreOwnName(group) || !seen.insert(group).second)
+            continue;
+        Leftover leftover;
+        leftover.temporary = group;
+        leftover.target = Options::getString(group, "Target", wxString(), file);
+        leftover.server = Options::getString(group, "Server", wxString(), file);
+        leftover.port = Options::getInteger(group, "Port", 0, file);
+        leftover.user = Options::getString(group, "User", wxString(), file);
+        noted.push_back(leftover);
+    }
+    return noted;
+}
+
+void clearLeftovers(const std::function<void(const wxString&)>& report)
+{
+    for (const Leftover& leftover : notedLeftovers()) {
+        const bool cleared = clearOne(leftover, [&](const wxString& text) {
+            logMessage(kLeftoversSource, text);
+            if (report)
+                report(text);
+        });
+        if (cleared)
+            forgetLeftover(leftover.temporary);
+    }
+}
+
+} // namespace Backup

@@ -1,0 +1,53 @@
+// What a restore that was cut short (its server stopped, the program ended)
+// leaves on a server: the database it was loading under a name of its own
+// ("vl_restore_..."), and, when it was replacing a database, that database
+// put aside under the same name + "_old" while the new one took its name.
+//
+// A restore notes its database in a file of the user's configuration folder
+// before it creates it, and forgets it once the database was dropped or took
+// its place. The next restore and the next start clear what is still noted.
+// Only noted databases are touched: a restore of another program or machine
+// on the same server is left alone.
+#pragma once
+
+#include <wx/string.h>
+
+#include <functional>
+#include <vector>
+
+namespace Backup {
+
+struct Leftover
+{
+    // The restore's own database: "vl_restore_" and digits.
+    wxString temporary;
+    // The database it was to become.
+    wxString target;
+    wxString server;
+    int port = 0;
+    wxString user;
+};
+
+// The suffix of the name a replaced database is kept aside under.
+extern const char* const kAsideSuffix;
+
+// "RestoreLeftovers.cfg" in the configuration folder; "" before the settings
+// store knows that folder.
+wxString leftoversFile();
+
+// Notes the database before it is created; false with the reason when the
+// note could not be written.
+bool noteLeftover(const Leftover& leftover, wxString& error);
+// The database was dropped or took its place.
+void forgetLeftover(const wxString& temporary);
+std::vector<Leftover> notedLeftovers();
+
+// Clears every noted database whose server can be reached: the restore's own
+// database is dropped; a database kept aside is dropped when the target
+// exists (the new one took its place), otherwise it takes the target's name
+// again. Each thing done, and each that could not be done yet (the note then
+// stays), is told to report as a sentence. The password to connect with is
+// the one stored for that server and user, "" when none is.
+void clearLeftovers(const std::function<void(const wxString&)>& report);
+
+} // namespace Backup
