@@ -151,6 +151,9 @@ void AutoImporter::feed(feeder_info& info, int& imported, int& errors, int& dupl
         // the feeder's reason; the parser's hand in progress goes on.
         for (const wxString& reason : feeder.takeSkippedHands())
             addMessage(site + ": Hand not stored. Reason: " + reason, status_info);
+        // What the feeder did with its file (read again from its start).
+        for (const wxString& notice : feeder.takeNotices())
+            addMessage(site + ": " + notice, status_info);
         wxString handNo = hand.accessHandInfo().hand_no;
         wxString table = hand.accessHandInfo().table_name;
         // Every problem of the step counts: a line may refuse one hand and
