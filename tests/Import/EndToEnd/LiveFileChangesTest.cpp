@@ -1,12 +1,17 @@
-// The auto-import following a client's folder while the client writes over,
-// replaces or makes again a file whose hands were stored already: every hand
-// written ends up stored once without a restart, and the status says that
-// the file was read again from its start.
+// The auto-import following a client's folders: a file that the client
+// writes over, replaces or makes again after its hands were stored, and a
+// file that two configured folders list. Every hand written ends up stored
+// once, without a restart, and reaches table tracking (the HUD) once.
 #include "FreshSettings.h"
 #include "LiveStarsImport.h"
 #include "StoredRowsCheck.h"
 
+#include "HandModel/HandHistoryDatabase.h"
+#include "Import/ImportServices.h"
+
 #include <cstdio>
+#include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -90,6 +95,49 @@ TEST_F(LiveFileChanges, EveryHandOfAFileWrittenOverReplacedOrMadeAgainIsStoredOn
         EXPECT_TRUE(toldOfIt) << live.allSaid();
         EXPECT_STORED_ROWS_CONSISTENT(live.db->conninfo());
     }
+}
+
+// The hands handed to table tracking, by number.
+std::map<wxString, int> g_trackedHands;
+void countTrackedHand(HandHistoryDatabase& hand)
+{
+    ++g_trackedHands[hand.accessHandInfo().hand_no];
+}
+
+// A folder and its sub-folder, both configured: a file in the sub-folder,
+// there before the start or made during the run, has one feeder.
+TEST_F(LiveFileChanges, AFileThatTwoConfiguredFoldersListIsFedOnce)
+{
+    vltest::TempDir prefs, folder;
+    const std::string sub = folder.file("sub");
+    ASSERT_EQ(::mkdir(sub.c_str(), 0700), 0);
+    const std::string before = sub + "/before.txt", during = sub + "/during.txt";
+    vltest::writeFile(before, tableHands(100000, 10));
+    g_trackedHands.clear();
+    importSetTrackingForTests(&countTrackedHand);
+    {
+        vltest::LiveStarsImport live(prefs.path(), {folder.path(), sub}, "LiveFolders");
+        live.begin();
+        ASSERT_TRUE(live.waitForStored(10)) << live.allSaid();
+        vltest::appendToFile(during, vltest::starsCashHands(200000, 10, 2));
+        ASSERT_TRUE(live.waitForStored(20)) << live.allSaid();
+        vltest::appendToFile(before, tableHands(100010, 5));
+        EXPECT_TRUE(live.waitForStored(25)) << live.allSaid();
+        live.stop();
+        const vltest::LiveStarsImport::Counts counts = live.counts();
+        EXPECT_EQ(counts.imported, 25);
+        EXPECT_EQ(counts.duplicates, 0) << "no hand was read twice";
+        EXPECT_EQ(counts.errors, 0);
+        EXPECT_TRUE(live.said("PokerStars: Found 1 files to monitor.")) << live.allSaid();
+        EXPECT_EQ(live.storedNumbers(), vltest::handNumbers(100000, 15) + vltest::handNumbers(200000, 10));
+        EXPECT_STORED_ROWS_CONSISTENT(live.db->conninfo());
+    }
+    importSetTrackingForTests(nullptr);
+    // The newest hand of each read went to tracking, each once.
+    for (const char* last : {"100009", "200009", "100014"})
+        EXPECT_EQ(g_trackedHands[last], 1) << last;
+    for (const auto& [hand, times] : g_trackedHands)
+        EXPECT_EQ(times, 1) << "hand " << hand;
 }
 
 } // namespace
