@@ -42,13 +42,17 @@ inline std::string handNumbers(long first, int count)
 class LiveStarsImport
 {
 public:
-    // A fresh database (name: the pool's name for it) made the active one,
-    // the PokerStars site (its client's preferences in prefsFolder) reading
-    // the folders, processed files left where they are.
-    LiveStarsImport(const std::string& prefsFolder, const std::vector<std::string>& folders, const wxString& name)
+    // A fresh database (name: the pool's name for it; setting, when given,
+    // one "name = value" its sessions begin with) made the active one, the
+    // PokerStars site (its client's preferences in prefsFolder) reading the
+    // folders, processed files left where they are.
+    LiveStarsImport(const std::string& prefsFolder, const std::vector<std::string>& folders, const wxString& name,
+                    const std::string& setting = std::string())
     {
         useStarsSite(prefsFolder);
         db = std::make_unique<PgTestDatabase>();
+        if (!setting.empty())
+            db->exec("ALTER DATABASE \"" + db->name() + "\" SET " + setting + ";");
         EXPECT_TRUE(ConnectionManager::inst()->setActiveDatabase(dbtest::addDatabase(name, db->name()), true));
         Array<wxString> configured;
         for (const std::string& folder : folders)
