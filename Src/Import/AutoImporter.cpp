@@ -380,6 +380,15 @@ void AutoImporter::giveUpLostHands(int& imported, int& errors, int& duplicates)
                status_info);
 }
 
+void AutoImporter::reportFileError(feeder_info& info)
+{
+    const wxString error = info.feeder->getFileError();
+    if (error.empty() || error == info.fileErrorSaid)
+        return;
+    info.fileErrorSaid = error;
+    addMessage(shownSite(*info.history) + ": " + info.feeder->getFileName() + ": " + error, status_error);
+}
+
 void AutoImporter::reportHandsInDoubt(feeder_info& info)
 {
     const int doubt = info.import->handsInDoubt();
@@ -447,6 +456,7 @@ void AutoImporter::process(int& imported, int& errors, int& duplicates)
                 addMessage("Unknown Exception. " + info.feeder->getInfoProgress(), status_error);
             }
             reportHandsInDoubt(m_feeders.access(m_feederIndex));
+            reportFileError(m_feeders.access(m_feederIndex));
         }
     }
     ++m_feederIndex;

@@ -36,6 +36,8 @@ public:
         SmartPointer<ImportWriter> import;
         // The writer's hands in doubt already named in a message.
         int doubtReported = 0;
+        // The feeder's file error already said.
+        wxString fileErrorSaid;
     };
 
     struct detect_info
@@ -153,6 +155,9 @@ private:
     // Names the hands the writer has in doubt since the last message (a
     // connection lost while their COMMIT was unanswered).
     void reportHandsInDoubt(feeder_info& info);
+    // Says what went wrong with the feeder's file (it shrank, a read
+    // failed), once.
+    void reportFileError(feeder_info& info);
 
     // A lost connection left a hand unstored: no file is read until the
     // database can be reached again (the hand, and what follows it in its

@@ -455,10 +455,10 @@ void HandHistoryFeederText::process(HandHistory& parser)
 
 void HandHistoryFeederText::feedLine(HandHistory& parser)
 {
-    // A followed file is looked at when what was read of it has been fed
-    // (or little is left and the last read reached its end).
+    // A followed file is looked at whenever the buffer may be refilled from
+    // it, before it is.
     if (m_followRewrites && !m_fileComplete && m_pendingLine.empty() && !m_skippingLine &&
-        remaining() < static_cast<size_t>(kRefillBelow) && (remaining() == 0 || m_caughtUp || waitingForLineEnd()))
+        remaining() < static_cast<size_t>(kRefillBelow))
         checkFollowedFile();
     // Refill when little is left and the file has more (or a subclass asks).
     // A line that the buffer holds only in part (longer than what is left)

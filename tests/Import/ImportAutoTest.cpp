@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <unistd.h>
 
 using namespace vltest;
 
@@ -563,6 +564,27 @@ TEST_F(ImportLoopTest, EachCallFeedsOneFileForAtMostFiftyThousandLines)
     std::vector<std::pair<int, int>> expected{{50000, 0}, {50000, 2}, {100000, 2}, {100000, 2}, {120002, 2}, {120002, 2}};
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(imported, 1);
+    importer.end();
+}
+
+// What went wrong with a file while it was read is said, once.
+TEST_F(ImportLoopTest, AFileThatShrinksWhileItIsReadIsSaidOnce)
+{
+    std::string big;
+    for (int i = 0; i < 120000; ++i)
+        big += "x\n";
+    writeFile(dir.file("big.txt"), big);
+    ListImporter importer({dir.file("big.txt")});
+    wxString err;
+    ASSERT_TRUE(importer.start("main", "observed", err));
+    int imported = 0, errors = 0, duplicates = 0;
+    importer.process(imported, errors, duplicates);
+    EXPECT_EQ(takeMessages(), std::vector<wxString>{});
+    ASSERT_EQ(truncate(dir.file("big.txt").c_str(), 10), 0);
+    for (int call = 0; call < 3; ++call)
+        importer.process(imported, errors, duplicates);
+    EXPECT_EQ(takeMessages(), std::vector<wxString>{"TestSite: " + dir.file("big.txt") +
+                                                    ": The file became shorter while it was read."});
     importer.end();
 }
 
