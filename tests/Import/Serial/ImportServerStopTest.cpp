@@ -192,11 +192,13 @@ TEST_F(ImportServerStop, ManualImportEndsWithTheLossAndCountsWhatWasCommitted)
     EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
-// The client plays two tables on while the server is away for a few seconds
-// (stopped fast, or at once as a crash stops it) and back: the auto-import
-// holds the hand it could not store and reads nothing more meanwhile, then
-// stores everything, without a restart; the status says that the database
-// could not be reached, which hand waited, and that it is back.
+// The client plays on while the server is away for a few seconds (stopped
+// fast, or at once as a crash stops it) and back: a second table's first
+// hand (new players, a new table) is the first hand written once the server
+// is gone. The auto-import holds the hand it could not store and reads
+// nothing more meanwhile, then stores everything, without a restart; the
+// status says that the database could not be reached, which hand waited,
+// and that it is back.
 TEST_F(ImportServerStop, AutoImportStoresWhatTheClientWroteWhileTheServerWasAway)
 {
     AutoImporter::setRetryWaitsForTests(200, 1000);
@@ -206,27 +208,33 @@ TEST_F(ImportServerStop, AutoImportStoresWhatTheClientWroteWhileTheServerWasAway
         // A committed batch stays committed through an immediate stop.
         vltest::LiveStarsImport live(m_prefs.path(), {watched.path()}, "LiveOutage", "synchronous_commit = on");
         const std::string one = watched.file("table1.txt"), two = watched.file("table2.txt");
+        // The i-th hand of each table; the second table begins at the 20th,
+        // alone for a moment.
         auto play = [&](int first, int hands, int pauseMs) {
             for (int i = first; i < first + hands; ++i) {
+                if (i >= 20)
+                    vltest::appendToFile(two, vltest::starsCashHand(200000 + i - 20, 2, i));
+                if (i == 20)
+                    wxMilliSleep(300);
                 vltest::appendToFile(one, vltest::starsCashHand(100000 + i, 1, i));
-                vltest::appendToFile(two, vltest::starsCashHand(200000 + i, 2, i));
                 wxMilliSleep(pauseMs);
             }
         };
+        vltest::writeFile(two, "");
         live.begin();
         play(0, 20, 5);
-        ASSERT_TRUE(live.waitForStored(40)) << live.allSaid();
+        ASSERT_TRUE(live.waitForStored(20)) << live.allSaid();
         ASSERT_TRUE(testServerControl("stop", mode));
         play(20, 30, 100);
         ASSERT_TRUE(testServerControl("start"));
         play(50, 20, 5);
-        EXPECT_TRUE(live.waitForStored(140)) << live.allSaid();
+        EXPECT_TRUE(live.waitForStored(120)) << live.allSaid();
         live.stop();
 
-        EXPECT_EQ(live.storedNumbers(), vltest::handNumbers(100000, 70) + vltest::handNumbers(200000, 70))
+        EXPECT_EQ(live.storedNumbers(), vltest::handNumbers(100000, 70) + vltest::handNumbers(200000, 50))
             << live.allSaid();
         const vltest::LiveStarsImport::Counts counts = live.counts();
-        EXPECT_EQ(counts.imported, 140);
+        EXPECT_EQ(counts.imported, 120);
         EXPECT_EQ(counts.errors, 0);
         EXPECT_EQ(counts.duplicates, 0);
         int lost = 0, away = 0, back = 0;
