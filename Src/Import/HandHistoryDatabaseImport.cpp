@@ -545,12 +545,14 @@ int HandHistoryDatabaseImport::writeSourceHand(wxString& err)
     {
         const HandHistoryDatabase::hand_info& hand = m_source->accessHandInfo();
         int code = resultNothing;
+        bool summaryOnly = false;
         if (m_source->isTourneySummary())
         {
             wxString text = m_source->getHistoryText();
             code = process(m_source->accessTourneySummaryInfo(), hand, text, err);
+            summaryOnly = hand.hand_no.empty();
         }
-        if (!m_source->isTourneySummary() || !hand.hand_no.empty())
+        if (!summaryOnly)
             code = process(hand, err);
         m_lostHand = false;
         return code;
@@ -814,11 +816,22 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& han
         // A connection lost while the sessions were looked up: the players
         // counted so far leave their sessions again, and the half-built hand
         // goes, so that writing it again counts it once.
-        if (!tournament)
-            for (int i = 0; i < info.sessions.getSize(); ++i)
-                vars->processSessionUndo(info.sessions.access(i), hand, hand.players.access(i));
+        const std::exception_ptr failure = std::current_exception();
+        try
+        {
+            if (!tournament)
+                for (int i = 0; i < info.sessions.getSize(); ++i)
+                    vars->processSessionUndo(info.sessions.access(i), hand, hand.players.access(i));
+        }
+        catch (const std::exception& e)
+        {
+            // A session no longer in memory could not be read back: the
+            // run is marked, so that the next one rebuilds its sessions.
+            logMessage(kLogSource, "A session could not be undone: " + wxString::FromUTF8(e.what()));
+            vars->noteUnfinished();
+        }
         batch.hands.pop_back();
-        throw;
+        std::rethrow_exception(failure);
     }
     info.summary = copyRow(summary, tournament, !holdem);
     if (!hand.raw_text.empty() && (!hand.observed || ImportOptions::importObservedHandsText()))
