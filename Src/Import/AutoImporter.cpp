@@ -31,6 +31,8 @@ wxString shownSite(const HandHistory& parser)
 }
 
 std::atomic<int> g_detectDelaySeconds{90};
+std::atomic<int> g_firstRetryMs{500};
+std::atomic<int> g_longestRetryMs{5000};
 
 // The one lock of the daily auto-import log, shared by every importer.
 wxMutex& logLock()
@@ -87,6 +89,18 @@ void AutoImporter::setDetectDelayForTests(int seconds)
     g_detectDelaySeconds = seconds;
 }
 
+void AutoImporter::setRetryWaitsForTests(int firstMs, int longestMs)
+{
+    g_firstRetryMs = firstMs;
+    g_longestRetryMs = longestMs;
+}
+
+void AutoImporter::retry_wait::failed()
+{
+    waitMs = waitMs == 0 ? g_firstRetryMs.load() : std::min(2 * waitMs, g_longestRetryMs.load());
+    at = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+}
+
 bool AutoImporter::start(wxString played, wxString observed, wxString& err)
 {
     logMessage("AutoImporter", "Starting auto-import. Ply: " + played + ", Obs: " + observed);
@@ -100,6 +114,7 @@ bool AutoImporter::start(wxString played, wxString observed, wxString& err)
 
 void AutoImporter::takeNewFeeders()
 {
+    beginWaitingFeeders();
     Array<SmartPointer<HandHistoryFeeder>> feeders;
     getNewFeeders(feeders);
     for (int i = 0; i < feeders.getSize(); ++i) {
@@ -118,12 +133,49 @@ void AutoImporter::takeNewFeeders()
         info.problems = new ParserProblems;
         info.problems->listen(*info.history);
         info.import->listenTo(info.hand.get(), info.history.get(), m_playedDatabase, m_observedDatabase);
-        if (!info.import->processBegin(1, err)) {
-            addMessage("Unable to begin feeder import process. Reason: " + err, status_error);
+        if (!beginFeeder(info, err)) {
+            // Nothing of the file was read: it is begun again later (the
+            // database may be away for a moment).
+            addMessage("Unable to begin feeder import process. Reason: " + err +
+                           " (the file is read once its import can begin)",
+                       status_error);
+            if (m_unbegun.getSize() == 0)
+                m_beginRetry.failed();
+            m_unbegun.append(info);
             continue;
         }
         m_feeders.append(info);
     }
+}
+
+bool AutoImporter::beginFeeder(feeder_info& info, wxString& err)
+{
+    try {
+        return info.import->processBegin(1, err);
+    } catch (const std::exception& e) {
+        err = wxString::FromUTF8(e.what());
+        return false;
+    }
+}
+
+void AutoImporter::beginWaitingFeeders()
+{
+    if (m_unbegun.getSize() == 0 || !m_beginRetry.due())
+        return;
+    while (m_unbegun.getSize() > 0) {
+        feeder_info info = m_unbegun.access(0);
+        wxString err;
+        if (!beginFeeder(info, err)) {
+            logMessage("AutoImporter", "The import of " + info.feeder->getFileName() + " cannot begin yet: " + err);
+            m_beginRetry.failed();
+            return;
+        }
+        addMessage(shownSite(*info.history) + ": The import of " + info.feeder->getFileName() + " begins.",
+                   status_info);
+        m_unbegun.remove(0);
+        m_feeders.append(info);
+    }
+    m_beginRetry = retry_wait();
 }
 
 wxString AutoImporter::handProblem(const wxString& site, const wxString& kind, const wxString& text,
@@ -151,6 +203,9 @@ void AutoImporter::feed(feeder_info& info, int& imported, int& errors, int& dupl
         // the feeder's reason; the parser's hand in progress goes on.
         for (const wxString& reason : feeder.takeSkippedHands())
             addMessage(site + ": Hand not stored. Reason: " + reason, status_info);
+        // What the feeder did with its file (read again from its start).
+        for (const wxString& notice : feeder.takeNotices())
+            addMessage(site + ": " + notice, status_info);
         wxString handNo = hand.accessHandInfo().hand_no;
         wxString table = hand.accessHandInfo().table_name;
         // Every problem of the step counts: a line may refuse one hand and
@@ -172,43 +227,166 @@ void AutoImporter::feed(feeder_info& info, int& imported, int& errors, int& dupl
             break;
         }
 
-        wxString err;
-        int written = writer.process(err);
-        // The writer may have moved on to the next hand: read the names again.
-        handNo = hand.accessHandInfo().hand_no;
-        table = hand.accessHandInfo().table_name;
-        if (written == 6) {
-            addMessage(site + ": Hand observed but not imported (#" + handNo + ") from " + table, status_info);
-            importHandToTracking(hand);
-        }
-        switch (writer.checkResults(err)) {
-        case 2:
-            if (feeder.atLastHand())
-                importHandToTracking(hand);
-            ++imported;
-            addMessage(site + ": " + (hand.accessHandInfo().ignore_in_hud ? "Zoom Hand Imported" : "Hand Imported") +
-                           " (#" + handNo + ") from " + table,
-                       status_info);
-            updateDetectQueue(info);
-            wxMilliSleep(1);
-            break;
-        case 3:
-            addMessage(site + ": Unable to import hand (#" + handNo + "). Reason: " + err, status_error);
-            ++errors;
-            wxMilliSleep(1);
-            break;
-        case 4:
-            if (feeder.atLastHand())
-                importHandToTracking(hand);
-            ++duplicates;
-            wxMilliSleep(1);
-            break;
-        default:
+        try {
+            wxString err;
+            const int written = writer.process(err);
+            takeOutcome(info, written, imported, errors, duplicates);
+        } catch (const ConnectionLostException& e) {
+            connectionLost(info, wxString::FromUTF8(e.what()));
             break;
         }
         if (!feeder.canProcessNow())
             break;
     }
+}
+
+void AutoImporter::takeOutcome(feeder_info& info, int written, int& imported, int& errors, int& duplicates)
+{
+    HandHistoryFeeder& feeder = *info.feeder;
+    HandHistoryDatabase& hand = *info.hand;
+    const wxString site = shownSite(*info.history);
+    // Read after the writer's step, which may have moved on to the next hand.
+    const wxString handNo = hand.accessHandInfo().hand_no;
+    const wxString table = hand.accessHandInfo().table_name;
+    if (written == 6) {
+        addMessage(site + ": Hand observed but not imported (#" + handNo + ") from " + table, status_info);
+        importHandToTracking(hand);
+    }
+    wxString err;
+    switch (info.import->checkResults(err)) {
+    case 2:
+        if (feeder.atLastHand())
+            importHandToTracking(hand);
+        ++imported;
+        addMessage(site + ": " + (hand.accessHandInfo().ignore_in_hud ? "Zoom Hand Imported" : "Hand Imported") +
+                       " (#" + handNo + ") from " + table,
+                   status_info);
+        updateDetectQueue(info);
+        wxMilliSleep(1);
+        break;
+    case 3:
+        addMessage(site + ": Unable to import hand (#" + handNo + "). Reason: " + err, status_error);
+        ++errors;
+        wxMilliSleep(1);
+        break;
+    case 4:
+        if (feeder.atLastHand())
+            importHandToTracking(hand);
+        ++duplicates;
+        wxMilliSleep(1);
+        break;
+    default:
+        break;
+    }
+}
+
+void AutoImporter::connectionLost(feeder_info& info, const wxString& what)
+{
+    const wxString site = shownSite(*info.history);
+    const wxString loss = site + ": " + what + " " + info.feeder->getInfoProgress();
+    const wxString handNo = info.hand->accessHandInfo().hand_no;
+    switch (info.import->lostHand()) {
+    case ImportWriter::lostNone:
+        addMessage(loss, status_error);
+        return;
+    case ImportWriter::lostUnstored:
+        addMessage(loss + ": hand #" + handNo + " was not stored; it is stored once the database can be reached again.",
+                   status_error);
+        break;
+    case ImportWriter::lostUnanswered:
+        addMessage(loss + ": whether hand #" + handNo +
+                       " was stored is not known (its COMMIT was not answered); it is stored once the database can "
+                       "be reached again, unless it was.",
+                   status_error);
+        break;
+    }
+    awayFrom(site);
+}
+
+void AutoImporter::awayFrom(const wxString& site)
+{
+    // Nothing more is read until the hands kept are stored: the files keep
+    // what the client writes meanwhile.
+    if (!m_databaseAway) {
+        m_databaseAway = true;
+        m_awaySite = site;
+        m_retry = retry_wait();
+        addMessage(site + ": The database cannot be reached: auto-import goes on when it can, beginning with the "
+                          "hands it has read and not stored.",
+                   status_info);
+    }
+    m_retry.failed();
+}
+
+bool AutoImporter::databaseBack(int& imported, int& errors, int& duplicates)
+{
+    if (!m_retry.due())
+        return false;
+    for (int i = 0; i < m_feeders.getSize(); ++i) {
+        feeder_info info = m_feeders.access(i);
+        if (info.import->lostHand() == ImportWriter::lostNone)
+            continue;
+        const wxString site = shownSite(*info.history);
+        try {
+            wxString err;
+            const int written = info.import->writeLostHand(err);
+            if (m_databaseAway) {
+                m_databaseAway = false;
+                addMessage(m_awaySite + ": The database can be reached again: auto-import goes on.", status_info);
+            }
+            takeOutcome(info, written, imported, errors, duplicates);
+        } catch (const ConnectionLostException& e) {
+            logMessage("AutoImporter", "The database still cannot be reached: " + wxString::FromUTF8(e.what()));
+            awayFrom(site);
+            return false;
+        } catch (const std::exception& e) {
+            addMessage(site + ": Unable to import hand (#" + info.hand->accessHandInfo().hand_no +
+                           "). Reason: " + wxString::FromUTF8(e.what()),
+                       status_error);
+            ++errors;
+        }
+    }
+    if (m_databaseAway) {
+        m_databaseAway = false;
+        addMessage(m_awaySite + ": The database can be reached again: auto-import goes on.", status_info);
+    }
+    return true;
+}
+
+void AutoImporter::giveUpLostHands(int& imported, int& errors, int& duplicates)
+{
+    if (!m_databaseAway)
+        return;
+    m_retry.at = std::chrono::steady_clock::now();
+    if (databaseBack(imported, errors, duplicates))
+        return;
+    for (int i = 0; i < m_feeders.getSize(); ++i) {
+        feeder_info& info = m_feeders.access(i);
+        const ImportWriter::lost_hand_e lost = info.import->lostHand();
+        if (lost == ImportWriter::lostNone)
+            continue;
+        const wxString site = shownSite(*info.history);
+        const wxString handNo = info.hand->accessHandInfo().hand_no;
+        if (lost == ImportWriter::lostUnstored) {
+            // Its text goes to the daily log, as a refused hand's does.
+            addMessage(site + ": Unable to import hand (#" + handNo + "). Reason: the database could not be reached.",
+                       status_error);
+            appendToLog(info.hand->getHistoryText());
+            ++errors;
+        }
+    }
+    addMessage(m_awaySite + ": Auto-import stopped while the database could not be reached: what the client wrote "
+                            "since is read at the next start.",
+               status_info);
+}
+
+void AutoImporter::reportFileError(feeder_info& info)
+{
+    const wxString error = info.feeder->getFileError();
+    if (error.empty() || error == info.fileErrorSaid)
+        return;
+    info.fileErrorSaid = error;
+    addMessage(shownSite(*info.history) + ": " + info.feeder->getFileName() + ": " + error, status_error);
 }
 
 void AutoImporter::reportHandsInDoubt(feeder_info& info)
@@ -259,6 +437,12 @@ void AutoImporter::updateDetectQueue(feeder_info& info)
 
 void AutoImporter::process(int& imported, int& errors, int& duplicates)
 {
+    // While the database cannot be reached nothing is read: what was read
+    // and not stored waits with its writer, the rest in the files.
+    if (m_databaseAway && !databaseBack(imported, errors, duplicates)) {
+        m_feederIndex = 0;
+        return;
+    }
     if (m_feederIndex == 0)
         takeNewFeeders(); // an exception here ends the worker's loop
     if (m_feederIndex < m_feeders.getSize()) {
@@ -267,11 +451,12 @@ void AutoImporter::process(int& imported, int& errors, int& duplicates)
             try {
                 feed(info, imported, errors, duplicates);
             } catch (const std::exception& e) {
-                addMessage(wxString::FromUTF8(e.what()) + info.feeder->getInfoProgress(), status_error);
+                addMessage(wxString::FromUTF8(e.what()) + " " + info.feeder->getInfoProgress(), status_error);
             } catch (...) {
-                addMessage("Unknown Exception." + info.feeder->getInfoProgress(), status_error);
+                addMessage("Unknown Exception. " + info.feeder->getInfoProgress(), status_error);
             }
             reportHandsInDoubt(m_feeders.access(m_feederIndex));
+            reportFileError(m_feeders.access(m_feederIndex));
         }
     }
     ++m_feederIndex;
@@ -292,6 +477,12 @@ void AutoImporter::processRound(int& imported, int& errors, int& duplicates, int
 
 void AutoImporter::end()
 {
+    int imported = 0, errors = 0, duplicates = 0;
+    end(imported, errors, duplicates);
+}
+
+void AutoImporter::end(int& imported, int& errors, int& duplicates)
+{
     // Every feeder's writer ends, and the importer stops, even when the
     // database went away: its failures are reported, never thrown (a
     // destructor ends the importer too).
@@ -304,6 +495,8 @@ void AutoImporter::end()
             addMessage(what + "Unknown exception.", status_error);
         }
     };
+    guarded("Unable to store the hands kept for the database. Reason: ",
+            [&] { giveUpLostHands(imported, errors, duplicates); });
     logMessage("AutoImport", wxString::Format("Ending %d feeders.", m_feeders.getSize()));
     for (int i = 0; i < m_feeders.getSize(); ++i) {
         guarded("Unable to end the import of a file. Reason: ", [&] {

@@ -16,6 +16,8 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <chrono>
+
 class HandHistory;
 class HandHistoryDatabase;
 
@@ -34,6 +36,8 @@ public:
         SmartPointer<ImportWriter> import;
         // The writer's hands in doubt already named in a message.
         int doubtReported = 0;
+        // The feeder's file error already said.
+        wxString fileErrorSaid;
     };
 
     struct detect_info
@@ -75,6 +79,9 @@ public:
     // boundMs, the next call going on from there.
     void processRound(int& imported, int& errors, int& duplicates, int boundMs);
     void end();
+    // As end(), counting the hands it stores or gives up on (those a lost
+    // connection left unstored get one last try).
+    void end(int& imported, int& errors, int& duplicates);
     void setupWizardStop();
     bool isRunning() const { return m_running; }
 
@@ -93,6 +100,11 @@ public:
     // Tests: how old a queued tournament must be before it is detected
     // (seconds; 90 by default).
     static void setDetectDelayForTests(int seconds);
+    // Tests: how long a database that could not be reached, or a file whose
+    // writer could not begin, is left before the next try: the first wait
+    // and the longest (ms; 500 and 5,000 by default, each wait twice the
+    // one before).
+    static void setRetryWaitsForTests(int firstMs, int longestMs);
 
 protected:
     int m_feederIndex = 0;
@@ -104,8 +116,38 @@ protected:
     bool m_running = false;
 
 private:
+    // Waits between tries that double from the first to the longest.
+    struct retry_wait
+    {
+        std::chrono::steady_clock::time_point at;
+        int waitMs = 0;
+        bool due() const { return std::chrono::steady_clock::now() >= at; }
+        void failed();
+    };
+
     void takeNewFeeders();
+    // Gives a feeder its writer; false with the reason when it cannot begin.
+    bool beginFeeder(feeder_info& info, wxString& err);
+    // The feeders whose writer could not begin (no database connection to
+    // be had), tried again once their wait is over.
+    void beginWaitingFeeders();
     void feed(feeder_info& info, int& imported, int& errors, int& duplicates);
+    // The writer's outcome of the step's hand (written is what its process
+    // gave): reported, counted and handed to table tracking.
+    void takeOutcome(feeder_info& info, int written, int& imported, int& errors, int& duplicates);
+    // The connection was lost while a hand was written (what: the loss's
+    // text). When the writer still holds the hand, nothing more is read
+    // until the database can be reached again.
+    void connectionLost(feeder_info& info, const wxString& what);
+    // Reading stops until the database can be reached (said once), and the
+    // next try is set.
+    void awayFrom(const wxString& site);
+    // Once the wait is over, the hands kept are written again: true when
+    // every one was, false while the database still cannot be reached.
+    bool databaseBack(int& imported, int& errors, int& duplicates);
+    // At the end: the hands kept get one more try, and those that are still
+    // not stored are errors.
+    void giveUpLostHands(int& imported, int& errors, int& duplicates);
     // The message of a parse error or warning of the current hand.
     static wxString handProblem(const wxString& site, const wxString& kind, const wxString& text,
                                 const wxString& handNo);
@@ -113,4 +155,18 @@ private:
     // Names the hands the writer has in doubt since the last message (a
     // connection lost while their COMMIT was unanswered).
     void reportHandsInDoubt(feeder_info& info);
+    // Says what went wrong with the feeder's file (it shrank, a read
+    // failed), once.
+    void reportFileError(feeder_info& info);
+
+    // A lost connection left a hand unstored: no file is read until the
+    // database can be reached again (the hand, and what follows it in its
+    // file, wait), tried when m_retry is due. m_awaySite names the site in
+    // the messages.
+    bool m_databaseAway = false;
+    wxString m_awaySite;
+    retry_wait m_retry;
+    // Feeders whose writer could not begin, and when to try them again.
+    Array<feeder_info> m_unbegun;
+    retry_wait m_beginRetry;
 };

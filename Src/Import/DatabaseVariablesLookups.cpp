@@ -7,6 +7,7 @@
 #include "Database/LookupManager.h"
 #include "Database/PostgresConnection.h"
 #include "Foundation/Exception.h"
+#include "Foundation/Log.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
 #include "Import/HandImportRows.h"
@@ -296,10 +297,18 @@ void DatabaseVariables::forgetLookup(int kind, int id, int lastId)
             if (idOf(cache.access(i)) == id)
                 cache.remove(i);
     };
+    // Past the table's stored maximum when the server answers. While it
+    // cannot be reached the counter stays, past every id it handed out: the
+    // other lost rows must still leave the caches.
     auto raise = [this](int& counter, const wxString& sql) {
-        int next = readMax(sql);
-        if (next > counter)
-            counter = next;
+        try {
+            int next = readMax(sql);
+            if (next > counter)
+                counter = next;
+        } catch (const ConnectionLostException&) {
+            logMessage("HandHistoryDatabaseImport::DatabaseVariables",
+                       "The largest id is not known while the database cannot be reached: " + sql);
+        }
     };
     // Players that leave a cache leave the index, made again when next asked.
     if (kind == kindPlayer || kind == kindPlayers)

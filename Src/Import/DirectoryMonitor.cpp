@@ -190,10 +190,12 @@ Array<wxString> DirectoryMonitor::getNewFiles(int id)
         const wxString& file = files.access(i);
         if (contains(info->known, file))
             continue;
-        info->known.append(file);
         if (includeFile(file, info))
             result.append(file);
     }
+    // Known from now on are the files there now: a file that went away and
+    // comes back under its name is new again.
+    info->known = files;
     return result;
 }
 

@@ -40,7 +40,8 @@ public:
     int monitorDirectory(wxString path, bool recursive);
     void addInclusion(int id, wxString mask);
     void addExclusion(int id, wxString mask);
-    // The files that appeared in the watch since it was made or last asked.
+    // The files that appeared in the watch since it was made or last asked
+    // (a file that went away and is back under its name among them).
     Array<wxString> getNewFiles(int id);
     // Every file of the watch; filter applies the masks; keepAll false drops
     // old files unless the age check is skipped (it always is).

@@ -34,6 +34,8 @@ namespace
 const char* const kLogSource = "HandHistoryDatabaseImport";
 
 std::atomic<int> g_waitBoundMs{120000};
+// Set by tests before an import begins and cleared after it ended.
+std::function<void(bool)> g_commitHook;
 
 // A duplicate hand: the summary table's unique index on hand number and site.
 bool isDuplicateError(Connection* connection)
@@ -334,6 +336,8 @@ private:
                 }
                 outcome.atCommit = true;
                 error.clear();
+                if (g_commitHook)
+                    g_commitHook(false);
                 if (connection->execute(connection->commit(), error).isNull()) {
                     if (refused(connection, error, outcome))
                         return outcome;
@@ -342,6 +346,8 @@ private:
                     rollbackQuietly(connection);
                     return outcome;
                 }
+                if (g_commitHook)
+                    g_commitHook(true);
                 outcome.ok = true;
                 return outcome;
             } catch (const ConnectionLostException& e) {
@@ -443,6 +449,11 @@ void HandHistoryDatabaseImport::setWaitBoundForTests(int milliseconds)
     g_waitBoundMs = milliseconds;
 }
 
+void HandHistoryDatabaseImport::setCommitHookForTests(std::function<void(bool committed)> hook)
+{
+    g_commitHook = std::move(hook);
+}
+
 void HandHistoryDatabaseImport::listenTo(HandHistoryDatabase* hand, HandHistory* parser, const wxString& mainDatabase,
                                          const wxString& observedDatabase)
 {
@@ -519,16 +530,106 @@ int HandHistoryDatabaseImport::process(wxString& err)
             processConnections();
         return resultNothing;
     }
+    return writeSourceHand(err);
+}
+
+int HandHistoryDatabaseImport::writeSourceHand(wxString& err)
+{
+    m_lostHand = false;
     processConnections();
-    const HandHistoryDatabase::hand_info& hand = m_source->accessHandInfo();
-    if (m_source->isTourneySummary())
+    // Until its rows are committed (or refused), a lost connection leaves
+    // the hand to be written again: auto-import keeps it until the database
+    // is back. Any other failure is the hand's own.
+    m_lostHand = m_immediate;
+    try
     {
-        wxString text = m_source->getHistoryText();
-        int code = process(m_source->accessTourneySummaryInfo(), hand, text, err);
-        if (hand.hand_no.empty())
-            return code;
+        const HandHistoryDatabase::hand_info& hand = m_source->accessHandInfo();
+        int code = resultNothing;
+        bool summaryOnly = false;
+        if (m_source->isTourneySummary())
+        {
+            wxString text = m_source->getHistoryText();
+            code = process(m_source->accessTourneySummaryInfo(), hand, text, err);
+            summaryOnly = hand.hand_no.empty();
+        }
+        if (!summaryOnly)
+            code = process(hand, err);
+        m_lostHand = false;
+        return code;
     }
-    return process(hand, err);
+    catch (const ConnectionLostException&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+        m_lostHand = false;
+        throw;
+    }
+}
+
+ImportWriter::lost_hand_e HandHistoryDatabaseImport::lostHand() const
+{
+    if (!m_lostHand)
+        return lostNone;
+    return m_unanswered.hands.empty() ? lostUnstored : lostUnanswered;
+}
+
+int HandHistoryDatabaseImport::writeLostHand(wxString& err)
+{
+    if (!m_lostHand || !m_source)
+        return resultNothing;
+    if (!m_unanswered.hands.empty())
+    {
+        const HandHistoryDatabase::hand_info& hand = m_source->accessHandInfo();
+        const wxString held = wxString::Format("%d:", hand.site_id) + storedHandNo(hand.hand_no);
+        std::set<wxString> stored;
+        try
+        {
+            stored = settleUnanswered();
+        }
+        catch (const ConnectionLostException&)
+        {
+            throw;
+        }
+        catch (...)
+        {
+            m_lostHand = false;
+            throw;
+        }
+        if (stored.count(held))
+        {
+            // Its COMMIT went through before the server went: counted now.
+            m_lostHand = false;
+            return resultNothing;
+        }
+    }
+    return writeSourceHand(err);
+}
+
+std::set<wxString> HandHistoryDatabaseImport::settleUnanswered()
+{
+    unanswered_info& unanswered = m_unanswered;
+    const std::map<wxString, stored_hand> stored =
+        storedHands(unanswered.connection.get(), unanswered.hands, (int)unanswered.hands.size(),
+                    unanswered.tournament ? "tourney_" : "", unanswered.game);
+    std::set<wxString> keys;
+    for (copy_info& info : unanswered.hands)
+    {
+        if (info.skip)
+            continue;
+        if (stored.count(handKey(info)))
+        {
+            keys.insert(handKey(info));
+            ++m_pendingImported;
+            if (unanswered.vars)
+                unanswered.vars->forgetRegisteredHand(info.hand.hand_no, info.hand.site_id);
+        }
+        else if (unanswered.vars)
+            dropHand(unanswered.vars, info, false, wxString());
+    }
+    m_unanswered = unanswered_info();
+    return keys;
 }
 
 int HandHistoryDatabaseImport::processParsed(ImportParsedHand* parsed, wxString& err)
@@ -678,34 +779,59 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& han
     summary.id_hand = m_handId;
     summary.id_tourney = tourneyId;
 
-    for (int i = 0; i < hand.players.getSize(); ++i)
+    try
     {
-        const HandHistoryDatabase::player_info& player = hand.players.access(i);
-        int sessionId = tourneyId;
-        if (!tournament)
+        for (int i = 0; i < hand.players.getSize(); ++i)
         {
-            wxString error;
-            int limit = limitId;
-            vars->processSession(details[i].id_player, limit, tableId, &sessionId, hand, player, error, 0);
+            const HandHistoryDatabase::player_info& player = hand.players.access(i);
+            int sessionId = tourneyId;
+            if (!tournament)
+            {
+                wxString error;
+                int limit = limitId;
+                vars->processSession(details[i].id_player, limit, tableId, &sessionId, hand, player, error, 0);
+            }
+            db_ho_hand_player_detail& detail = details[i];
+            detail.id_hand = m_handId;
+            db_ho_hand_player_statistics& stats = statistics[i];
+            stats.id_session = sessionId;
+            stats.id_hand = m_handId;
+            info.details.push_back(copyRow(detail, tournament, !holdem));
+            ++info.detailCount;
+            info.statistics.push_back(copyRow(stats, tournament, !holdem));
+            info.sessions.append(sessionId);
+            ++info.statCount;
+            if (!player.card1.empty() && !hand.flop1.empty())
+            {
+                db_ho_hand_player_combinations combinations;
+                populateStruct(tableId, limitId, detail.id_player, sessionId, hand, player, combinations);
+                combinations.id_hand = m_handId;
+                info.combinations.push_back(copyRow(combinations, tournament, !holdem));
+                ++info.comboCount;
+            }
         }
-        db_ho_hand_player_detail& detail = details[i];
-        detail.id_hand = m_handId;
-        db_ho_hand_player_statistics& stats = statistics[i];
-        stats.id_session = sessionId;
-        stats.id_hand = m_handId;
-        info.details.push_back(copyRow(detail, tournament, !holdem));
-        ++info.detailCount;
-        info.statistics.push_back(copyRow(stats, tournament, !holdem));
-        info.sessions.append(sessionId);
-        ++info.statCount;
-        if (!player.card1.empty() && !hand.flop1.empty())
+    }
+    catch (...)
+    {
+        // A connection lost while the sessions were looked up: the players
+        // counted so far leave their sessions again, and the half-built hand
+        // goes, so that writing it again counts it once.
+        const std::exception_ptr failure = std::current_exception();
+        try
         {
-            db_ho_hand_player_combinations combinations;
-            populateStruct(tableId, limitId, detail.id_player, sessionId, hand, player, combinations);
-            combinations.id_hand = m_handId;
-            info.combinations.push_back(copyRow(combinations, tournament, !holdem));
-            ++info.comboCount;
+            if (!tournament)
+                for (int i = 0; i < info.sessions.getSize(); ++i)
+                    vars->processSessionUndo(info.sessions.access(i), hand, hand.players.access(i));
         }
+        catch (const std::exception& e)
+        {
+            // A session no longer in memory could not be read back: the
+            // run is marked, so that the next one rebuilds its sessions.
+            logMessage(kLogSource, "A session could not be undone: " + wxString::FromUTF8(e.what()));
+            vars->noteUnfinished();
+        }
+        batch.hands.pop_back();
+        std::rethrow_exception(failure);
     }
     info.summary = copyRow(summary, tournament, !holdem);
     if (!hand.raw_text.empty() && (!hand.observed || ImportOptions::importObservedHandsText()))
@@ -751,6 +877,8 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& han
                 m_cacheStates.append(state);
             }
             copyInfo(slot, vars, batch.hands, batch.count, holdem ? "holdem" : "omaha");
+            // Committed or refused: its outcome is pending, whatever follows.
+            m_lostHand = false;
             wxString error;
             vars->flushSessions(error);
             if (m_pendingDuplicates == 0)
@@ -1174,15 +1302,26 @@ void HandHistoryDatabaseImport::processConnection(dbconn& slot)
         // doubt. A batch lost before its COMMIT (twice) stored nothing; its
         // hands are left for the next import. Either way the loss goes on
         // to the caller.
+        // The immediate writer keeps an unanswered batch, sessions and all,
+        // until the database says whether it stored it (writeLostHand).
         if (vars)
             vars->noteUnfinished();
+        const bool kept = m_immediate && outcome.atCommit;
         for (copy_info& info : slot.batch)
-            if (!info.skip) {
+            if (!info.skip && !kept) {
                 if (outcome.atCommit)
                     ++m_inDoubt;
                 if (vars)
                     dropHand(vars, info, false, wxString());
             }
+        if (kept) {
+            for (copy_info& info : slot.batch)
+                m_unanswered.hands.push_back(std::move(info));
+            m_unanswered.vars = vars;
+            m_unanswered.connection = slot.active;
+            m_unanswered.game = slot.game;
+            m_unanswered.tournament = slot.tournament;
+        }
         slot.batch.clear();
         slot.batchVars = nullptr;
         std::rethrow_exception(outcome.lost);
@@ -1352,6 +1491,12 @@ bool HandHistoryDatabaseImport::processEnd(wxString& err)
         if (m_batches[index].count > 0)
             sendBatch(index);
     findEmptyConnection(true);
+    // A COMMIT never answered stays in doubt: the run ends without knowing.
+    for (const copy_info& info : m_unanswered.hands)
+        if (!info.skip)
+            ++m_inDoubt;
+    m_unanswered = unanswered_info();
+    m_lostHand = false;
     bool result = true;
     if (!m_immediate)
     {

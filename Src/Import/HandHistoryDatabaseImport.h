@@ -26,8 +26,10 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,8 @@ public:
     bool isFlushed() override;
     bool processEnd(wxString& err) override;
     int handsInDoubt() override { return m_inDoubt; }
+    lost_hand_e lostHand() const override;
+    int writeLostHand(wxString& err) override;
     void getTournies(Array<tourney_info>& out) override;
 
     void processConnections();
@@ -162,6 +166,11 @@ public:
 
     // Tests: how long findEmptyConnection waits for a busy slot (ms).
     static void setWaitBoundForTests(int milliseconds);
+    // Tests: called on the sender's thread before each batch's COMMIT is
+    // sent (committed false) and once it was answered (true); throwing
+    // ConnectionLostException there stands for the server going away with
+    // the COMMIT unanswered. Empty removes the hook.
+    static void setCommitHookForTests(std::function<void(bool committed)> hook);
 
     // One cash limit or tournament blind level.
     struct limit_info
@@ -285,6 +294,13 @@ private:
     // True on every pollInterval-th call: the per-line callers look at the
     // connections that often.
     bool pollDue();
+    // Writes the hand the hand model holds (and its tournament summary).
+    int writeSourceHand(wxString& err);
+    // Asks the database whether the batch whose COMMIT went unanswered was
+    // stored: its stored hands are counted imported, the others leave their
+    // sessions. The keys ("site:number") of the stored ones; throws
+    // ConnectionLostException while the database cannot be reached.
+    std::set<wxString> settleUnanswered();
     void pendError(const wxString& text);
 
     HandHistory* m_parser = nullptr;
@@ -307,6 +323,21 @@ private:
     int m_pendingSummaries = 0;
     // Hands whose COMMIT was sent when the server went away.
     int m_inDoubt = 0;
+    // Set (immediate writer) while the hand model's hand is written and
+    // nothing of it is committed yet: a lost connection leaves it set, the
+    // hand to be written again.
+    bool m_lostHand = false;
+    // The batch whose COMMIT a lost connection left unanswered (immediate
+    // writer), kept with its sessions until the database tells.
+    struct unanswered_info
+    {
+        std::vector<copy_info> hands;
+        DatabaseVariables* vars = nullptr;
+        SmartPointer<Connection> connection;
+        wxString game;
+        bool tournament = false;
+    };
+    unanswered_info m_unanswered;
     Array<wxString> m_pendingErrors;
     std::vector<dbconn> m_slots;
     Array<tourney_info> m_tournies;

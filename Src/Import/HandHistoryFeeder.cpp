@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 std::atomic<bool> g_setupWizardRunning{false};
 
@@ -24,6 +25,12 @@ const int kChunkBytes = 65536;
 const int kRefillBelow = 1024;
 const int kRenewHandleAfter = 716799;
 const size_t kLastHandBytes = 128;
+// How much of a followed file's text is kept to tell that it was written
+// over: at its start and just before the read position.
+const size_t kCheckBytes = 1024;
+// How often a followed file that has nothing new is looked up by its name,
+// to find that the name now points at another file.
+const long long kNameCheckMs = 250;
 std::atomic<int> g_settleMillis{15000};
 // Set by tests before any feeder runs and cleared after.
 std::function<void()> g_lengthTaken;
@@ -93,6 +100,25 @@ void feedTextLine(wxString& text, unsigned int& position, HandHistory& parser)
     }
 }
 
+bool statOf(wxFFile& file, struct stat& info)
+{
+    return file.IsOpened() && fstat(fileno(file.fp()), &info) == 0;
+}
+
+long long modifiedNanoseconds(const struct stat& info)
+{
+    return static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+}
+
+// count bytes of the file from offset at, read without moving the handle.
+std::string bytesAt(wxFFile& file, wxFileOffset at, size_t count)
+{
+    std::string bytes(count, '\0');
+    const ssize_t got = at < 0 ? -1 : pread(fileno(file.fp()), &bytes[0], count, static_cast<off_t>(at));
+    bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return bytes;
+}
+
 wxString withoutOneTrailingNewline(wxString line)
 {
     if (line.EndsWith("\n"))
@@ -159,6 +185,18 @@ void HandHistoryFeeder::reportSkippedHand(const wxString& reason)
     m_skippedHands.push_back(reason);
 }
 
+std::vector<wxString> HandHistoryFeeder::takeNotices()
+{
+    std::vector<wxString> taken;
+    taken.swap(m_notices);
+    return taken;
+}
+
+void HandHistoryFeeder::reportNotice(const wxString& text)
+{
+    m_notices.push_back(text);
+}
+
 // ---------------------------------------------------------------------------
 // HandHistoryFeederText
 // ---------------------------------------------------------------------------
@@ -196,6 +234,7 @@ bool HandHistoryFeederText::loadFile(wxString name, bool complete, wxString& err
     }
     m_fileName = name;
     m_lineNumber = 0;
+    noteOpenedFile();
     // Known before the first chunk is decoded, so that a character cut by the
     // end of a growing file's first chunk is held back for the next one.
     m_fileComplete = complete;
@@ -222,18 +261,10 @@ std::string HandHistoryFeederText::readChunk()
         m_bytesSinceOpen = 0;
         if (!m_file.IsOpened())
             return std::string();
+        noteOpenedFile();
     }
-    if (m_bytesSinceOpen > kRenewHandleAfter) {
-        logMessage("HandHistoryFeederText", "File Reset: " + m_fileName);
-        wxFileOffset at = m_file.Tell();
-        m_file.Close();
-        wxString reason;
-        if (vlxOpenRegularFile(m_fileName, m_file, reason))
-            m_file.Seek(at);
-        m_bytesSinceOpen = 0;
-        if (!m_file.IsOpened())
-            return std::string();
-    }
+    if (m_bytesSinceOpen > kRenewHandleAfter && !renewHandle())
+        return std::string();
     wxFileOffset left = fileLength() - m_file.Tell();
     if (left < 0 && m_fileError.empty())
         m_fileError = "The file became shorter while it was read.";
@@ -241,14 +272,146 @@ std::string HandHistoryFeederText::readChunk()
         return std::string();
     size_t want = left < kChunkBytes ? static_cast<size_t>(left) : static_cast<size_t>(kChunkBytes);
     std::string chunk(want, '\0');
+    const wxFileOffset from = m_file.Tell();
     size_t got = m_file.Read(&chunk[0], want);
     if (got < want && m_file.Error() && m_fileError.empty())
         m_fileError = "The file could not be read to its end.";
     chunk.resize(got);
     m_bytesSinceOpen += static_cast<int>(got);
+    noteRead(from, chunk);
     if (m_stripNuls)
         chunk.erase(std::remove(chunk.begin(), chunk.end(), '\0'), chunk.end());
     return chunk;
+}
+
+bool HandHistoryFeederText::renewHandle()
+{
+    logMessage("HandHistoryFeederText", "File Reset: " + m_fileName);
+    m_bytesSinceOpen = 0;
+    const wxFileOffset at = m_file.Tell();
+    wxString reason;
+    if (!m_followRewrites) {
+        m_file.Close();
+        if (vlxOpenRegularFile(m_fileName, m_file, reason))
+            m_file.Seek(at);
+        return m_file.IsOpened();
+    }
+    // A followed file goes on through the new handle only when the name
+    // still names it: otherwise the old handle is read to its end, and the
+    // file the name now names is then read from its start.
+    wxFFile renewed;
+    struct stat info;
+    if (!vlxOpenRegularFile(m_fileName, renewed, reason) || !statOf(renewed, info) ||
+        static_cast<unsigned long long>(info.st_dev) != m_device ||
+        static_cast<unsigned long long>(info.st_ino) != m_inode)
+        return true;
+    m_file.Close();
+    m_file.Attach(renewed.Detach(), m_fileName);
+    m_file.Seek(at);
+    return true;
+}
+
+void HandHistoryFeederText::noteOpenedFile()
+{
+    struct stat info;
+    if (statOf(m_file, info)) {
+        m_device = static_cast<unsigned long long>(info.st_dev);
+        m_inode = static_cast<unsigned long long>(info.st_ino);
+    }
+    m_headBytes.clear();
+    m_tailBytes.clear();
+    m_tailEnd = 0;
+    m_caughtUp = false;
+    m_nameCheckedAt = steadyMillis();
+}
+
+void HandHistoryFeederText::noteRead(wxFileOffset from, const std::string& chunk)
+{
+    if (!m_followRewrites || m_fileComplete)
+        return;
+    if (from == static_cast<wxFileOffset>(m_headBytes.size()) && m_headBytes.size() < kCheckBytes)
+        m_headBytes.append(chunk, 0, std::min(chunk.size(), kCheckBytes - m_headBytes.size()));
+    if (from != m_tailEnd)
+        m_tailBytes.clear();
+    if (chunk.size() >= kCheckBytes) {
+        m_tailBytes.assign(chunk, chunk.size() - kCheckBytes, kCheckBytes);
+    } else {
+        m_tailBytes += chunk;
+        if (m_tailBytes.size() > kCheckBytes)
+            m_tailBytes.erase(0, m_tailBytes.size() - kCheckBytes);
+    }
+    m_tailEnd = from + static_cast<wxFileOffset>(chunk.size());
+    struct stat info;
+    if (statOf(m_file, info)) {
+        m_caughtUp = m_file.Tell() >= info.st_size;
+        m_caughtUpModified = modifiedNanoseconds(info);
+    }
+}
+
+bool HandHistoryFeederText::readTextUnchanged()
+{
+    if (!m_headBytes.empty() && bytesAt(m_file, 0, m_headBytes.size()) != m_headBytes)
+        return false;
+    const wxFileOffset tailStart = m_tailEnd - static_cast<wxFileOffset>(m_tailBytes.size());
+    return m_tailBytes.empty() || bytesAt(m_file, tailStart, m_tailBytes.size()) == m_tailBytes;
+}
+
+void HandHistoryFeederText::checkFollowedFile()
+{
+    struct stat info;
+    if (!statOf(m_file, info))
+        return;
+    const wxFileOffset at = m_file.Tell();
+    if (info.st_size < at)
+        return readAgainFromStart(m_fileName + " became shorter than what was read of it");
+    if (m_caughtUp && (info.st_size > at || modifiedNanoseconds(info) != m_caughtUpModified)) {
+        if (!readTextUnchanged())
+            return readAgainFromStart(m_fileName + " was written over: its text up to where it was read changed");
+        // Written past what was read: what follows is new text.
+        m_caughtUp = info.st_size == at;
+        m_caughtUpModified = modifiedNanoseconds(info);
+    }
+    if (info.st_size > at)
+        return;
+    const long long now = steadyMillis();
+    if (now - m_nameCheckedAt < kNameCheckMs)
+        return;
+    m_nameCheckedAt = now;
+    struct stat named;
+    if (::stat(m_fileName.fn_str(), &named) == 0 && (named.st_dev != info.st_dev || named.st_ino != info.st_ino))
+        readAgainFromStart(m_fileName + " now names another file (it was replaced or made again)");
+}
+
+void HandHistoryFeederText::readAgainFromStart(const wxString& what)
+{
+    // The old handle is kept until the new file is open: a name that is
+    // gone again is looked up at the next check.
+    {
+        wxLogNull quiet;
+        wxFFile probe;
+        wxString reason;
+        if (!vlxOpenRegularFile(m_fileName, probe, reason))
+            return;
+    }
+    logMessage("HandHistoryFeederText", "Read again from its start: " + what);
+    reportNotice(what + ": it is read again from its start; the hands already stored are skipped as duplicates.");
+    const wxString name = m_fileName;
+    m_file.Close();
+    m_pendingLine.clear();
+    m_skippingLine = false;
+    m_settleLength = -1;
+    m_settled = false;
+    m_bytesSinceOpen = 0;
+    m_fileError.clear();
+    restartDecoding();
+    wxString err;
+    if (!loadFile(name, m_fileComplete, err)) {
+        // Gone between the two looks: the next read opens it by its name.
+        m_fileName = name;
+        m_buffer.clear();
+        m_position = 0;
+        m_forceRead = true;
+    }
 }
 
 bool HandHistoryFeederText::lengthFrom(long long offset, wxFileOffset& length)
@@ -292,6 +455,11 @@ void HandHistoryFeederText::process(HandHistory& parser)
 
 void HandHistoryFeederText::feedLine(HandHistory& parser)
 {
+    // A followed file is looked at whenever the buffer may be refilled from
+    // it, before it is.
+    if (m_followRewrites && !m_fileComplete && m_pendingLine.empty() && !m_skippingLine &&
+        remaining() < static_cast<size_t>(kRefillBelow))
+        checkFollowedFile();
     // Refill when little is left and the file has more (or a subclass asks).
     // A line that the buffer holds only in part (longer than what is left)
     // waits for the rest too, so it is not split at the chunk's end.
@@ -725,6 +893,15 @@ wxString HandHistoryFeederUTF16::headText(const std::string& head)
     const size_t skip = head.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     size_t used = 0;
     return vlxDecodeUTF8Lenient(head.substr(skip), true, &used);
+}
+
+void HandHistoryFeederUTF8::restartDecoding()
+{
+    m_detectPending = true;
+    m_carry.clear();
+    m_detectMark = true;
+    m_carry16.clear();
+    m_encoding = ENC_UNKNOWN;
 }
 
 wxString HandHistoryFeederUTF8::readMore()

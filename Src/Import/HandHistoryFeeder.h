@@ -53,6 +53,10 @@ public:
     // The import drivers take them after every process() call and count
     // each as a hand not stored, with its reason.
     std::vector<wxString> takeSkippedHands();
+    // What the feeder did with its file that the user is told of (a
+    // followed file read again from its start, and why), in the order it
+    // happened. The auto-import takes them after every process() call.
+    std::vector<wxString> takeNotices();
 
     // The longest line a hand history holds; a longer one is its hand's error.
     static const int kLongestLine = 65536;
@@ -62,10 +66,12 @@ protected:
     void reportSkippedHand(const wxString& reason);
     // How many hands were reported left out so far.
     int skippedHandCount() const { return m_skippedCount; }
+    void reportNotice(const wxString& text);
 
 private:
     std::vector<wxString> m_skippedHands;
     int m_skippedCount = 0;
+    std::vector<wxString> m_notices;
 };
 
 class HandHistoryFeederText : public HandHistoryFeeder
@@ -131,6 +137,9 @@ protected:
     // that gave its parser no hand, summary, error or warning at all (its
     // text was unreadable where its hands begin) has that as its error.
     void nothingReadIsAnError() { m_nothingReadIsAnError = true; }
+    // Forgets how the text read so far was decoded: a file read again from
+    // its start is decoded afresh.
+    virtual void restartDecoding() {}
 
     wxString m_siteName;
     wxFFile m_file;
@@ -152,6 +161,11 @@ protected:
     // A file that belongs to this one and moves with it (a header file
     // beside it); empty for none.
     wxString m_companionFile;
+    // A followed file (complete false) that the client rewrites, replaces
+    // or recreates under its name is read again from its start, its stored
+    // hands then coming back as duplicates. Feeders that read their file by
+    // offsets of their own leave it to themselves.
+    bool m_followRewrites = true;
 
 private:
     // Drops a line too long for any hand history, as far as it is in the
@@ -174,6 +188,28 @@ private:
 
     // Where the handle stood when it was lost (a reopen starts over).
     size_t remaining() const;
+
+    // Following a file the client may rewrite. What the open handle is
+    // (device and inode), and the bytes read at the file's start and just
+    // before the read position: a file whose text there is not what was
+    // read has been written over.
+    void checkFollowedFile();
+    bool readTextUnchanged();
+    void readAgainFromStart(const wxString& reason);
+    void noteOpenedFile();
+    void noteRead(wxFileOffset from, const std::string& chunk);
+    // Opens the file by its name again every 700 KiB (a handle followed for
+    // hours); one that now names another file keeps the old handle.
+    bool renewHandle();
+    unsigned long long m_device = 0;
+    unsigned long long m_inode = 0;
+    std::string m_headBytes;
+    std::string m_tailBytes;
+    wxFileOffset m_tailEnd = 0;
+    // The last read reached the end of the file, as it was then modified.
+    bool m_caughtUp = false;
+    long long m_caughtUpModified = 0;
+    long long m_nameCheckedAt = 0;
 };
 
 class HandHistoryFeederUTF8 : public HandHistoryFeederText
@@ -204,6 +240,7 @@ public:
 protected:
     // Decodes a raw chunk by the encoding found so far.
     wxString convertChunk(std::string chunk);
+    void restartDecoding() override;
 
     bool m_detectPending = true;
     std::string m_carry;

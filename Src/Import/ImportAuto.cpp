@@ -204,6 +204,16 @@ int ImportAuto::sitesImporting()
     return m_sites.getSize();
 }
 
+void ImportAuto::endImporter(AutoImporter& importer)
+{
+    int imported = 0, errors = 0, duplicates = 0;
+    importer.end(imported, errors, duplicates);
+    wxCriticalSectionLocker lock(m_lock);
+    m_imported += imported;
+    m_errors += errors;
+    m_duplicates += duplicates;
+}
+
 void ImportAuto::getInfo(int& imported, int& errors, int& duplicates)
 {
     wxCriticalSectionLocker lock(m_lock);
@@ -318,7 +328,7 @@ void ImportAuto::ImportAutoWorker::shutdown()
             if (!info.importer->isRunning())
                 continue;
             logMessage("ImportAutoWorker", "Stopping: " + info.site);
-            info.importer->end();
+            m_owner->endImporter(*info.importer);
             for (;;) {
                 wxString text;
                 AutoImporter::status_type_e type = AutoImporter::status_info;
@@ -415,7 +425,7 @@ bool ImportAuto::ImportAutoWorker::processImporterStop()
         for (int j = 0; j < sites.getSize(); ++j) {
             if (sites.access(j).site == names.access(i)) {
                 if (sites.access(j).importer->isRunning())
-                    sites.access(j).importer->end();
+                    m_owner->endImporter(*sites.access(j).importer);
                 break;
             }
         }

@@ -80,6 +80,8 @@ private:
     ImportAuto() {}
     void createWorker();
     void reapEndedWorker();
+    // Ends a site's importer, its last hands counted with the run's.
+    void endImporter(AutoImporter& importer);
     // Waits for the worker to end; with pump, lets the GUI thread's timers
     // and queued work run meanwhile.
     void waitForWorker(bool pump);

@@ -95,6 +95,22 @@ public:
     // Hands whose storing is not known: the connection was lost after their
     // COMMIT was sent and before it was answered.
     virtual int handsInDoubt() { return 0; }
+    // What a lost connection (process() threw ConnectionLostException) left
+    // of the hand the hand model still holds: nothing, the hand not stored,
+    // or its COMMIT unanswered (stored or not, the database tells when it
+    // is back).
+    enum lost_hand_e
+    {
+        lostNone = 0,
+        lostUnstored = 1,
+        lostUnanswered = 2
+    };
+    virtual lost_hand_e lostHand() const { return lostNone; }
+    // Writes that hand (as process() did) once the database can be reached,
+    // learning first whether an unanswered COMMIT stored it; throws
+    // ConnectionLostException while it cannot be reached. Its outcome comes
+    // from checkResults as a hand's does.
+    virtual int writeLostHand(wxString&) { return 1; }
     // Whether the writer takes hands that were parsed on another thread
     // (processParsed) instead of reading the hand model it listens to.
     virtual bool takesParsedHands() const { return false; }

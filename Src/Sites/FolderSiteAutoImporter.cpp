@@ -5,6 +5,25 @@
 
 #include <wx/filename.h>
 
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+// A file's one name: its real path (links and "." or ".." resolved), or
+// its path made absolute when it cannot be resolved.
+wxString realPathOf(const wxString& file)
+{
+    char resolved[PATH_MAX];
+    if (realpath(file.fn_str(), resolved))
+        return wxString(resolved, wxConvFile);
+    wxFileName name(file);
+    name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    return name.GetFullPath();
+}
+
+} // namespace
+
 FolderSiteImport FolderSiteImport::named(const wxString& word, const wxString& folderWord)
 {
     FolderSiteImport site;
@@ -37,6 +56,7 @@ bool FolderSiteAutoImporter::load(wxString& err)
     const wxString start = m_site.startMessage ? *m_site.startMessage : m_site.statusWord + ": Starting auto-import.";
     if (!start.empty())
         addMessage(start, status_info);
+    m_fed.clear();
     const Array<wxString> folders = m_site.folders();
     if (folders.getSize() == 0) {
         err = m_site.notConfigured;
@@ -90,10 +110,12 @@ void FolderSiteAutoImporter::stop()
 Array<wxString> FolderSiteAutoImporter::allFiles()
 {
     Array<wxString> files;
+    std::set<wxString> listed;
     for (int i = 0; i < m_watches.getSize(); ++i) {
         const Array<wxString> found = DirectoryMonitor::inst()->getAllFiles(m_watches.access(i), true, false);
         for (int k = 0; k < found.getSize(); ++k)
-            files.append(found.access(k));
+            if (listed.insert(realPathOf(found.access(k))).second)
+                files.append(found.access(k));
     }
     return files;
 }
@@ -144,9 +166,16 @@ void FolderSiteAutoImporter::getNewFeeders(Array<SmartPointer<HandHistoryFeeder>
     }
     for (int i = 0; i < files.getSize(); ++i) {
         const wxString& file = files.access(i);
+        // A file with a feeder already (listed by another folder too, or
+        // gone and back under its name, which its feeder follows) is not
+        // given a second one.
+        const wxString key = realPathOf(file);
+        if (m_fed.count(key))
+            continue;
         SmartPointer<HandHistoryFeeder> feeder = m_site.makeFeeder();
         wxString err;
         if (feeder->loadFile(file, false, err)) {
+            m_fed.insert(key);
             addMessage(m_site.statusWord + ": Loading hand history file: " + file, status_info);
             feeders.append(feeder);
         } else {

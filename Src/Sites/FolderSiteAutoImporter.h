@@ -2,7 +2,7 @@
 // folders of its own: every configured folder is watched with its
 // sub-folders; the first request takes every matching file already there,
 // later ones the files created or grown since (a growing file is followed
-// by its feeder). Sites differ only in what FolderSiteImport names: the
+// by its feeder). Each file has one feeder, whichever folders list it. Sites differ only in what FolderSiteImport names: the
 // texts, folders, masks, feeder and parser.
 #pragma once
 
@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <vector>
 
 struct FolderSiteImport
@@ -90,11 +91,15 @@ public:
     SmartPointer<HandHistory> getHandHistory() override;
 
 private:
-    // Every matching file of every watch, watch by watch.
+    // Every matching file of every watch, watch by watch, each file once.
     Array<wxString> allFiles();
 
     FolderSiteImport m_site;
     Array<int> m_watches;
     Array<wxString> m_ownFeederFolders;
     bool m_firstScan = true;
+    // The files that have their feeder, each by its one real path: a file
+    // that several configured folders list (a folder and its sub-folder)
+    // is fed once.
+    std::set<wxString> m_fed;
 };

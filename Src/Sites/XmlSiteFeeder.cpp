@@ -9,7 +9,11 @@
 
 #include <algorithm>
 
-XmlSiteFeeder::XmlSiteFeeder(std::initializer_list<std::string_view> marks) : m_marks(marks) {}
+XmlSiteFeeder::XmlSiteFeeder(std::initializer_list<std::string_view> marks) : m_marks(marks)
+{
+    // A session file is read up to lengths and offsets of its own.
+    m_followRewrites = false;
+}
 
 bool XmlSiteFeeder::loadFile(wxString fileName, bool complete, wxString& error)
 {

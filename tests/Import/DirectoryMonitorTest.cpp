@@ -5,6 +5,7 @@
 #include "StringsOf.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -92,6 +93,22 @@ TEST(DirectoryMonitor, FileRenamedIntoTheFolderIsNew)
     vltest::writeFile(outside.file("moved.txt"), "hand");
     ASSERT_EQ(rename(outside.file("moved.txt").c_str(), dir.file("moved.txt").c_str()), 0);
     EXPECT_EQ(stringsOf(dm->getNewFiles(id)), std::vector<std::string>{dir.file("moved.txt")});
+    dm->stopMonitoring(id);
+}
+
+// A file that went away and is back under its name is new again (the
+// importers give a file that has its feeder no second one).
+TEST(DirectoryMonitor, AFileGoneAndBackUnderItsNameIsNewAgain)
+{
+    vltest::TempDir dir;
+    vltest::writeFile(dir.file("table.txt"), "hand 1\n");
+    DirectoryMonitor* dm = DirectoryMonitor::inst();
+    const int id = dm->monitorDirectory(dir.path(), false);
+    ASSERT_GT(id, 0);
+    ASSERT_EQ(unlink(dir.file("table.txt").c_str()), 0);
+    EXPECT_TRUE(dm->getNewFiles(id).getSize() == 0);
+    vltest::writeFile(dir.file("table.txt"), "hand 2\n");
+    EXPECT_EQ(stringsOf(dm->getNewFiles(id)), std::vector<std::string>{dir.file("table.txt")});
     dm->stopMonitoring(id);
 }
 

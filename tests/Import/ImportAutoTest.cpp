@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <unistd.h>
 
 using namespace vltest;
 
@@ -231,6 +232,30 @@ TEST_F(ImportAutoTest, WatchedFolderGrowingAndRenamedFilesAreImported)
     EXPECT_EQ(readFile(dir.file("hands/table2.txt")), "HAND 10 Beta\n\n");
 }
 
+// Stopped while the database is away, the auto-import counts the hand it
+// could not store among its errors, as the Import window shows them.
+TEST_F(ImportAutoTest, AHandStillUnstoredWhenAutoImportStopsCountsAsAnError)
+{
+    writeFile(dir.file("hands/table1.txt"), "HAND 1 Alpha\n\nHAND 2 Alpha\nLOST\n\nHAND 3 Alpha\n\n");
+    TestWriter::unreachableTries = 1 << 30;
+    ImportAuto* ia = ImportAuto::inst();
+    ia->startImporting();
+    ia->startImporting("TestSite");
+    std::vector<wxString> said;
+    ASSERT_TRUE(waitFor([&] {
+        const std::vector<wxString> m = takeMessages();
+        said.insert(said.end(), m.begin(), m.end());
+        return has(said, "TestSite: The database cannot be reached: auto-import goes on when it can, beginning with "
+                         "the hands it has read and not stored.");
+    })) << join(said);
+    ia->stopImport();
+    int imported = 0, errors = 0, duplicates = 0;
+    ia->getInfo(imported, errors, duplicates);
+    EXPECT_EQ(imported, 1);
+    EXPECT_EQ(errors, 1);
+    EXPECT_TRUE(has(takeMessages(), "TestSite: Unable to import hand (#2). Reason: the database could not be reached."));
+}
+
 TEST_F(ImportAutoTest, SitesThatCannotStartAreReportedAndLeftOut)
 {
     standIns.registry.sites.push_back(new TestSite("NoImporter", 1000)); // leaks with the test: fine
@@ -410,23 +435,97 @@ TEST_F(ImportLoopTest, MessagesNameTheSiteAsTheWindowsShowIt)
     importer.end();
 }
 
-TEST_F(ImportLoopTest, HandsInDoubtAfterALostConnectionAreNamedAndTheImportGoesOn)
+// The connection goes while hand 2 is written: nothing more is read until
+// the database is back (tried again after each wait, which tests make 0),
+// then hand 2 is stored before the hands after it; the messages say what
+// happened to which hand. Stopped while the database is still away, the
+// hand kept is an error with its number.
+TEST_F(ImportLoopTest, AHandALostConnectionLeftUnstoredWaitsForTheDatabaseWithTheRestOfItsFile)
 {
-    // The server went away while the COMMIT of hand 2 was unanswered: the
-    // hand is neither imported nor failed, it is named as in doubt once.
+    AutoImporter::setRetryWaitsForTests(0, 0);
     writeFile(dir.file("a.txt"), "HAND 1 T1\n\nHAND 2 T1\nLOST\n\nHAND 3 T1\n\n");
+    const wxString lost = "TestSite: Connection Lost to Database: main (Line #5): ";
+    const wxString away = "TestSite: The database cannot be reached: auto-import goes on when it can, beginning with "
+                          "the hands it has read and not stored.";
+    struct Case
+    {
+        ImportWriter::lost_hand_e kind;
+        int unreachableTries;
+        std::vector<wxString> said;
+        int imported;
+        int errors;
+    };
+    const Case cases[] = {
+        {ImportWriter::lostUnstored,
+         3,
+         {"TestSite: Hand Imported (#1) from T1",
+          lost + "hand #2 was not stored; it is stored once the database can be reached again.", away,
+          "TestSite: The database can be reached again: auto-import goes on.", "TestSite: Hand Imported (#2) from T1",
+          "TestSite: Hand Imported (#3) from T1"},
+         3,
+         0},
+        {ImportWriter::lostUnanswered,
+         1,
+         {"TestSite: Hand Imported (#1) from T1",
+          lost + "whether hand #2 was stored is not known (its COMMIT was not answered); it is stored once the "
+                 "database can be reached again, unless it was.",
+          away, "TestSite: The database can be reached again: auto-import goes on.",
+          "TestSite: Hand Imported (#2) from T1", "TestSite: Hand Imported (#3) from T1"},
+         3,
+         0},
+        {ImportWriter::lostUnstored,
+         1000,
+         {"TestSite: Hand Imported (#1) from T1",
+          lost + "hand #2 was not stored; it is stored once the database can be reached again.", away,
+          "TestSite: Unable to import hand (#2). Reason: the database could not be reached.",
+          "TestSite: Auto-import stopped while the database could not be reached: what the client wrote since is "
+          "read at the next start."},
+         1,
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unreachableTries);
+        {
+            wxMutexLocker lock(storedLock());
+            storedHands().clear();
+        }
+        TestWriter::lostKind = c.kind;
+        TestWriter::unreachableTries = c.unreachableTries;
+        ListImporter importer({dir.file("a.txt")});
+        ImportCounts counts = importTwentyCalls(importer);
+        importer.end(counts.imported, counts.errors, counts.duplicates);
+        EXPECT_EQ(counts.imported, c.imported);
+        EXPECT_EQ(counts.errors, c.errors);
+        EXPECT_EQ(counts.duplicates, 0);
+        std::vector<wxString> said = takeMessages();
+        EXPECT_EQ(join(said).utf8_string(), join(c.said).utf8_string());
+    }
+    TestWriter::unreachableTries = 0;
+    AutoImporter::setRetryWaitsForTests(500, 5000);
+    EXPECT_NE(readFile(AutoImporter::getLogFileName().utf8_string()).find("LOST"), std::string::npos)
+        << "the hand given up on is in the daily log";
+}
+
+// A file whose writer cannot begin (no connection to the database when the
+// file appears) is said once and read once its writer can begin.
+TEST_F(ImportLoopTest, AFileWhoseWriterCannotBeginIsReadOnceItCan)
+{
+    AutoImporter::setRetryWaitsForTests(0, 0);
+    writeFile(dir.file("a.txt"), "HAND 1 T1\n\n");
+    TestWriter::refuseBegin = true;
     ListImporter importer({dir.file("a.txt")});
-    const ImportCounts counts = importTwentyCalls(importer);
-    EXPECT_EQ(counts.imported, 2);
-    EXPECT_EQ(counts.errors, 0);
-    const std::vector<wxString> expected{
-        "TestSite: Hand Imported (#1) from T1", "Connection Lost to Database: main(Line #5)",
-        "TestSite: Warning: 1 hands were being committed when the connection was lost; whether they were stored is "
-        "not known. Importing the file again stores them if they are missing.",
-        "TestSite: Hand Imported (#3) from T1"};
-    EXPECT_EQ(join(takeMessages()).utf8_string(), join(expected).utf8_string());
+    ImportCounts counts = importTwentyCalls(importer);
+    EXPECT_EQ(counts.imported, 0);
+    EXPECT_EQ(takeMessages(), std::vector<wxString>{"Unable to begin feeder import process. Reason: no database (the "
+                                                    "file is read once its import can begin)"});
+    TestWriter::refuseBegin = false;
+    for (int i = 0; i < 3; ++i)
+        importer.process(counts.imported, counts.errors, counts.duplicates);
+    EXPECT_EQ(counts.imported, 1);
+    EXPECT_EQ(takeMessages(), (std::vector<wxString>{"TestSite: The import of " + dir.file("a.txt") + " begins.",
+                                                     "TestSite: Hand Imported (#1) from T1"}));
     importer.end();
-    EXPECT_EQ(takeMessages(), std::vector<wxString>{}) << "named once";
+    AutoImporter::setRetryWaitsForTests(500, 5000);
 }
 
 TEST_F(ImportLoopTest, HandsTheFeederSkipsAreReportedWithTheirReason)
@@ -465,6 +564,27 @@ TEST_F(ImportLoopTest, EachCallFeedsOneFileForAtMostFiftyThousandLines)
     std::vector<std::pair<int, int>> expected{{50000, 0}, {50000, 2}, {100000, 2}, {100000, 2}, {120002, 2}, {120002, 2}};
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(imported, 1);
+    importer.end();
+}
+
+// What went wrong with a file while it was read is said, once.
+TEST_F(ImportLoopTest, AFileThatShrinksWhileItIsReadIsSaidOnce)
+{
+    std::string big;
+    for (int i = 0; i < 120000; ++i)
+        big += "x\n";
+    writeFile(dir.file("big.txt"), big);
+    ListImporter importer({dir.file("big.txt")});
+    wxString err;
+    ASSERT_TRUE(importer.start("main", "observed", err));
+    int imported = 0, errors = 0, duplicates = 0;
+    importer.process(imported, errors, duplicates);
+    EXPECT_EQ(takeMessages(), std::vector<wxString>{});
+    ASSERT_EQ(truncate(dir.file("big.txt").c_str(), 10), 0);
+    for (int call = 0; call < 3; ++call)
+        importer.process(imported, errors, duplicates);
+    EXPECT_EQ(takeMessages(), std::vector<wxString>{"TestSite: " + dir.file("big.txt") +
+                                                    ": The file became shorter while it was read."});
     importer.end();
 }
 

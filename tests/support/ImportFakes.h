@@ -94,7 +94,7 @@ public:
     bool ended = false;
     bool store = true;
     bool fail = false;
-    // The server goes away while the hand's COMMIT is unanswered.
+    // The server goes away while the hand is written.
     bool lost = false;
 };
 
@@ -145,9 +145,25 @@ public:
             return 1;
         }
         if (m_parser->lost) {
-            ++m_inDoubt;
+            m_lost = true;
             throw ConnectionLostException("Connection Lost to Database: main");
         }
+        return store();
+    }
+    lost_hand_e lostHand() const override { return m_lost ? lostKind : lostNone; }
+    int writeLostHand(wxString&) override
+    {
+        if (!m_lost)
+            return 1;
+        if (unreachableTries > 0) {
+            --unreachableTries;
+            throw ConnectionLostException("Connection Lost to Database: main");
+        }
+        m_lost = false;
+        return store();
+    }
+    int store()
+    {
         wxMutexLocker lock(storedLock());
         bool fresh = storedHands().insert(m_hand->accessHandInfo().hand_no).second;
         m_pending.push_back(fresh ? 2 : 4);
@@ -177,9 +193,12 @@ public:
         m_tournies = Array<tourney_info>();
     }
     bool processEnd(wxString&) override { return true; }
-    int handsInDoubt() override { return m_inDoubt; }
 
     static inline bool refuseBegin = false;
+    // What a lost connection leaves of a "LOST" hand, and how many of the
+    // tries to write it again find the database still away.
+    static inline lost_hand_e lostKind = lostUnstored;
+    static inline int unreachableTries = 0;
     wxString mainDatabase;
     wxString observedDatabase;
 
@@ -188,7 +207,7 @@ private:
     TinyParser* m_parser = nullptr;
     std::vector<int> m_pending;
     Array<tourney_info> m_tournies;
-    int m_inDoubt = 0;
+    bool m_lost = false;
 };
 
 inline SmartPointer<ImportWriter> makeTestWriter(bool)
@@ -332,6 +351,8 @@ public:
         ImportSites::setForTests(&registry);
         ImportWriter::setFactoryForTests(&makeTestWriter);
         TestWriter::refuseBegin = false;
+        TestWriter::lostKind = ImportWriter::lostUnstored;
+        TestWriter::unreachableTries = 0;
         wxMutexLocker lock(storedLock());
         storedHands().clear();
     }

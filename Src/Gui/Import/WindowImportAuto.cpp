@@ -791,7 +791,10 @@ void WindowImport::tmrImportAuto(wxTimerEvent&)
                                                           : MSG_OTHER,
                        text);
         }
-        if (importer->isImporting()) {
+        const bool importing = importer->isImporting();
+        const bool ended = !importing && !importer->isRunning();
+        // The run's last counts too: the hands its end stored or gave up on.
+        if (importing || ended) {
             int hands = 0, errors = 0, duplicates = 0;
             importer->getInfo(hands, errors, duplicates);
             const int values[] = {hands, errors, duplicates};
@@ -800,7 +803,8 @@ void WindowImport::tmrImportAuto(wxTimerEvent&)
                 if (m_stats[6 + i]->GetValue() != text)
                     m_stats[6 + i]->ChangeValue(text);
             }
-        } else if (!importer->isRunning()) {
+        }
+        if (ended) {
             m_tmrAuto.Stop();
             addMessage(MSG_INFORMATION, wxEmptyString);
             setMainTabImage(-1);

@@ -199,6 +199,8 @@ wxString prv::FormatMoney(double amount, const wxString& symbol)
 EnetHandHistoryFeeder::EnetHandHistoryFeeder(enet_network_e network)
     : HandHistoryFeederUTF16(false), m_network(network), m_epoch(kDayCountOrigin), m_standardOffset(standardOffset())
 {
+    // The feeder keeps its own place in the file (it seeks to its end).
+    m_followRewrites = false;
     if (network == network_enet) {
         m_networkName = "Enet Network";
         m_currency = prv::EuroSign();

@@ -15,7 +15,12 @@ class EverleafHandHistoryFeeder : public HandHistoryFeederText
 public:
     // A file that gave nothing at all (damaged where its hands begin) is the
     // file's error.
-    explicit EverleafHandHistoryFeeder(bool useCopy) : m_useCopy(useCopy) { nothingReadIsAnError(); }
+    // The file is read through a copy of its own.
+    explicit EverleafHandHistoryFeeder(bool useCopy) : m_useCopy(useCopy)
+    {
+        nothingReadIsAnError();
+        m_followRewrites = false;
+    }
     ~EverleafHandHistoryFeeder() override;
 
     bool loadFile(wxString name, bool complete, wxString& err) override;

@@ -126,6 +126,8 @@ static wxString prv_getCards(const wxString& actionText)
 
 MicroGamingHandHistoryFeeder::MicroGamingHandHistoryFeeder(bool autoImport) : m_autoImport(autoImport)
 {
+    // The client's hand database is read by records of its own.
+    m_followRewrites = false;
     m_euroSymbol = CurrencyManager::m_inst.m_euroSymbol;
     m_poundSymbol = CurrencyManager::m_inst.m_poundSymbol;
     if (m_euroSymbol.empty())

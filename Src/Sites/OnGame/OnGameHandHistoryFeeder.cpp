@@ -61,8 +61,10 @@ struct Player
 
 OnGameHandHistoryFeeder::OnGameHandHistoryFeeder(bool autoImport) : m_autoImport(autoImport)
 {
-    // The client's database is never moved away after an import.
+    // The client's database is never moved away after an import; it is
+    // read again by its modification time, not followed by position.
     moveProcessed(false);
+    m_followRewrites = false;
 }
 
 OnGameHandHistoryFeeder::~OnGameHandHistoryFeeder()

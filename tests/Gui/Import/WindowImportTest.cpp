@@ -169,6 +169,64 @@ protected:
     vltest::TestSite m_site{"TestSite", 900};
 };
 
+// An importer that feeds one file, followed as the client writes it, once.
+class OneFileImporter : public AutoImporter
+{
+public:
+    static inline wxString file;
+    static SmartPointer<AutoImporter> make() { return SmartPointer<AutoImporter>(new OneFileImporter); }
+    int getFileCount(wxString&) override { return 0; }
+    Array<wxString> getFileNames(wxString&) override { return Array<wxString>(); }
+    bool load(wxString&) override { return true; }
+    void stop() override {}
+    void getNewFeeders(Array<SmartPointer<HandHistoryFeeder>>& feeders) override
+    {
+        if (m_given)
+            return;
+        m_given = true;
+        SmartPointer<HandHistoryFeeder> feeder(new HandHistoryFeederText);
+        wxString err;
+        if (feeder->loadFile(file, false, err))
+            feeders.append(feeder);
+    }
+    SmartPointer<HandHistory> getHandHistory() override
+    {
+        return SmartPointer<HandHistory>(new vltest::TinyParser("LostSite", 901));
+    }
+
+private:
+    bool m_given = false;
+};
+
+// The auto page's counts at the end of a run: a hand that a lost connection
+// left unstored when the import was stopped is among the errors.
+TEST_F(ManualStandIns, AutoImportCountsShownAtTheEndHoldTheHandsGivenUpOn)
+{
+    vltest::TestSite lostSite("LostSite", 901, &OneFileImporter::make);
+    m_standIns->registry.sites.push_back(&lostSite);
+    OneFileImporter::file = wxString::FromUTF8(dir.file("table.txt"));
+    vltest::writeFile(dir.file("table.txt"), "HAND 1 T\n\nHAND 2 T\nLOST\n\n");
+    vltest::TestWriter::unreachableTries = 1 << 30;
+    open();
+    ImportAuto* ia = ImportAuto::inst();
+    ia->startImporting();
+    ia->startImporting("LostSite");
+    tab->getAutoTimer().Start(20);
+    ASSERT_TRUE(guitest::pumpUntil([&] { return logText().Contains("The database cannot be reached"); }, 20000))
+        << logText();
+    ASSERT_TRUE(guitest::pumpUntil([&] { return field(6) == "1"; }, 5000)) << logText();
+    EXPECT_EQ(field(7), "0");
+    // The tab's next tick comes after the run has ended.
+    tab->getAutoTimer().Stop();
+    ia->stopImport();
+    wxTimerEvent tick(tab->getAutoTimer());
+    tab->tmrImportAuto(tick);
+    EXPECT_EQ(field(6), "1");
+    EXPECT_EQ(field(7), "1") << logText();
+    EXPECT_TRUE(logText().Contains("LostSite: Unable to import hand (#2). Reason: the database could not be reached."))
+        << logText();
+}
+
 TEST_F(ManualStandIns, PauseResumeStopAndTheCloseQuestion)
 {
     // Long enough to be still running at the stop on a busy machine: the

@@ -1,10 +1,13 @@
 // The manual import and auto-import while the database server is stopped
-// under them at once (as a crash or a power cut would stop it) and started
-// again: the program goes on, a manual run ends with the loss and reports
+// under them (at once, as a crash or a power cut would stop it) and started
+// again: the program goes on; a manual run ends with the loss and reports
 // exactly the hands that were committed, and the next import stores the
-// rest. The test stops the whole test server, so it runs alone.
+// rest; the auto-import holds what it could not store and stores it, and
+// all the client wrote meanwhile, once the server is back. The test stops
+// the whole test server, so it runs alone.
 #include "PgSupport.h"
 #include "FreshSettings.h"
+#include "LiveStarsImport.h"
 #include "ManualImportRun.h"
 
 #include "Database/ConnectionManager.h"
@@ -128,18 +131,6 @@ int inDoubt(const std::vector<wxString>& messages)
     return total;
 }
 
-// The auto-import's status messages so far.
-std::vector<wxString> autoImportMessages()
-{
-    Array<wxString> texts;
-    Array<ImportAuto::status_type_e> types;
-    ImportAuto::inst()->getNextStatusMessages(texts, types);
-    std::vector<wxString> all;
-    for (int i = 0; i < texts.getSize(); ++i)
-        all.push_back(texts.access(i));
-    return all;
-}
-
 std::string joined(const std::vector<wxString>& messages)
 {
     std::string text;
@@ -201,68 +192,64 @@ TEST_F(ImportServerStop, ManualImportEndsWithTheLossAndCountsWhatWasCommitted)
     EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
-TEST_F(ImportServerStop, AutoImportOutlivesTheServerAndTheNextImportFinishesTheJob)
+// The client plays on while the server is away for a few seconds (stopped
+// fast, or at once as a crash stops it) and back: a second table's first
+// hand (new players, a new table) is the first hand written once the server
+// is gone. The auto-import holds the hand it could not store and reads
+// nothing more meanwhile, then stores everything, without a restart; the
+// status says that the database could not be reached, which hand waited,
+// and that it is back.
+TEST_F(ImportServerStop, AutoImportStoresWhatTheClientWroteWhileTheServerWasAway)
 {
-    vltest::TempDir watched;
-    Array<wxString> folders;
-    folders.append(wxString::FromUTF8(watched.path()));
-    PokerStarsOptions::handHistoryDirectories(folders);
-    // Enough hands that a stop after the first hundred counted can still
-    // find the file being read.
-    const std::string file = watched.file("table.txt");
-    const int first = 400;
-    vltest::writeFile(file, vltest::starsCashHands(500000, first, 1));
+    AutoImporter::setRetryWaitsForTests(200, 1000);
+    for (const char* mode : {"fast", "immediate"}) {
+        SCOPED_TRACE(mode);
+        vltest::TempDir watched;
+        // A committed batch stays committed through an immediate stop.
+        vltest::LiveStarsImport live(m_prefs.path(), {watched.path()}, "LiveOutage", "synchronous_commit = on");
+        const std::string one = watched.file("table1.txt"), two = watched.file("table2.txt");
+        // The i-th hand of each table; the second table begins at the 20th,
+        // alone for a moment.
+        auto play = [&](int first, int hands, int pauseMs) {
+            for (int i = first; i < first + hands; ++i) {
+                if (i >= 20)
+                    vltest::appendToFile(two, vltest::starsCashHand(200000 + i - 20, 2, i));
+                if (i == 20)
+                    wxMilliSleep(300);
+                vltest::appendToFile(one, vltest::starsCashHand(100000 + i, 1, i));
+                wxMilliSleep(pauseMs);
+            }
+        };
+        vltest::writeFile(two, "");
+        live.begin();
+        play(0, 20, 5);
+        ASSERT_TRUE(live.waitForStored(20)) << live.allSaid();
+        ASSERT_TRUE(testServerControl("stop", mode));
+        play(20, 30, 100);
+        ASSERT_TRUE(testServerControl("start"));
+        play(50, 20, 5);
+        EXPECT_TRUE(live.waitForStored(120)) << live.allSaid();
+        live.stop();
 
-    ImportAuto* ia = ImportAuto::inst();
-    ia->startImporting();
-    ia->startImporting("PokerStars");
-    auto imported = [&] {
-        int done = 0, errors = 0, duplicates = 0;
-        ia->getInfo(done, errors, duplicates);
-        return done;
-    };
-    for (int waited = 0; waited < 60000 && imported() < 100; waited += 1)
-        wxMilliSleep(1);
-    ASSERT_GE(imported(), 100);
-
-    // The server is away for a while (the importer's connection is gone by
-    // the time it next writes).
-    ASSERT_TRUE(testServerControl("stop", "immediate"));
-    wxMilliSleep(1000);
-    ASSERT_TRUE(testServerControl("start"));
-
-    // Hands the client writes after the outage are stored again.
-    const int afterOutage = imported();
-    FILE* f = std::fopen(file.c_str(), "ab");
-    const int later = 200;
-    std::string more = vltest::starsCashHands(500000 + first, later, 1);
-    std::fwrite(more.data(), 1, more.size(), f);
-    std::fclose(f);
-    int last = -1;
-    for (int waited = 0; waited < 120000; waited += 500) {
-        wxMilliSleep(500);
-        int now = imported();
-        if (now == last && now > afterOutage)
-            break;
-        last = now;
+        EXPECT_EQ(live.storedNumbers(), vltest::handNumbers(100000, 70) + vltest::handNumbers(200000, 50))
+            << live.allSaid();
+        const vltest::LiveStarsImport::Counts counts = live.counts();
+        EXPECT_EQ(counts.imported, 120);
+        EXPECT_EQ(counts.errors, 0);
+        EXPECT_EQ(counts.duplicates, 0);
+        int lost = 0, away = 0, back = 0;
+        for (const wxString& m : live.messages()) {
+            lost += m.StartsWith("PokerStars: Connection Lost to Database: ") && m.Contains(" (Line #") &&
+                    m.Contains("): hand #") &&
+                    (m.EndsWith(" was not stored; it is stored once the database can be reached again.") ||
+                     m.EndsWith(" unless it was."));
+            away += m.StartsWith("PokerStars: The database cannot be reached: auto-import goes on when it can");
+            back += m == "PokerStars: The database can be reached again: auto-import goes on.";
+        }
+        EXPECT_GE(lost, 1) << live.allSaid();
+        EXPECT_EQ(away, 1) << live.allSaid();
+        EXPECT_EQ(back, 1) << live.allSaid();
+        EXPECT_STORED_ROWS_CONSISTENT(live.db->conninfo());
     }
-    ia->stopImport();
-    EXPECT_GT(imported(), afterOutage);
-    // Every hand counted is stored, once. A hand whose COMMIT was unanswered
-    // when the server went is named as in doubt: stored or not.
-    std::vector<wxString> said = autoImportMessages();
-    const int doubt = inDoubt(said);
-    EXPECT_TRUE(stored() >= imported() && stored() <= imported() + doubt)
-        << "stored " << stored() << ", imported " << imported() << ", in doubt " << doubt << "\n"
-        << joined(said);
-    EXPECT_EQ(storedTwice(), 0);
-
-    // The manual import of the file stores what the outage left out.
-    m_files.push_back(file);
-    std::vector<wxString> messages = importAll(-1);
-    ASSERT_FALSE(messages.empty());
-    EXPECT_TRUE(messages.back().StartsWith("Import complete. ")) << messages.back();
-    EXPECT_EQ(stored(), first + later);
-    EXPECT_EQ(storedTwice(), 0);
-    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
+    AutoImporter::setRetryWaitsForTests(500, 5000);
 }

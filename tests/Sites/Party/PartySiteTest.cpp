@@ -245,8 +245,8 @@ TEST_F(PartySite, AutoImporterTakesEveryFileButTheClientsOwn)
     for (int i = 0; i < files.getSize(); ++i)
         names.push_back(files.access(i).Mid(dir.path().size() + 1).utf8_string());
     std::sort(names.begin(), names.end());
-    // The inner folder is watched twice: its file comes twice.
-    EXPECT_EQ(names, (std::vector<std::string>{"hands.txt", "history.hhf", "inner/deep.txt", "inner/deep.txt", "table1"}));
+    // The inner folder is watched twice: its file comes once.
+    EXPECT_EQ(names, (std::vector<std::string>{"hands.txt", "history.hhf", "inner/deep.txt", "table1"}));
 }
 
 TEST_F(PartySite, DescriptorFindsTheTableWindow)

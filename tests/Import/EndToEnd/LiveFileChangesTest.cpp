@@ -1,0 +1,143 @@
+// The auto-import following a client's folders: a file that the client
+// writes over, replaces or makes again after its hands were stored, and a
+// file that two configured folders list. Every hand written ends up stored
+// once, without a restart, and reaches table tracking (the HUD) once.
+#include "FreshSettings.h"
+#include "LiveStarsImport.h"
+#include "StoredRowsCheck.h"
+
+#include "HandModel/HandHistoryDatabase.h"
+#include "Import/ImportServices.h"
+
+#include <cstdio>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class LiveFileChanges : public FreshSettings
+{
+protected:
+    void SetUp() override
+    {
+        FreshSettings::SetUp();
+        VLTEST_REQUIRE_PG();
+    }
+};
+
+// Hands of the one cash table the client writes to table.txt.
+std::string tableHands(long first, int count)
+{
+    return vltest::starsCashHands(first, count, 1);
+}
+
+TEST_F(LiveFileChanges, EveryHandOfAFileWrittenOverReplacedOrMadeAgainIsStoredOnce)
+{
+    struct Case
+    {
+        const char* what;
+        // Done to the file once its first 40 hands (100000 to 100039) are
+        // stored: table is its path, spare a path outside the folder.
+        std::function<void(const std::string& table, const std::string& spare)> change;
+        // The hands stored in the end: 100000 and on.
+        int stored;
+    };
+    const Case cases[] = {
+        {"emptied and written with 30 other hands (fewer bytes)",
+         [](const std::string& table, const std::string&) { vltest::writeFile(table, tableHands(100040, 30)); }, 70},
+        {"emptied and written with 150 other hands (more bytes)",
+         [](const std::string& table, const std::string&) { vltest::writeFile(table, tableHands(100040, 150)); }, 190},
+        {"emptied and written with 40 other hands of the same length",
+         [](const std::string& table, const std::string&) { vltest::writeFile(table, tableHands(100040, 40)); }, 80},
+        {"its hands and 30 more written to table.txt.tmp, renamed over it, then 20 appended",
+         [](const std::string& table, const std::string&) {
+             vltest::writeFile(table + ".tmp", tableHands(100000, 70));
+             ASSERT_EQ(std::rename((table + ".tmp").c_str(), table.c_str()), 0);
+             vltest::appendToFile(table, tableHands(100070, 20));
+         },
+         90},
+        {"a file of 30 other hands renamed over it",
+         [](const std::string& table, const std::string& spare) {
+             vltest::writeFile(spare, tableHands(100040, 30));
+             ASSERT_EQ(std::rename(spare.c_str(), table.c_str()), 0);
+         },
+         70},
+        {"deleted, and made again a second later with 30 other hands",
+         [](const std::string& table, const std::string&) {
+             ASSERT_EQ(::unlink(table.c_str()), 0);
+             wxMilliSleep(1000);
+             vltest::writeFile(table, tableHands(100040, 30));
+         },
+         70},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vltest::TempDir prefs, folder, outside;
+        const std::string table = folder.file("table.txt");
+        vltest::LiveStarsImport live(prefs.path(), {folder.path()}, "LiveFiles");
+        live.begin();
+        vltest::appendToFile(table, tableHands(100000, 40));
+        ASSERT_TRUE(live.waitForStored(40)) << live.allSaid();
+
+        c.change(table, outside.file("other.txt"));
+        EXPECT_TRUE(live.waitForStored(c.stored)) << live.allSaid();
+        live.stop();
+        EXPECT_EQ(live.storedNumbers(), vltest::handNumbers(100000, c.stored)) << live.allSaid();
+        const vltest::LiveStarsImport::Counts counts = live.counts();
+        EXPECT_EQ(counts.imported, c.stored);
+        EXPECT_EQ(counts.errors, 0);
+        bool toldOfIt = false;
+        for (const wxString& m : live.messages())
+            toldOfIt = toldOfIt || (m.StartsWith("PokerStars: " + wxString::FromUTF8(table) + " ") &&
+                                    m.EndsWith(": it is read again from its start; the hands already stored are "
+                                               "skipped as duplicates."));
+        EXPECT_TRUE(toldOfIt) << live.allSaid();
+        EXPECT_STORED_ROWS_CONSISTENT(live.db->conninfo());
+    }
+}
+
+// The hands handed to table tracking, by number.
+std::map<wxString, int> g_trackedHands;
+void countTrackedHand(HandHistoryDatabase& hand)
+{
+    ++g_trackedHands[hand.accessHandInfo().hand_no];
+}
+
+// A folder and its sub-folder, both configured: a file in the sub-folder,
+// there before the start or made during the run, has one feeder.
+TEST_F(LiveFileChanges, AFileThatTwoConfiguredFoldersListIsFedOnce)
+{
+    vltest::TempDir prefs, folder;
+    const std::string sub = folder.file("sub");
+    ASSERT_EQ(::mkdir(sub.c_str(), 0700), 0);
+    const std::string before = sub + "/before.txt", during = sub + "/during.txt";
+    vltest::writeFile(before, tableHands(100000, 10));
+    g_trackedHands.clear();
+    importSetTrackingForTests(&countTrackedHand);
+    {
+        vltest::LiveStarsImport live(prefs.path(), {folder.path(), sub}, "LiveFolders");
+        live.begin();
+        ASSERT_TRUE(live.waitForStored(10)) << live.allSaid();
+        vltest::appendToFile(during, vltest::starsCashHands(200000, 10, 2));
+        ASSERT_TRUE(live.waitForStored(20)) << live.allSaid();
+        vltest::appendToFile(before, tableHands(100010, 5));
+        EXPECT_TRUE(live.waitForStored(25)) << live.allSaid();
+        live.stop();
+        const vltest::LiveStarsImport::Counts counts = live.counts();
+        EXPECT_EQ(counts.imported, 25);
+        EXPECT_EQ(counts.duplicates, 0) << "no hand was read twice";
+        EXPECT_EQ(counts.errors, 0);
+        EXPECT_TRUE(live.said("PokerStars: Found 1 files to monitor.")) << live.allSaid();
+        EXPECT_EQ(live.storedNumbers(), vltest::handNumbers(100000, 15) + vltest::handNumbers(200000, 10));
+        EXPECT_STORED_ROWS_CONSISTENT(live.db->conninfo());
+    }
+    importSetTrackingForTests(nullptr);
+    // The newest hand of each read went to tracking, each once.
+    for (const char* last : {"100009", "200009", "100014"})
+        EXPECT_EQ(g_trackedHands[last], 1) << last;
+    for (const auto& [hand, times] : g_trackedHands)
+        EXPECT_EQ(times, 1) << "hand " << hand;
+}
+
+} // namespace

@@ -1,0 +1,65 @@
+// The auto-import when the connection goes while a hand's COMMIT is not
+// answered: the hand waits, its sessions counting it, until the database
+// says whether it was stored; stored, it counts as imported, not stored, it
+// is written again. Either way every hand is stored once and its sessions
+// count it once.
+#include "FreshSettings.h"
+#include "LiveStarsImport.h"
+#include "StoredRowsCheck.h"
+
+#include "Import/AutoImporter.h"
+#include "Import/HandHistoryDatabaseImport.h"
+
+#include <atomic>
+
+namespace {
+
+class LiveUnansweredCommit : public FreshSettings
+{
+protected:
+    void SetUp() override
+    {
+        FreshSettings::SetUp();
+        VLTEST_REQUIRE_PG();
+        AutoImporter::setRetryWaitsForTests(50, 200);
+    }
+    void TearDown() override
+    {
+        HandHistoryDatabaseImport::setCommitHookForTests(nullptr);
+        AutoImporter::setRetryWaitsForTests(500, 5000);
+    }
+};
+
+TEST_F(LiveUnansweredCommit, TheHandIsStoredOnceAndItsSessionsCountItOnce)
+{
+    for (const bool committed : {false, true}) {
+        SCOPED_TRACE(committed ? "the COMMIT was carried out" : "the COMMIT never reached the server");
+        // Each hand is a batch of its own: the sixth COMMIT is hand 100005's.
+        std::atomic<int> commits{0};
+        HandHistoryDatabaseImport::setCommitHookForTests([&commits, committed](bool answered) {
+            if (answered == committed && ++commits == 6)
+                throw ConnectionLostException("Connection Lost to Database: gone");
+        });
+        vltest::TempDir prefs, folder;
+        vltest::LiveStarsImport live(prefs.path(), {folder.path()}, "LiveCommit");
+        live.begin();
+        vltest::appendToFile(folder.file("table.txt"), vltest::starsCashHands(100000, 20, 1));
+        EXPECT_TRUE(live.waitForStored(20)) << live.allSaid();
+        live.stop();
+        HandHistoryDatabaseImport::setCommitHookForTests(nullptr);
+
+        EXPECT_EQ(live.storedNumbers(), vltest::handNumbers(100000, 20));
+        const vltest::LiveStarsImport::Counts counts = live.counts();
+        EXPECT_EQ(counts.imported, 20);
+        EXPECT_EQ(counts.errors, 0);
+        EXPECT_EQ(counts.duplicates, 0);
+        EXPECT_TRUE(live.said("PokerStars: Connection Lost to Database: gone (Line #")) << live.allSaid();
+        EXPECT_TRUE(live.said("): whether hand #100005 was stored is not known (its COMMIT was not answered)"))
+            << live.allSaid();
+        EXPECT_TRUE(live.said("PokerStars: The database can be reached again: auto-import goes on.")) << live.allSaid();
+        EXPECT_FALSE(live.said("Warning:")) << "nothing is left in doubt\n" << live.allSaid();
+        EXPECT_STORED_ROWS_CONSISTENT(live.db->conninfo());
+    }
+}
+
+} // namespace
