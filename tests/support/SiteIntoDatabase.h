@@ -93,6 +93,8 @@ protected:
                                 "count(*) FROM tourney_omaha_hand_summary)"));
     }
     std::string scalar(const std::string& sql) { return m_db->scalar(sql); }
+    // The test database, for the whole-database check.
+    std::string conninfo() const { return m_db->conninfo(); }
 
 private:
     std::unique_ptr<vltest::PgTestDatabase> m_db;
