@@ -67,7 +67,7 @@ void HandHistory::pushLine(wxString line, bool front)
         if (++m_givenBack >= 3) {
             m_givenBack = 0;
             m_lastPopped.clear();
-            onError("The line cannot be read: " + line.Left(200));
+            refuseUnreadLine(line);
             return;
         }
     } else {
@@ -107,6 +107,30 @@ wxString HandHistory::popLine()
         m_lastPopped = line;
     }
     return line;
+}
+
+void HandHistory::readLine(wxString line, bool givenBack)
+{
+    if (!givenBack) {
+        m_givenBackInRow = 0;
+        // Kept in a buffer of its own (no allocation once it is large
+        // enough): the line that the reader may never get past.
+        m_newLine.assign(line);
+    } else if (++m_givenBackInRow > kMostGivenBack) {
+        m_givenBackInRow = 0;
+        m_lines.clear();
+        m_lastPopped.clear();
+        m_givenBack = 0;
+        refuseUnreadLine(m_newLine);
+        reset();
+        return;
+    }
+    nextLine(std::move(line));
+}
+
+void HandHistory::refuseUnreadLine(const wxString& line)
+{
+    onError("The line cannot be read: " + line.Left(200));
 }
 
 int HandHistory::onRetry(const wxString& handNo) const

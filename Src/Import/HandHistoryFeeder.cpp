@@ -80,13 +80,15 @@ wxString takeLine(const wxString& text, unsigned int& position)
 }
 
 // Hands the parser the next line of an in-memory text without its trailing
-// white space; a line the parser puts back goes into the text itself.
-void feedTextLine(wxString& text, unsigned int& position, HandHistory& parser)
+// white space; a line the parser puts back goes into the text itself, and
+// givenBack tells that the text's next line is such a line.
+void feedTextLine(wxString& text, unsigned int& position, bool& givenBack, HandHistory& parser)
 {
     wxString line = takeLine(text, position);
     line.Trim(true);
-    parser.nextLine(std::move(line));
-    if (parser.hasLine()) {
+    parser.readLine(std::move(line), givenBack);
+    givenBack = parser.hasLine();
+    if (givenBack) {
         wxString back = parser.popLine();
         text = back + "\n" + (position < text.length() ? text.Mid(position) : wxString());
         position = 0;
@@ -315,7 +317,7 @@ void HandHistoryFeederText::feedLine(HandHistory& parser)
     if (!m_pendingLine.empty()) {
         wxString line = withoutOneTrailingNewline(m_pendingLine);
         m_pendingLine.clear();
-        parser.nextLine(std::move(line));
+        parser.readLine(std::move(line), true);
     } else if (m_position < m_buffer.length()) {
         wxString line = takeLine(m_buffer, m_position);
         m_bytesRead += static_cast<int>(line.length());
@@ -323,7 +325,7 @@ void HandHistoryFeederText::feedLine(HandHistory& parser)
             line.Trim(true);
         ++m_lineNumber;
         m_lastLineEmpty = line.empty();
-        parser.nextLine(std::move(line));
+        parser.readLine(std::move(line), false);
         if (m_siteName.empty())
             m_siteName = parser.getPokerSite();
     }
@@ -767,6 +769,7 @@ bool HandHistoryFeederMemory::loadFile(wxString text, bool, wxString&)
 {
     m_text = text;
     m_position = 0;
+    m_givenBack = false;
     return true;
 }
 
@@ -774,7 +777,7 @@ void HandHistoryFeederMemory::process(HandHistory& parser)
 {
     if (m_position >= m_text.length())
         return;
-    feedTextLine(m_text, m_position, parser);
+    feedTextLine(m_text, m_position, m_givenBack, parser);
 }
 
 bool HandHistoryFeederMemory::canProcessNow()
@@ -863,7 +866,7 @@ void HandHistoryFeederDatabase::process(HandHistory& parser)
         }
         loadNextHand();
     }
-    feedTextLine(m_text, m_position, parser);
+    feedTextLine(m_text, m_position, m_givenBack, parser);
 }
 
 wxString HandHistoryFeederDatabase::getInfoProgress()

@@ -249,6 +249,8 @@ public:
 private:
     wxString m_text;
     unsigned int m_position = 0;
+    // The text's next line is one the parser put back.
+    bool m_givenBack = false;
 };
 
 // Feeds stored hands read one by one from a database: load() takes the hand
@@ -276,6 +278,8 @@ private:
 
     wxString m_text;
     unsigned int m_position = 0;
+    // The text's next line is one the parser put back.
+    bool m_givenBack = false;
     SmartPointer<Connection> m_connection;
     SmartPointer<ResultSet> m_resultSet;
     int m_index = 0;
