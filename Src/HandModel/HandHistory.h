@@ -123,6 +123,8 @@ public:
     virtual void onTextEnd();
 
     static void tourneyNoSanity(wxString& tourneyNo);
+    // Whether an amount fits the database's money columns (numeric(11,2)).
+    static bool amountFits(double amount);
 
     // Table-size rules.
     void use5Max6Max(bool use5Max, bool use6Max);
@@ -242,6 +244,10 @@ private:
     // " (tournament summary #n)" while a summary is read, its own or one made
     // from a hand file.
     wxString summaryNamed() const;
+    // Whether a tournament number (of a tournament hand or a summary) is one
+    // the database's bigint column holds; one it is not is the hand's or the
+    // summary's error. An empty number is not judged here.
+    bool tourneyNumberFits(const wxString& tourneyNo);
     // Whether a hand number fits the database's bigint column; a number with
     // other characters than digits is not judged here.
     static bool numberFits(const wxString& number);

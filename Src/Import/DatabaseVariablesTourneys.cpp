@@ -550,9 +550,10 @@ bool DatabaseVariables::processTourney(wxString tourneyNo, int* tourneyId, HandH
         t.type = lookups->getTourneyType("Limit");
         changed = true;
     }
-    if (t.buyin <= 0.001 && hand.buyin_text.Contains("+")) {
-        t.buyin = convertCurrencyToDollars(hand.buyin_text.BeforeFirst('+'));
-        t.fee = convertCurrencyToDollars(hand.buyin_text.AfterFirst('+'));
+    double buyin, fee;
+    if (t.buyin <= 0.001 && HandHistoryDatabase::buyinOf(hand.buyin_text, buyin, fee)) {
+        t.buyin = buyin;
+        t.fee = fee;
         changed = true;
     }
     // The tournament's amounts are in the currency its buy-in is written in

@@ -201,7 +201,7 @@ bool HandHistoryFeederText::loadFile(wxString name, bool complete, wxString& err
     // Known before the first chunk is decoded, so that a character cut by the
     // end of a growing file's first chunk is held back for the next one.
     m_fileComplete = complete;
-    m_buffer = readMore();
+    m_buffer = readText();
     m_position = 0;
     m_bytesRead = 0;
     // The blank lines that end the last hand are added only to a finished
@@ -280,6 +280,20 @@ wxString HandHistoryFeederText::readMore()
     return vlxFromWindows1252(chunk.data(), chunk.size());
 }
 
+wxString HandHistoryFeederText::readText()
+{
+    wxString text = readMore();
+    // A zero byte is no character of a hand history (a client that crashed
+    // leaves them where it was writing, a damaged copy anywhere): it goes,
+    // so that the line it stood in reads as written.
+    if (text.find(wxUniChar(0)) != wxString::npos) {
+        std::wstring kept = text.ToStdWstring();
+        kept.erase(std::remove(kept.begin(), kept.end(), L'\0'), kept.end());
+        text = kept;
+    }
+    return text;
+}
+
 void HandHistoryFeederText::process(HandHistory& parser)
 {
     if (m_recordsBefore < 0)
@@ -302,7 +316,7 @@ void HandHistoryFeederText::feedLine(HandHistory& parser)
         (m_forceRead || readPosition() != fileLength())) {
         m_forceRead = false;
         wxString rest = m_position < m_buffer.length() ? m_buffer.Mid(m_position) : wxString();
-        m_buffer = rest + readMore();
+        m_buffer = rest + readText();
         m_position = 0;
         if (m_fileComplete && readPosition() == fileLength())
             m_buffer += "\n\n";

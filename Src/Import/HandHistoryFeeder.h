@@ -154,6 +154,8 @@ protected:
     wxString m_companionFile;
 
 private:
+    // The next chunk of text (readMore) without its zero characters.
+    wxString readText();
     // Drops a line too long for any hand history, as far as it is in the
     // buffer; true while the rest of it is still to be skipped.
     bool skipLongLine(HandHistory& parser);

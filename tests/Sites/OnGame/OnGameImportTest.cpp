@@ -74,6 +74,45 @@ TEST_F(OnGameIntoDatabase, CutFilesAreReportedAndTheirGoodHandsStored)
               "57544387272");
 }
 
+// Zero bytes in a file (in the closing stars of a hand's header, inside an
+// action line): they are no part of the text. The hands are stored as the
+// same file without them stores them, and a second import of that file
+// finds them all.
+TEST_F(OnGameIntoDatabase, ZeroBytesInTheTextAreDroppedAndTheHandsStored)
+{
+    const std::string hand = vltest::readFile(vltest::fixturesDir() +
+                                              "/handhistories/cash/OnGame/Flop/"
+                                              "LHE-9max-USD-0.50-1.00-201008.All-in.with.showdown.txt");
+    ASSERT_NE(hand.find("R5-75443872-61 *****"), std::string::npos);
+    ASSERT_NE(hand.find("player1 calls 1"), std::string::npos);
+    const auto numbered = [&](const char* number) {
+        std::string text = hand;
+        for (size_t at = text.find("R5-75443872-61"); at != std::string::npos; at = text.find("R5-75443872-61"))
+            text.replace(at, 14, number);
+        return text;
+    };
+    const std::string clean = numbered("R5-75443872-81") + numbered("R5-75443872-82");
+    std::string damaged = clean;
+    damaged.insert(damaged.find("player1 calls 1") + 9, std::string(2, '\0'));
+    damaged.insert(damaged.find("R5-75443872-82 *****") + 17, 1, '\0');
+    vltest::TempDir dir;
+    vltest::writeFile(dir.file("zeros.txt"), damaged);
+    ImportManual* im = ImportManual::inst();
+    importFolder(wxString::FromUTF8(dir.path()));
+    EXPECT_EQ(im->getCurrentHands(), 2);
+    EXPECT_EQ(im->getErrorCount(), 0);
+    EXPECT_EQ(scalar("SELECT string_agg(hand_no::text, ' ' ORDER BY hand_no) FROM holdem_hand_summary"),
+              "57544387281 57544387282");
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_histories WHERE history LIKE '%player1 calls 1%'"), "2");
+    EXPECT_STORED_ROWS_CONSISTENT(conninfo());
+
+    vltest::TempDir cleanDir;
+    vltest::writeFile(cleanDir.file("clean.txt"), clean);
+    importFolder(wxString::FromUTF8(cleanDir.path()));
+    EXPECT_EQ(im->getCurrentHands(), 0);
+    EXPECT_EQ(im->getDuplicateCount(), 2);
+}
+
 TEST_F(OnGameIntoDatabase, ConvertedTextIsStoredWithTheClientsFigures)
 {
     // The text the database feeder writes for one cash hand.
