@@ -197,13 +197,17 @@ struct HandEndCase
     double pot, rake;    // as reported at hand end
     const char* error;   // empty: the hand completes without error
     double storedPot, storedRake;
+    bool tournament = false;
 };
 
 // Heads-up, blinds 1 and 2: the button raises to raiseTo, the big blind
 // calls, both check down to a showdown the button wins.
 void checkedDown(Table& t, const HandEndCase& c)
 {
-    t.begin("1001", c.flags);
+    if (c.tournament)
+        t.begin("1001", c.flags, "$10+$1|1/2 NL", "Tournament", "555");
+    else
+        t.begin("1001", c.flags);
     t.seat(1, "Ann", 500);
     t.seat(2, "Bob", 500);
     t.parser.onSeatButton(1);
@@ -248,6 +252,10 @@ TEST(HandHistoryDatabase, PotAndRakeAreRepairedOrTheHandRefused)
          "Invalid pot size/winnings for hand #1001 (pot: $20.00; rake: $0.00; total winnings: $21.00)", 0, 0},
         // The text was cut before its winner line: the pot is not rake.
         {"no winner", 0, 10, 0, 0, 0, "Invalid pot size/winnings for hand #1001 (pot: $20.00; no winner)", 0, 0},
+        // Tournament pots are not raked: chips that no winner took vanished.
+        {"tournament pot as counted", 0, 10, 20, 0, 0, "", 20, 0, true},
+        {"tournament winnings short of the pot", 0, 10, 19, 0, 0,
+         "Invalid pot size/winnings for hand #1001 (pot: $20.00; rake: $1.00; total winnings: $19.00)", 0, 0, true},
     };
     for (const HandEndCase& c : cases)
     {
