@@ -120,22 +120,11 @@ TEST_F(BetfairIntoDatabase, AHandTheReaderNeverGetsPastIsRefusedAndTheImportEnds
 {
     vltest::TempDir dir;
     vltest::writeFile(dir.file("blank.txt"), cashHand("401", "  ") + cashHand("402"));
-    Array<wxString> files;
-    files.append(wxString::FromUTF8(dir.file("blank.txt")));
+    wxString said;
+    ASSERT_TRUE(importFile(dir.file("blank.txt"), said, 20000)) << "the import did not end";
     ImportManual* im = ImportManual::inst();
-    ASSERT_EQ(im->startImportingFiles(files, false), wxOK);
-    std::vector<wxString> messages;
-    const bool ended = vltest::waitForManualImport(20000, &messages);
-    if (!ended) {
-        im->stopImport();
-        vltest::waitForManualImport(60000);
-    }
-    ASSERT_TRUE(ended) << "the import did not end";
     EXPECT_EQ(im->getCurrentHands(), 1);
     EXPECT_EQ(im->getErrorCount(), 1);
-    wxString said;
-    for (const wxString& m : messages)
-        said += m + "\n";
     EXPECT_TRUE(said.Contains("The line cannot be read: ** Dealing down cards ** (Hand #401)")) << said;
     EXPECT_EQ(scalar("SELECT string_agg(hand_no::text, ' ') FROM holdem_hand_summary"), "402");
     EXPECT_STORED_ROWS_CONSISTENT(conninfo());

@@ -96,24 +96,17 @@ TEST_F(MergeIntoDatabase, ATournamentGameWhosePotAndWinningsDisagreeIsRefused)
     bytes.insert(from, bytes.substr(from, bytes.find('\n', blind) + 1 - from));
     vltest::TempDir dir;
     vltest::writeFile(dir.file("blind_twice.xml"), bytes);
-    Array<wxString> files;
-    files.append(wxString::FromUTF8(dir.file("blind_twice.xml")));
+    wxString said;
+    ASSERT_TRUE(importFile(dir.file("blind_twice.xml"), said));
     ImportManual* im = ImportManual::inst();
-    ASSERT_EQ(im->startImportingFiles(files, false), wxOK);
-    std::vector<wxString> messages;
-    ASSERT_TRUE(vltest::waitForManualImport(60000, &messages));
     EXPECT_EQ(im->getCurrentHands(), 0);
     EXPECT_EQ(im->getErrorCount(), 1);
-    wxString said;
-    for (const wxString& m : messages)
-        said += m + "\n";
     EXPECT_TRUE(said.Contains("Invalid pot size/winnings for hand #3377788400001")) << said;
     EXPECT_EQ(storedHands(), 0);
     EXPECT_STORED_ROWS_CONSISTENT(conninfo());
 
     vltest::writeFile(dir.file("blind_twice.xml"), written);
-    ASSERT_EQ(im->startImportingFiles(files, false), wxOK);
-    ASSERT_TRUE(vltest::waitForManualImport(60000));
+    ASSERT_TRUE(importFile(dir.file("blind_twice.xml"), said));
     EXPECT_EQ(im->getCurrentHands(), 1);
     EXPECT_EQ(scalar(vltest::unbalancedHandsQuery()), "");
 }
