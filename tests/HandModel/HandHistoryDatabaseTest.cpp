@@ -881,8 +881,8 @@ TEST(HandHistoryDatabase, RawTextIsKeptInCopyEscaping)
     // A line far longer than the room the text had at the start.
     const wxString longLine(wxUniChar('\t'), 200000);
     t.parser.onLine(longLine);
-    EXPECT_EQ(t.model.getHistoryText().length(), wxString("PokerStars Hand #1001\\n\\na\\tb\\\\c\\rd\\nef\\n").length() +
-                                                     400000 + 2);
+    const wxString before("PokerStars Hand #1001\\n\\na\\tb\\\\c\\rd\\nef\\n");
+    EXPECT_EQ(t.model.getHistoryText().length(), before.length() + 400000 + 2);
 }
 
 TEST(HandHistoryDatabase, RetryHandsTheLinesBackToTheParser)

@@ -127,8 +127,8 @@ TEST_F(CakeImport, BadFilesLoseOnlyTheirBrokenHands)
 // its own text, the same hands as the file as written.
 TEST_F(CakeImport, AHandHeaderRightAfterAHandsLastLineBeginsTheNextHand)
 {
-    const std::string written =
-        vltest::readFile(vltest::fixturesDir() + "/handhistories/cash/Cake/Flop/NLHE-6-max-0.05-0.10-201108.Sample.txt");
+    const std::string written = vltest::readFile(vltest::fixturesDir() +
+                                                 "/handhistories/cash/Cake/Flop/NLHE-6-max-0.05-0.10-201108.Sample.txt");
     std::string joined;
     for (size_t at = 0; at < written.size();) {
         size_t end = written.find('\n', at);

@@ -174,7 +174,8 @@ TEST_F(WinamaxIntoDatabase, AHandHeaderRightAfterAHandsLastLineBeginsTheNextHand
               "2334898000601 2334898000602 2334898000603 2334898000611 2334898000612 2334898000622");
     // Each hand's text is its own: one header, and the same players as the others.
     EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_histories WHERE history LIKE '%Winamax Poker - %Winamax "
-                     "Poker - %' OR rtrim(history, E' \\r\\n') NOT LIKE '%Seat 5: Player3 (button) folded on the pre-flop'"),
+                     "Poker - %' OR rtrim(history, E' \\r\\n') NOT LIKE '%Seat 5: Player3 (button) folded on the "
+                     "pre-flop'"),
               "0");
     EXPECT_EQ(scalar("SELECT count(DISTINCT n) FROM (SELECT count(*) n FROM holdem_hand_player_statistics GROUP BY "
                      "id_hand) p"),
