@@ -3,6 +3,7 @@
 #include "HandModel/HandModelServices.h"
 #include "Foundation/DateUtil.h"
 #include "Foundation/Log.h"
+#include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
 
 #include <wx/thread.h>
@@ -67,7 +68,7 @@ void HandHistory::pushLine(wxString line, bool front)
         if (++m_givenBack >= 3) {
             m_givenBack = 0;
             m_lastPopped.clear();
-            onError("The line cannot be read: " + line.Left(200));
+            refuseUnreadLine(line);
             return;
         }
     } else {
@@ -107,6 +108,30 @@ wxString HandHistory::popLine()
         m_lastPopped = line;
     }
     return line;
+}
+
+void HandHistory::readLine(wxString line, bool givenBack)
+{
+    if (!givenBack) {
+        m_givenBackInRow = 0;
+        // Kept in a buffer of its own (no allocation once it is large
+        // enough): the line that the reader may never get past.
+        m_newLine.assign(line);
+    } else if (++m_givenBackInRow > kMostGivenBack) {
+        m_givenBackInRow = 0;
+        m_lines.clear();
+        m_lastPopped.clear();
+        m_givenBack = 0;
+        refuseUnreadLine(m_newLine);
+        reset();
+        return;
+    }
+    nextLine(std::move(line));
+}
+
+void HandHistory::refuseUnreadLine(const wxString& line)
+{
+    onError("The line cannot be read: " + line.Left(200));
 }
 
 int HandHistory::onRetry(const wxString& handNo) const
@@ -287,13 +312,18 @@ void HandHistory::applyTreatAs()
 // The largest amount the money columns hold (numeric(11,2)).
 static const double kLargestAmount = 999999999.99;
 
+bool HandHistory::amountFits(double amount)
+{
+    return std::isfinite(amount) && std::fabs(amount) <= kLargestAmount;
+}
+
 bool HandHistory::amountsFit(std::initializer_list<double> amounts)
 {
     if (!live())
         return false;
     for (double amount : amounts)
     {
-        if (std::isfinite(amount) && std::fabs(amount) <= kLargestAmount)
+        if (amountFits(amount))
             continue;
         onError(wxString::Format("Amount out of range: %g", amount));
         return false;
@@ -347,6 +377,8 @@ void HandHistory::onHandInfo(wxString game, wxString tableType, wxString tableNa
     if (!live())
         return;
     tourneyNoSanity(tourneyNo);
+    if (tableType != "Cash" && !tourneyNumberFits(tourneyNo))
+        return;
     m_game = game;
     m_tableType = tableType;
     m_tableName = tableName;
@@ -687,7 +719,20 @@ void HandHistory::onTnySumBegin(wxString tourneyNo, bool fromHand, bool flag)
         return;
     tourneyNoSanity(tourneyNo);
     m_summaryNo = tourneyNo;
+    if (!tourneyNumberFits(tourneyNo))
+        return;
     sigTnySumBegin.emit(tourneyNo, fromHand, flag);
+}
+
+bool HandHistory::tourneyNumberFits(const wxString& tourneyNo)
+{
+    // Tournament numbers are stored as bigint: digits only, at most 2^63 - 1.
+    if (tourneyNo.empty() || vlxIsBigintDigits(tourneyNo))
+        return true;
+    const bool digits = tourneyNo.find_first_not_of("0123456789") == wxString::npos;
+    onError("Invalid tournament number: " + tourneyNo.Left(40) +
+            (digits ? wxString(" is beyond what the database holds (at most ") + kLargestNumber + ")" : wxString()));
+    return false;
 }
 
 void HandHistory::onTnySumBuyin(double buyin, double fee)

@@ -85,6 +85,15 @@ public:
     wxString popLine();
     bool hasLine() const { return !m_lines.empty(); }
 
+    // What a feeder calls to hand the reader its next line (nextLine): a
+    // line new from the text, or (givenBack) one that the reader put back
+    // and is now given again. A reader given back more lines in a row than
+    // any hand holds makes no progress (it puts back what it reads, for
+    // ever): its hand is refused with the line, what it put back is dropped,
+    // and it starts again between hands at the text's next line.
+    void readLine(wxString line, bool givenBack);
+    static const int kMostGivenBack = 10000;
+
     // Retry counter.
     int onRetry() const { return m_retries; }
     int onRetry(const wxString& handNo) const;
@@ -114,6 +123,8 @@ public:
     virtual void onTextEnd();
 
     static void tourneyNoSanity(wxString& tourneyNo);
+    // Whether an amount fits the database's money columns (numeric(11,2)).
+    static bool amountFits(double amount);
 
     // Table-size rules.
     void use5Max6Max(bool use5Max, bool use6Max);
@@ -233,6 +244,10 @@ private:
     // " (tournament summary #n)" while a summary is read, its own or one made
     // from a hand file.
     wxString summaryNamed() const;
+    // Whether a tournament number (of a tournament hand or a summary) is one
+    // the database's bigint column holds; one it is not is the hand's or the
+    // summary's error. An empty number is not judged here.
+    bool tourneyNumberFits(const wxString& tourneyNo);
     // Whether a hand number fits the database's bigint column; a number with
     // other characters than digits is not judged here.
     static bool numberFits(const wxString& number);
@@ -252,6 +267,12 @@ private:
     // reader gave that very line back.
     wxString m_lastPopped;
     int m_givenBack = 0;
+    // Lines given back to the reader in a row since its last new line, and
+    // that line.
+    int m_givenBackInRow = 0;
+    wxString m_newLine;
+    // The hand's error for a line the reader never gets past.
+    void refuseUnreadLine(const wxString& line);
 
 public:
     Signal_3<wxString, wxDateTime, int> sigHandBegin;

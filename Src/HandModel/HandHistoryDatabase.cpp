@@ -50,7 +50,7 @@ bool needsCopyEscape(const wxString& text)
     for (size_t i = 0, length = text.length(); i < length; ++i)
     {
         const wxStringCharType c = chars[i];
-        if (c == '\\' || c == '\t' || c == '\n' || c == '\r')
+        if (c == '\\' || c == '\t' || c == '\n' || c == '\r' || c == 0)
             return true;
     }
     return false;
@@ -423,6 +423,8 @@ void HandHistoryDatabase::onLine(wxString text)
             case '\n': escaped += "\\n"; break;
             // A raw carriage return would end a COPY row as well.
             case '\r': escaped += "\\r"; break;
+            // The database holds no zero character in a text: it goes.
+            case 0: break;
             default: escaped += c;
             }
         }
@@ -480,6 +482,16 @@ void HandHistoryDatabase::onHandBegin(wxString handNo, wxDateTime date, int flag
     }
 }
 
+bool HandHistoryDatabase::buyinOf(const wxString& buyinText, double& buyin, double& fee)
+{
+    buyin = fee = 0;
+    if (!buyinText.Contains("+"))
+        return false;
+    buyin = convertCurrencyToDollars(buyinText.BeforeFirst('+'));
+    fee = convertCurrencyToDollars(buyinText.AfterFirst('+'));
+    return true;
+}
+
 void HandHistoryDatabase::onHandInfo(wxString game, wxString tableType, wxString tableName, wxString limit,
                                      wxString limitReported, wxString tourneyNo, int seats)
 {
@@ -531,6 +543,14 @@ void HandHistoryDatabase::onHandInfo(wxString game, wxString tableType, wxString
             head = wxString::Format("%s%.2f+%s%.2f", sign, value(parts[0]), sign, others);
         }
         m_hand.buyin_text = head;
+        // Stored with the tournament: an amount its columns cannot hold is
+        // the hand's error.
+        double buyin, fee;
+        if (buyinOf(head, buyin, fee) && !(HandHistory::amountFits(buyin) && HandHistory::amountFits(fee)))
+        {
+            errorMessage(wxString::Format("Amount out of range: %g", HandHistory::amountFits(buyin) ? fee : buyin));
+            return;
+        }
         m_hand.limit = bar >= 0 ? limit.substr(bar + 1) : limit;
         m_hand.limit_reported =
             bar >= 0 ? (static_cast<int>(limitReported.length()) > bar ? limitReported.substr(bar + 1) : wxString())

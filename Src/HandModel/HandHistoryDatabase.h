@@ -253,6 +253,9 @@ public:
     const hand_info& accessHandInfo() const { return m_hand; }
     static void copyHandInfo(const hand_info& from, hand_info& to);
     void copyHandInfo(hand_info& to) const { copyHandInfo(m_hand, to); }
+    // The buy-in and fee of a tournament hand's buy-in text ("$10.00+$1.00");
+    // false, with both 0, for a text without the two.
+    static bool buyinOf(const wxString& buyinText, double& buyin, double& fee);
     // The finished hand for another thread, without copying what is large:
     // its player lists and raw text move into to, leaving the model without
     // players as a reset would (its next hand begins clean, and nothing the

@@ -260,9 +260,12 @@ void HandHistoryDatabase::handEndRun(double pot, double rake, bool potFlag)
         sum += players.access(i).won;
         bets += players.access(i).committed;
     }
-    // Differences below a cent are the rounding of the amounts.
+    // Differences below a cent are the rounding of the amounts. Chips that
+    // no tournament winner took are no rake unless the site reported one:
+    // they vanished.
     const double kCent = 0.009;
-    const double unawarded = m_hand.pot - m_hand.rake - sum;
+    const double raked = tournament && !(rake > 0.001) ? 0 : m_hand.rake;
+    const double unawarded = m_hand.pot - raked - sum;
     if (m_hand.pot - m_hand.rake < -0.00001 || unawarded < -kCent || (!m_cashedOut && unawarded > kCent))
     {
         refuse("Invalid pot size/winnings for hand #" + m_hand.hand_no + " (pot: " + money(m_hand.pot) +

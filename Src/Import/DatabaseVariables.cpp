@@ -306,6 +306,18 @@ void DatabaseVariables::reportFailed(const wxString& sql, const wxString& tourne
     ImportManual::inst()->addMessage("\t\t" + text, ImportManual::status_error);
 }
 
+void DatabaseVariables::summaryRefused(const wxString& refusal, const wxString& sql, const wxString& tourney,
+                                       const wxString& error)
+{
+    if (refusal.empty()) {
+        reportFailed(sql, tourney, error);
+        return;
+    }
+    logMessage(kSource, "Query(Error): " + sql);
+    if (m_summaryRefusal.empty())
+        m_summaryRefusal = refusal;
+}
+
 // A statement that threw (a lost connection, for instance): reported, and
 // the writer goes on with the next statement instead of ending with a full
 // queue. The box is shown without waiting, so the queue keeps moving.

@@ -322,6 +322,11 @@ private:
     void writerFailed(const queue_item& item, const wxString& message, bool known);
     void noteFailure(const queue_item& item);
     void reportFailed(const wxString& sql, const wxString& tourney, const wxString& error);
+    // A summary's statement the server refused on its connection (refusal:
+    // what HandHistoryDatabaseImport::refusalText made of it there): a
+    // database that refuses every write is kept as the summary's stop, which
+    // comes once its transactions are ended; any other refusal is said.
+    void summaryRefused(const wxString& refusal, const wxString& sql, const wxString& tourney, const wxString& error);
     bool sendResults(PostgresConnection& connection, const wxString& sql, const std::string* rows,
                      const wxString& tourneyNo, bool report);
     void forgetFailedLookups();
@@ -478,5 +483,8 @@ private:
     long long m_writtenTotal = 0;
     int m_writerLosses = 0;
     bool m_unfinished = false;
+    // The first lasting refusal of the summary being written (see
+    // summaryRefused); empty while none came.
+    wxString m_summaryRefusal;
     bool m_runMarked = false;
 };

@@ -172,10 +172,10 @@ public:
     ~ResultSlices()
     {
         Rows left;
-        wxString sql, error;
-        wait(left, sql, error);
+        wxString sql, error, refusal;
+        wait(left, sql, error, refusal);
         std::vector<std::pair<int, int>> lost;
-        end(false, error, lost);
+        end(false, error, refusal, lost);
     }
 
     // The next slice's rows (one call per slice planned); those of a slice
@@ -189,9 +189,10 @@ public:
     }
 
     // Waits for every slice: the rows of slices no connection took are
-    // appended to left; false with the first refused statement and its
-    // reason when the server refused a slice.
-    bool wait(Rows& left, wxString& sql, wxString& error)
+    // appended to left; false with the first refused statement, its reason
+    // and its refusal (empty unless the database refuses every write) when
+    // the server refused a slice.
+    bool wait(Rows& left, wxString& sql, wxString& error, wxString& refusal)
     {
         while (m_sent < m_given.size())
             m_given[m_sent++].set_value(Rows());
@@ -207,6 +208,7 @@ public:
                 taken = false;
                 sql = slice.failed;
                 error = slice.error;
+                refusal = slice.refusal;
             }
             m_open.push_back({slice.connection, slice.rows.first, slice.rows.last});
         }
@@ -217,8 +219,9 @@ public:
     }
 
     // Commits (or rolls back) every slice's transaction; false with the first
-    // error when one did not commit, the ids of whose new players go in lost.
-    bool end(bool commit, wxString& error, std::vector<std::pair<int, int>>& lost)
+    // error (and its refusal, as wait gives it) when one did not commit, the
+    // ids of whose new players go in lost.
+    bool end(bool commit, wxString& error, wxString& refusal, std::vector<std::pair<int, int>>& lost)
     {
         bool ended = true;
         for (Open& open : m_open) {
@@ -230,8 +233,10 @@ public:
                 failed = wxString::FromUTF8(e.what());
             }
             if (!done && commit) {
-                if (ended)
+                if (ended) {
                     error = failed;
+                    refusal = HandHistoryDatabaseImport::refusalText(open.connection.get(), failed);
+                }
                 ended = false;
                 if (open.first != 0)
                     lost.push_back({open.first, open.last});
@@ -257,7 +262,9 @@ private:
         SmartPointer<Connection> connection;
         Rows rows;
         bool sent = false;
-        wxString failed, error;
+        // The refused statement, the server's text and, for a database that
+        // refuses every write, the refusal.
+        wxString failed, error, refusal;
     };
     struct Open
     {
@@ -302,6 +309,7 @@ private:
             }
             if (!slice.sent) {
                 slice.failed = *statement;
+                slice.refusal = HandHistoryDatabaseImport::refusalText(results, slice.error);
                 break;
             }
         }
@@ -550,9 +558,10 @@ bool DatabaseVariables::processTourney(wxString tourneyNo, int* tourneyId, HandH
         t.type = lookups->getTourneyType("Limit");
         changed = true;
     }
-    if (t.buyin <= 0.001 && hand.buyin_text.Contains("+")) {
-        t.buyin = convertCurrencyToDollars(hand.buyin_text.BeforeFirst('+'));
-        t.fee = convertCurrencyToDollars(hand.buyin_text.AfterFirst('+'));
+    double buyin, fee;
+    if (t.buyin <= 0.001 && HandHistoryDatabase::buyinOf(hand.buyin_text, buyin, fee)) {
+        t.buyin = buyin;
+        t.fee = fee;
         changed = true;
     }
     // The tournament's amounts are in the currency its buy-in is written in
@@ -688,7 +697,7 @@ bool DatabaseVariables::sendResults(PostgresConnection& connection, const wxStri
         error = wxString::FromUTF8(e.what());
     }
     if (!sent && report)
-        reportFailed(sql, tourneyNo, error);
+        summaryRefused(HandHistoryDatabaseImport::refusalText(&connection, error), sql, tourneyNo, error);
     return sent;
 }
 
@@ -716,6 +725,8 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
     if (unchanged)
         *unchanged = false;
     wxMutexLocker lock(m_lock);
+    if (!repeated)
+        m_summaryRefusal.clear();
     const TourneyStatements named(summaryInfo.tourney_no);
     wxString prefix =
         (summaryInfo.game.empty() || summaryInfo.game.Lower() == "holdem") ? wxString("holdem") : wxString("omaha");
@@ -1047,10 +1058,10 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
     bool resultsFailed = false;
     if (slices) {
         ResultSlices::Rows left;
-        wxString sql, error;
-        if (!slices->wait(left, sql, error)) {
+        wxString sql, error, refusal;
+        if (!slices->wait(left, sql, error, refusal)) {
             resultsFailed = true;
-            reportFailed(sql, summaryInfo.tourney_no, error);
+            summaryRefused(refusal, sql, summaryInfo.tourney_no, error);
         }
         if (!left.players.empty()) {
             wxString players = wxString::FromUTF8(left.players);
@@ -1163,9 +1174,9 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
         if (commitResults)
             waitForEmpty();
         std::vector<std::pair<int, int>> lost;
-        wxString error;
-        if (!slices->end(commitResults, error, lost)) {
-            reportFailed("COMMIT;", summaryInfo.tourney_no, error);
+        wxString error, refusal;
+        if (!slices->end(commitResults, error, refusal, lost)) {
+            summaryRefused(refusal, "COMMIT;", summaryInfo.tourney_no, error);
             for (const auto& [first, last] : lost)
                 forgetLookup(kindPlayers, first, last);
             resultsStored = false;
@@ -1186,6 +1197,14 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
     }
     second = SmartPointer<Connection>();
     waitForEmpty();
+    // A database that refuses every write ends the run as it does for
+    // hands, once, now that nothing of the summary is left open: the
+    // summary is not stored, and the next import writes it whole.
+    if (!m_summaryRefusal.empty()) {
+        wxString refusal;
+        refusal.swap(m_summaryRefusal);
+        throw ConnectionLostException(refusal);
+    }
     if (unchanged)
         *unchanged = !changed && !written;
     return true;

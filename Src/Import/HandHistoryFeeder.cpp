@@ -87,13 +87,15 @@ wxString takeLine(const wxString& text, unsigned int& position)
 }
 
 // Hands the parser the next line of an in-memory text without its trailing
-// white space; a line the parser puts back goes into the text itself.
-void feedTextLine(wxString& text, unsigned int& position, HandHistory& parser)
+// white space; a line the parser puts back goes into the text itself, and
+// givenBack tells that the text's next line is such a line.
+void feedTextLine(wxString& text, unsigned int& position, bool& givenBack, HandHistory& parser)
 {
     wxString line = takeLine(text, position);
     line.Trim(true);
-    parser.nextLine(std::move(line));
-    if (parser.hasLine()) {
+    parser.readLine(std::move(line), givenBack);
+    givenBack = parser.hasLine();
+    if (givenBack) {
         wxString back = parser.popLine();
         text = back + "\n" + (position < text.length() ? text.Mid(position) : wxString());
         position = 0;
@@ -238,7 +240,7 @@ bool HandHistoryFeederText::loadFile(wxString name, bool complete, wxString& err
     // Known before the first chunk is decoded, so that a character cut by the
     // end of a growing file's first chunk is held back for the next one.
     m_fileComplete = complete;
-    m_buffer = readMore();
+    m_buffer = readText();
     m_position = 0;
     m_bytesRead = 0;
     // The blank lines that end the last hand are added only to a finished
@@ -441,6 +443,20 @@ wxString HandHistoryFeederText::readMore()
     return vlxFromWindows1252(chunk.data(), chunk.size());
 }
 
+wxString HandHistoryFeederText::readText()
+{
+    wxString text = readMore();
+    // A zero byte is no character of a hand history (a client that crashed
+    // leaves them where it was writing, a damaged copy anywhere): it goes,
+    // so that the line it stood in reads as written.
+    if (text.find(wxUniChar(0)) != wxString::npos) {
+        std::wstring kept = text.ToStdWstring();
+        kept.erase(std::remove(kept.begin(), kept.end(), L'\0'), kept.end());
+        text = kept;
+    }
+    return text;
+}
+
 void HandHistoryFeederText::process(HandHistory& parser)
 {
     if (m_recordsBefore < 0)
@@ -468,7 +484,7 @@ void HandHistoryFeederText::feedLine(HandHistory& parser)
         (m_forceRead || readPosition() != fileLength())) {
         m_forceRead = false;
         wxString rest = m_position < m_buffer.length() ? m_buffer.Mid(m_position) : wxString();
-        m_buffer = rest + readMore();
+        m_buffer = rest + readText();
         m_position = 0;
         if (m_fileComplete && readPosition() == fileLength())
             m_buffer += "\n\n";
@@ -483,7 +499,7 @@ void HandHistoryFeederText::feedLine(HandHistory& parser)
     if (!m_pendingLine.empty()) {
         wxString line = withoutOneTrailingNewline(m_pendingLine);
         m_pendingLine.clear();
-        parser.nextLine(std::move(line));
+        parser.readLine(std::move(line), true);
     } else if (m_position < m_buffer.length()) {
         wxString line = takeLine(m_buffer, m_position);
         m_bytesRead += static_cast<int>(line.length());
@@ -491,7 +507,7 @@ void HandHistoryFeederText::feedLine(HandHistory& parser)
             line.Trim(true);
         ++m_lineNumber;
         m_lastLineEmpty = line.empty();
-        parser.nextLine(std::move(line));
+        parser.readLine(std::move(line), false);
         if (m_siteName.empty())
             m_siteName = parser.getPokerSite();
     }
@@ -944,6 +960,7 @@ bool HandHistoryFeederMemory::loadFile(wxString text, bool, wxString&)
 {
     m_text = text;
     m_position = 0;
+    m_givenBack = false;
     return true;
 }
 
@@ -951,7 +968,7 @@ void HandHistoryFeederMemory::process(HandHistory& parser)
 {
     if (m_position >= m_text.length())
         return;
-    feedTextLine(m_text, m_position, parser);
+    feedTextLine(m_text, m_position, m_givenBack, parser);
 }
 
 bool HandHistoryFeederMemory::canProcessNow()
@@ -1040,7 +1057,7 @@ void HandHistoryFeederDatabase::process(HandHistory& parser)
         }
         loadNextHand();
     }
-    feedTextLine(m_text, m_position, parser);
+    feedTextLine(m_text, m_position, m_givenBack, parser);
 }
 
 wxString HandHistoryFeederDatabase::getInfoProgress()

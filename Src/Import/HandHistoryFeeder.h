@@ -168,6 +168,8 @@ protected:
     bool m_followRewrites = true;
 
 private:
+    // The next chunk of text (readMore) without its zero characters.
+    wxString readText();
     // Drops a line too long for any hand history, as far as it is in the
     // buffer; true while the rest of it is still to be skipped.
     bool skipLongLine(HandHistory& parser);
@@ -286,6 +288,8 @@ public:
 private:
     wxString m_text;
     unsigned int m_position = 0;
+    // The text's next line is one the parser put back.
+    bool m_givenBack = false;
 };
 
 // Feeds stored hands read one by one from a database: load() takes the hand
@@ -313,6 +317,8 @@ private:
 
     wxString m_text;
     unsigned int m_position = 0;
+    // The text's next line is one the parser put back.
+    bool m_givenBack = false;
     SmartPointer<Connection> m_connection;
     SmartPointer<ResultSet> m_resultSet;
     int m_index = 0;

@@ -197,13 +197,17 @@ struct HandEndCase
     double pot, rake;    // as reported at hand end
     const char* error;   // empty: the hand completes without error
     double storedPot, storedRake;
+    bool tournament = false;
 };
 
 // Heads-up, blinds 1 and 2: the button raises to raiseTo, the big blind
 // calls, both check down to a showdown the button wins.
 void checkedDown(Table& t, const HandEndCase& c)
 {
-    t.begin("1001", c.flags);
+    if (c.tournament)
+        t.begin("1001", c.flags, "$10+$1|1/2 NL", "Tournament", "555");
+    else
+        t.begin("1001", c.flags);
     t.seat(1, "Ann", 500);
     t.seat(2, "Bob", 500);
     t.parser.onSeatButton(1);
@@ -248,6 +252,10 @@ TEST(HandHistoryDatabase, PotAndRakeAreRepairedOrTheHandRefused)
          "Invalid pot size/winnings for hand #1001 (pot: $20.00; rake: $0.00; total winnings: $21.00)", 0, 0},
         // The text was cut before its winner line: the pot is not rake.
         {"no winner", 0, 10, 0, 0, 0, "Invalid pot size/winnings for hand #1001 (pot: $20.00; no winner)", 0, 0},
+        // Tournament pots are not raked: chips that no winner took vanished.
+        {"tournament pot as counted", 0, 10, 20, 0, 0, "", 20, 0, true},
+        {"tournament winnings short of the pot", 0, 10, 19, 0, 0,
+         "Invalid pot size/winnings for hand #1001 (pot: $20.00; rake: $1.00; total winnings: $19.00)", 0, 0, true},
     };
     for (const HandEndCase& c : cases)
     {
@@ -530,6 +538,22 @@ TEST(HandHistoryDatabase, BadInputRefusesTheHandAndTheNextOneParses)
              t.parser.onError("Encountered unexpected end of hand history.");
          },
          "Encountered unexpected end of hand history. (Hand #1001)"},
+        // Numbers and amounts the database's columns cannot hold.
+        {"tournament number beyond bigint",
+         [](Table& t) { t.begin("1001", 0, "$10+$1|100/200", "Tournament", "9223372036854775808"); },
+         "Invalid tournament number: 9223372036854775808 is beyond what the database holds (at most "
+         "9223372036854775807) (Hand #1001)"},
+        {"tournament number with letters", [](Table& t) { t.begin("1001", 0, "$10+$1|100/200", "Tournament", "12A4"); },
+         "Invalid tournament number: 12A4 (Hand #1001)"},
+        {"summary number beyond bigint", [](Table& t) { t.parser.onTnySumBegin("99999999999999999999", false, false); },
+         "Invalid tournament number: 99999999999999999999 is beyond what the database holds (at most "
+         "9223372036854775807)"},
+        {"tournament fee beyond the money columns",
+         [](Table& t) { t.begin("1001", 0, "$10+$100000000000000000000|100/200", "Tournament", "42"); },
+         "Amount out of range: 1e+20 (Hand #1001)"},
+        {"tournament buy-in beyond the money columns",
+         [](Table& t) { t.begin("1001", 0, "$5000000000+$1|100/200", "Tournament", "42"); },
+         "Amount out of range: 5e+09 (Hand #1001)"},
         {"seat 11", [](Table& t) { t.begin(); t.seat(11, "Far", 100); }, "Invalid seat number: 11 (Hand #1001)"},
         {"seat 0", [](Table& t) { t.begin(); t.seat(0, "Zero", 100); }, "Invalid seat number: 0 (Hand #1001)"},
         {"negative stack", [](Table& t) { t.begin(); t.seat(3, "Neg", -5); }, "Invalid stack: Neg (Hand #1001)"},
@@ -847,7 +871,9 @@ TEST(HandHistoryDatabase, RawTextIsKeptInCopyEscaping)
     t.parser.onLine("");
     t.parser.onLine("..");
     t.parser.onLine("a\tb\\c\rd");
-    EXPECT_EQ(t.model.getHistoryText(), "PokerStars Hand #1001\\n\\na\\tb\\\\c\\rd\\n");
+    // A zero character, which the database cannot hold, is dropped.
+    t.parser.onLine(wxString("e") + wxUniChar(0) + "f");
+    EXPECT_EQ(t.model.getHistoryText(), "PokerStars Hand #1001\\n\\na\\tb\\\\c\\rd\\nef\\n");
     t.parser.onWarning("odd line");
     EXPECT_EQ(t.hand().raw_text, t.model.getHistoryText());
     EXPECT_EQ(t.model.getWarning(), "odd line");
@@ -855,8 +881,8 @@ TEST(HandHistoryDatabase, RawTextIsKeptInCopyEscaping)
     // A line far longer than the room the text had at the start.
     const wxString longLine(wxUniChar('\t'), 200000);
     t.parser.onLine(longLine);
-    EXPECT_EQ(t.model.getHistoryText().length(), wxString("PokerStars Hand #1001\\n\\na\\tb\\\\c\\rd\\n").length() +
-                                                     400000 + 2);
+    const wxString before("PokerStars Hand #1001\\n\\na\\tb\\\\c\\rd\\nef\\n");
+    EXPECT_EQ(t.model.getHistoryText().length(), before.length() + 400000 + 2);
 }
 
 TEST(HandHistoryDatabase, RetryHandsTheLinesBackToTheParser)

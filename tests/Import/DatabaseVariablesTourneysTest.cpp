@@ -5,6 +5,8 @@
 #include "Foundation/Options.h"
 #include "Tournaments/TourneyDetect.h"
 
+#include "StoredRowsCheck.h"
+
 namespace {
 
 using Hand = HandHistoryDatabase::hand_info;
@@ -501,6 +503,67 @@ TEST_F(Tourneys, ASliceThatDoesNotCommitTakesItsNewPlayersOutOfTheCache)
     vars->waitForEmpty();
     EXPECT_EQ(scalar("SELECT id_player FROM player WHERE player_name = 'Ann'"), std::to_string(ann));
     EXPECT_EQ(scalar("SELECT id_player FROM player WHERE player_name = 'Cid'"), std::to_string(cid));
+}
+
+// The database stops taking writes on new sessions (made read-only) while
+// the writer's session goes on: a summary whose rows go through a session
+// of their own is refused with the one stop of a database that refuses
+// writes, not with the server's text, and nothing of it is stored. Once the
+// database takes writes again, the same summary is stored whole.
+TEST_F(Tourneys, ASummaryADatabaseRefusesStopsTheRunAndIsStoredWholeLater)
+{
+    const struct
+    {
+        const char* what;
+        int slice; // places a slice; 0: the summary is written at once
+    } cases[] = {
+        {"at once", 0},
+        {"in slices", 1},
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DatabaseVariables::setSummarySlicePlaces(c.slice);
+        const std::string number = std::to_string(80 + k++);
+        DatabaseVariables* vars = get();
+        vars->getPlayerID("Known", 100, true, true);
+        vars->waitForEmpty();
+        m_db->exec("ALTER DATABASE \"" + m_db->name() + "\" SET default_transaction_read_only = on;");
+        // The idle sessions go; the writer's, in use, stays.
+        ConnectionManager::inst()->clearConnections(true);
+        Summary s = summary(number.c_str(), {});
+        for (int i = 1; i <= 12; ++i)
+            s.places.append(place(wxString::Format("R%s_%02d", number, i).utf8_str(), i, i <= 3 ? 40 - 10 * i : 0));
+        s.places.access(4).name = "Known";
+        const std::string results = "SELECT count(*) FROM tourney_holdem_results r, tourney_holdem_summary s WHERE "
+                                    "r.id_tourney = s.id_tourney AND s.tourney_no = " + number;
+        {
+            dbtest::LogCapture log;
+            wxString text = wxString::FromUTF8("Tournament #" + number), error;
+            std::string stop;
+            try {
+                vars->processTourneySummary(s, true, text, error);
+            } catch (const ConnectionLostException& e) {
+                stop = e.what();
+            }
+            EXPECT_EQ(stop.rfind("Database " + m_db->name() + " refuses writes (it is read-only): ", 0), 0u) << stop;
+            EXPECT_EQ(log.text().find("Unable to update tournament"), std::string::npos) << log.text();
+            EXPECT_EQ(scalar(results), "0");
+            EXPECT_EQ(scalar("SELECT count(*) FROM player WHERE player_name LIKE 'R" + number + "%'"), "0");
+        }
+        m_db->exec("ALTER DATABASE \"" + m_db->name() + "\" SET default_transaction_read_only = off;");
+        releaseAll();
+        ConnectionManager::inst()->clearConnections(true);
+        vars = get();
+        wxString text = wxString::FromUTF8("Tournament #" + number), error;
+        bool unchanged = true;
+        ASSERT_TRUE(vars->processTourneySummary(s, true, text, error, &unchanged)) << error;
+        vars->waitForEmpty();
+        EXPECT_FALSE(unchanged);
+        EXPECT_EQ(scalar(results), "12");
+        releaseAll();
+    }
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
 TEST_F(Tourneys, OverwriteModeTakesTheSummarysValues)

@@ -475,3 +475,67 @@ TEST(HandHistoryFeederMemory, FeedsTextAndTakesPutBackLinesIntoIt)
     EXPECT_EQ(parser.lines, (std::vector<wxString>{"PUSHBACK", "again", "last"}));
     EXPECT_TRUE(feeder.isComplete());
 }
+
+namespace {
+
+// A reader that never gets past the line "LOOP": it holds it and puts it
+// back behind the line before it, as a block, each time it gets it.
+class LoopingParser : public RecordingParser
+{
+public:
+    LoopingParser() { m_slots += sigError.connect(this, &LoopingParser::onErrorSeen); }
+    void nextLine(wxString line) override
+    {
+        RecordingParser::nextLine(line);
+        if (line == "LOOP")
+            pushLine("held\nLOOP", false);
+    }
+    void reset() override { lines.push_back("<reset>"); }
+    void onErrorSeen(wxString text) { errors.push_back(text); }
+    std::vector<wxString> errors;
+
+private:
+    SlotContainer m_slots;
+};
+
+} // namespace
+
+// A reader that puts back what it is given, for ever, makes no progress: the
+// feeder gives it its lines back for a bounded while, then its hand is
+// refused with the line, the reader starts again and the text goes on, in
+// every feeder that gives put-back lines again.
+TEST(HandHistoryFeeders, AReaderThatNeverGetsPastALineIsRefusedAndTheTextGoesOn)
+{
+    const char* const text = "first\nLOOP\nafter\n";
+    vltest::TempDir dir;
+    vltest::writeFile(dir.file("loop.txt"), text);
+    HandHistoryFeederText fromFile;
+    HandHistoryFeederMemory fromMemory;
+    const struct
+    {
+        const char* name;
+        HandHistoryFeeder* feeder;
+        wxString source;
+    } cases[] = {
+        {"text file", &fromFile, dir.file("loop.txt")},
+        {"memory", &fromMemory, text},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxString err;
+        ASSERT_TRUE(c.feeder->loadFile(c.source, true, err));
+        LoopingParser parser;
+        int steps = 0;
+        for (; steps < 10 * HandHistory::kMostGivenBack && !c.feeder->isComplete(); ++steps)
+            c.feeder->process(parser);
+        EXPECT_TRUE(c.feeder->isComplete()) << "still feeding after " << steps << " lines";
+        ASSERT_EQ(parser.errors.size(), 1u);
+        EXPECT_EQ(parser.errors[0], "The line cannot be read: LOOP");
+        // The reader starts again, with nothing of what it held, at the next line.
+        const auto reset = std::find(parser.lines.begin(), parser.lines.end(), "<reset>");
+        ASSERT_NE(reset, parser.lines.end());
+        EXPECT_EQ(std::vector<wxString>(reset + 1, std::find(reset, parser.lines.end(), wxString())),
+                  std::vector<wxString>{"after"});
+    }
+}
+

@@ -51,6 +51,26 @@ protected:
         ASSERT_TRUE(vltest::waitForManualImport(120000)) << folder;
     }
 
+    // Imports one file; false when the run did not end within boundMs (it
+    // is then stopped). said receives the run's messages, one a line.
+    bool importFile(const std::string& path, wxString& said, int boundMs = 60000)
+    {
+        Array<wxString> files;
+        files.append(wxString::FromUTF8(path));
+        ImportManual* im = ImportManual::inst();
+        if (im->startImportingFiles(files, false) != wxOK)
+            return false;
+        std::vector<wxString> messages;
+        const bool ended = vltest::waitForManualImport(boundMs, &messages);
+        if (!ended) {
+            im->stopImport();
+            vltest::waitForManualImport(60000);
+        }
+        for (const wxString& m : messages)
+            said += m + "\n";
+        return ended;
+    }
+
     // What the import of one fixture folder is expected to give.
     struct FolderCounts
     {
@@ -93,6 +113,8 @@ protected:
                                 "count(*) FROM tourney_omaha_hand_summary)"));
     }
     std::string scalar(const std::string& sql) { return m_db->scalar(sql); }
+    // The test database, for the whole-database check.
+    std::string conninfo() const { return m_db->conninfo(); }
 
 private:
     std::unique_ptr<vltest::PgTestDatabase> m_db;

@@ -116,9 +116,12 @@ int indexOf(const std::vector<Name>& names, const Name& name)
 
 // A session file under another name: its first bytes tell. Some are saved
 // without the XML declaration and begin with the first hand.
+// A file of hands that gave nothing at all (its hands unreadable, bytes
+// damaged inside their XML) is the file's error.
 BossHandHistoryFeeder::BossHandHistoryFeeder()
     : XmlSiteFeeder({"<?xml", kHandStart}), m_euroSymbol(euroSign()), m_poundSymbol(poundSign())
 {
+    nothingReadIsAnError();
 }
 
 BossHandHistoryFeeder::~BossHandHistoryFeeder() {}

@@ -145,6 +145,15 @@ void CakeHandHistory::nextLine(wxString line)
         }
     }
 
+    // The next hand's header on the line right after a hand's last line (no
+    // empty line between them) ends that hand as an empty line would, and
+    // is read again as the first line of its own hand.
+    if (m_state == kSummary && vlxLower(line.Left(5)) == "hand#") {
+        pushLine(line, true);
+        pushLine(wxString(), true);
+        return;
+    }
+
     if (line.empty()) {
         if (m_state == kSummary) {
             if (!m_missingPlayers.empty() && !m_sameHandAgain) {

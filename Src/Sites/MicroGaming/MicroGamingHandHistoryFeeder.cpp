@@ -168,6 +168,10 @@ bool MicroGamingHandHistoryFeeder::loadFile(wxString path, bool completeAtEnd, w
             ? ModeGameXml
             : ModeText;
         m_pendingXml.clear();
+        // A file of games that gave nothing at all (its games unreadable,
+        // bytes damaged inside their XML) is the file's error.
+        if (m_mode == ModeGameXml)
+            nothingReadIsAnError();
     }
     if (auto* site = dynamic_cast<MicroGamingInterface*>(SiteInterfaceManager::inst()->getInterfaceFromID(1100)))
         site->clearTourneys();

@@ -160,8 +160,9 @@ void PacificHandHistoryFeeder::process(HandHistory& parser)
     wxString line = end == wxString::npos ? m_text.Mid(m_position) : m_text.Mid(m_position, end - m_position);
     m_position = end == wxString::npos ? m_text.length() : end + 1;
     line.Trim(true);
-    parser.nextLine(line);
-    if (parser.hasLine()) {
+    parser.readLine(line, m_givenBack);
+    m_givenBack = parser.hasLine();
+    if (m_givenBack) {
         wxString back = parser.popLine();
         if (back.EndsWith("\n"))
             back.RemoveLast();

@@ -62,6 +62,8 @@ private:
 
     wxString m_text;
     size_t m_position = 0;
+    // The text's next line is one the parser put back.
+    bool m_givenBack = false;
     int m_watch = -1;
     std::vector<Waiting> m_waiting;
     std::vector<wxString> m_fed;

@@ -44,6 +44,14 @@ double amountOf(const wxString& text, const wxString& euro)
     return convertCurrencyToDollars(wxReplace(vlxTrimmed(text), euro, ""));
 }
 
+// Whether a line is the first line of a hand or of a tournament summary
+// ("Winamax Poker - ...", of an observed table too).
+bool startsRecord(const wxString& line)
+{
+    return sitetext::startsNoCase(line, "Winamax Poker - ") ||
+           sitetext::startsNoCase(line, "OBSERVED Winamax Poker - ");
+}
+
 } // namespace
 
 WinamaxHandHistory::WinamaxHandHistory()
@@ -150,6 +158,21 @@ void WinamaxHandHistory::nextLine(wxString line)
             }
             return;
         }
+    }
+    // The next hand's (or summary's) header ends the hand before it wherever
+    // it comes: a file may hold no blank line between two hands, and the
+    // summary names only the seats that played, so counting its seat lines
+    // does not end every hand. A hand cut before its summary is refused; the
+    // header is read again between hands, as the first line of its own.
+    if (m_section >= Section::Table && m_section <= Section::Summary && startsRecord(line)) {
+        if (m_section == Section::Summary) {
+            pushLine(line, true);
+            pushLine(wxString(), true);
+        } else {
+            refuseHand(*this, kUnexpectedEnd);
+            pushLine(line, true);
+        }
+        return;
     }
     if (line.empty()) {
         switch (m_section) {

@@ -368,10 +368,13 @@ struct iPokerHandHistoryFeeder::Session
     bool tournament() const { return !tournamentName.empty(); }
 };
 
+// A file of games that gave nothing at all (its games unreadable, bytes
+// damaged inside their XML) is the file's error.
 iPokerHandHistoryFeeder::iPokerHandHistoryFeeder()
     : XmlSiteFeeder({"<?xml", "<session", "<ipoints>", "<ipoints />", "<mode>real</mode>"}),
       m_euroSymbol(euroSign()), m_poundSymbol(poundSign())
 {
+    nothingReadIsAnError();
 }
 
 iPokerHandHistoryFeeder::~iPokerHandHistoryFeeder() {}

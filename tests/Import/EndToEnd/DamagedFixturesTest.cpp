@@ -157,6 +157,11 @@ TEST_F(DamagedFixtures, AFileWhoseOnlyHandCannotBeReadSaysSo)
          std::string("\0\xD8", 2), merge},
         {"cash/Merge/Flop/NLHE-6max-USD-0.02-0.04.201107.show.one.card.xml", {"nickname=\"Player4\" balan"},
          "\xC3\x28", merge},
+        // One byte more in the name of the only game's element: no game
+        // begins in the file, which is said as its error.
+        {"cash/Boss/Flop/LO8-EUR-0.05-0.10-201207.xml", {"<HISTORY"}, "!", ""},
+        {"cash/iPoker/Flop/NLHE-GBP-0.05-0.10-201307.uncalled.less.than.rake.xml", {"</general>\n  <game"}, "x", ""},
+        {"cash/Microgaming/Flop/NLHE-EUR-1.00-2.00-200911.2allins.txt", {"<Game"}, "s", ""},
     };
     vltest::TempDir work;
     int n = 100;

@@ -70,6 +70,7 @@ protected:
     void TearDown() override
     {
         DatabaseVariables::setWriteHookForTests(nullptr);
+        DatabaseVariables::setSummarySlicePlaces(0);
         ImportManual::inst()->stopImport();
         vltest::waitForManualImport(60000);
         ConnectionManager::inst()->clearConnections(true);
@@ -209,3 +210,58 @@ TEST_F(StoppedImport, ADatabaseThatRefusesWritesStopsTheRunOnceWithItsNameAndWhy
     EXPECT_EQ(ImportManual::inst()->getCurrentHands(), 171);
     EXPECT_STORED_ROWS_CONSISTENT(db->conninfo());
 }
+
+// A database that stops taking writes on new sessions between two runs: the
+// hands' sessions, open from before, go on, but a large summary, whose
+// places go through sessions of their own, is refused. That is the one stop
+// of a database that refuses writes, and the summary is not said imported;
+// once the database takes writes again, the next import stores it whole.
+TEST_F(StoppedImport, ASummaryADatabaseRefusesStopsTheRunOnceAndIsStoredWholeNextTime)
+{
+    auto db = freshDatabase("StopSummary");
+    importAll();
+    std::string summary = "PokerStars Tournament #7700001, No Limit Hold'em\nBuy-In: $10.00/$1.00 USD\n40 players\n"
+                          "Total Prize Pool: $400.00 USD\nTournament started 2016/05/01 14:00:01 ET\n"
+                          "Tournament finished 2016/05/02 04:30:59 ET\n";
+    for (int place = 1; place <= 40; ++place)
+        summary += "  " + std::to_string(place) + ": Entrant " + std::to_string(place) +
+                   (place <= 4 ? " (Canada), $" + std::to_string(100 - 20 * place) + ".00\n" : " (Germany),\n");
+    Array<wxString> files;
+    files.append(wxString::FromUTF8(m_input.file("summary.txt")));
+    vltest::writeFile(m_input.file("summary.txt"), summary + "\n");
+    DatabaseVariables::setSummarySlicePlaces(10);
+    db->exec("ALTER DATABASE \"" + db->name() + "\" SET default_transaction_read_only = on;");
+
+    ASSERT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
+    std::vector<wxString> messages;
+    ASSERT_TRUE(vltest::waitForManualImport(120000, &messages));
+    std::string all;
+    int refusals = 0;
+    for (const wxString& m : messages) {
+        all += m.utf8_string() + "\n";
+        refusals += m.Contains("Database " + db->name() + " refuses writes (it is read-only): ") ? 1 : 0;
+    }
+    EXPECT_EQ(refusals, 1) << all;
+    EXPECT_EQ(all.find("Tournament summary imported"), std::string::npos) << all;
+    EXPECT_EQ(all.find("Unable to update tournament"), std::string::npos) << all;
+    ASSERT_FALSE(messages.empty());
+    EXPECT_TRUE(messages.back().StartsWith("Import interrupted. ")) << all;
+    const std::string results = "SELECT count(*) FROM tourney_holdem_results r JOIN tourney_holdem_summary s ON "
+                                "s.id_tourney = r.id_tourney WHERE s.tourney_no = 7700001";
+    EXPECT_EQ(db->scalar(results), "0");
+
+    db->exec("SET default_transaction_read_only = off; ALTER DATABASE \"" + db->name() +
+             "\" SET default_transaction_read_only = off;");
+    ConnectionManager::inst()->clearConnections(true);
+    messages.clear();
+    ASSERT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
+    ASSERT_TRUE(vltest::waitForManualImport(120000, &messages));
+    all.clear();
+    for (const wxString& m : messages)
+        all += m.utf8_string() + "\n";
+    EXPECT_NE(all.find("Tournament summary imported"), std::string::npos) << all;
+    EXPECT_EQ(db->scalar(results), "40");
+    DatabaseVariables::setSummarySlicePlaces(0);
+    EXPECT_STORED_ROWS_CONSISTENT(db->conninfo());
+}
+

@@ -111,3 +111,21 @@ TEST_F(BetfairIntoDatabase, TheFixtureAndSamplesAreStoredOnceWithTheirPotsAndTra
     EXPECT_EQ(im->getCurrentHands(), 0);
     EXPECT_EQ(storedHands(), 5);
 }
+
+// A seat whose name is blanks: the reader, looking for the seat of the
+// blind that name posts, never gets past the line after it. The import
+// still ends: that hand is refused with the line, and the next hand is
+// stored.
+TEST_F(BetfairIntoDatabase, AHandTheReaderNeverGetsPastIsRefusedAndTheImportEnds)
+{
+    vltest::TempDir dir;
+    vltest::writeFile(dir.file("blank.txt"), cashHand("401", "  ") + cashHand("402"));
+    wxString said;
+    ASSERT_TRUE(importFile(dir.file("blank.txt"), said, 20000)) << "the import did not end";
+    ImportManual* im = ImportManual::inst();
+    EXPECT_EQ(im->getCurrentHands(), 1);
+    EXPECT_EQ(im->getErrorCount(), 1);
+    EXPECT_TRUE(said.Contains("The line cannot be read: ** Dealing down cards ** (Hand #401)")) << said;
+    EXPECT_EQ(scalar("SELECT string_agg(hand_no::text, ' ') FROM holdem_hand_summary"), "402");
+    EXPECT_STORED_ROWS_CONSISTENT(conninfo());
+}

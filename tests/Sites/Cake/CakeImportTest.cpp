@@ -121,3 +121,36 @@ TEST_F(CakeImport, BadFilesLoseOnlyTheirBrokenHands)
     EXPECT_EQ(storedHands(), 1);
     EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_summary WHERE hand_no = 2589013774000164"), "1");
 }
+
+// A file whose hands follow one another without an empty line between them:
+// each hand's header ends the hand before it, so every hand is stored with
+// its own text, the same hands as the file as written.
+TEST_F(CakeImport, AHandHeaderRightAfterAHandsLastLineBeginsTheNextHand)
+{
+    const std::string written = vltest::readFile(vltest::fixturesDir() +
+                                                 "/handhistories/cash/Cake/Flop/NLHE-6-max-0.05-0.10-201108.Sample.txt");
+    std::string joined;
+    for (size_t at = 0; at < written.size();) {
+        size_t end = written.find('\n', at);
+        end = end == std::string::npos ? written.size() : end + 1;
+        const std::string line = written.substr(at, end - at);
+        if (line.find_first_not_of("\r\n ") != std::string::npos)
+            joined += line;
+        at = end;
+    }
+    ASSERT_LT(joined.size(), written.size());
+    vltest::TempDir dir;
+    vltest::writeFile(dir.file("joined.txt"), joined);
+    ImportManual* im = ImportManual::inst();
+    importFolder(wxString::FromUTF8(dir.path()));
+    EXPECT_EQ(im->getCurrentHands(), 20);
+    EXPECT_EQ(im->getErrorCount(), 0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_histories WHERE history LIKE '%Hand#%Hand#%'"), "0");
+    EXPECT_STORED_ROWS_CONSISTENT(conninfo());
+
+    vltest::TempDir asWritten;
+    vltest::writeFile(asWritten.file("written.txt"), written);
+    importFolder(wxString::FromUTF8(asWritten.path()));
+    EXPECT_EQ(im->getCurrentHands(), 0);
+    EXPECT_EQ(im->getDuplicateCount(), 20);
+}

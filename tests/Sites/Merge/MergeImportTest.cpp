@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include "AutoImportRun.h"
+#include "FixtureHands.h"
 #include "SiteIntoDatabase.h"
 #include "Sites/Merge/MergeOptions.h"
 #include "Sites/Merge/MergeInterface.h"
@@ -78,4 +79,34 @@ TEST_F(MergeIntoDatabase, AutoImportStoresEveryGameOfAGameFileWrittenInPieces)
     EXPECT_EQ(counts.imported, games);
     EXPECT_EQ(counts.errors, 0);
     EXPECT_EQ(counts.duplicates, 0);
+}
+
+// A tournament game whose small blind is written twice: the pot holds 10
+// chips more than its winner took. Tournament pots are not raked, so the
+// game is refused as one whose pot and winnings disagree, and the game as
+// written is stored.
+TEST_F(MergeIntoDatabase, ATournamentGameWhosePotAndWinningsDisagreeIsRefused)
+{
+    const std::string written =
+        vltest::readFile(vltest::fixturesDir() + "/handhistories/tour/Merge/Flop/PLO-USD-HUSNG-0.10-0.20-20110428.txt");
+    std::string bytes = written;
+    const size_t blind = bytes.find("type=\"SMALL_BLIND\"");
+    ASSERT_NE(blind, std::string::npos);
+    const size_t from = bytes.rfind('\n', blind) + 1;
+    bytes.insert(from, bytes.substr(from, bytes.find('\n', blind) + 1 - from));
+    vltest::TempDir dir;
+    vltest::writeFile(dir.file("blind_twice.xml"), bytes);
+    wxString said;
+    ASSERT_TRUE(importFile(dir.file("blind_twice.xml"), said));
+    ImportManual* im = ImportManual::inst();
+    EXPECT_EQ(im->getCurrentHands(), 0);
+    EXPECT_EQ(im->getErrorCount(), 1);
+    EXPECT_TRUE(said.Contains("Invalid pot size/winnings for hand #3377788400001")) << said;
+    EXPECT_EQ(storedHands(), 0);
+    EXPECT_STORED_ROWS_CONSISTENT(conninfo());
+
+    vltest::writeFile(dir.file("blind_twice.xml"), written);
+    ASSERT_TRUE(importFile(dir.file("blind_twice.xml"), said));
+    EXPECT_EQ(im->getCurrentHands(), 1);
+    EXPECT_EQ(scalar(vltest::unbalancedHandsQuery()), "");
 }

@@ -20,6 +20,20 @@ protected:
         useSite(m_siteInterface, "OnGameImport");
     }
 
+    // The fixture's limit hand with its number (R5-75443872-61) made number.
+    static std::string limitHand(const char* number)
+    {
+        std::string text = vltest::readFile(vltest::fixturesDir() +
+                                            "/handhistories/cash/OnGame/Flop/"
+                                            "LHE-9max-USD-0.50-1.00-201008.All-in.with.showdown.txt");
+        EXPECT_NE(text.find("R5-75443872-61"), std::string::npos);
+        const std::string with = number;
+        for (size_t at = text.find("R5-75443872-61"); at != std::string::npos;
+             at = text.find("R5-75443872-61", at + with.size()))
+            text.replace(at, 14, with);
+        return text;
+    }
+
     OnGameInterface m_siteInterface;
 };
 
@@ -47,23 +61,14 @@ TEST_F(OnGameIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryHandOnce)
 
 TEST_F(OnGameIntoDatabase, CutFilesAreReportedAndTheirGoodHandsStored)
 {
-    const std::string hand = vltest::readFile(vltest::fixturesDir() +
-                                              "/handhistories/cash/OnGame/Flop/"
-                                              "LHE-9max-USD-0.50-1.00-201008.All-in.with.showdown.txt");
-    ASSERT_NE(hand.find("R5-75443872-61"), std::string::npos);
-    const auto numbered = [&](const char* number) {
-        std::string text = hand;
-        for (size_t at = text.find("R5-75443872-61"); at != std::string::npos; at = text.find("R5-75443872-61"))
-            text.replace(at, 14, number);
-        return text;
-    };
     vltest::TempDir dir;
+    const size_t handSize = limitHand("R5-75443872-61").size();
     // A hand cut in its summary, then a whole one: the cut hand is
     // reported, the next one stored.
-    const std::string cut = numbered("R5-75443872-71");
-    vltest::writeFile(dir.file("cut.txt"), cut.substr(0, cut.find("Rake taken")) + numbered("R5-75443872-72"));
+    const std::string cut = limitHand("R5-75443872-71");
+    vltest::writeFile(dir.file("cut.txt"), cut.substr(0, cut.find("Rake taken")) + limitHand("R5-75443872-72"));
     // A file cut inside its only hand: reported too, and no hang.
-    vltest::writeFile(dir.file("tail.txt"), numbered("R5-75443872-73").substr(0, hand.size() / 3));
+    vltest::writeFile(dir.file("tail.txt"), limitHand("R5-75443872-73").substr(0, handSize / 3));
     vltest::writeFile(dir.file("empty.txt"), "");
 
     ImportManual* im = ImportManual::inst();
@@ -72,6 +77,36 @@ TEST_F(OnGameIntoDatabase, CutFilesAreReportedAndTheirGoodHandsStored)
     EXPECT_EQ(im->getErrorCount(), 2);
     EXPECT_EQ(scalar("SELECT string_agg(hand_no::text, ' ' ORDER BY hand_no) FROM holdem_hand_summary"),
               "57544387272");
+}
+
+// Zero bytes in a file (in the closing stars of a hand's header, inside an
+// action line): they are no part of the text. The hands are stored as the
+// same file without them stores them, and a second import of that file
+// finds them all.
+TEST_F(OnGameIntoDatabase, ZeroBytesInTheTextAreDroppedAndTheHandsStored)
+{
+    const std::string clean = limitHand("R5-75443872-81") + limitHand("R5-75443872-82");
+    ASSERT_NE(clean.find("R5-75443872-82 *****"), std::string::npos);
+    ASSERT_NE(clean.find("player1 calls 1"), std::string::npos);
+    std::string damaged = clean;
+    damaged.insert(damaged.find("player1 calls 1") + 9, std::string(2, '\0'));
+    damaged.insert(damaged.find("R5-75443872-82 *****") + 17, 1, '\0');
+    vltest::TempDir dir;
+    vltest::writeFile(dir.file("zeros.txt"), damaged);
+    ImportManual* im = ImportManual::inst();
+    importFolder(wxString::FromUTF8(dir.path()));
+    EXPECT_EQ(im->getCurrentHands(), 2);
+    EXPECT_EQ(im->getErrorCount(), 0);
+    EXPECT_EQ(scalar("SELECT string_agg(hand_no::text, ' ' ORDER BY hand_no) FROM holdem_hand_summary"),
+              "57544387281 57544387282");
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_histories WHERE history LIKE '%player1 calls 1%'"), "2");
+    EXPECT_STORED_ROWS_CONSISTENT(conninfo());
+
+    vltest::TempDir cleanDir;
+    vltest::writeFile(cleanDir.file("clean.txt"), clean);
+    importFolder(wxString::FromUTF8(cleanDir.path()));
+    EXPECT_EQ(im->getCurrentHands(), 0);
+    EXPECT_EQ(im->getDuplicateCount(), 2);
 }
 
 TEST_F(OnGameIntoDatabase, ConvertedTextIsStoredWithTheClientsFigures)

@@ -139,3 +139,46 @@ TEST_F(WinamaxIntoDatabase, BadFilesAreReportedAndTheirGoodHandsStored)
     EXPECT_EQ(scalar("SELECT string_agg(hand_no::text, ' ' ORDER BY hand_no) FROM holdem_hand_summary"),
               "2334898000501 2334898000503 2334898000504");
 }
+
+// A hand's header on the line right after the previous hand's last line
+// (no blank line between, or blank lines whose CR CR LF reads as one line
+// end) begins the next hand, even where the hand before it seats a player
+// whom its summary does not name. A hand cut inside its betting by the next
+// header is refused, and the next hand stored.
+TEST_F(WinamaxIntoDatabase, AHandHeaderRightAfterAHandsLastLineBeginsTheNextHand)
+{
+    // Five seated, three summary seat lines: counting them never ends it.
+    const std::string hand = vltest::readFile(
+        vltest::fixturesDir() + "/handhistories/cash/Winamax/Flop/NLHE-5max-EUR-1-2-201201.Hero.Sitting.Out.txt");
+    ASSERT_NE(hand.find("#2334898-436-"), std::string::npos);
+    const auto numbered = [&](int middle, const std::string& lineEnd) {
+        std::string text = hand;
+        text.replace(text.find("-436-"), 5, "-" + std::to_string(middle) + "-");
+        for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + lineEnd.size()))
+            text.replace(at, 1, lineEnd);
+        return text;
+    };
+    vltest::TempDir dir;
+    vltest::writeFile(dir.file("lf.txt"), numbered(601, "\n") + numbered(602, "\n") + numbered(603, "\n"));
+    // The last line of the first hand ends in CR CR LF.
+    vltest::writeFile(dir.file("crcrlf.txt"),
+                      numbered(611, "\n").substr(0, hand.size() - 1) + "\r\r\n" + numbered(612, "\r\n"));
+    vltest::writeFile(dir.file("cut.txt"),
+                      numbered(621, "\n").substr(0, hand.find("Player1 folds")) + numbered(622, "\n"));
+
+    ImportManual* im = ImportManual::inst();
+    importFolder(wxString::FromUTF8(dir.path()));
+    EXPECT_EQ(im->getCurrentHands(), 6);
+    EXPECT_EQ(im->getErrorCount(), 1);
+    EXPECT_EQ(scalar("SELECT string_agg(hand_no::text, ' ' ORDER BY hand_no) FROM holdem_hand_summary"),
+              "2334898000601 2334898000602 2334898000603 2334898000611 2334898000612 2334898000622");
+    // Each hand's text is its own: one header, and the same players as the others.
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_histories WHERE history LIKE '%Winamax Poker - %Winamax "
+                     "Poker - %' OR rtrim(history, E' \\r\\n') NOT LIKE '%Seat 5: Player3 (button) folded on the "
+                     "pre-flop'"),
+              "0");
+    EXPECT_EQ(scalar("SELECT count(DISTINCT n) FROM (SELECT count(*) n FROM holdem_hand_player_statistics GROUP BY "
+                     "id_hand) p"),
+              "1");
+    EXPECT_STORED_ROWS_CONSISTENT(conninfo());
+}
