@@ -476,6 +476,49 @@ TEST_F(FilterEditor, TheGroupFormTakesMembersAndAnyColumnCount)
     EXPECT_EQ(e->getGroupName()->GetValue(), "Renamed");
 }
 
+// The group form says where the filter dialog will show the group, and the
+// dialog shows it there: the shipped groups are no pages until one is made
+// a Drop Down group.
+TEST_F(FilterEditor, TheGroupFormSaysWhereTheFilterDialogShowsTheGroup)
+{
+    // The note as one line: it is broken where its place ends.
+    const auto note = [](Edit* e) {
+        wxString text = e->getPlacementNote()->GetLabelText();
+        text.Replace("\n", " ");
+        return text;
+    };
+    Edit* e = openEditor();
+    e->getNotebook()->SetSelection(1);
+    e->choose(e->getDisplaySection(), "Holdem Cash");
+    wxTreeCtrl* t = e->getTree();
+    const wxString top = t->GetItemText(e->topGroup());
+    const wxString notAPage =
+        "Not shown in the filter dialog: only a Drop Down group directly under \"" + top + "\" becomes a page.";
+    t->SelectItem(find(t, t->GetRootItem(), "Date"));
+    EXPECT_EQ(note(e), notAPage) << "a shipped Static Box group";
+    pumpUntil([] { return false; }, 100);
+    EXPECT_EQ(guitest::cutLabels(e), std::vector<wxString>{});
+
+    e->choose(e->getGroupType(), "Drop Down");
+    EXPECT_EQ(note(e), "Shown in the filter dialog as the page \"Date\".");
+    e->getGroupName()->SetValue("Days & Months");
+    EXPECT_EQ(note(e), "Shown in the filter dialog as the page \"Days & Months\".");
+    click(e, Edit::ID_SAVE_GROUP);
+    click(e, Edit::ID_SAVE_TREE);
+    t->SelectItem(find(t, t->GetRootItem(), "Players"));
+    EXPECT_EQ(note(e), notAPage);
+    t->SelectItem(e->topGroup());
+    EXPECT_TRUE(note(e).StartsWith("Not shown in the filter dialog: the top group"));
+
+    Filter filter("Holdem Cash");
+    HOWindowDialogFilters* dialog = open(filter);
+    ASSERT_NE(dialog, nullptr);
+    std::vector<std::string> pages;
+    for (size_t i = 0; i < dialog->getNotebook()->GetPageCount(); ++i)
+        pages.push_back(dialog->getNotebook()->GetPageText(i).utf8_string());
+    EXPECT_EQ(pages, (std::vector<std::string>{"General", "Hole Cards", "Days & Months"}));
+}
+
 TEST_F(FilterEditor, ASectionSwitchAsksAboutTheShownSectionsTree)
 {
     FilterManager::inst()->setFilterDisplay("Holdem Tournament", FilterManager::st_filter_display());
@@ -645,6 +688,7 @@ TEST_F(FilterEditor, TheConfigureMenusServiceOpensTheEditorAndItsPagesShow)
     e->choose(e->getDisplaySection(), "Holdem Cash");
     e->getTree()->SelectItem(find(e->getTree(), e->getTree()->GetRootItem(), "Position"));
     pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(std::vector<wxString>{}, guitest::cutLabels(e));
     EXPECT_TRUE(guitest::screenshot(e, "filters-editor-display"));
 }
 
