@@ -116,15 +116,32 @@ TEST_F(FilterEditor, AFilterNeedsASectionANameAndABooleanExpressionTheServerAcce
         const char* name;
         const char* expression;
         const char* message;
+        const char* serverText; // what the server's reason says, "" for none
     };
+    // A refused expression comes with its reason on the line below.
     const std::vector<Case> cases = {
-        {"", "T Big", "holdem_hand_player_statistics.amt_won > 10", "You must choose a section."},
-        {"Holdem Cash", "", "holdem_hand_player_statistics.amt_won > 10", "You must enter a valid name."},
-        {"Holdem Cash", "T Big", "", "You must enter an expression"},
+        {"", "T Big", "holdem_hand_player_statistics.amt_won > 10", "You must choose a section.", ""},
+        {"Holdem Cash", "", "holdem_hand_player_statistics.amt_won > 10", "You must enter a valid name.", ""},
+        {"Holdem Cash", "T Big", "", "You must enter an expression", ""},
         {"Holdem Cash", "T Big", "holdem_hand_player_statistics.amt_won > 10; DELETE FROM player",
-         "Expression is NOT valid!"},
-        {"Holdem Cash", "T Big", "holdem_hand_player_statistics.amt_won", "Expression is NOT valid!"},
-        {"Holdem Cash", "T Big", "no_such_table.x > 1", "Expression is NOT valid!"},
+         "Expression is NOT valid! Unable to execute query: SELECT holdem_hand_player_statistics.amt_won > 10; "
+         "DELETE FROM player FROM holdem_hand_player_statistics",
+         "syntax error at or near \"FROM\""},
+        {"Holdem Cash", "T Big", "holdem_hand_player_statistics.amt_won",
+         "Expression is NOT valid! The expression gives a value of type numeric, not a condition (true or false).",
+         ""},
+        {"Holdem Cash", "T Big", "no_such_table.x > 1",
+         "Expression is NOT valid! The expression names no table of the database (columns are written as "
+         "table.column).",
+         ""},
+        // The server's text shows as written, "<" and quotes included.
+        {"Holdem Cash", "T Big", "holdem_hand_player_statistics.amt_won < 5 AND holdem_hand_player_statistics.nope",
+         "Expression is NOT valid! Unable to execute query: SELECT holdem_hand_player_statistics.amt_won < 5 AND",
+         "column holdem_hand_player_statistics.nope does not exist"},
+        {"Holdem Cash", "T Big", "holdem_hand_player_statistics.amt_won > 1|holdem_hand_player_statistics.amt_won",
+         "Expression is NOT valid! Alternative 2 (holdem_hand_player_statistics.amt_won): The expression gives a "
+         "value of type numeric, not a condition (true or false).",
+         ""},
     };
     for (const Case& c : cases) {
         boxes.reset();
@@ -133,7 +150,13 @@ TEST_F(FilterEditor, AFilterNeedsASectionANameAndABooleanExpressionTheServerAcce
         click(e, Edit::ID_SAVE);
         ASSERT_EQ(boxes.boxes.size(), 1u) << c.expression;
         EXPECT_EQ(boxes.boxes[0].caption, "Invalid Expression");
-        EXPECT_EQ(boxes.boxes[0].message, c.message) << c.name << " " << c.expression;
+        // As the message dialog shows it.
+        std::string shown = guitest::shownText(boxes.boxes[0].message).Trim(false).Trim(true).utf8_string();
+        std::replace(shown.begin(), shown.end(), '\n', ' ');
+        EXPECT_EQ(shown.substr(0, strlen(c.message)), c.message) << c.expression;
+        EXPECT_NE(shown.find(c.serverText), std::string::npos) << shown;
+        if (*c.serverText == 0)
+            EXPECT_EQ(shown, c.message);
         EXPECT_EQ(fm->getFilterExpr(c.section, "T Big"), "");
         EXPECT_EQ(fm->getFilterExpr("", c.name), "");
     }
