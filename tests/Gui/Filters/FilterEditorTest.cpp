@@ -155,8 +155,9 @@ TEST_F(FilterEditor, AFilterNeedsASectionANameAndABooleanExpressionTheServerAcce
         std::replace(shown.begin(), shown.end(), '\n', ' ');
         EXPECT_EQ(shown.substr(0, strlen(c.message)), c.message) << c.expression;
         EXPECT_NE(shown.find(c.serverText), std::string::npos) << shown;
-        if (*c.serverText == 0)
+        if (*c.serverText == 0) {
             EXPECT_EQ(shown, c.message);
+        }
         EXPECT_EQ(fm->getFilterExpr(c.section, "T Big"), "");
         EXPECT_EQ(fm->getFilterExpr("", c.name), "");
     }
