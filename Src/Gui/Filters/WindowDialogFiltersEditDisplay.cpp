@@ -132,15 +132,16 @@ void WindowDialogFiltersEdit::initDisplay(wxPanel* page)
     fields->Add(m_cmbGroupType, 1, wxEXPAND);
     fields->Add(new wxStaticText(detailsBox, wxID_ANY, "Columns:"), 0, wxALIGN_CENTER_VERTICAL);
     fields->Add(m_txtGroupColumns, 1, wxEXPAND);
-    // Two lines' room from the start: the note is broken into lines as wide
-    // as the box gives it.
-    // The sizer, not a new text, sizes it: a wrap does not resize it again.
+    // The note is broken into lines as wide as the box gives it; the sizer,
+    // not a new text, sizes it.
     m_lblPlacement =
-        new wxStaticText(detailsBox, wxID_ANY, "\n", wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
+        new wxStaticText(detailsBox, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
     m_lblPlacement->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
-        if (event.GetSize().x != m_placementWidth)
-            wrapPlacement();
+        if (event.GetSize().x == m_placementWidth)
+            return;
+        m_placementWidth = event.GetSize().x;
+        wrapPlacement();
     });
 
     auto* members = new wxStaticBoxSizer(wxHORIZONTAL, detailsBox, "Filters");
@@ -273,15 +274,16 @@ void WindowDialogFiltersEdit::showPlacement()
 
 void WindowDialogFiltersEdit::wrapPlacement()
 {
-    const int width = m_lblPlacement->GetSize().x;
-    m_placementWidth = width;
-    const int height = m_lblPlacement->GetBestSize().y;
+    const int height = m_lblPlacement->GetMinSize().y;
     // Group names are the user's: an "&" in one is shown, not a mnemonic.
     m_lblPlacement->SetLabelText(m_placementText);
-    if (width > 0)
-        m_lblPlacement->Wrap(width);
+    if (m_placementWidth > 0)
+        m_lblPlacement->Wrap(m_placementWidth);
+    // As tall as its lines, and no wider than the box.
+    m_lblPlacement->InvalidateBestSize();
+    m_lblPlacement->SetMinSize(wxSize(1, m_lblPlacement->GetBestSize().y));
     // More or fewer lines: the lists below give or take the room.
-    if (m_lblPlacement->GetBestSize().y != height)
+    if (m_lblPlacement->GetMinSize().y != height)
         CallAfter([this] {
             if (wxWindow* page = m_lblPlacement->GetGrandParent())
                 page->Layout();

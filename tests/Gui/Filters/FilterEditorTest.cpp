@@ -713,6 +713,9 @@ TEST_F(FilterEditor, TheConfigureMenusServiceOpensTheEditorAndItsPagesShow)
     e->getTree()->SelectItem(find(e->getTree(), e->getTree()->GetRootItem(), "Position"));
     pumpUntil([] { return false; }, 300);
     EXPECT_EQ(std::vector<wxString>{}, guitest::cutLabels(e));
+    // The note where the group shows, on as many lines as it takes.
+    wxStaticText* note = e->getPlacementNote();
+    EXPECT_GE(note->GetSize().y, note->GetTextExtent("Xg").y * (note->GetLabel().Freq('\n') + 1));
     EXPECT_TRUE(guitest::screenshot(e, "filters-editor-display"));
 }
 
