@@ -107,6 +107,8 @@ public:
 
     struct table_history_info
     {
+        // The hand the entry is made of (its number and time).
+        wxString m_hand;
         wxString m_winner;
         double m_amtRake = 0;
         double m_amtWon = 0;

@@ -71,13 +71,21 @@ void TableManager::updateLiveStats(table_info& table, const HandHistoryDatabase:
     table.m_amtBB = hand.big_blind;
     table.m_avgStack = hand.players.getSize() > 0 ? total / hand.players.getSize() : 0;
 
+    const wxString handKey = hand.hand_no + "@" + (hand.date.IsValid() ? hand.date.FormatISOCombined() : wxString());
     table_history_info entry;
+    entry.m_hand = handKey;
     entry.m_winner = winner;
     entry.m_amtRake = hand.rake;
     entry.m_amtWon = won;
     entry.m_cntPlayers = hand.players.getSize();
     entry.m_cntSawFlop = sawFlop;
-    table.m_history.insert(entry, 0);
+    // Each hand has one entry: a refresh of the table (review, treat-as or
+    // profile change, a HUD restart, an overlay reset) reads the same newest
+    // hand again, and its entry is made anew.
+    if (table.m_history.getSize() > 0 && table.m_history.access(0).m_hand == handKey)
+        table.m_history.access(0) = entry;
+    else
+        table.m_history.insert(entry, 0);
     while (table.m_history.getSize() > kHistoryLength)
         table.m_history.remove(table.m_history.getSize() - 1);
 }

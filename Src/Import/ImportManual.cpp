@@ -181,7 +181,7 @@ void ImportManual::beginRun()
     m_emailMessages = m_emailAttachments = 0;
     m_emailKept[0] = m_emailKept[1] = m_emailKept[2] = 0;
     m_startTime = m_endTime = 0;
-    m_estimatedEnd = -1;
+    m_remaining.reset();
     m_totalWork = m_doneWork = 0;
 
     // The previous run's thread has passed its last use of the mutex (its run
@@ -222,7 +222,7 @@ void ImportManual::resumeImport()
         return;
     int64_t paused = wxGetTime() - m_pauseStart;
     m_startTime += paused;
-    m_estimatedEnd = -1;
+    m_remaining.reset();
     m_pauseStart = 0;
     m_paused = false;
     addMessage("Import resumed.", status_info);
@@ -316,45 +316,9 @@ int ImportManual::getTimeRemaining()
 {
     wxMutexLocker lock(m_mutex);
     if (m_paused)
-        return m_estimatedEnd == -1 ? -2 : static_cast<int>(m_estimatedEnd - m_pauseStart);
-    int64_t elapsed = wxGetTime() - m_startTime;
-    if (elapsed < 15000 || m_doneWork == 0)
-        return -1;
-    int64_t rate = elapsed / m_doneWork;
-    int64_t raw = wxGetTime() + static_cast<int64_t>(static_cast<double>(m_totalWork - m_doneWork) *
-                                                          static_cast<double>(rate) +
-                                                      2000.0);
-    if (m_estimatedEnd == -1) {
-        if (raw == 0)
-            return -1;
-        m_estimatedEnd = raw;
-    } else {
-        int64_t d = raw - m_estimatedEnd;
-        if (d > 1000000)
-            m_estimatedEnd += 1000000;
-        else if (d > 100000)
-            m_estimatedEnd += 100000;
-        else if (d > 10000)
-            m_estimatedEnd += 10000;
-        else if (d < -1000000)
-            m_estimatedEnd -= 1000000;
-        else if (d < -100000)
-            m_estimatedEnd -= 100000;
-        else if (d < -10000)
-            m_estimatedEnd -= 10000;
-        d = raw - m_estimatedEnd;
-        if (d > 5000)
-            m_estimatedEnd += 5000;
-        else if (d < -5000)
-            m_estimatedEnd -= 5000;
-        d = raw - m_estimatedEnd;
-        if (d > 1000)
-            m_estimatedEnd += 1000;
-        else if (d < -1000)
-            m_estimatedEnd -= 1000;
-    }
-    int64_t left = m_estimatedEnd - wxGetTime();
-    return left < 0 ? -1 : static_cast<int>(left);
+        return m_remaining.end() == -1 ? -2 : static_cast<int>(m_remaining.end() - m_pauseStart);
+    const int64_t now = wxGetTime();
+    return static_cast<int>(m_remaining.update(now, now - m_startTime, m_doneWork, m_totalWork));
 }
 
 double ImportManual::getAverageHandTime()

@@ -12,6 +12,7 @@
 #include "Import/ImportServices.h"
 #include "Import/Mail.h"
 #include "Import/MailBox.h"
+#include "Import/RemainingTime.h"
 
 #include <wx/string.h>
 #include <wx/thread.h>
@@ -188,7 +189,7 @@ private:
     int m_fileNotStored = 0;
     int64_t m_startTime = 0;
     int64_t m_endTime = 0;
-    int64_t m_estimatedEnd = -1;
+    RemainingTime m_remaining;
     int64_t m_pauseStart = 0;
     int64_t m_totalWork = 0;
     int64_t m_doneWork = 0;

@@ -492,15 +492,20 @@ void FilterManager::setFilterDisplay(const wxString& section, const st_filter_di
 // ---------------------------------------------------------------------------
 // Checking an expression on the database
 
-bool FilterManager::validFilterExpr(const wxString& section, const wxString& expression)
+bool FilterManager::validFilterExpr(const wxString& section, const wxString& expression, wxString* reason)
 {
     if (expression.Contains("|")) {
         Array<wxString> pieces = wxTokenize(expression, "|", false);
         for (int i = 0; i < pieces.getSize(); ++i)
-            if (!validFilterExpr(section, pieces.access(i)))
+            if (!validFilterExpr(section, pieces.access(i), reason)) {
+                if (reason)
+                    *reason = wxString::Format("Alternative %d (%s): ", i + 1, pieces.access(i)) + *reason;
                 return false;
+            }
         return true;
     }
+    wxString ignored;
+    wxString& why = reason ? *reason : ignored;
 
     // Placeholders become values of their type; a text placeholder an empty
     // literal, a string placeholder (which stands inside its own quotes)
@@ -534,11 +539,17 @@ bool FilterManager::validFilterExpr(const wxString& section, const wxString& exp
         if (expr.Contains(table + ".") && !expr.Contains("_" + table + "."))
             used.append(table);
     }
+    if (used.getSize() == 0) {
+        why = "The expression names no table of the database (columns are written as table.column).";
+        return false;
+    }
     ConnectionManager* pool = ConnectionManager::inst();
     SmartPointer<Connection> connection =
         pool->getConnectionWait(pool->getActiveDatabase(), error, "FilterManager::validFilterExpr", true);
-    if (connection.isNull())
+    if (connection.isNull()) {
+        why = error;
         return false;
+    }
 
     wxString sql = "SELECT " + expr + " FROM ";
     for (int i = 0; i < used.getSize(); ++i) {
@@ -558,15 +569,25 @@ bool FilterManager::validFilterExpr(const wxString& section, const wxString& exp
 
     SmartPointer<ResultSet> result = connection->executeReadOnly(connection->fix(sql), error);
     PostgresResultSet* rows = dynamic_cast<PostgresResultSet*>(result.get());
-    if (!rows || rows->getColumnCount() < 1)
+    if (!rows || rows->getColumnCount() < 1) {
+        why = error;
         return false;
+    }
     const Oid type = PQftype(rows->accessResult(), 0);
     result = connection->executeReadOnly(
         wxString::Format("SELECT typname FROM pg_catalog.pg_type WHERE oid = %u;", static_cast<unsigned>(type)),
         error);
-    if (result.isNull())
+    if (result.isNull()) {
+        why = error;
         return false;
-    return !result->next() || result->getString(0) == "bool";
+    }
+    if (!result->next())
+        return true;
+    const wxString typeName = result->getString(0);
+    if (typeName == "bool")
+        return true;
+    why = "The expression gives a value of type " + typeName + ", not a condition (true or false).";
+    return false;
 }
 
 // ---------------------------------------------------------------------------

@@ -105,8 +105,9 @@ public:
     void setFilterDisplay(const wxString& section, const st_filter_display& display);
 
     // Whether the expression (every alternative of it) is a boolean
-    // condition the active database accepts.
-    bool validFilterExpr(const wxString& section, const wxString& expression);
+    // condition the active database accepts. When it is not and reason is
+    // given, reason says why (the server's error, or the value's type).
+    bool validFilterExpr(const wxString& section, const wxString& expression, wxString* reason = nullptr);
 
     // Adds the active database's player-list filters ("player-list-filter")
     // when the option to filter player lists is on; with a section the

@@ -444,6 +444,27 @@ std::vector<std::pair<wxString, wxString>> FilterSelection::typeDataChoices(cons
 }
 
 // ---------------------------------------------------------------------------
+// Where a display group shows
+
+wxString FilterSelection::groupPlacement(const std::vector<GroupOnPath>& path)
+{
+    if (path.empty())
+        return wxString();
+    if (path.size() == 1)
+        return "Not shown in the filter dialog: the top group only holds the groups that become its pages.";
+    const GroupOnPath& page = path[1];
+    if (page.kind == 0)
+        return wxString(path.size() == 2 ? "Shown in the filter dialog as the page \""
+                                         : "Shown in the filter dialog on the page \"") +
+               page.name + "\".";
+    if (path.size() == 2)
+        return "Not shown in the filter dialog: only a Drop Down group directly under \"" + path[0].name +
+               "\" becomes a page.";
+    return "Not shown in the filter dialog: \"" + page.name +
+           "\", the group it is in under the top group, is not a Drop Down group, and only those become pages.";
+}
+
+// ---------------------------------------------------------------------------
 // SQL rendered directly
 
 wxString FilterSelection::renderSQL(const Filter::group& g)

@@ -131,6 +131,21 @@ public:
     // entries that do not give exactly two parts are left out.
     static std::vector<std::pair<wxString, wxString>> typeDataChoices(const wxString& typeData);
 
+    // ---- Where a display group shows -------------------------------------
+
+    // One display group on the way from a section's top group down.
+    struct GroupOnPath
+    {
+        wxString name;
+        // 0 "Drop Down", 1 "Static Box", 2 "Horizontal".
+        int kind = 0;
+    };
+    // Where the filter dialog shows the last group of path (path[0] being
+    // the section's top group): only a "Drop Down" group directly under the
+    // top group becomes a page, which shows every group under it. A sentence
+    // for the catalogue editor.
+    static wxString groupPlacement(const std::vector<GroupOnPath>& path);
+
     // ---- SQL rendered directly -------------------------------------------
 
     // The SQL of a group from the catalogue expressions of its section: the

@@ -313,13 +313,30 @@ void StatManager::setReportOverrideStats(const wxString& section, const wxString
     wxString signature;
     for (int i = 0; i < own.getSize(); ++i)
         signature += own.access(i) + "\t";
-    // The report's leading helper statistics ("_" names) are not the user's
-    // to choose: they stay in front.
+    // The report's helper statistics ("_" names) are not the user's to
+    // choose and no dialog lists them: each keeps its place in the report's
+    // list, and the user's names fill the other places in their order. Names
+    // beyond the report's own places follow its last shown statistic, so
+    // the helpers at the end stay at the end.
     Array<wxString> list;
-    for (int i = 0; i < own.getSize() && own.access(i).StartsWith("_"); ++i)
-        list.append(own.access(i));
-    for (int i = 0; i < stats.getSize(); ++i)
-        list.append(stats.access(i));
+    int next = 0;
+    int insertAt = 0;
+    bool leading = true;
+    for (int i = 0; i < own.getSize(); ++i) {
+        if (own.access(i).StartsWith("_")) {
+            list.append(own.access(i));
+            if (leading)
+                insertAt = list.getSize();
+            continue;
+        }
+        leading = false;
+        if (next < stats.getSize()) {
+            list.append(stats.access(next++));
+            insertAt = list.getSize();
+        }
+    }
+    for (; next < stats.getSize(); ++next)
+        list.insert(stats.access(next), insertAt++);
     const st_report_over over{section, report, signature, list};
     if (st_report_over* found = findReportOver(stores, section, report))
         *found = over;

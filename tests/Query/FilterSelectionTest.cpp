@@ -512,4 +512,29 @@ TEST_F(ShippedRankFilters, AColumnsRanksKeepTheHoleCardGroupsWithThoseRanksThere
         }
 }
 
+// Only a Drop Down group directly under the top group becomes a page of the
+// filter dialog; every group under it shows on that page.
+TEST(FilterSelection, TheEditorSaysWhereAGroupShows)
+{
+    const FS::GroupOnPath top{"Filters", 1}, page{"Mine", 0}, box{"Date", 1}, inner{"Inner", 2};
+    struct
+    {
+        std::vector<FS::GroupOnPath> path;
+        const char* text;
+    } cases[] = {
+        {{}, ""},
+        {{top}, "Not shown in the filter dialog: the top group only holds the groups that become its pages."},
+        {{top, page}, "Shown in the filter dialog as the page \"Mine\"."},
+        {{top, page, box}, "Shown in the filter dialog on the page \"Mine\"."},
+        {{top, page, box, inner}, "Shown in the filter dialog on the page \"Mine\"."},
+        {{top, box}, "Not shown in the filter dialog: only a Drop Down group directly under \"Filters\" becomes a page."},
+        {{top, inner}, "Not shown in the filter dialog: only a Drop Down group directly under \"Filters\" becomes a page."},
+        {{top, box, page},
+         "Not shown in the filter dialog: \"Date\", the group it is in under the top group, is not a Drop Down "
+         "group, and only those become pages."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FS::groupPlacement(c.path), c.text) << c.path.size();
+}
+
 } // namespace

@@ -214,6 +214,46 @@ TEST_F(Editing, ReportsAndTheirUserLists)
     EXPECT_EQ(m_store->getReportOverride(kHoldemCash, "Mine").getSize(), 1);
 }
 
+// The lists a user saves never hold the helper statistics ("_" names):
+// each helper keeps its place in the report's list, wherever it stands.
+TEST_F(Editing, HelperStatisticsKeepTheirPlacesInTheUserList)
+{
+    struct
+    {
+        std::vector<const char*> own;
+        std::vector<const char*> chosen;
+        std::vector<const char*> stored;
+    } cases[] = {
+        // The table finder's players report, saved unchanged.
+        {{"_Name", "_Stack", "Hands", "_Tables", "VPIP", "PFR", "_Score", "_Buddy"},
+         {"Hands", "VPIP", "PFR"},
+         {"_Name", "_Stack", "Hands", "_Tables", "VPIP", "PFR", "_Score", "_Buddy"}},
+        // Reordered: the user's names fill the shown places in their order.
+        {{"_a", "x", "_m", "y", "z", "_t"}, {"z", "x", "y"}, {"_a", "z", "_m", "x", "y", "_t"}},
+        // Fewer names: the helpers stay, the trailing one last.
+        {{"_a", "x", "_m", "y", "z", "_t"}, {"y"}, {"_a", "y", "_m", "_t"}},
+        {{"x", "_m", "y"}, {}, {"_m"}},
+        // More names: the added ones follow the last shown statistic.
+        {{"_a", "x", "_m", "y", "_t"}, {"x", "y", "w", "v"}, {"_a", "x", "_m", "y", "w", "v", "_t"}},
+        {{"_a", "_b"}, {"w"}, {"_a", "_b", "w"}},
+        {{"x", "_t"}, {"p", "q"}, {"p", "q", "_t"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const wxString report = wxString::Format("Report%d", ++n);
+        Array<wxString> own, chosen;
+        for (const char* name : c.own)
+            own.append(name);
+        for (const char* name : c.chosen)
+            chosen.append(name);
+        m_store->addReport(kHoldemCash, report, "", own, Array<wxString>(), false, Array<SM::st_orderby>(),
+                           Array<SM::st_override>(), false, "", false);
+        m_store->setReportOverrideStats(kHoldemCash, report, chosen);
+        std::vector<std::string> stored(c.stored.begin(), c.stored.end());
+        EXPECT_EQ(plain(m_store->getReportStats(kHoldemCash, report, true)), stored) << "case " << n;
+    }
+}
+
 TEST_F(Editing, SectionsAndCategoriesLiveInTheShippedStore)
 {
     m_store->addSection("New Section", "new");

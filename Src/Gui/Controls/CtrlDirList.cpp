@@ -1,5 +1,6 @@
 #include "Gui/Controls/CtrlDirList.h"
 
+#include "Foundation/MessageBox.h"
 #include "Foundation/Options.h"
 #include "Gui/Import/DirectoryValidate.h"
 #include "Gui/Shell/FileChooser.h"
@@ -139,6 +140,17 @@ void CtrlDirList::btnRemove(wxCommandEvent&)
 
 void CtrlDirList::btnAutoDetect(wxCommandEvent&)
 {
-    setDirectories(autoDetect(true));
+    const Array<wxString> detected = autoDetect(true);
+    // A detection that finds nothing is no reason to drop the entries the
+    // user listed: the detection has said so, and the list stays as it is.
+    if (detected.getSize() == 0)
+        return;
+    setDirectories(detected);
     sigChange.emit(this);
+}
+
+void CtrlDirList::tellNothingDetected(const wxString& what)
+{
+    wxMessageBoxVL3("No " + what + " were detected on this computer. The list is unchanged.", "Nothing Detected",
+                    wxOK | wxICON_INFORMATION, this, false, wxOK, 0, "&OK", "&Cancel", "&Yes", "&No");
 }

@@ -35,7 +35,8 @@ public:
     // base asks the hand-history folder check with the list's parent panel.
     virtual bool validate(wxString& path);
     // The folders where the site's client writes hand histories; interactive
-    // only after the user pressed Auto Detect. The base knows none.
+    // only after the user pressed Auto Detect, when an empty answer keeps
+    // the list (the override tells the user). The base knows none.
     virtual Array<wxString> autoDetect(bool interactive);
 
     // Emitted with the control after the user changed the list.
@@ -46,6 +47,12 @@ public:
     void btnAdd(wxCommandEvent& event);
     void btnRemove(wxCommandEvent& event);
     void btnAutoDetect(wxCommandEvent& event);
+
+protected:
+    // For an interactive detection that found nothing: tells the user that
+    // no <what> (say "iPoker hand history folders") were found and that the
+    // list is kept.
+    void tellNothingDetected(const wxString& what);
 
 private:
     void init(bool withAutoDetect);

@@ -7,6 +7,7 @@
 #include "Gui/Filters/ComboChoice.h"
 #include "Gui/Shell/WindowDialogMessage.h"
 #include "Gui/Stats/WDSHelperExpr.h"
+#include "Statistics/StatManager.h"
 
 #include <wx/busyinfo.h>
 #include <wx/button.h>
@@ -316,8 +317,10 @@ bool WindowDialogFiltersEdit::validate(bool showValid)
         problem = "You must enter an expression";
     else {
         wxBusyCursor busy;
-        if (!FilterManager::inst()->validFilterExpr(section, expression))
-            problem = "Expression is NOT valid!";
+        wxString reason;
+        // The reason is the server's text (or names a type): shown as written.
+        if (!FilterManager::inst()->validFilterExpr(section, expression, &reason))
+            problem = StatManager::withReason("Expression is NOT valid!", vlxMessageEscape(reason));
     }
     if (!problem.empty()) {
         box(problem, "Invalid Expression", wxOK | wxICON_ERROR);

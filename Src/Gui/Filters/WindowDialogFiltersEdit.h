@@ -121,6 +121,8 @@ public:
     ReportCtrl* getSectionFilters() const { return m_lstSectionFilters; }
     ReportCtrl* getGroupFilters() const { return m_lstGroupFilters; }
     wxStaticText* getReadOnlyNote() const { return m_lblReadOnly; }
+    // Where the filter dialog shows the group being edited.
+    wxStaticText* getPlacementNote() const { return m_lblPlacement; }
     bool displayChanged() const { return m_displayChanged; }
     // The working tree's top group (the hidden root's first child).
     wxTreeItemId topGroup() const;
@@ -140,6 +142,11 @@ private:
     void fillGroupFilters(const Array<wxString>& names, int active);
     Array<wxString> groupFilters();
     void showGroup(wxTreeItemId item);
+    // Says where the filter dialog shows the selected group, as the form
+    // now names and types it.
+    void showPlacement();
+    // Breaks the note into lines as wide as the note's place.
+    void wrapPlacement();
     // Moves the active member of the group's list by step places.
     void moveMember(int step);
 
@@ -162,6 +169,11 @@ private:
     ReportCtrl* m_lstSectionFilters = nullptr;
     ReportCtrl* m_lstGroupFilters = nullptr;
     wxStaticText* m_lblReadOnly = nullptr;
+    wxStaticText* m_lblPlacement = nullptr;
+    // The note's text before it was broken into lines, and the width it was
+    // broken for.
+    wxString m_placementText;
+    int m_placementWidth = 0;
     // The section whose tree the page shows (the choice may already show
     // another while the question about this one is asked).
     wxString m_shownSection;

@@ -3,6 +3,7 @@
 // filters, and the questions before a changed group or tree is left.
 #include "Gui/Filters/WindowDialogFiltersEdit.h"
 
+#include "Query/FilterSelection.h"
 #include "Foundation/MessageBox.h"
 #include "Foundation/NumberUtil.h"
 #include "Gui/Controls/ReportCtrl.h"
@@ -131,6 +132,17 @@ void WindowDialogFiltersEdit::initDisplay(wxPanel* page)
     fields->Add(m_cmbGroupType, 1, wxEXPAND);
     fields->Add(new wxStaticText(detailsBox, wxID_ANY, "Columns:"), 0, wxALIGN_CENTER_VERTICAL);
     fields->Add(m_txtGroupColumns, 1, wxEXPAND);
+    // The note is broken into lines as wide as the box gives it; the sizer,
+    // not a new text, sizes it.
+    m_lblPlacement =
+        new wxStaticText(detailsBox, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
+    m_lblPlacement->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        if (event.GetSize().x == m_placementWidth)
+            return;
+        m_placementWidth = event.GetSize().x;
+        wrapPlacement();
+    });
 
     auto* members = new wxStaticBoxSizer(wxHORIZONTAL, detailsBox, "Filters");
     wxWindow* membersBox = members->GetStaticBox();
@@ -157,6 +169,7 @@ void WindowDialogFiltersEdit::initDisplay(wxPanel* page)
     saveRow->AddStretchSpacer();
     saveRow->Add(new wxButton(detailsBox, ID_SAVE_GROUP, "Sa&ve"));
     details->Add(fields, 0, wxEXPAND | wxALL, 3);
+    details->Add(m_lblPlacement, 0, wxEXPAND | wxLEFT | wxRIGHT, 3);
     details->Add(members, 1, wxEXPAND | wxALL, 3);
     details->Add(saveRow, 0, wxEXPAND | wxALL, 3);
 
@@ -166,6 +179,12 @@ void WindowDialogFiltersEdit::initDisplay(wxPanel* page)
     page->SetSizer(row);
 
     Bind(wxEVT_COMBOBOX, &WindowDialogFiltersEdit::cmbChange, this, ID_DISPLAY_SECTION);
+    const auto placementChange = [this](wxCommandEvent& event) {
+        showPlacement();
+        event.Skip();
+    };
+    m_cmbGroupType->Bind(wxEVT_COMBOBOX, placementChange);
+    m_txtGroupName->Bind(wxEVT_TEXT, placementChange);
     Bind(wxEVT_BUTTON, &WindowDialogFiltersEdit::btnNewGrp, this, ID_NEW_GROUP);
     Bind(wxEVT_BUTTON, &WindowDialogFiltersEdit::btnRemGrp, this, ID_REMOVE_GROUP);
     Bind(wxEVT_BUTTON, &WindowDialogFiltersEdit::btnSavGrp, this, ID_SAVE_TREE);
@@ -231,6 +250,44 @@ void WindowDialogFiltersEdit::showGroup(wxTreeItemId item)
         m_cmbGroupType->SetSelection(data->m_type);
     fillGroupFilters(data->m_filters, -1);
     m_groupFiltersChanged = false;
+    showPlacement();
+}
+
+void WindowDialogFiltersEdit::showPlacement()
+{
+    const wxTreeItemId item = m_treGroups->GetSelection();
+    std::vector<FilterSelection::GroupOnPath> path;
+    for (wxTreeItemId up = item; up.IsOk() && up != m_treGroups->GetRootItem(); up = m_treGroups->GetItemParent(up))
+        if (const FilterDisplayTreeItemData* data = dataOf(m_treGroups, up))
+            path.insert(path.begin(), {data->m_name, data->m_type});
+    // The group being edited counts as the form shows it.
+    if (!path.empty()) {
+        path.back().name = m_txtGroupName->GetValue();
+        path.back().kind = m_cmbGroupType->GetSelection();
+    }
+    const wxString text = FilterSelection::groupPlacement(path);
+    if (text == m_placementText)
+        return;
+    m_placementText = text;
+    wrapPlacement();
+}
+
+void WindowDialogFiltersEdit::wrapPlacement()
+{
+    const int height = m_lblPlacement->GetMinSize().y;
+    // Group names are the user's: an "&" in one is shown, not a mnemonic.
+    m_lblPlacement->SetLabelText(m_placementText);
+    if (m_placementWidth > 0)
+        m_lblPlacement->Wrap(m_placementWidth);
+    // As tall as its lines, and no wider than the box.
+    m_lblPlacement->InvalidateBestSize();
+    m_lblPlacement->SetMinSize(wxSize(1, m_lblPlacement->GetBestSize().y));
+    // More or fewer lines: the lists below give or take the room.
+    if (m_lblPlacement->GetMinSize().y != height)
+        CallAfter([this] {
+            if (wxWindow* page = m_lblPlacement->GetGrandParent())
+                page->Layout();
+        });
 }
 
 void WindowDialogFiltersEdit::fillGroupFilters(const Array<wxString>& names, int active)

@@ -200,8 +200,9 @@ void WindowFrameHudStatsConfig::initTabStats(wxPanel* page)
 
     wxFlatNotebook* details = new wxFlatNotebook(box, wxID_ANY, wxDefaultPosition, wxDefaultSize, tabs,
                                                  "hudConfigDetails");
-    m_pgItem = new wxPropertyGrid(details, wxID_ANY, wxDefaultPosition, wxSize(100, 150),
-                                  wxPG_SPLITTER_AUTO_CENTER | wxPG_DEFAULT_STYLE);
+    // The splitter sits after the longest name, not in the middle: the
+    // font's value ("10; Sans; Normal; ...") needs the room.
+    m_pgItem = new wxPropertyGrid(details, wxID_ANY, wxDefaultPosition, wxSize(100, 150), wxPG_DEFAULT_STYLE);
     m_pgItem->SetMinSize(wxSize(100, 150));
     m_pgItem->Append(new wxFontProperty(kFont, wxPG_LABEL, GetFont()));
     m_pgItem->Append(new wxColourProperty(kForeground, wxPG_LABEL, *wxWHITE));
@@ -224,6 +225,11 @@ void WindowFrameHudStatsConfig::initTabStats(wxPanel* page)
     positions.Add("Late (LP)", LM::position_late);
     m_pgItem->Append(new wxEnumProperty(kPosition, wxPG_LABEL, positions, 0));
     m_pgItem->SetPropertyAttributeAll(wxPG_BOOL_USE_CHECKBOX, true);
+    // Measured once the grid has its size and fonts.
+    CallAfter([this] {
+        if (m_pgItem)
+            m_pgItem->SetSplitterLeft();
+    });
     m_lstColorRanges = new CtrlListItems(details, wxID_ANY, 0);
     Array<wxString> names;
     Array<int> widths;
@@ -237,9 +243,11 @@ void WindowFrameHudStatsConfig::initTabStats(wxPanel* page)
     right->Add(details, 0, wxEXPAND | wxALL, 3);
 
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(left, 3, wxEXPAND | wxALL, 3);
+    // The item's properties take the larger share: the statistics tree
+    // needs less than half the page.
+    row->Add(left, 2, wxEXPAND | wxALL, 3);
     row->Add(middle, 0, wxEXPAND | wxALL, 3);
-    row->Add(right, 4, wxEXPAND | wxALL, 3);
+    row->Add(right, 3, wxEXPAND | wxALL, 3);
     page->SetSizer(row);
 
     m_slots += m_lstStats->sigStatSelected.connect(this, &WindowFrameHudStatsConfig::statSelected);

@@ -786,6 +786,8 @@ void WindowDialogAutoRate::btnRuleSav(wxCommandEvent&)
 
 void WindowDialogAutoRate::btnRuleAdd(wxCommandEvent& event)
 {
+    // Always a new rule: the selected one is left as it is.
+    m_ruleIndex = -1;
     btnRuleSav(event);
 }
 

@@ -6,6 +6,7 @@
 #include "Foundation/MessageBox.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/Options.h"
+#include "Foundation/Platform.h"
 #include "Gui/Controls/FlatNotebook.h"
 #include "Gui/Controls/PlayerListCtrl.h"
 #include "Gui/Controls/QueryChoiceCtrl.h"
@@ -15,6 +16,7 @@
 #include "Replay/HandExport.h"
 
 #include <wx/button.h>
+#include <wx/dir.h>
 #include <wx/progdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -151,9 +153,12 @@ void WindowDialogExportPanel::lstTnyChange(int row)
 
 bool WindowDialogExportPanel::chooseFolder(wxWindow* parent, wxString& folder)
 {
+    // The folder of the last export; without one (or when it is gone) the
+    // user's documents, never the program's own folder, which the user may
+    // not be able to write to.
     wxString start = ApplicationOptions::directory(kFolderSetting);
-    if (start.empty())
-        start = Options::getDirectory();
+    if (start.empty() || !wxDirExists(start))
+        start = vlxDocumentsDir();
     if (!FileChooser::inst()->chooseFolder(parent, "Choose Directory to Export", start, folder))
         return false;
     ApplicationOptions::directory(kFolderSetting, folder);

@@ -112,9 +112,13 @@ WindowDialogPurge::WindowDialogPurge(wxWindow* parent, const wxString& database)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_games, 1, wxEXPAND | wxALL, 10);
     sizer->Add(close, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxBOTTOM, 7);
-    SetSizer(sizer);
-    SetMinSize(wxSize(950, 650));
-    SetSize(950, 650);
+    // At least 950 x 650, and never smaller than what the pages need (their
+    // lists as wide as their columns).
+    SetSizerAndFit(sizer);
+    wxSize size = GetSize();
+    size.IncTo(wxSize(950, 650));
+    SetMinSize(size);
+    SetSize(size);
     Centre(wxBOTH);
 }
 
@@ -184,6 +188,10 @@ void WindowDialogPurgePanel::initSessions(wxPanel* page)
     m_sessions->getReport()->allowMultiHighlight(true);
     m_sessions->allowReportConfig(false);
     m_sessions->allowReportExpand(false);
+    // Both lists are as wide as their columns: the players' Site and the
+    // sessions' last columns show without scrolling.
+    m_sessions->widenToColumns();
+    m_players->getList()->widenToColumns();
     sessions->Add(m_sessions, 1, wxEXPAND | wxALL, 3);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxButton(sessions->GetStaticBox(), ID_PURGE, "Purge &Session(s)"), 0, wxALIGN_CENTER_VERTICAL);

@@ -8,6 +8,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/display.h>
 #include <wx/html/htmlwin.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
@@ -178,11 +179,22 @@ WindowDialogMessage::WindowDialogMessage(wxWindow* parent, wxString message, wxS
     SetSizerAndFit(main);
 
     m_html->SetFont(GetFont());
-    SetSize(420, -1);
-    int pageHeight = m_html->GetInternalRepresentation() ? m_html->GetInternalRepresentation()->GetHeight() : 0;
-    if (pageHeight > 300)
-        pageHeight = 300;
-    SetSize(480, GetSize().GetHeight() + pageHeight);
+    // The page is measured at the width it is shown at, and the dialog made
+    // tall enough for all of it (a longer page than the screen holds
+    // scrolls): measured narrower, a long message lost its last lines.
+    const int fitted = GetSize().GetHeight();
+    SetSize(480, fitted);
+    Layout();
+    int pageHeight = 0;
+    if (wxHtmlContainerCell* cell = m_html->GetInternalRepresentation()) {
+        cell->Layout(m_html->GetClientSize().GetWidth());
+        pageHeight = cell->GetHeight();
+    }
+    const int shown = m_html->GetClientSize().GetHeight();
+    const int display = wxDisplay::GetFromWindow(this);
+    const int screen =
+        wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea().GetHeight() * 9 / 10;
+    SetSize(480, std::min(screen, fitted + std::max(0, pageHeight - shown)));
 
     Bind(wxEVT_BUTTON, &WindowDialogMessage::btnOK, this, ID_OK);
     Bind(wxEVT_BUTTON, &WindowDialogMessage::btnOK, this, ID_YES);

@@ -112,6 +112,9 @@ void WindowDialogSettings::initGeneral(wxPanel* panel)
     m_playerId = wxGetAsInt(manager->getSetting(m_database, "my_player_id", "-1"), 10, 0);
 
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+    // The boxes sit close: the Colors box takes two lines where the page is
+    // too narrow for its four pairs, within the dialog's fixed height.
+    const int kBoxGap = 3;
 
     wxStaticBoxSizer* screen = new wxStaticBoxSizer(wxVERTICAL, panel, "Screen Name");
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
@@ -124,7 +127,7 @@ void WindowDialogSettings::initGeneral(wxPanel* panel)
              0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     screen->Add(row, 0, wxEXPAND);
     screen->Add(note(panel, "(will automatically load this player on startup)"), 0, wxALIGN_CENTER | wxALL, 3);
-    sizer->Add(screen, 0, wxEXPAND | wxALL, 5);
+    sizer->Add(screen, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kBoxGap);
 
     wxStaticBoxSizer* day = new wxStaticBoxSizer(wxHORIZONTAL, panel, "Day Start");
     day->Add(new wxStaticText(panel, wxID_ANY, "My Day Starts At:"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
@@ -140,7 +143,7 @@ void WindowDialogSettings::initGeneral(wxPanel* panel)
     wxStaticText* dayNote = note(panel, "Use this if you play sessions that start before and end after midnight");
     dayNote->Wrap(260);
     day->Add(dayNote, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
-    sizer->Add(day, 0, wxEXPAND | wxALL, 5);
+    sizer->Add(day, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kBoxGap);
 
     wxBoxSizer* pair = new wxBoxSizer(wxHORIZONTAL);
     wxStaticBoxSizer* invalid = new wxStaticBoxSizer(wxHORIZONTAL, panel, "No Opportunity Statistic Values");
@@ -159,7 +162,7 @@ void WindowDialogSettings::initGeneral(wxPanel* panel)
     m_useCardImages->SetValue(GeneralOptions::useCardImages());
     cards->Add(m_useCardImages, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     pair->Add(cards, 0, wxEXPAND);
-    sizer->Add(pair, 0, wxEXPAND | wxALL, 5);
+    sizer->Add(pair, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kBoxGap);
 
     // The pairs move to a second line where the row is too narrow for them.
     wxStaticBoxSizer* colourBox = new wxStaticBoxSizer(wxHORIZONTAL, panel, "Colors");
@@ -177,13 +180,14 @@ void WindowDialogSettings::initGeneral(wxPanel* panel)
                                {"Negative Rows:", GeneralOptions::colorNegativeRow(), &m_colorNegativeRow}};
     for (const Swatch& swatch : swatches) {
         wxBoxSizer* pairSizer = new wxBoxSizer(wxHORIZONTAL);
-        pairSizer->Add(new wxStaticText(panel, wxID_ANY, swatch.label), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+        pairSizer->Add(new wxStaticText(panel, wxID_ANY, swatch.label), 0,
+                       wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 3);
         *swatch.control =
             new CtrlColor(panel, wxID_ANY, CtrlColor::fromColour(GeneralOptions::stringToColor(swatch.stored)));
-        pairSizer->Add(*swatch.control, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+        pairSizer->Add(*swatch.control, 0, wxALIGN_CENTER_VERTICAL | wxALL, 1);
         colours->Add(pairSizer, 0, wxALIGN_CENTER_VERTICAL);
     }
-    sizer->Add(colourBox, 0, wxEXPAND | wxALL, 5);
+    sizer->Add(colourBox, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kBoxGap);
 
     panel->SetSizer(sizer);
     sizer->Layout();

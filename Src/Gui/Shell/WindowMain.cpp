@@ -149,7 +149,6 @@ void WindowMain::init()
     ApplicationOptions::getWindowSize(kGeometryName, width, height);
     if (width != 0 || height != 0)
         SetSize(width, height);
-    m_growFirstSize = width == 0 && height == 0;
     m_normalRect = GetRect();
     if (ApplicationOptions::getWindowMaximized(kGeometryName))
         Maximize(true);
@@ -255,32 +254,35 @@ void WindowMain::start()
         if (tab && tab->IsShown())
             tab->start();
     Layout();
-    if (m_growFirstSize && m_windowImport)
+    if (m_windowImport) {
+        fitImportTab(m_windowImport->GetSize().y);
+        Layout();
         m_windowImport->Bind(wxEVT_SIZE, &WindowMain::growToImportTab, this);
+    }
     Show(true);
 }
 
-// The first size suits smaller controls than this desktop's: once the Import
-// tab has its first real size, the frame grows by what the tab lacks (its
-// pages and a few lines of its log), within the screen's work area.
-void WindowMain::growToImportTab(wxSizeEvent& event)
+// The first size (and a size stored by an older version) suits smaller
+// controls than this desktop's: the frame grows by what the Import tab lacks
+// (its pages and a few lines of its log), within the screen's work area, and
+// is not made smaller than that again. Squeezed below its few lines, the
+// log's scroll bar has less room than it needs, which the toolkit reports at
+// every layout (a backup or a restore lays the frame out at each step). The
+// tab's height is first the one laid out before the frame shows, then its
+// first real one.
+void WindowMain::fitImportTab(int tabHeight)
 {
-    event.Skip();
     WindowImport* tab = m_windowImport;
-    if (!tab || !IsShown() || event.GetSize().y <= 1)
+    if (!tab || tabHeight <= 1)
         return;
-    tab->Unbind(wxEVT_SIZE, &WindowMain::growToImportTab, this);
-    m_growFirstSize = false;
-    if (IsMaximized() || IsIconized())
-        return;
-    const int missing = tab->GetBestSize().y - event.GetSize().y;
-    if (missing <= 0)
-        return;
+    const int missing = tab->GetBestSize().y - tabHeight;
     const int display = wxDisplay::GetFromWindow(this);
     const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
     const wxRect frame = GetRect();
+    // The frame's height at which the tab has all it asks for.
     const int height = std::min(frame.height + missing, area.height);
-    if (height <= frame.height)
+    SetMinSize(wxSize(GetMinSize().x, std::max(GetMinSize().y, height)));
+    if (IsMaximized() || IsIconized() || height <= frame.height)
         return;
     SetSize(frame.x, std::max(area.y, std::min(frame.y, area.GetBottom() + 1 - height)), frame.width, height);
     // The panel lays its rows out again once the toolkit has the new size.
@@ -288,6 +290,15 @@ void WindowMain::growToImportTab(wxSizeEvent& event)
         m_panel->SetSize(GetClientSize());
         m_panel->Layout();
     });
+}
+
+void WindowMain::growToImportTab(wxSizeEvent& event)
+{
+    event.Skip();
+    if (!m_windowImport || !IsShown() || event.GetSize().y <= 1)
+        return;
+    m_windowImport->Unbind(wxEVT_SIZE, &WindowMain::growToImportTab, this);
+    fitImportTab(event.GetSize().y);
 }
 
 // ---------------------------------------------------------------------------

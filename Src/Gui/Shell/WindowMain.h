@@ -193,6 +193,7 @@ private:
     void initPanels();
     void initSizer();
     void firstVisible();
+    void fitImportTab(int tabHeight);
     void growToImportTab(wxSizeEvent& event);
     void winClose(wxCloseEvent& event);
     void winMinimize(wxIconizeEvent& event);
@@ -220,8 +221,6 @@ private:
     // closes and stores its geometry.
     bool m_initialised = false;
     bool m_firstVisibleDone = false;
-    // No size was stored: the first size may grow to fit the Import tab.
-    bool m_growFirstSize = false;
     // The last position and size seen while neither maximised nor minimised.
     wxRect m_normalRect;
     wxPanel* m_panel = nullptr;

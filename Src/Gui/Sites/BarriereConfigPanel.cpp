@@ -12,12 +12,14 @@ BarriereConfigPanel::vlDirListCustom::vlDirListCustom(wxWindow* parent)
 {
 }
 
-Array<wxString> BarriereConfigPanel::vlDirListCustom::autoDetect(bool reset)
+Array<wxString> BarriereConfigPanel::vlDirListCustom::autoDetect(bool interactive)
 {
-    if (!reset)
-        return BarriereOptions::detectHandHistoryDirectories();
-    BarriereOptions::handHistoryDirectoriesReset();
-    return BarriereOptions::handHistoryDirectories();
+    // Detected without clearing the stored folders first: when nothing is
+    // found they stay; otherwise the list shows the found ones and stores them.
+    const Array<wxString> detected = BarriereOptions::detectHandHistoryDirectories();
+    if (interactive && detected.getSize() == 0)
+        tellNothingDetected("Barriere hand history folders");
+    return detected;
 }
 
 wxString BarriereConfigPanel::getAlert()

@@ -17,7 +17,7 @@ public:
     {
     public:
         explicit vlDirListCustom(wxWindow* parent);
-        Array<wxString> autoDetect(bool reset) override;
+        Array<wxString> autoDetect(bool interactive) override;
     };
 
     explicit BarriereConfigPanel(wxWindow* parent);

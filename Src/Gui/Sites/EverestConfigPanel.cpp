@@ -13,10 +13,10 @@ EverestConfigPanel::CtrlDirListCustom::CtrlDirListCustom(wxWindow* parent)
 
 Array<wxString> EverestConfigPanel::CtrlDirListCustom::autoDetect(bool detect)
 {
-    if (!detect)
-        return Array<wxString>();
-    EverestOptions::handHistoryDirectoriesReset();
-    return EverestOptions::handHistoryDirectories();
+    // Everest has no folder detection: the stored folders stay as they are.
+    if (detect)
+        tellNothingDetected("Everest hand history folders");
+    return Array<wxString>();
 }
 
 EverestConfigPanel::EverestConfigPanel(wxWindow* parent) : SiteConfigPanel(parent)

@@ -24,8 +24,11 @@ MicroGamingConfigPanel::CtrlDirListCustom::CtrlDirListCustom(wxWindow* parent)
 {
 }
 
-Array<wxString> MicroGamingConfigPanel::CtrlDirListCustom::autoDetect(bool)
+Array<wxString> MicroGamingConfigPanel::CtrlDirListCustom::autoDetect(bool interactive)
 {
+    // The client's databases are not searched.
+    if (interactive)
+        tellNothingDetected("Microgaming hand history databases");
     return Array<wxString>();
 }
 

@@ -46,7 +46,7 @@ OnGameConfigPanel::OnGameConfigPanel(wxWindow* parent) : SiteConfigPanel(parent)
 
 Array<wxString> OnGameConfigPanel::detectFolders(bool interactive, wxWindow* parent)
 {
-    // The found folders replace the list, even when none are found.
+    // The found folders replace the list; when none are found it stays.
     const Array<wxString> found = OnGameOptions::handHistoryDirectories(true);
     if (found.getSize() == 0 && interactive)
         wxMessageBoxVL3("No OnGame skins were detected on this computer.", "No OnGame Skins Detected",

@@ -13,8 +13,11 @@ iPokerConfigPanel::CtrlDirListCustom::CtrlDirListCustom(wxWindow* parent)
 {
 }
 
-Array<wxString> iPokerConfigPanel::CtrlDirListCustom::autoDetect(bool)
+Array<wxString> iPokerConfigPanel::CtrlDirListCustom::autoDetect(bool interactive)
 {
+    // The client's folders are not searched.
+    if (interactive)
+        tellNothingDetected("iPoker hand history folders");
     return Array<wxString>();
 }
 

@@ -60,6 +60,8 @@ void StatisticsPage::initStats(wxPanel* page, SlotContainer& slots)
     m_lstStats = newList(page, "Stats", WindowDialogStats::ID_STATS);
     addTextColumn(m_lstStats, wxEmptyString, 0);
     addTextColumn(m_lstStats, "Stat Name", 175);
+    // Long names ("W$SD % When Bet or Raise Flop") widen the column.
+    m_lstStats->setColumnFits(1, true);
 
     m_tabs = new wxFlatNotebook(page, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                 wxFNB_VC8 | wxFNB_NODRAG | wxFNB_NO_NAV_BUTTONS | wxFNB_NO_X_BUTTON,
@@ -355,6 +357,7 @@ void StatisticsPage::refreshStat(const wxString& select)
             matched = i;
     }
     m_lstStats->sort();
+    m_lstStats->fitColumns();
     if (matched >= 0)
         m_lstStats->setActiveRowID(matched, true, false, false);
     else if (m_lstStats->getRowCount() > 0)

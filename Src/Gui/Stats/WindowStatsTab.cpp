@@ -70,6 +70,8 @@ WindowStatsTab::WindowStatsTab(wxWindow* parent, wxString playerQuery, wxString 
     wxStaticBox* box = new wxStaticBox(this, -1, wxEmptyString);
     wxStaticText* findLabel = new wxStaticText(this, -1, "Find:");
     m_txtSearch = new wxTextCtrl(this, ID_SEARCH, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+    // It takes what the bar leaves: names are typed, not read, there.
+    m_txtSearch->SetMinSize(wxSize(60, -1));
     wxButton* find = new wxButton(this, ID_FIND, "&Find");
     wxButton* mine = new wxButton(this, ID_MINE, "&Mine");
     wxButton* last = new wxButton(this, ID_LAST, "&Last");
@@ -99,10 +101,12 @@ WindowStatsTab::WindowStatsTab(wxWindow* parent, wxString playerQuery, wxString 
         bold.SetWeight(wxFONTWEIGHT_BOLD);
         t->SetFont(bold);
     }
-    wxButton* settings = new wxButton(this, ID_SETTINGS, "&Settings");
-    wxButton* filters = new wxButton(this, ID_FILTERS, "F&ilters");
-    wxButton* clear = new wxButton(this, ID_CLEAR, "&Clear");
-    wxButton* refresh = new wxButton(this, ID_REFRESH, "&Refresh");
+    // As wide as their labels: at the main window's first width the bar
+    // has no room to spare for the player's name and site.
+    wxButton* settings = new wxButton(this, ID_SETTINGS, "&Settings", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    wxButton* filters = new wxButton(this, ID_FILTERS, "F&ilters", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    wxButton* clear = new wxButton(this, ID_CLEAR, "&Clear", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    wxButton* refresh = new wxButton(this, ID_REFRESH, "&Refresh", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
 
     m_lstPlayers = new QueryReportCtrl(this, ID_LIST, "Players", wxEmptyString);
     wxString err;
@@ -115,7 +119,7 @@ WindowStatsTab::WindowStatsTab(wxWindow* parent, wxString playerQuery, wxString 
 
     wxStaticBoxSizer* bar = new wxStaticBoxSizer(box, wxHORIZONTAL);
     wxBoxSizer* searchGroup = new wxBoxSizer(wxHORIZONTAL);
-    searchGroup->SetMinSize(350, -1);
+    searchGroup->SetMinSize(300, -1);
     searchGroup->Add(findLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
     searchGroup->Add(m_txtSearch, 1, wxALIGN_CENTER_VERTICAL | wxALL, 2);
     for (wxButton* b : {find, mine, last, m_btnHide})
@@ -402,8 +406,13 @@ void WindowStatsTab::loadPlayer(wxString name, int siteId, int playerId)
     m_curPlayer = name;
     m_curPlayerId = playerId;
     m_curSiteId = siteId;
-    m_txtPlayer->SetValue(name);
-    m_txtSite->SetValue(siteName);
+    // Each box at least as wide as its text: the bar takes the room from
+    // the other box rather than cut the name or the site.
+    for (auto [box, text] : {std::pair{m_txtPlayer, name}, std::pair{m_txtSite, siteName}}) {
+        box->SetValue(text);
+        box->SetMinSize(wxSize(box->GetSizeFromTextSize(box->GetTextExtent(text).x).x, -1));
+    }
+    Layout();
     for (int i = 0; i < m_tabs.getSize(); ++i)
         m_tabs.access(i)->playerInfo(playerId, name, siteName);
     Array<wxString> players;

@@ -456,52 +456,11 @@ wxString WindowDialogSetupWizP3::formatElapsed(int64_t ms)
                             static_cast<int>(seconds % 60));
 }
 
-int64_t WindowDialogSetupWizP3::smoothEnd(int64_t shown, int64_t target)
-{
-    int64_t d = target - shown;
-    if (d > 1000000)
-        shown += 1000000;
-    else if (d > 100000)
-        shown += 100000;
-    else if (d > 10000)
-        shown += 10000;
-    else if (d < -1000000)
-        shown -= 1000000;
-    else if (d < -100000)
-        shown -= 100000;
-    else if (d < -10000)
-        shown -= 10000;
-    d = target - shown;
-    if (d > 5000)
-        shown += 5000;
-    else if (d < -5000)
-        shown -= 5000;
-    d = target - shown;
-    if (d > 1000)
-        shown += 1000;
-    else if (d < -1000)
-        shown -= 1000;
-    return shown;
-}
-
 int WindowDialogSetupWizP3::getTimeRemaining()
 {
-    const int64_t elapsed = now() - m_startTime;
+    const int64_t t = now();
     const int done = m_filesDone + ImportManual::inst()->getFileCurrent();
-    if (elapsed < 15000 || done == 0)
-        return -1;
-    const int64_t perFile = elapsed / done;
-    const int64_t estimate = static_cast<int64_t>((m_totalFiles - done) * static_cast<double>(perFile) + 2000.0);
-    const int64_t target = now() + estimate;
-    if (m_shownEnd == -1) {
-        if (target == 0)
-            return -1;
-        m_shownEnd = target;
-    } else {
-        m_shownEnd = smoothEnd(m_shownEnd, target);
-    }
-    const int64_t result = m_shownEnd - now();
-    return result < 0 ? -1 : static_cast<int>(result);
+    return static_cast<int>(m_remaining.update(t, t - m_startTime, done, m_totalFiles));
 }
 
 void WindowDialogSetupWizP3::addMessage(WindowImport::message_type_e kind, wxString text)
@@ -535,7 +494,7 @@ void WindowDialogSetupWizP3::reportUnusableEntries(const wxString& site, const A
 void WindowDialogSetupWizP3::preImport()
 {
     m_startTime = now();
-    m_shownEnd = -1;
+    m_remaining.reset();
     m_wizard->enableTab(0, false);
     m_wizard->enableTab(1, false);
     m_wizard->enableTab(3, false);

@@ -9,6 +9,7 @@
 #include "Foundation/Signal.h"
 #include "Gui/Shell/WindowBase.h"
 #include "Gui/Import/WindowImport.h"
+#include "Import/RemainingTime.h"
 
 #include <wx/bitmap.h>
 #include <wx/panel.h>
@@ -223,9 +224,6 @@ public:
 
     // "h:mm:ss" of a duration in ms (hours not wrapped at 24).
     static wxString formatElapsed(int64_t ms);
-    // Moves the shown end time towards the raw estimate target: by at most
-    // 1,000,000 + 5,000 + 1,000 ms, ignoring differences up to 1,000 ms.
-    static int64_t smoothEnd(int64_t shownEnd, int64_t target);
     // The gauge's value for done of total files.
     static int percentDone(int done, int total);
     // The files of the detected lists that an entry of the run takes: the
@@ -263,7 +261,8 @@ public:
     int m_errorCount = 0;
     int m_warningCount = 0;
     int64_t m_startTime = 0;
-    int64_t m_shownEnd = -1;
+    // Estimated over the files of the whole run, with the import window's rule.
+    RemainingTime m_remaining;
     // The current entry started an import run (its figures are still to be
     // added to the files and hands done).
     bool m_runStarted = false;

@@ -182,12 +182,20 @@ TEST_F(CtrlDirListTest, RemoveAndAutoDetect)
     EXPECT_EQ(entries(*ctrl), (std::vector<wxString>{"/a", "/c"}));
     EXPECT_EQ(m_signals, 1);
 
-    // An empty detection still empties the list and tells the listeners.
+    // An empty detection keeps the list and tells the listeners nothing.
     press(ctrl, CtrlDirList::ID_AUTO_DETECT);
-    EXPECT_TRUE(entries(*ctrl).empty());
-    EXPECT_EQ(ctrl->getListBox()->GetCount(), 0u);
-    EXPECT_EQ(m_signals, 2);
+    EXPECT_EQ(entries(*ctrl), (std::vector<wxString>{"/a", "/c"}));
+    EXPECT_EQ(ctrl->getListBox()->GetCount(), 2u);
+    EXPECT_EQ(m_signals, 1);
     EXPECT_EQ(ctrl->trace, "i");
+
+    // A detection that finds folders replaces the list and tells them.
+    DetectingList* finding = make(false, list({"/found"}));
+    finding->setDirectories(list({"/a"}));
+    press(finding, CtrlDirList::ID_AUTO_DETECT);
+    EXPECT_EQ(entries(*finding), std::vector<wxString>{"/found"});
+    EXPECT_EQ(finding->getListBox()->GetCount(), 1u);
+    EXPECT_EQ(m_signals, 2);
 }
 
 TEST_F(CtrlDirListTest, EntriesAreCopiesBothWays)

@@ -54,7 +54,8 @@ protected:
 
     // A section with a group-by "Player", "Hands" in the category "Basics",
     // "VPIP", "Won" and a helper "_Key"; the report "Overview" shows
-    // _Key, Player, Hands and VPIP.
+    // _Key, Player, Hands and VPIP, and "Seats" has helpers in its middle
+    // and at its end.
     void defineStatistics()
     {
         stattest::Sections s;
@@ -81,6 +82,9 @@ protected:
         won.width = 70;
         s.stat(kSec, "_Key", "hands");
         s.report(kSec, "Overview", stattest::names({"_Key", "Player", "Hands", "VPIP"}));
+        // Helpers between and after the shown statistics, as in the table
+        // finder's players report.
+        s.report(kSec, "Seats", stattest::names({"_Key", "Player", "_Tables", "Hands", "VPIP", "_Score"}));
         vltest::writeFile(m_program.path() + "/Data/StatDefinitions.vl3", stattest::shippedStatBytes(s));
         vltest::writeFile(m_program.path() + "/Data/Reports.vl3", stattest::reportBytes(s, false));
         for (const char* name : {"StatDefinitionsCustomized.vl3", "ReportsCustomized.vl3"})
@@ -243,6 +247,35 @@ TEST_F(ReportDialogs, TheAdvancedDialogOrdersTheReportsStatisticsAndSavesThem)
     EXPECT_EQ(findTopLevel<QueryReportWindowDialogConfigAdv>(), nullptr);
     EXPECT_EQ(stattest::plain(StatManager::inst()->getReportStats(kSec, "Overview", true)),
               stattest::plain({"_Key", "Player", "Hands", "VPIP"}));
+}
+
+TEST_F(ReportDialogs, ApplyKeepsTheHelperStatisticsInTheirPlaces)
+{
+    defineStatistics();
+    ReportFrame f;
+    wxString err;
+    ASSERT_TRUE(f.control->setQuery(wxString(kSec) + "/Seats", err)) << err;
+    configure(f);
+    auto* dialog = findTopLevel<QueryReportWindowDialogConfigAdv>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(names(dialog->getUsed()), "Player|Hands|VPIP|");
+
+    press(dialog, QueryReportWindowDialogConfigAdv::ID_APPLY);
+    EXPECT_EQ(stattest::plain(StatManager::inst()->getReportStats(kSec, "Seats", true)),
+              stattest::plain({"_Key", "Player", "_Tables", "Hands", "VPIP", "_Score"}))
+        << "Apply without a change keeps the report as it was";
+
+    dialog->getUsed()->setActiveRow(2, true, false, false);
+    press(dialog, QueryReportWindowDialogConfigAdv::ID_UP);
+    press(dialog, QueryReportWindowDialogConfigAdv::ID_APPLY);
+    EXPECT_EQ(stattest::plain(StatManager::inst()->getReportStats(kSec, "Seats", true)),
+              stattest::plain({"_Key", "Player", "_Tables", "VPIP", "Hands", "_Score"}));
+    // Saved: the definitions read back from the files hold the same list.
+    StatManager::inst()->loadStats();
+    EXPECT_EQ(stattest::plain(StatManager::inst()->getReportStats(kSec, "Seats", true)),
+              stattest::plain({"_Key", "Player", "_Tables", "VPIP", "Hands", "_Score"}));
+    press(dialog, wxID_OK);
+    pump(3);
 }
 
 TEST_F(ReportDialogs, AFixturePlayersReportWithItsSummaryRow)

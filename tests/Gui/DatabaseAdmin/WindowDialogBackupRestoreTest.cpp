@@ -5,6 +5,7 @@
 #include "AdminFixture.h"
 #include "GuiFakes.h"
 #include "PrivateCluster.h"
+#include "StderrCapture.h"
 
 #include "Backup/BackupArchive.h"
 #include "Backup/BackupRun.h"
@@ -87,8 +88,14 @@ protected:
         DatabaseOptions::defaultPostgresUser(dbtest::user());
         ConnectionManager::inst()->setActiveDatabase(dbtest::addDatabase("Main", m_db->name()), true);
         DatabaseOptions::isDefault(0, true);
+        // A size stored by an earlier session, as most users have one.
+        ApplicationOptions::setWindowSize("Main", 1020, 680);
         m_main = build();
-        m_main->Show();
+        // Shown as the program shows it, and on the screen before the user
+        // can reach its menu.
+        m_main->start();
+        guitest::pumpUntil([this] { return m_main->IsShownOnScreen(); });
+        guitest::pumpUntil([] { return false; }, 300);
         setenv("TMPDIR", m_tmp.path().c_str(), 1);
     }
     void TearDown() override
@@ -305,10 +312,15 @@ TEST_F(BackupDialog, ARunThroughTheDialogEndsWithAVerifiedArchiveAndACloseButton
     const std::string target = m_out.file("my backup");
     chooser.answer({wxString::FromUTF8(target)});
     WindowDialogBackupRestore d(m_main, WindowDialogBackupRestore::ACTION_BACKUP, "");
+    // The run lays the main window out at each step: at no size does the
+    // toolkit find a control with less room than it needs (on a display
+    // with a window manager it says so on standard error).
+    vltest::StderrCapture errors;
     d.Show();
     admintest::click(&d, WindowDialogBackupRestore::ID_OK);
     ASSERT_TRUE(guitest::pumpUntil([&] { return !d.running(); }, 120000));
     ASSERT_TRUE(guitest::pumpUntil([&] { return d.FindWindow(WindowDialogBackupRestore::ID_OK)->IsEnabled(); }, 5000));
+    EXPECT_EQ(errors.text().find("Gtk-CRITICAL"), std::string::npos);
     const wxString log = d.statusText();
     EXPECT_TRUE(log.EndsWith("Backup Complete.\n")) << log;
     EXPECT_NE(wxNOT_FOUND, log.Find("Database:Main......Success.\n")) << log;

@@ -116,15 +116,32 @@ TEST_F(FilterEditor, AFilterNeedsASectionANameAndABooleanExpressionTheServerAcce
         const char* name;
         const char* expression;
         const char* message;
+        const char* serverText; // what the server's reason says, "" for none
     };
+    // A refused expression comes with its reason on the line below.
     const std::vector<Case> cases = {
-        {"", "T Big", "holdem_hand_player_statistics.amt_won > 10", "You must choose a section."},
-        {"Holdem Cash", "", "holdem_hand_player_statistics.amt_won > 10", "You must enter a valid name."},
-        {"Holdem Cash", "T Big", "", "You must enter an expression"},
+        {"", "T Big", "holdem_hand_player_statistics.amt_won > 10", "You must choose a section.", ""},
+        {"Holdem Cash", "", "holdem_hand_player_statistics.amt_won > 10", "You must enter a valid name.", ""},
+        {"Holdem Cash", "T Big", "", "You must enter an expression", ""},
         {"Holdem Cash", "T Big", "holdem_hand_player_statistics.amt_won > 10; DELETE FROM player",
-         "Expression is NOT valid!"},
-        {"Holdem Cash", "T Big", "holdem_hand_player_statistics.amt_won", "Expression is NOT valid!"},
-        {"Holdem Cash", "T Big", "no_such_table.x > 1", "Expression is NOT valid!"},
+         "Expression is NOT valid! Unable to execute query: SELECT holdem_hand_player_statistics.amt_won > 10; "
+         "DELETE FROM player FROM holdem_hand_player_statistics",
+         "syntax error at or near \"FROM\""},
+        {"Holdem Cash", "T Big", "holdem_hand_player_statistics.amt_won",
+         "Expression is NOT valid! The expression gives a value of type numeric, not a condition (true or false).",
+         ""},
+        {"Holdem Cash", "T Big", "no_such_table.x > 1",
+         "Expression is NOT valid! The expression names no table of the database (columns are written as "
+         "table.column).",
+         ""},
+        // The server's text shows as written, "<" and quotes included.
+        {"Holdem Cash", "T Big", "holdem_hand_player_statistics.amt_won < 5 AND holdem_hand_player_statistics.nope",
+         "Expression is NOT valid! Unable to execute query: SELECT holdem_hand_player_statistics.amt_won < 5 AND",
+         "column holdem_hand_player_statistics.nope does not exist"},
+        {"Holdem Cash", "T Big", "holdem_hand_player_statistics.amt_won > 1|holdem_hand_player_statistics.amt_won",
+         "Expression is NOT valid! Alternative 2 (holdem_hand_player_statistics.amt_won): The expression gives a "
+         "value of type numeric, not a condition (true or false).",
+         ""},
     };
     for (const Case& c : cases) {
         boxes.reset();
@@ -133,7 +150,14 @@ TEST_F(FilterEditor, AFilterNeedsASectionANameAndABooleanExpressionTheServerAcce
         click(e, Edit::ID_SAVE);
         ASSERT_EQ(boxes.boxes.size(), 1u) << c.expression;
         EXPECT_EQ(boxes.boxes[0].caption, "Invalid Expression");
-        EXPECT_EQ(boxes.boxes[0].message, c.message) << c.name << " " << c.expression;
+        // As the message dialog shows it.
+        std::string shown = guitest::shownText(boxes.boxes[0].message).Trim(false).Trim(true).utf8_string();
+        std::replace(shown.begin(), shown.end(), '\n', ' ');
+        EXPECT_EQ(shown.substr(0, strlen(c.message)), c.message) << c.expression;
+        EXPECT_NE(shown.find(c.serverText), std::string::npos) << shown;
+        if (*c.serverText == 0) {
+            EXPECT_EQ(shown, c.message);
+        }
         EXPECT_EQ(fm->getFilterExpr(c.section, "T Big"), "");
         EXPECT_EQ(fm->getFilterExpr("", c.name), "");
     }
@@ -476,6 +500,49 @@ TEST_F(FilterEditor, TheGroupFormTakesMembersAndAnyColumnCount)
     EXPECT_EQ(e->getGroupName()->GetValue(), "Renamed");
 }
 
+// The group form says where the filter dialog will show the group, and the
+// dialog shows it there: the shipped groups are no pages until one is made
+// a Drop Down group.
+TEST_F(FilterEditor, TheGroupFormSaysWhereTheFilterDialogShowsTheGroup)
+{
+    // The note as one line: it is broken where its place ends.
+    const auto note = [](Edit* e) {
+        wxString text = e->getPlacementNote()->GetLabelText();
+        text.Replace("\n", " ");
+        return text;
+    };
+    Edit* e = openEditor();
+    e->getNotebook()->SetSelection(1);
+    e->choose(e->getDisplaySection(), "Holdem Cash");
+    wxTreeCtrl* t = e->getTree();
+    const wxString top = t->GetItemText(e->topGroup());
+    const wxString notAPage =
+        "Not shown in the filter dialog: only a Drop Down group directly under \"" + top + "\" becomes a page.";
+    t->SelectItem(find(t, t->GetRootItem(), "Date"));
+    EXPECT_EQ(note(e), notAPage) << "a shipped Static Box group";
+    pumpUntil([] { return false; }, 100);
+    EXPECT_EQ(guitest::cutLabels(e), std::vector<wxString>{});
+
+    e->choose(e->getGroupType(), "Drop Down");
+    EXPECT_EQ(note(e), "Shown in the filter dialog as the page \"Date\".");
+    e->getGroupName()->SetValue("Days & Months");
+    EXPECT_EQ(note(e), "Shown in the filter dialog as the page \"Days & Months\".");
+    click(e, Edit::ID_SAVE_GROUP);
+    click(e, Edit::ID_SAVE_TREE);
+    t->SelectItem(find(t, t->GetRootItem(), "Players"));
+    EXPECT_EQ(note(e), notAPage);
+    t->SelectItem(e->topGroup());
+    EXPECT_TRUE(note(e).StartsWith("Not shown in the filter dialog: the top group"));
+
+    Filter filter("Holdem Cash");
+    HOWindowDialogFilters* dialog = open(filter);
+    ASSERT_NE(dialog, nullptr);
+    std::vector<std::string> pages;
+    for (size_t i = 0; i < dialog->getNotebook()->GetPageCount(); ++i)
+        pages.push_back(dialog->getNotebook()->GetPageText(i).utf8_string());
+    EXPECT_EQ(pages, (std::vector<std::string>{"General", "Hole Cards", "Days & Months"}));
+}
+
 TEST_F(FilterEditor, ASectionSwitchAsksAboutTheShownSectionsTree)
 {
     FilterManager::inst()->setFilterDisplay("Holdem Tournament", FilterManager::st_filter_display());
@@ -645,6 +712,10 @@ TEST_F(FilterEditor, TheConfigureMenusServiceOpensTheEditorAndItsPagesShow)
     e->choose(e->getDisplaySection(), "Holdem Cash");
     e->getTree()->SelectItem(find(e->getTree(), e->getTree()->GetRootItem(), "Position"));
     pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(std::vector<wxString>{}, guitest::cutLabels(e));
+    // The note where the group shows, on as many lines as it takes.
+    wxStaticText* note = e->getPlacementNote();
+    EXPECT_GE(note->GetSize().y, note->GetTextExtent("Xg").y * (note->GetLabel().Freq('\n') + 1));
     EXPECT_TRUE(guitest::screenshot(e, "filters-editor-display"));
 }
 

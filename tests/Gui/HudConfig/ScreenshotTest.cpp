@@ -32,6 +32,16 @@ TEST_F(HudConfigTest, ScreenshotsOfTheThreePages)
     for (int page = 0; page < 3; ++page) {
         frame->notebook()->SetSelection(page);
         guitest::pumpUntil([] { return false; }, 300);
+        EXPECT_EQ(guitest::cutLabels(frame), std::vector<wxString>{}) << names[page];
         EXPECT_TRUE(guitest::screenshot(frame, names[page])) << names[page];
+        if (page != 1)
+            continue;
+        // The item's font shows its whole value beside its name.
+        wxPropertyGrid* grid = frame->itemProperties();
+        const wxString font = grid->GetPropertyValueAsString("Font");
+        EXPECT_LE(grid->GetSplitterPosition() + grid->GetTextExtent(font).x + 10, grid->GetClientSize().x) << font;
+        // And every name whole before it.
+        for (const char* name : {"Show Times/Opportunities", "Alignment (Grid Only)", "Transparent Background"})
+            EXPECT_GE(grid->GetSplitterPosition(), grid->GetTextExtent(name).x + 20) << name;
     }
 }

@@ -288,10 +288,12 @@ TEST_F(AutoRateDialog, TheRuleEditorSavesReplacesDeletesAndRefusesAsATable)
         {"a new rule", "VP$IP", ">=", "30", "", -1, sav, false, "VP$IP >= 30|"},
         {"between shows both values", "PFR", "between", "20", "30", -1, add, false,
          "VP$IP >= 30|PFR between 20 and 30|"},
-        {"add on a selected rule replaces it", "PFR", "<", "5", "", 0, add, false, "PFR < 5|PFR between 20 and 30|"},
+        {"save on a selected rule replaces it", "PFR", "<", "5", "", 0, sav, false, "PFR < 5|PFR between 20 and 30|"},
+        {"add on a selected rule adds a new one", "VP$IP", "<=", "9", "", 0, add, false,
+         "PFR < 5|PFR between 20 and 30|VP$IP <= 9|"},
         {"delete with no rule selected deletes nothing", "", ">=", "7", "", -1, del, false,
-         "PFR < 5|PFR between 20 and 30|"},
-        {"delete the selected rule", "", ">=", "", "", 1, del, false, "PFR < 5|"},
+         "PFR < 5|PFR between 20 and 30|VP$IP <= 9|"},
+        {"delete the selected rule", "", ">=", "", "", 1, del, false, "PFR < 5|VP$IP <= 9|"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -311,7 +313,7 @@ TEST_F(AutoRateDialog, TheRuleEditorSavesReplacesDeletesAndRefusesAsATable)
     d->getValue()->ChangeValue("12");
     d->getValue2()->ChangeValue("99");
     click(d, sav);
-    EXPECT_EQ("PFR < 5|VP$IP >= 12|", rules(d));
+    EXPECT_EQ("PFR < 5|VP$IP <= 9|VP$IP >= 12|", rules(d));
     // Rules live in memory until the dialog saves.
     EXPECT_EQ(std::string::npos, storedRules("Holdem").find("\"12\""));
     click(d, WindowDialogAutoRate::ID_CLOSE);

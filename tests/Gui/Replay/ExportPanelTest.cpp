@@ -8,6 +8,7 @@
 
 #include "Database/ConnectionManager.h"
 #include "Foundation/BuildPaths.h"
+#include "Foundation/Platform.h"
 #include "Foundation/ThreadPool.h"
 #include "Gui/Controls/FlatNotebook.h"
 #include "Gui/Controls/QueryReportCtrl.h"
@@ -85,6 +86,8 @@ TEST_F(ExportPanel, HighlightedSessionsAndTheFolderKept)
     click(WindowDialogExportPanel::ID_EXPORT_SESSION);
     EXPECT_TRUE(m_boxes.boxes.empty());
     EXPECT_EQ(0, files()) << "cancelled: nothing exported";
+    ASSERT_EQ(1u, m_chooser.calls.size());
+    EXPECT_EQ(vlxDocumentsDir(), m_chooser.calls[0].start) << "no export yet: the user's documents";
 
     m_chooser.answer({m_folder});
     click(WindowDialogExportPanel::ID_EXPORT_SESSION);
@@ -98,6 +101,11 @@ TEST_F(ExportPanel, HighlightedSessionsAndTheFolderKept)
     click(WindowDialogExportPanel::ID_EXPORT_SESSION);
     ASSERT_EQ(3u, m_chooser.calls.size());
     EXPECT_EQ(m_folder, m_chooser.calls[2].start) << "the kept folder";
+    ApplicationOptions::directory("DatabaseExportDirectory", m_folder + "/gone");
+    m_chooser.cancelNext();
+    click(WindowDialogExportPanel::ID_EXPORT_SESSION);
+    ASSERT_EQ(4u, m_chooser.calls.size());
+    EXPECT_EQ(vlxDocumentsDir(), m_chooser.calls[3].start) << "a kept folder that is gone";
 
     // A file where the site folder should be: the first session fails, the
     // run stops there, the reason is shown once.

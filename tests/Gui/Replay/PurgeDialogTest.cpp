@@ -80,6 +80,11 @@ TEST_F(PurgeDialog, ThreePagesOfAGamePanel)
     EXPECT_EQ("Purge - Database: " + m_name, dialog->GetTitle());
     WindowDialogPurgePanel* holdem = dialog->getHoldem();
     listedSessions(holdem);
+    // Every text whole at the default size, every column in view.
+    pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(guitest::cutCells(holdem->getSessions()->getReport()), std::vector<wxString>{});
+    EXPECT_EQ(guitest::columnsPastView(holdem->getSessions()->getReport()), std::vector<wxString>{});
+    EXPECT_EQ(guitest::cutLabels(dialog), std::vector<wxString>{});
     EXPECT_TRUE(guitest::screenshot(dialog, "purge-sessions"));
     // The grids of a page load once it shows.
     holdem->getPages()->SetSelection(1);
@@ -89,9 +94,15 @@ TEST_F(PurgeDialog, ThreePagesOfAGamePanel)
     holdem->getTournaments()->getReport()->setActiveRow(0, true, false, true);
     QueryReportCtrl* results = holdem->getTnyResults();
     EXPECT_TRUE(pumpUntil([&] { return loaded(results) && results->getReport()->getRowCount() > 0; }, 30000));
+    for (QueryReportCtrl* grid : {holdem->getTournaments(), results}) {
+        EXPECT_EQ(guitest::cutCells(grid->getReport()), std::vector<wxString>{});
+        EXPECT_EQ(guitest::columnsPastView(grid->getReport()), std::vector<wxString>{});
+    }
+    EXPECT_EQ(guitest::cutLabels(dialog), std::vector<wxString>{});
     EXPECT_TRUE(guitest::screenshot(dialog, "purge-tournaments"));
     holdem->getPages()->SetSelection(2);
     pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(guitest::cutLabels(dialog), std::vector<wxString>{});
     EXPECT_TRUE(guitest::screenshot(dialog, "purge-advanced"));
     // The user's own player is the observed one on both pages.
     const wxString me = wxString::FromUTF8(scalar("SELECT player_name FROM player WHERE id_player=" +

@@ -15,6 +15,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/filename.h>
+#include <wx/html/htmlwin.h>
 
 #include <atomic>
 #include <thread>
@@ -266,6 +267,34 @@ TEST_F(MessageBoxTest, WorkerWaitingWhenTheMainWindowGoesAwayGetsTheSafeAnswer)
     delete main;
     worker.join();
     EXPECT_EQ(answer, wxNO);
+}
+
+// The dialog is as tall as its page: the last line of a long message shows
+// without scrolling (the missing tournament summaries notice lost its last
+// line), a short one adds no empty room.
+TEST_F(MessageBoxTest, TheWholeMessageShows)
+{
+    wxString notice = "<b>Please Note:</b>\n\n";
+    for (int i = 0; i < 6; ++i)
+        notice += "This paragraph of a long notice takes several lines of the dialog, at its width of 480 "
+                  "pixels, and the last of them must show.\n\n";
+    notice += "The last line.";
+    for (const wxString& message : {wxString("One line."), notice}) {
+        int pageHeight = -1, shownHeight = -1;
+        guitest::DialogAnswerer answerer(wxOK, [&](WindowDialogMessage* d) {
+            wxTheApp->Yield(true);
+            auto* page = dynamic_cast<wxHtmlWindow*>(d->FindWindow("htmlWindow"));
+            ASSERT_NE(page, nullptr);
+            pageHeight = page->GetInternalRepresentation()->GetHeight();
+            shownHeight = page->GetClientSize().GetHeight();
+            if (message == notice)
+                guitest::screenshot(d, "message-dialog-long");
+        });
+        wxMessageBoxVL3(message, "Missing Tournament Summaries", wxOK | wxICON_WARNING, nullptr, true, wxOK, 0,
+                        "&OK", "&Cancel", "&Yes", "&No");
+        EXPECT_LE(pageHeight, shownHeight) << message;
+        EXPECT_GT(pageHeight, 0);
+    }
 }
 
 TEST_F(MessageBoxTest, ScreenshotOfTheMessageDialog)

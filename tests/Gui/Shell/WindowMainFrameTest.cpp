@@ -273,24 +273,37 @@ TEST_F(WindowMainFrame, ScreenshotOfTheMainWindow)
     EXPECT_TRUE(guitest::screenshot(main, "main-window"));
 }
 
-// At the first start (no stored size) the Import tab's status log shows a few
-// lines: this desktop's controls are taller than the fixed first size allows
-// for, so the frame grows to fit the tab, within the screen.
+// At the first start (no stored size), and with a stored size too small for
+// this desktop's controls, the Import tab's status log shows a few lines: the
+// frame grows to fit the tab, within the screen, and is not made smaller
+// again. (Squeezed to a sliver, the log's scroll bar made the toolkit print a
+// critical warning at every layout, as during a backup or a restore.)
 TEST_F(WindowMainFrame, TheImportLogShowsLinesAtTheFirstStart)
 {
-    provideTabs();
-    WindowMain* main = new WindowMain(nullptr, "Vantrel  v3.15");
-    main->m_activeDatabaseValid = true;
-    main->init();
-    main->start();
-    ASSERT_TRUE(guitest::pumpUntil([&] { return main->IsShownOnScreen(); }));
-    WindowImport* import = main->getWindowImport();
-    ASSERT_NE(import, nullptr);
-    wxTextCtrl* log = import->getLog();
-    guitest::pumpUntil([&] { return log->GetSize().y >= 4 * log->GetCharHeight(); }, 2000);
-    EXPECT_GE(log->GetSize().y, 4 * log->GetCharHeight()) << "log " << log->GetSize().y << " px high in a frame "
-                                                           << main->GetSize().y << " px high";
-    const wxRect screen = wxGetClientDisplayRect();
-    EXPECT_LE(main->GetSize().y, screen.height);
-    EXPECT_GE(main->GetSize().y, 680);
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "a stored size of 1020 x 680" : "no stored size");
+        if (stored)
+            ApplicationOptions::setWindowSize("Main", 1020, 680);
+        provideTabs();
+        WindowMain* main = new WindowMain(nullptr, "Vantrel  v3.15");
+        main->m_activeDatabaseValid = true;
+        main->init();
+        main->start();
+        ASSERT_TRUE(guitest::pumpUntil([&] { return main->IsShownOnScreen(); }));
+        WindowImport* import = main->getWindowImport();
+        ASSERT_NE(import, nullptr);
+        wxTextCtrl* log = import->getLog();
+        guitest::pumpUntil([&] { return log->GetSize().y >= 4 * log->GetCharHeight(); }, 2000);
+        EXPECT_GE(log->GetSize().y, 4 * log->GetCharHeight()) << "log " << log->GetSize().y << " px high in a frame "
+                                                               << main->GetSize().y << " px high";
+        const wxRect screen = wxGetClientDisplayRect();
+        EXPECT_LE(main->GetSize().y, screen.height);
+        EXPECT_GE(main->GetSize().y, 680);
+        // Made smaller by the user, it keeps the log's lines.
+        main->SetSize(main->GetSize().x, 650);
+        guitest::pumpUntil([] { return false; }, 300);
+        EXPECT_GE(log->GetSize().y, 4 * log->GetCharHeight()) << "after a resize to 650 px";
+        main->Destroy();
+        guitest::pumpUntil([] { return false; }, 100);
+    }
 }

@@ -102,6 +102,16 @@ TEST_F(BarrierePanelTest, ChangesAreStoredAndAutoDetectFindsTheClientsFolder)
     EXPECT_FALSE(BarriereInterface().autoStartSuggestion());
 }
 
+TEST_F(BarrierePanelTest, AutoDetectWithoutTheClientKeepsTheFolders)
+{
+    BarriereOptions::handHistoryDirectories(folders({"/h/A", "/h/B"}));
+    BarriereConfigPanel* panel = open<BarriereConfigPanel>();
+    click(panel->getFolderList(), CtrlDirList::ID_AUTO_DETECT);
+    EXPECT_EQ(captions(), std::vector<wxString>{"Nothing Detected"});
+    EXPECT_EQ(shown(panel), (std::vector<wxString>{"/h/A", "/h/B"}));
+    EXPECT_EQ(stored(), "/h/A;/h/B;");
+}
+
 TEST_F(BarrierePanelTest, Screenshot)
 {
     installClient("/hh/barriere", false);

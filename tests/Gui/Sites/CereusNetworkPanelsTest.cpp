@@ -228,7 +228,9 @@ TEST_F(NetworkPanels, EntractionSeatsAndDetectionOverATemporaryHome)
     panel->getFolderList()->setDirectories(arrayOf({"/old"}));
     autoDetect(panel->getFolderList());
     EXPECT_EQ(m_boxes.messages(), std::vector<wxString>{"No IGT Poker Network skins found on this computer."});
-    EXPECT_TRUE(EntractionOptions::handHistoryDirectories().getSize() == 0);
+    EXPECT_EQ(listed(panel->getFolderList()->getDirectories()), std::vector<wxString>{"/old"})
+        << "nothing found keeps the list";
+    EXPECT_EQ(listed(EntractionOptions::handHistoryDirectories()), std::vector<wxString>{"/old"});
 
     const wxString skin = folder(".filestore/.skinA/app/handhistory");
     folder(".filestore/other/app");

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "FreshSettings.h"
+#include "GuiFakes.h"
 
 #include "Foundation/Options.h"
 #include "Gui/Controls/CtrlDirList.h"
@@ -91,10 +92,15 @@ TEST_F(EverestPanelTest, ChangesAreStoredAtOnce)
     EXPECT_EQ(panel->getFolderList()->autoDetect(false).getSize(), 0);
     EXPECT_EQ(stored(), "/h/B;/h/C;");
 
-    // Auto Detect finds nothing: the list is emptied and stored so.
+    // Auto Detect finds nothing: it says so, and the list stays, shown and
+    // stored.
+    vltest::RecordingBoxes boxes{wxOK};
     click(list, wxEVT_BUTTON, CtrlDirList::ID_AUTO_DETECT);
-    EXPECT_EQ(list->getListBox()->GetCount(), 0u);
-    EXPECT_EQ(stored(), "-");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].message,
+              "No Everest hand history folders were detected on this computer. The list is unchanged.");
+    EXPECT_EQ(list->getListBox()->GetCount(), 2u);
+    EXPECT_EQ(stored(), "/h/B;/h/C;");
 }
 
 TEST_F(EverestPanelTest, RemovingTheLastFolderStoresAnEmptyList)

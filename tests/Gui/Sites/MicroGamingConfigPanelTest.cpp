@@ -79,9 +79,14 @@ TEST_F(MicroGamingPanelTest, SeatsPerTableSizeAndTheListAreStored)
     select(seat, "Seat 5");
     EXPECT_EQ(MicroGamingOptions::preferredSeat(6), 5);
 
+    // Nothing to detect: said so, and the list stays, shown and stored.
     click(panel->getDatabaseList(), CtrlDirList::ID_AUTO_DETECT);
-    EXPECT_EQ(panel->getDatabaseList()->getDirectories().getSize(), 0);
-    EXPECT_EQ(Options::getString("Site.MicroGaming", "HandHistoryDatabases", ""), "-");
+    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.boxes[0].message,
+              "No Microgaming hand history databases were detected on this computer. The list is unchanged.");
+    EXPECT_EQ(texts(panel->getDatabaseList()->getDirectories()),
+              (std::vector<wxString>{"/hands/a.dat", "/hands/gamehistory.dat"}));
+    EXPECT_EQ(Options::getString("Site.MicroGaming", "HandHistoryDatabases", ""), "/hands/a.dat;/hands/gamehistory.dat;");
 }
 
 TEST_F(MicroGamingPanelTest, TheClearAtTheEndOfAnAutoImportChoiceShowsAndStoresTheSetting)

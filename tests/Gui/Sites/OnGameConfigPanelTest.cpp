@@ -99,16 +99,15 @@ TEST_F(OnGamePanelTest, AutoDetectReplacesTheListWithTheClientsFolders)
     OnGameOptions::handHistoryDirectories(folders({"/hands/mine"}));
     OnGameConfigPanel* panel = open();
 
-    // Nothing found: said so, and the list is emptied and stored so.
+    // Nothing found: said so, and the list and the stored folders stay.
     autoDetect(panel->getFolderList());
     ASSERT_EQ(m_boxes.boxes.size(), 1u);
     EXPECT_EQ(m_boxes.boxes[0].message, "No OnGame skins were detected on this computer.");
     EXPECT_EQ(m_boxes.boxes[0].caption, "No OnGame Skins Detected");
-    EXPECT_TRUE(panel->getFolderList()->getDirectories().getSize() == 0);
-    EXPECT_EQ(Options::getString("Site.OnGame", "HandHistoryDirectories", ""), "-");
+    EXPECT_EQ(texts(panel->getFolderList()->getDirectories()), std::vector<wxString>{"/hands/mine"});
+    EXPECT_EQ(Options::getString("Site.OnGame", "HandHistoryDirectories", ""), "/hands/mine;");
 
     // Folders found replace the list without a question, dropping the user's own.
-    panel->getFolderList()->setDirectories(folders({"/hands/mine"}));
     const wxString skin = clientFolder(".P5/skin1/handhistory");
     const wxString other = clientFolder("P5JavaClientSettings/handhistory");
     m_boxes.reset();

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "FreshSettings.h"
+#include "GuiFakes.h"
 
 #include "Foundation/Options.h"
 #include "Gui/Controls/CtrlDirList.h"
@@ -91,10 +92,16 @@ TEST_F(iPokerPanelTest, ChangesAreStoredAtOnce)
     click(panel, wxEVT_CHECKBOX, iPokerConfigPanel::ID_AUTO_CENTER);
     EXPECT_TRUE(iPokerOptions::autoCenterEnabled());
 
-    // Auto Detect finds no client folder: the list is emptied and stored so.
+    // Auto Detect finds no client folder: it says so and keeps the list,
+    // shown and stored.
+    vltest::RecordingBoxes boxes{wxOK};
     click(list, wxEVT_BUTTON, CtrlDirList::ID_AUTO_DETECT);
-    EXPECT_EQ(list->getListBox()->GetCount(), 0u);
-    EXPECT_EQ(Options::getString("Site.iPoker", "HandHistoryDirectories", ""), "-");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].message,
+              "No iPoker hand history folders were detected on this computer. The list is unchanged.");
+    EXPECT_EQ(list->getDirectories().getSize(), 1);
+    EXPECT_EQ(list->getListBox()->GetCount(), 1u);
+    EXPECT_EQ(Options::getString("Site.iPoker", "HandHistoryDirectories", ""), "/h/B;");
 }
 
 TEST_F(iPokerPanelTest, Screenshot)

@@ -7,6 +7,7 @@
 
 
 #include "Gui/Controls/FlatNotebook.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 #include "Gui/StatEditor/WDSHelperInsert.h"
 #include "Gui/Shell/WindowMain.h"
 
@@ -325,13 +326,27 @@ TEST_F(StatEditor, PageScreenshots)
     ASSERT_TRUE(selectRow(m_dialog->getSectionList(), kCash));
     // Each section's name and description show whole.
     EXPECT_EQ(std::vector<wxString>{}, guitest::cutCells(m_dialog->getSectionList()));
-    const char* const names[] = {"StatEditorSections", "StatEditorColumns", "StatEditorVariables"};
+    const char* const names[] = {"StatEditorSections", "StatEditorColumns", "StatEditorVariables",
+                                 "StatEditorStatistics"};
     StatManager::inst()->addVariable(kCash, "flg_big_pot", "amt_won > 100", "Copy", "Pots over 100", false, false);
     m_dialog->variablesPage().refresh("flg_big_pot");
-    for (int page = 0; page < 3; ++page) {
+    for (int page = 0; page < 4; ++page) {
         m_dialog->getNotebook()->SetSelection(page);
         pumpUntil([] { return false; }, 300);
         EXPECT_TRUE(guitest::windowShot(m_dialog, names[page]));
+    }
+    // Every name of the shipped definitions shows whole in its page's list,
+    // and every label of every page.
+    for (int page = 0; page < 4; ++page) {
+        m_dialog->getNotebook()->SetSelection(page);
+        pumpUntil([] { return false; }, 200);
+        EXPECT_EQ(std::vector<wxString>{}, guitest::cutLabels(m_dialog)) << "page " << page;
+    }
+    for (ReportCtrl* list :
+         {m_dialog->columnsPage().list(), m_dialog->variablesPage().list(), m_dialog->statisticsPage().list()})
+    {
+        EXPECT_EQ(std::vector<wxString>{}, guitest::cutCells(list));
+        EXPECT_EQ(std::vector<wxString>{}, guitest::columnsPastView(list));
     }
     WDSHelperInsert chooser(m_dialog->columnsPage().expression(), kCash, 22);
     chooser.Show();

@@ -221,6 +221,16 @@ TEST_F(StatsWindow, HoldemCashListsThePlayersAndTheGenericTabEqualsDirectSql)
     EXPECT_EQ(cash->getCurrentPlayer(), topName);
     EXPECT_EQ(cash->getPlayerBox()->GetValue(), topName);
     EXPECT_EQ(cash->getSiteBox()->GetValue(), "PokerStars");
+    // At the main window's first width the player's name and site show whole.
+    m_frame->SetSize(1020, 680);
+    pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(guitest::cutLabels(cash), std::vector<wxString>{}) << "at 1020 pixels";
+    // The bar's buttons end inside the tab.
+    wxWindow* refresh = cash->FindWindow(WindowStatsTab::ID_REFRESH);
+    ASSERT_NE(refresh, nullptr);
+    EXPECT_LE(refresh->GetRect().GetRight(), cash->GetClientSize().x);
+    EXPECT_TRUE(guitest::screenshot(m_frame, "stats-holdem-cash-1020"));
+    m_frame->SetSize(1100, 700);
 
     QueryReportCtrl* byPosition = positions->findGrid("Positions");
     ASSERT_TRUE(waitGrid(byPosition));

@@ -258,7 +258,7 @@ TEST(SetupWizardFigures, ElapsedGaugeAndSmoothing)
         {100000, 150000, 100000 + 10000 + 5000 + 1000}, // 50 s
     };
     for (const Case& c : cases)
-        EXPECT_EQ(WindowDialogSetupWizP3::smoothEnd(c.shown, c.target), c.expected) << c.shown << " to " << c.target;
+        EXPECT_EQ(RemainingTime::smoothEnd(c.shown, c.target), c.expected) << c.shown << " to " << c.target;
 }
 
 TEST(SetupWizardFigures, AFolderTakesOnlyTheFilesInsideIt)
@@ -308,6 +308,17 @@ TEST_F(SetupWizard, RemainingTimeFollowsTheEstimateSteadily)
     g_now += 1000;
     p->m_filesDone = 4; // 21 s / 4 = 5.25 s, truncated to 5,250 ms: 4 x 5,250 + 2,000 = 23 s
     EXPECT_EQ(p->getTimeRemaining(), 62000 - 1000 - 10000 - 5000 - 1000) << "moves by steps, not at once";
+
+    // A first import of many small files: the first of them tell the pace
+    // long before 15 s have passed.
+    g_now = 2000000;
+    p->preImport();
+    p->m_totalFiles = 141;
+    p->m_filesDone = 0;
+    g_now += 2000;
+    EXPECT_EQ(p->getTimeRemaining(), -1) << "no file done yet";
+    p->m_filesDone = 8; // 250 ms a file: 133 more, plus 2 s
+    EXPECT_EQ(p->getTimeRemaining(), 133 * 250 + 2000);
     WindowDialogSetupWizP3::setClockForTests(nullptr);
 }
 

@@ -166,6 +166,40 @@ TEST_F(RefreshTest, TheProfileChosenForATable)
     EXPECT_NE(logText().find("Unable to find table."), std::string::npos);
 }
 
+// Review, treat-as and profile changes, a HUD restart and an overlay reset
+// all rebuild the table's HUD with its newest hand: the live history shows
+// each hand once.
+TEST_F(RefreshTest, ARefreshShowsEachHandOnceInTheLiveHistory)
+{
+    addProfile("Cash - Default");
+    addProfile("Cash - Wide");
+    TableManager::table_detail detail = locatedTable();
+    const auto handArrives = [this](const wxString& number) {
+        driver().processHand(starsHand("Aludra III", number));
+        ASSERT_TRUE(until([&](Array<TableManager::table_info>& t) {
+            return t.getSize() == 1 && t.access(0).m_hands.access(0).hand_no == number;
+        }));
+        wxMutexLocker lock(driver().getMutex());
+        driver().processPlayers(0);
+    };
+    const auto history = [this] { return driver().getTableStat(0, "cnt_history").getValue(); };
+    {
+        wxMutexLocker lock(driver().getMutex());
+        driver().processPlayers(0);
+    }
+    driver().refresh(detail, "", true);
+    EXPECT_EQ(history(), "1");
+    for (const char* profile : {"", "Cash - Wide", "Cash - Default"})
+        driver().refresh(detail, profile, true);
+    EXPECT_EQ(history(), "1") << "the same hand, read again";
+
+    handArrives("302");
+    driver().refresh(detail, "", true);
+    driver().refresh(detail, "", true);
+    EXPECT_EQ(history(), "2");
+    EXPECT_EQ(driver().getTableHistoryStat(0, "cnt_players", 1).getValue(), "3");
+}
+
 TEST_F(RefreshTest, WithoutAProfileOrAnOverlayTheTableKeepsAnEmptyHud)
 {
     TableManager::table_detail detail = locatedTable();
