@@ -556,10 +556,10 @@ bool DatabaseVariables::processTourney(wxString tourneyNo, int* tourneyId, HandH
         changed = true;
     }
     // The tournament's amounts are in the currency its buy-in is written in
-    // (read as a limit's currency is, from the sign before the amount); a
-    // buy-in without a known sign leaves it unknown.
+    // (its sign or code before or after the amount); a buy-in without a
+    // known one leaves it unknown, and a summary's currency holds.
     if (t.currency.empty() && !hand.buyin_text.empty()) {
-        const wxString code = DatabaseServices::currencyOfLimit(hand.buyin_text);
+        const wxString code = DatabaseServices::currencyOfAmount(hand.buyin_text);
         if (!code.empty()) {
             t.currency = code;
             changed = true;
@@ -746,8 +746,15 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
         double buyin, fee;
         int players, tableType, type;
         wxDateTime start, end;
-    } const before = {t.buyin, t.fee, t.players, t.table_type, t.type, t.start, t.end};
+        wxString currency;
+    } const before = {t.buyin, t.fee, t.players, t.table_type, t.type, t.start, t.end, t.currency};
     bool changed = false;
+    // The summary's amounts are in the currency it names, which holds over
+    // the one the hands' buy-in showed (as its buy-in and fee do).
+    if (!summaryInfo.currency.empty() && t.currency != summaryInfo.currency) {
+        t.currency = summaryInfo.currency;
+        changed = true;
+    }
     if (!m_overwriteSummary) {
         // A summary's buy-in and fee hold over those read from the hands,
         // which may count a bounty as fee: the stored figures are then the
@@ -822,13 +829,15 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
     // alone (the same summary imported again).
     const bool differs = t.buyin != before.buyin || t.fee != before.fee || t.players != before.players ||
                          t.table_type != before.tableType || t.type != before.type || !sameTime(t.start, before.start) ||
-                         !sameTime(t.end, before.end) || (isSummary && text != t.summary);
+                         !sameTime(t.end, before.end) || t.currency != before.currency ||
+                         (isSummary && text != t.summary);
     changed = changed && differs;
     if (changed) {
         wxString sql = wxString::Format("UPDATE tourney_%s_summary SET amt_buyin = %.2f, amt_rake = %.2f, cnt_players = "
                                         "%d, id_table_type = %d, id_tourney_type = %d, date_start = %s, date_end = %s",
                                         prefix, t.buyin, t.fee, t.players, t.table_type, t.type, timeValue(t.start),
-                                        timeValue(t.end));
+                                        timeValue(t.end)) +
+                      (t.currency.empty() ? wxString() : ", tourney_currency = " + literal(t.currency));
         // The times are checked before the summary text joins the statement
         // (the text may hold anything).
         if (badTime(sql)) {

@@ -159,6 +159,48 @@ TEST_F(DetectAfterImport, TournamentsKeepTheCurrencyTheirHandsShow)
     EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
+// A summary imported alone stores the currency its buy-in names, written
+// before or after the amount, or where the buy-in names none (a freeroll,
+// points) the one its prizes name; one that names none stores none.
+TEST_F(DetectAfterImport, ASummaryAloneStoresTheCurrencyItNames)
+{
+    Options::setString("General", "UpdateServiceAddress", "");
+    CurrencyManager::m_inst.load();
+    ImportOptions::detectOnCompletion(false);
+    struct Case
+    {
+        const char* file;
+        const char* number;
+        const char* currency;
+    } const cases[] = {
+        {"Stars/NLHE-GBP-MTT-75-201212.txt", "661361197", "GBP"},            // £75.00/£7.00 GBP
+        {"Stars/NLHE-USD-MTT-20-200708.s0rrow.2nd.txt", "57897693", "USD"},  // $20.00/$2.00, no code
+        {"Stars/NLHE-MTT-FPP-100-201309.Finished.Super.Satellite.txt", "783127276", "USD"}, // points; a $ prize pool
+        {"Stars/NLHE-Play-STT-20110405.txt", "382394766", ""},               // play chips
+        {"FTP/NLHE-9max-MTT-USD-70-2013.ko.guar.txt", "247044470", "USD"},   // $70 + $5
+        {"FTP/NLHE-EUR-MTT-1-201012.txt", "202181319", "EUR"},               // UTF-16, € 1 + € 0.15
+        {"Winamax/NLHE-EUR-HUSNG-4.70-201302.semiturbo.txt", "39203383", "EUR"}, // 4.70€ + 0.30€
+        {"PacificPoker/NLHE-USD-STT-20-201205.euro.style.txt", "38377169", "USD"}, // 20$ + 1$
+        {"PacificPoker/NLHE-6max-SNG-0.10-201206.summary.txt", "39132902", "EUR"}, // 0,09 € + 0,01 €
+        {"PacificPoker/NLHE-FREE-MTT-$75Freeroll20120217-Summary.txt", "36216773", "USD"}, // free; won $0.30
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        m_db = std::make_unique<vltest::PgTestDatabase>();
+        ASSERT_TRUE(
+            ConnectionManager::inst()->setActiveDatabase(dbtest::addDatabase("TourneyDetect", m_db->name()), true));
+        Array<wxString> files;
+        files.append(wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/summaries/" + c.file));
+        ASSERT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
+        ASSERT_TRUE(vltest::waitForManualImport(120000));
+        const std::string where = *c.number ? std::string(" WHERE tourney_no = ") + c.number : std::string();
+        EXPECT_EQ(m_db->scalar("SELECT count(*) || ' ' || coalesce(string_agg(trim(tourney_currency), ','), '') FROM "
+                               "tourney_holdem_summary" + where),
+                  std::string("1 ") + c.currency);
+        EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
+    }
+}
+
 TEST_F(DetectAfterImport, WhatCannotBeDetectedIsListedWithItsReason)
 {
     // Rules that know only 9-seat sit-and-gos: the heads-up match fits none.
