@@ -214,6 +214,8 @@ public:
     // the same summary imported again.
     bool processTourneySummary(HandHistoryDatabase::tourney_summary_info const& summaryInfo, bool isSummary,
                                wxString& text, wxString& error, bool* unchanged = nullptr);
+    // Whether hands of the tournament (known to this state) are stored.
+    bool tourneyHasHands(const wxString& tourneyNo, const wxString& game, int site);
 
     // Hands out the next hand id of a family and advances the counter.
     int nextHandId(bool holdem, bool tourney);

@@ -577,8 +577,10 @@ bool DatabaseVariables::processTourney(wxString tourneyNo, int* tourneyId, HandH
         ids += wxString::Format("%d", alias);
         if (!addTourneyPlayer(t, name))
             continue;
-        if (!t.count_final)
-            ++t.players;
+        // Entrants are at least the players listed; a count stored before
+        // (a summary's, a detection's) is not raised by players it holds.
+        if (!t.count_final && t.players < (int)t.player_list.size())
+            t.players = (int)t.player_list.size();
         changed = true;
         int own = getPlayerID(name, hand.site_id, true, true);
         inserts += wxString::Format("INSERT INTO tourney_%s_results VALUES (%d, %d, %d, %d, '%s', '%s', 0, 0.0, 0.0, "
@@ -701,6 +703,14 @@ void DatabaseVariables::setSummarySlicePlaces(int places)
 void DatabaseVariables::reportProgress(const wxString& text)
 {
     ImportManual::inst()->addMessage(text, ImportManual::status_info);
+}
+
+bool DatabaseVariables::tourneyHasHands(const wxString& tourneyNo, const wxString& game, int site)
+{
+    wxMutexLocker lock(m_lock);
+    const wxString prefix = (game.empty() || game.Lower() == "holdem") ? wxString("holdem") : wxString("omaha");
+    const int index = findTourney(tourneyNo, prefix, site);
+    return index >= 0 && m_tourneys.access(index).first_hand != "0";
 }
 
 bool DatabaseVariables::processTourneySummary(HandHistoryDatabase::tourney_summary_info const& summaryInfo,
@@ -827,10 +837,19 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
     }
     // A summary row that would be written with the values it holds is left
     // alone (the same summary imported again).
-    const bool differs = t.buyin != before.buyin || t.fee != before.fee || t.players != before.players ||
-                         t.table_type != before.tableType || t.type != before.type || !sameTime(t.start, before.start) ||
-                         !sameTime(t.end, before.end) || t.currency != before.currency ||
-                         (isSummary && text != t.summary);
+    bool differs = t.buyin != before.buyin || t.fee != before.fee || t.players != before.players ||
+                   t.table_type != before.tableType || t.type != before.type || !sameTime(t.start, before.start) ||
+                   !sameTime(t.end, before.end) || t.currency != before.currency || (isSummary && text != t.summary);
+    // A summary that brings new facts to a tournament whose hands are stored
+    // puts its type in place of the one detected from the hands alone: the
+    // detection after the import reads it with the summary's facts (and
+    // keeps the flags the site's rules retain, a satellite's), as it does
+    // when the summary came first. The same summary again changes nothing.
+    if (!m_overwriteSummary && isSummary && differs && tableType != 0 && t.table_type != tableType &&
+        t.first_hand != "0") {
+        t.table_type = tableType;
+        changed = true;
+    }
     changed = changed && differs;
     if (changed) {
         wxString sql = wxString::Format("UPDATE tourney_%s_summary SET amt_buyin = %.2f, amt_rake = %.2f, cnt_players = "
@@ -1020,8 +1039,12 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
             const ResultValues s = found == stored.end() ? ResultValues() : found->second;
             ResultValues v;
             if (!m_overwriteSummary || !isSummary) {
-                v.finish = s.finish >= 1 ? s.finish : place.place;
-                v.won = s.won > 0.001 ? s.won : place.winnings;
+                // A summary's finish and prize are the site's record: they
+                // hold over those a detection estimated from the hands, so
+                // that a summary before or after the hands stores the same.
+                const bool record = isSummary && place.place >= 1;
+                v.finish = record || s.finish < 1 ? place.place : s.finish;
+                v.won = record || s.won <= 0.001 ? place.winnings : s.won;
                 v.rebuy = (s.rebuy <= 0.001 && isSummary) ? place.rebuy_amount : s.rebuy;
                 v.addon = (s.addon <= 0.001 && isSummary) ? place.addon_amount : s.addon;
                 v.rebuys = (s.rebuys < 1 && isSummary) ? place.rebuy_count : s.rebuys;

@@ -16,9 +16,12 @@
 #include "Tournaments/CurrencyManager.h"
 #include "Tournaments/TourneyDetect.h"
 
+#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -295,6 +298,82 @@ TEST_F(DetectAfterImport, TheOrderOfAHandFileAndItsSummaryChangesNothing)
     }
     EXPECT_EQ(stored[0], stored[1]);
     EXPECT_EQ(stored[1].substr(0, stored[1].find(" MTT")), "734695129 2.00 0.20 6643");
+}
+
+// Every tournament of the fixtures is stored the same whether its hand files
+// are imported in one run and its summaries in a later one, or the
+// summaries first: its type and seats, entrants, buy-in, fee, currency,
+// times and hands, and each player's finish, prize, rebuys, add-ons and
+// seat. One tournament is left out: Full Tilt's play-money sit-and-go
+// 247472173, whose summary names its winner "Player0 snake bit" where the
+// hands name "Player0", so that the summary does not place the hands'
+// winner and the place the detection of the hands alone gave him stays.
+TEST_F(DetectAfterImport, EveryTournamentIsStoredTheSameWhicheverFileCameFirst)
+{
+    Options::setString("General", "UpdateServiceAddress", "");
+    CurrencyManager::m_inst.load();
+    ImportOptions::detectOnCompletion(true);
+    auto filesUnder = [](const char* folder) {
+        wxArrayString found;
+        wxDir::GetAllFiles(wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/" + folder), &found);
+        found.Sort();
+        Array<wxString> files;
+        for (const wxString& f : found)
+            if (!f.EndsWith(".hp") && !f.EndsWith(".hands") && !f.EndsWith(".gt"))
+                files.append(f);
+        return files;
+    };
+    const Array<wxString> hands = filesUnder("tour"), summaries = filesUnder("summaries");
+    ASSERT_GT(hands.getSize(), 100);
+    ASSERT_GT(summaries.getSize(), 50);
+
+    // Both games' tournaments as one list of rows, by what the ids stand for.
+    const std::string games = "(SELECT 'holdem' g, * FROM tourney_holdem_summary UNION ALL SELECT 'omaha', * FROM "
+                              "tourney_omaha_summary)";
+    const std::string tournaments =
+        "SELECT string_agg(x, E'\\n' ORDER BY x) FROM (SELECT concat_ws('|', s.g, s.id_site, s.tourney_no, "
+        "t.description, t.val_seats, s.cnt_players, s.amt_buyin, s.amt_rake, s.tourney_currency, s.id_tourney_type, "
+        "s.date_start, s.date_end, s.hand_no_start, s.hand_no_end) x FROM " + games +
+        " s LEFT JOIN tourney_table_type t ON t.id_table_type = s.id_table_type) q";
+    const std::string results =
+        "SELECT string_agg(x, E'\\n' ORDER BY x) FROM (SELECT concat_ws('|', s.g, s.tourney_no, p.player_name, "
+        "r.val_finish, r.amt_won, r.amt_rebuy, r.amt_addon, r.cnt_rebuy, r.cnt_addon, r.flg_sat_seat) x FROM (SELECT "
+        "'holdem' g, * FROM tourney_holdem_results UNION ALL SELECT 'omaha', * FROM tourney_omaha_results) r JOIN " +
+        games + " s ON s.id_tourney = r.id_tourney AND s.g = r.g JOIN player p ON p.id_player = r.id_player) q";
+
+    const std::vector<std::pair<const char*, std::vector<Array<wxString>>>> ways = {
+        {"hands first", {hands, summaries}}, {"summaries first", {summaries, hands}}};
+    std::vector<std::vector<std::string>> stored;
+    for (const auto& [way, runs] : ways) {
+        SCOPED_TRACE(way);
+        m_db = std::make_unique<vltest::PgTestDatabase>();
+        ASSERT_TRUE(
+            ConnectionManager::inst()->setActiveDatabase(dbtest::addDatabase("TourneyDetect", m_db->name()), true));
+        for (const Array<wxString>& files : runs) {
+            ASSERT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
+            ASSERT_TRUE(vltest::waitForManualImport(600000));
+        }
+        std::vector<std::string> rows;
+        for (const std::string& query : {tournaments, results}) {
+            std::stringstream lines(m_db->scalar(query));
+            for (std::string line; std::getline(lines, line);)
+                if (line.find("|247472173|") == std::string::npos)
+                    rows.push_back(line);
+        }
+        stored.push_back(rows);
+        EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
+        ConnectionManager::inst()->clearConnections(true);
+    }
+    ASSERT_GT(stored[0].size(), 1000u);
+    for (size_t way = 1; way < stored.size(); ++way) {
+        SCOPED_TRACE(ways[way].first);
+        std::vector<std::string> onlyFirst, onlyHere;
+        std::set_difference(stored[0].begin(), stored[0].end(), stored[way].begin(), stored[way].end(),
+                            std::back_inserter(onlyFirst));
+        std::set_difference(stored[way].begin(), stored[way].end(), stored[0].begin(), stored[0].end(),
+                            std::back_inserter(onlyHere));
+        EXPECT_EQ(onlyHere, onlyFirst) << "rows stored only this way (left) and only hands first (right)";
+    }
 }
 
 // A knockout tournament's hands write its buy-in as buy-in+bounty+fee;
