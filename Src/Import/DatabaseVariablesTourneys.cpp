@@ -758,6 +758,9 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
         wxDateTime start, end;
         wxString currency;
     } const before = {t.buyin, t.fee, t.players, t.table_type, t.type, t.start, t.end, t.currency};
+    // Whether a summary was stored before this one (its count of entrants
+    // or its text): its places then hold in merge mode.
+    const bool summaryBefore = t.count_final || !t.summary.empty();
     bool changed = false;
     // The summary's amounts are in the currency it names, which holds over
     // the one the hands' buy-in showed (as its buy-in and fee do).
@@ -1039,10 +1042,11 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
             const ResultValues s = found == stored.end() ? ResultValues() : found->second;
             ResultValues v;
             if (!m_overwriteSummary || !isSummary) {
-                // A summary's finish and prize are the site's record: they
-                // hold over those a detection estimated from the hands, so
-                // that a summary before or after the hands stores the same.
-                const bool record = isSummary && place.place >= 1;
+                // A first summary's finish and prize are the site's record:
+                // they hold over those a detection estimated from the hands,
+                // so that a summary before or after the hands stores the
+                // same; a summary stored before keeps its own.
+                const bool record = isSummary && !summaryBefore && place.place >= 1;
                 v.finish = record || s.finish < 1 ? place.place : s.finish;
                 v.won = record || s.won <= 0.001 ? place.winnings : s.won;
                 v.rebuy = (s.rebuy <= 0.001 && isSummary) ? place.rebuy_amount : s.rebuy;
