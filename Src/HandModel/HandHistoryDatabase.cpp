@@ -490,6 +490,8 @@ void HandHistoryDatabase::onHandInfo(wxString game, wxString tableType, wxString
     m_hand.table_type = tableType;
     m_hand.table_name = tableName;
     m_hand.max_seats = seats;
+    // The limit as the hand's header shows it (the Limit of the hand XML).
+    wxString shown = limit;
 
     if (tableType == "Cash")
     {
@@ -507,6 +509,11 @@ void HandHistoryDatabase::onHandInfo(wxString game, wxString tableType, wxString
 
         const int bar = wxFind(limit, "|", 0);
         wxString head = bar >= 0 ? limit.substr(0, bar) : limit;
+        // The buy-in as the hand's header writes it, then the level; the
+        // bar that joins them is the parsers' own notation. A tournament
+        // without a buy-in (a freeroll) shows its level alone.
+        if (bar >= 0)
+            shown = head.empty() ? limit.substr(bar + 1) : head + " - " + limit.substr(bar + 1);
         // The currency sign in front of the buy-in, when there is one.
         wxString sign;
         if (!head.empty() && !(wxIsdigit(head[0]) || head[0] == '.'))
@@ -536,7 +543,7 @@ void HandHistoryDatabase::onHandInfo(wxString game, wxString tableType, wxString
         const wxString piece = wxString::Format(
             "<HandInfo GameType=\"%s\" TableType=\"%s\" TableName=\"%s\" Limit=\"%s\" TourneyNo=\"%s\" "
             "Seats=\"%d\"/><playerinfo>",
-            xmlAttr(game), xmlAttr(tableType), xmlAttr(tableName), xmlAttr(limit), xmlAttr(tourneyNo), seats);
+            xmlAttr(game), xmlAttr(tableType), xmlAttr(tableName), xmlAttr(shown), xmlAttr(tourneyNo), seats);
         const int start = wxFind(m_xml, "<HandInfo", 0);
         if (start < 0)
             m_xml += piece;

@@ -71,6 +71,9 @@ const JoinRow kJoins[] = {
     {"player", "tourney_holdem_hand_player_combinations", "LEFT OUTER JOIN {2} ON {1}.id_player = {2}.id_player"},
     {"player", "tourney_holdem_results", "{1}.id_player = {2}.id_player"},
     {"player_real", "tourney_holdem_results", "{1}.id_player = {2}.id_player_real"},
+    // A player's hand reads his own result of its tournament.
+    {"tourney_holdem_hand_player_statistics", "tourney_holdem_results",
+     "{1}.id_tourney = {2}.id_tourney AND {1}.id_player = {2}.id_player"},
     {"tourney_holdem_table", "tourney_holdem_table_session_summary", "{1}.id_table = {2}.id_table"},
     {"tourney_holdem_results", "tourney_holdem_summary", "{1}.id_tourney = {2}.id_tourney"},
     {"tourney_holdem_hand_summary", "tourney_holdem_summary", "{1}.id_tourney = {2}.id_tourney"},

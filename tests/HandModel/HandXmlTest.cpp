@@ -314,4 +314,50 @@ TEST(HandXml, ShowdownHandFromTheModel)
     EXPECT_TRUE(xml.EndsWith("</VL3Hand>"));
 }
 
+// The Limit of the hand XML is the limit as a hand's header shows it: a
+// tournament's buy-in as the parser read it, then its level, never the
+// parsers' "buy-in|level" notation.
+TEST(HandXml, TheLimitReadsAsTheHandsHeader)
+{
+    struct Case
+    {
+        const char* tableType;
+        const char* limit; // as the parser passes it
+        const char* shown;
+    } const cases[] = {
+        {"Cash", "$2 NL", "$2 NL"},
+        {"Tournament", "$332.50+$35|300/600 Ante 60 NL", "$332.50+$35 - 300/600 Ante 60 NL"},
+        // The model keeps such a buy-in as "€1.00+€0.60"; the header keeps
+        // the three parts.
+        {"Tournament", "\u20ac1+\u20ac0.50+\u20ac0.10|10/20 PL", "\u20ac1+\u20ac0.50+\u20ac0.10 - 10/20 PL"},
+        // A freeroll: no buy-in.
+        {"Tournament", "|350/700 NL (6 max)", "350/700 NL (6 max)"},
+        {"Tournament", "10/20 NL", "10/20 NL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        QuietParser parser;
+        HandHistoryDatabase model;
+        model.listenTo(parser, true);
+        typedef HandHistory H;
+        parser.onHandBegin("1002", wxDateTime(2, wxDateTime::Mar, 2026, 20, 15, 0), 0);
+        parser.onHandInfo("Holdem", c.tableType, "Table One", wxString::FromUTF8(c.limit), "77", 6);
+        parser.onPlayerInfo(1, "Al", 1500, 0);
+        parser.onPlayerInfo(2, "Bo", 1500, 0);
+        parser.onSeatButton(1);
+        parser.onBlindPostSmall("Al", 10);
+        parser.onBlindPostBig("Bo", 20);
+        parser.onActionBegin(0);
+        parser.onPreflopAction("Al", H::fold, 0, false, -1);
+        parser.onActionEnd();
+        parser.onWinner("Bo", 30, false);
+        parser.onHandEnd(30, 0, false);
+        ASSERT_TRUE(model.isHandComplete()) << model.getError();
+        pugi::xml_document doc;
+        const std::string utf8 = model.accessHandInfo().hand_xml.ToStdString(wxConvUTF8);
+        ASSERT_TRUE(doc.load_string(utf8.c_str())) << utf8;
+        EXPECT_STREQ(doc.child("VL3Hand").child("HandInfo").attribute("Limit").value(), c.shown) << utf8;
+    }
+}
+
 } // namespace

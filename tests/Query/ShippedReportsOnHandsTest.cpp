@@ -308,10 +308,11 @@ TEST_F(ShippedReportsOnHands, AmountsOverSeveralCurrenciesAreMarkedMixed)
             EXPECT_EQ(report.getFormattedSummary(won), "mixed");
         }
 
-        // The tab's query files by limit, day and position: the limit rows
-        // keep their numbers, the total over them is mixed.
-        for (const char* kind : {"Limits", "Days", "Positions"}) {
-            Query byKind(wxString(g.word) + "-Cash-" + kind);
+        // The tab's query files by limit, day and position, and the session
+        // list of the currency, export, purge and limit dialogs: the limit
+        // and session rows keep their numbers, the total over them is mixed.
+        for (const char* kind : {"-Cash-Limits", "-Cash-Days", "-Cash-Positions", " Cash Session/Sessions"}) {
+            Query byKind(wxString(g.word) + kind);
             Array<wxString> params;
             params.append(wxString::FromUTF8(player));
             Filter none;
@@ -324,8 +325,8 @@ TEST_F(ShippedReportsOnHands, AmountsOverSeveralCurrenciesAreMarkedMixed)
             int numbers = 0;
             while (byKind.next())
                 numbers += byKind.getFormatted(won) != "mixed";
-            if (std::string(kind) == "Limits") {
-                EXPECT_GT(numbers, 1) << "each limit has one currency";
+            if (std::string(kind) != "-Cash-Days" && std::string(kind) != "-Cash-Positions") {
+                EXPECT_GT(numbers, 1) << kind << ": each limit and session has one currency";
             }
             EXPECT_EQ(byKind.getFormattedSummary(won), "mixed") << kind;
         }

@@ -232,7 +232,8 @@ void GraphCtrl::setXAxis(const wxString& title)
     m_xAxisTitle = title;
 }
 
-void GraphCtrl::setYAxis(const wxString& title, const wxString& format, double min, double max, int index)
+void GraphCtrl::setYAxis(const wxString& title, const wxString& format, double min, double max, int index,
+                         const wxString& symbol)
 {
     if (index < 0)
         return;
@@ -242,6 +243,7 @@ void GraphCtrl::setYAxis(const wxString& title, const wxString& format, double m
     yaxis_info& axis = m_yAxes[size_t(index)];
     axis.title = title;
     axis.format = format;
+    axis.symbol = symbol;
     axis.min = min;
     axis.max = max;
     axis.dataMin = axis.dataMax = 0;
@@ -497,7 +499,7 @@ wxString GraphCtrl::formatYAxis(double value, int axis)
         axis = 0;
     const yaxis_info& info = m_yAxes[size_t(axis)];
     if (info.format == "money")
-        return wxFormatMoney(value, info.dataMax - info.dataMin < 20 ? 2 : 0, true, "$");
+        return wxFormatMoney(value, info.dataMax - info.dataMin < 20 ? 2 : 0, true, info.symbol);
     if (info.format == "number")
         return wxFormatNumber(value, 0, true);
     // A plain number without separators or decimals ("%.0f").
@@ -508,7 +510,7 @@ wxString GraphCtrl::getYAxisFormat(bool twoDecimals, int axis)
 {
     wxCriticalSectionLocker lock(m_lock);
     const bool money = axis >= 0 && axis < int(m_yAxes.size()) && m_yAxes[size_t(axis)].format == "money";
-    return wxString(money ? "$" : "") + (twoDecimals ? "{value|2,.}" : "{value|0,.}");
+    return (money ? m_yAxes[size_t(axis)].symbol : wxString()) + (twoDecimals ? "{value|2,.}" : "{value|0,.}");
 }
 
 void GraphCtrl::updateInfo()

@@ -34,6 +34,7 @@ public:
     {
         wxString title;
         wxString format; // "money", "number" or anything else
+        wxString symbol = "$"; // before the amounts of a "money" axis
         double min = -1.0; // -1.0: automatic
         double max = -1.0;
         double dataMin = 0; // the range of the values set, measured from 0
@@ -64,7 +65,10 @@ public:
     void setTitle(const wxString& title);
     wxString getTitle();
     void setXAxis(const wxString& title);
-    void setYAxis(const wxString& title, const wxString& format, double min, double max, int index);
+    // The symbol goes before the amounts of a "money" axis: the sign of its
+    // currency, none where the axis holds several.
+    void setYAxis(const wxString& title, const wxString& format, double min, double max, int index,
+                  const wxString& symbol = "$");
     void showTitle(bool show);
     void showXAxis(bool show);
     void showYAxis(bool show);

@@ -29,15 +29,32 @@ const wxString kMonthYearFormat =
     "format('{1}\n{2}', lookup_from_id(__gph__date_played_month, 'month'), "
     "format_number(__gph__date_played_year, 0, false, false) )";
 
-// The rows' currency columns, as the reports' "mixed" rule reads them.
-const char* const kCurrencyStats[QueryGraphCtrlNew::kCurrencyColumns][2] = {
-    {"__gph__currency_lo", "limit_currency_lo"},
-    {"__gph__currency_hi", "limit_currency_hi"},
-    {"__gph__rate_missing", "flg_rate_missing"}};
+// The rows' currency columns, as the reports' "mixed" rule reads them: the
+// limits' currencies of cash rows, the tournaments' of prizes.
+using CurrencyStats = const char* const[QueryGraphCtrlNew::kCurrencyColumns][2];
+CurrencyStats kCashCurrencyStats = {{"__gph__currency_lo", "limit_currency_lo"},
+                                    {"__gph__currency_hi", "limit_currency_hi"},
+                                    {"__gph__rate_missing", "flg_rate_missing"}};
+CurrencyStats kPrizeCurrencyStats = {{"__gph__currency_lo", "tourney_currency_lo"},
+                                     {"__gph__currency_hi", "tourney_currency_hi"},
+                                     {"__gph__rate_missing", "flg_rate_missing"}};
+
+// The title's and the money axis' words for lines that are in no one
+// currency (rows that each add currencies without a rate).
+const char* const kSeveralCurrencies = "several currencies";
+
+wxString joined(const std::vector<wxString>& items)
+{
+    wxString text;
+    for (const wxString& item : items)
+        text += (text.empty() ? "" : ", ") + item;
+    return text;
+}
 
 } // namespace
 
 const char* const QueryGraphCtrlNew::kMixed = "mixed";
+const char* const QueryGraphCtrlNew::kCurrencyMark = "{currency}";
 
 QueryGraphCtrlNew::QueryGraphCtrlNew(wxWindow* parent, int id, wxString name, wxString game, wxString kind)
     : QueryCtrlBase(parent, id, name), m_game(game), m_kind(kind)
@@ -94,7 +111,9 @@ void QueryGraphCtrlNew::setInfoStats(Array<wxString> stats)
 void QueryGraphCtrlNew::setTitle(wxString title)
 {
     wxCriticalSectionLocker lock(m_lock);
-    m_graph->setTitle(title);
+    m_title = title;
+    // Until the rows tell the lines' currencies: the display currency.
+    m_graph->setTitle(wxReplace(title, kCurrencyMark, CurrencyManager::m_inst.getGlobalCurrency()));
 }
 
 void QueryGraphCtrlNew::setEmptyText(wxString text)
@@ -115,6 +134,7 @@ void QueryGraphCtrlNew::resetControl(bool keepSetup)
     m_graph->clear();
     if (!keepSetup) {
         // The title names the player shown: a cleared graph names nobody.
+        m_title.clear();
         m_graph->setTitle(wxEmptyString);
         m_yaxes = Array<yaxis>();
         m_infoStats = Array<wxString>();
@@ -200,7 +220,7 @@ void QueryGraphCtrlNew::cq_prepXAxis(const wxString& prefix, wxString& xTitle, w
 
 bool QueryGraphCtrlNew::guardsCurrencies() const
 {
-    if (m_kind != "Cash")
+    if (m_kind != "Cash" && !inPrizes(m_kind, m_winnings))
         return false;
     for (int a = 0; a < m_yaxes.getSize(); ++a)
         if (m_yaxes.access(a).fmt == yaxis_fmt_money && m_yaxes.access(a).stats.getSize() > 0)
@@ -227,7 +247,7 @@ void QueryGraphCtrlNew::createQuery()
     StatManager* stats = StatManager::inst();
     m_currencyColumns = 0;
     if (guardsCurrencies()) {
-        for (const auto& currency : kCurrencyStats) {
+        for (const auto& currency : m_kind == "Cash" ? kCashCurrencyStats : kPrizeCurrencyStats) {
             stats->addStat(section, currency[0], "", currency[0], currency[1], "", "", 0, 0, false, true);
             reportStats.append(currency[0]);
         }
@@ -286,12 +306,6 @@ void QueryGraphCtrlNew::populate(Array<SmartPointer<Query>> queries)
     // The rows' currency columns follow the series.
     const int series = std::max(columns - m_grouped - (m_hasXLabel ? 1 : 0) - m_currencyColumns, 0);
     const bool guarded = m_currencyColumns > 0 && columns >= series + m_currencyColumns;
-
-    for (int i = 0; i < m_yaxes.getSize(); ++i) {
-        const yaxis& y = m_yaxes.access(i);
-        const wxString fmt = y.fmt == yaxis_fmt_number ? "number" : y.fmt == yaxis_fmt_money ? "money" : "";
-        m_graph->setYAxis(y.title, fmt, y.min, y.max, i);
-    }
 
     // Series s belongs to axis axisOf[s], statistic statOf[s] of that axis.
     std::vector<int> axisOf, statOf;
@@ -363,6 +377,30 @@ void QueryGraphCtrlNew::populate(Array<SmartPointer<Query>> queries)
         });
     }
 
+    // What the money lines are in: each currency of a split; else the one
+    // currency without a rate that every row is in, or the display currency
+    // where every row converts; none where the rows mix.
+    std::vector<wxString> moneyIn;
+    if (split)
+        moneyIn = currencies;
+    else if (!mixed)
+        moneyIn.push_back(rateMissing && !currencyLo.empty() ? currencyLo : m_displayCurrency);
+    const wxString moneyName = moneyIn.empty() ? wxString(kSeveralCurrencies) : joined(moneyIn);
+    if (guarded && !m_title.empty())
+        m_graph->setTitle(wxReplace(m_title, kCurrencyMark, moneyName));
+
+    // A guarded money axis is titled with its lines' currencies and writes
+    // the sign of the one it holds, none over several.
+    for (int i = 0; i < m_yaxes.getSize(); ++i) {
+        const yaxis& y = m_yaxes.access(i);
+        const wxString fmt = y.fmt == yaxis_fmt_number ? "number" : y.fmt == yaxis_fmt_money ? "money" : "";
+        if (guarded && y.fmt == yaxis_fmt_money)
+            m_graph->setYAxis(moneyName, fmt, y.min, y.max, i,
+                              moneyIn.size() == 1 ? CurrencyManager::m_inst.getSymbol(moneyIn[0]) : wxString());
+        else
+            m_graph->setYAxis(y.title, fmt, y.min, y.max, i);
+    }
+
     // The lines drawn: a series, or a series over the rows of one currency.
     struct Drawn
     {
@@ -387,15 +425,20 @@ void QueryGraphCtrlNew::populate(Array<SmartPointer<Query>> queries)
         const int k = statOf[size_t(s)];
         const bool money = guarded && y.fmt == yaxis_fmt_money;
         const bool blank = money && mixed && !split;
-        // A series' legend: its title, then its axis'.
+        // A series' legend: its title, then its axis' or, on a money axis,
+        // the currency of its line.
         wxString title = q->getDisplayColTitle(s);
-        if (c >= 0)
-            title += " " + currencies[size_t(c)];
-        else if (blank)
+        wxString unit = y.title;
+        if (money)
+            unit = c >= 0 ? currencies[size_t(c)] : blank ? wxString() : moneyName;
+        if (blank)
             title += ": " + wxString(kMixed);
-        wxString suffix = "\n(" + y.title + ")";
-        if (suffix.length() < 5)
-            suffix = " (" + y.title + ")";
+        wxString suffix;
+        if (!unit.empty()) {
+            suffix = "\n(" + unit + ")";
+            if (suffix.length() < 5)
+                suffix = " (" + unit + ")";
+        }
         m_graph->setDataPointDesc(d, title + suffix);
         // A currency's line keeps the series' hue, darker or lighter.
         wxColour colour = y.colours.access(k);

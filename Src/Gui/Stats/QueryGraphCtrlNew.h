@@ -46,15 +46,19 @@ public:
 
     // Only the first this many series can be drawn as moving averages.
     static constexpr int kMaxAveraged = 6;
-    // A cash graph's money lines are never one sum of several currencies:
-    // when its rows hold more than one currency and one of them has no
-    // stored rate (play money never has one), each such line is drawn once
-    // per currency, named after it (the currencies with a stored rate
-    // together, converted to the display currency). Where a row itself
-    // holds such a sum, the lines are not drawn and their legend says so
-    // with this word, as the reports show such a total.
+    // The money lines of a cash graph and the prizes of a tournament graph
+    // are never one sum of several currencies: when the rows hold more than
+    // one currency and one of them has no stored rate (play money never has
+    // one), each such line is drawn once per currency, named after it (the
+    // currencies with a stored rate together, converted to the display
+    // currency). Where a row itself holds such a sum, the lines are not
+    // drawn and their legend says so with this word, as the reports show
+    // such a total. The money axis, the legend and a title holding
+    // kCurrencyMark name the currency each line is in.
     static constexpr int kCurrencyColumns = 3;
     static const char* const kMixed;
+    // Where the title names the money lines' currencies.
+    static const char* const kCurrencyMark;
 
     QueryGraphCtrlNew(wxWindow* parent, int id, wxString name, wxString game, wxString kind);
     ~QueryGraphCtrlNew() override;
@@ -91,8 +95,8 @@ private:
                       wxString& grouping, Array<wxString>& xStats);
 
     // True when the series of a money axis are guarded by the currencies of
-    // the rows (cash graphs): createQuery then adds the currency columns
-    // after the y statistics.
+    // the rows (cash graphs, tournament graphs in prizes): createQuery then
+    // adds the currency columns after the y statistics.
     bool guardsCurrencies() const;
 
     wxString m_game;
@@ -107,6 +111,8 @@ private:
     // The display currency at the last createQuery: the name of the line
     // of the rows whose amounts convert at the stored rates.
     wxString m_displayCurrency;
+    // The title as given, kCurrencyMark still in it.
+    wxString m_title;
     wxString m_reportName;
     wxString m_reportSection;
     Array<wxString> m_reportStats;

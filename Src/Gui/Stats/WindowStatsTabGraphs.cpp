@@ -13,7 +13,6 @@
 #include "Gui/Stats/QueryGraphCtrlNew.h"
 #include "Sites/SiteInterface.h"
 #include "Statistics/StatManager.h"
-#include "Tournaments/CurrencyManager.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -511,7 +510,8 @@ void WindowStatsTabGraphs::load(Array<wxString> players, Filter& filter)
     const bool showdown = m_chkShowdown->GetValue();
     wxString title;
     if (!m_tourney && u == 0) {
-        title = "Amount Won in " + CurrencyManager::m_inst.getGlobalCurrency() + " over " + label + " Played";
+        // The graph names the currency its money lines are in.
+        title = "Amount Won in " + wxString(QueryGraphCtrlNew::kCurrencyMark) + " over " + label + " Played";
         groups[MONEY].append(line("Amount Won (Graph)", green));
         if (perHand && ev)
             groups[MONEY].append(line("_EquityAllInCurrency", olive));
@@ -541,7 +541,7 @@ void WindowStatsTabGraphs::load(Array<wxString> players, Filter& filter)
             groups[BB].append(line("__gph__wosd_bb", red));
         }
     } else if (m_tourney && u == 2) {
-        title = "Prizes Won over " + label + " Played";
+        title = "Prizes Won in " + wxString(QueryGraphCtrlNew::kCurrencyMark) + " over " + label + " Played";
         if (x != 0)
             section = wxReplace(section, "Player Statistics", "Tournaments");
         groups[MONEY].append(line(x == 0 ? "Prize Won" : "Net Won", green));

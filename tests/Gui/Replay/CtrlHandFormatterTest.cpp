@@ -324,7 +324,7 @@ TEST_F(HandFormatterPanel, RealHandPageCopiesAndOptions)
 }
 
 // The view as a player sees it: small and large cards at a dollar table, a
-// euro table, and the HUD's build.
+// euro table, a tournament, and the HUD's build.
 TEST_F(HandFormatterPanel, Screenshots)
 {
     VLTEST_REQUIRE_FIXTURES();
@@ -346,6 +346,15 @@ TEST_F(HandFormatterPanel, Screenshots)
     panel->setHandHistoryInfo(euroHands.back());
     EXPECT_NE(wxNOT_FOUND, panel->getPage().Find("euro.png"));
     EXPECT_TRUE(guitest::screenshot(m_frame, "handformatter-euro"));
+    // A knockout tournament's hand: its header reads the buy-in, then the
+    // level.
+    const std::vector<wxString> knockout =
+        vltest::fixtureHandXml("tour/Stars/Flop/NLHE-USD-MTT-665-35-201611.bounty.format.txt");
+    ASSERT_FALSE(knockout.empty());
+    panel->setHandHistoryInfo(knockout.front());
+    const wxString header = "<html><body><b>PokerStars - $332.50+$35 - 300/600 Ante 60 NL - Holdem</b>";
+    EXPECT_TRUE(panel->getPage().StartsWith(header)) << panel->getPage();
+    EXPECT_TRUE(guitest::screenshot(m_frame, "handformatter-tournament"));
     sizer->Detach(panel);
     panel->Destroy();
     CtrlHandFormatter* hud = make(true);

@@ -4,6 +4,7 @@
 #include "GuiFakes.h"
 #include "GuiTestUtil.h"
 #include "ReplayWindowDatabase.h"
+#include "StoredSpotRates.h"
 
 #include "Database/ConnectionManager.h"
 #include "Foundation/BuildPaths.h"
@@ -12,6 +13,7 @@
 #include "Gui/Controls/QueryReportCtrl.h"
 #include "Gui/Controls/ReportCtrl.h"
 #include "Gui/Replay/WindowDialogExportPanel.h"
+#include "Tournaments/CurrencyManager.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -109,6 +111,74 @@ TEST_F(ExportPanel, HighlightedSessionsAndTheFolderKept)
     EXPECT_EQ("Errors During Export", m_boxes.boxes[0].caption);
     EXPECT_EQ(1, m_boxes.boxes[0].message.Freq('\n') - 2) << m_boxes.boxes[0].message;
     EXPECT_NE(wxNOT_FOUND, m_boxes.boxes[0].message.Find("a file of that name is in the way"));
+}
+
+// The sessions' total is never one sum of two currencies: with one of the
+// user's euro sessions moved to a dollar limit, the total is in dollars at
+// a stored euro rate and is "mixed" without one; each session keeps its
+// number.
+TEST_F(ExportPanel, TheSessionsTotalAddsCurrenciesOnlyAtTheStoredRates)
+{
+    CurrencyManager::m_inst.loadCurrencies();
+    CurrencyManager::m_inst.setGlobalCurrency("USD");
+    const std::string me = std::to_string(m_me);
+    const std::string sessions =
+        " FROM holdem_table_session_summary s JOIN holdem_limit l USING (id_limit) WHERE s.id_player = " + me;
+    ASSERT_EQ("1", scalar("SELECT count(DISTINCT id_limit)" + sessions)) << "the user plays one limit";
+    const std::string other = scalar("SELECT coalesce(min(id_limit), 0) FROM holdem_limit WHERE id_limit <> (SELECT "
+                                     "min(id_limit)" + sessions + ")");
+    ASSERT_NE("0", other) << "the fixtures hold another limit";
+    // The user's limit is in euros, the other in dollars; one of his
+    // sessions moves to the other.
+    exec("UPDATE holdem_limit SET limit_currency = 'EUR' WHERE id_limit = (SELECT min(id_limit)" + sessions + ")");
+    exec("UPDATE holdem_limit SET limit_currency = 'USD' WHERE id_limit = " + other);
+    exec("UPDATE holdem_table_session_summary SET id_limit = " + other + " WHERE id_session = (SELECT min(id_session) "
+         "FROM holdem_table_session_summary WHERE id_player = " + me + ")");
+    auto won = [&](const char* currency) {
+        return std::stod(scalar("SELECT sum(s.amt_won)" + sessions + " AND l.limit_currency = '" + currency + "'"));
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::string rates;
+        const char* total; // nullptr: the converted sum
+    } const cases[] = {
+        {"no rate stored", "", "mixed"},
+        {"a rate stored", vltest::spotRate("EUR", "USD", "1.5"), nullptr},
+    };
+    QueryReportCtrl* list = m_panel->getSessions();
+    ReportCtrl* grid = list->getReport();
+    ASSERT_TRUE(pumpUntil([&] { return loaded(list) && grid->getRowCount() > 1; }, 30000));
+    const int column = 7;
+    ASSERT_EQ(list->getQuery()->getDisplayColTitle(column), "Won");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vltest::storeSpotRates(c.rates);
+        wxString error;
+        ASSERT_TRUE(list->reload(error, true)) << error;
+        ASSERT_TRUE(pumpUntil([&] { return loaded(list); }, 30000));
+        pumpUntil([] { return false; }, 100);
+        ASSERT_EQ(grid->getRowCount(), number("SELECT count(*)" + sessions));
+        for (int r = 0; r < grid->getRowCount(); ++r) {
+            double value = 0;
+            EXPECT_TRUE(grid->getDataIndex(r, column).ToCDouble(&value)) << grid->getDataIndex(r, column);
+        }
+        const wxString shown = grid->model().summaryTexts.at(size_t(column));
+        if (c.total) {
+            EXPECT_EQ(shown, c.total);
+            // Wide enough for the grid to show its last column.
+            m_frame->SetSize(wxSize(1300, 600));
+            m_frame->Layout();
+            pumpUntil([] { return false; }, 300);
+            EXPECT_TRUE(guitest::screenshot(m_frame, "export-sessions-mixed-total"));
+        } else {
+            double value = 0;
+            ASSERT_TRUE(shown.ToCDouble(&value)) << shown;
+            EXPECT_NEAR(value, won("EUR") * 1.5 + won("USD"), 0.005 + 1e-9);
+        }
+    }
+    vltest::clearSpotRates();
 }
 
 // Tournaments: the count says how many were exported; an error is shown

@@ -6,6 +6,7 @@
 #include "GuiTestUtil.h"
 #include "ManualImportRun.h"
 #include "PgSupport.h"
+#include "StoredSpotRates.h"
 
 #include "Database/ConnectionManager.h"
 #include "Foundation/BuildPaths.h"
@@ -112,6 +113,14 @@ protected:
         m_frame->Layout();
         pumpUntil([] { return false; }, 100);
         return m_tab;
+    }
+    // Closes the tab's frame, hidden first: a destroyed window stays on the
+    // screen until idle time.
+    void closeTab()
+    {
+        m_frame->Hide();
+        m_frame->Destroy();
+        m_frame = nullptr;
     }
     void loadPlayer(const wxString& id = "1", const wxString& name = "Hero", const wxString& site = "PokerStars")
     {
@@ -543,6 +552,15 @@ protected:
         ASSERT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
         ASSERT_TRUE(vltest::waitForManualImport(600000));
     }
+    // Imports the named files of one fixtures folder.
+    void importFiles(const std::string& folder, std::initializer_list<const char*> names)
+    {
+        Array<wxString> files;
+        for (const char* name : names)
+            files.append(wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/" + folder + name));
+        ASSERT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
+        ASSERT_TRUE(vltest::waitForManualImport(240000));
+    }
     wxString topPlayer(const std::string& table)
     {
         return wxString::FromUTF8(m_db->scalar("SELECT h.id_player FROM " + table +
@@ -610,9 +628,7 @@ TEST_F(GraphsOnHands, CashPerHandAndTournamentPrizeGraphs)
     // Hidden first: a destroyed window stays on the screen until idle time.
     expanded->Hide();
     expanded->Destroy();
-    m_frame->Hide();
-    m_frame->Destroy();
-    m_frame = nullptr;
+    closeTab();
 
     const wxString tourneyPlayer = topPlayer("tourney_holdem_results");
     tab = makeTab(true, wxSize(1100, 650));
@@ -644,32 +660,17 @@ TEST_F(GraphsOnHands, CashPerHandAndTournamentPrizeGraphs)
 // own (those with a rate together, in dollars) that ends at its own sum; a
 // point that itself holds both (a month of dollars and euros without a
 // rate) cannot be split, so the line is not drawn and its legend says
-// "mixed"; play chips alone keep their own amount.
+// "mixed"; play chips alone keep their own amount. The title, the money
+// axis and each line's legend name the currency the line is in.
 TEST_F(GraphsOnHands, TheMoneyLineNeverAddsCurrenciesWithoutARate)
 {
     VLTEST_REQUIRE_FIXTURES();
-    static bool loaded = false;
-    if (!loaded)
-        CurrencyManager::m_inst.load();
-    loaded = true;
-    CurrencyManager::m_inst.setGlobalCurrency("USD");
-    // Stores a rate answer with the given "<Results>" elements and reads it,
-    // as the start-up refresh does.
-    auto storeRates = [](const std::string& results) {
-        const std::string answer =
-            "<?xml version=\"1.0\"?><ConversionRates><Date date=\"2026-12-19\"/>" + results + "</ConversionRates>";
-        vltest::writeFile(CurrencyManager::ratesFile().utf8_string(),
-                          wxEncrypt(wxString::FromUTF8(answer)).utf8_string());
-        CurrencyManager::m_inst.loadRates();
-    };
-    const std::string euroRate = "<Results><Symbol from=\"EUR\" to=\"USD\" rate=\"1.5\"/></Results>";
-    storeRates("");
-    Array<wxString> files;
-    for (const char* name : {"NLHE-6max-EUR-0.05-0.10-200911.txt", "NLHE-6max-USD-0.05-0.10-200911.txt",
-                             "NLHE-play-100-200-201201.ev.rounding.txt"})
-        files.append(wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/cash/Stars/Flop/" + name));
-    ASSERT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
-    ASSERT_TRUE(vltest::waitForManualImport(240000));
+    vltest::loadCurrenciesInDollars();
+    const std::string euroRate = vltest::spotRate("EUR", "USD", "1.5");
+    importFiles("cash/Stars/Flop/", {"NLHE-6max-EUR-0.05-0.10-200911.txt", "NLHE-6max-USD-0.05-0.10-200911.txt",
+                                     "NLHE-play-100-200-201201.ev.rounding.txt"});
+    if (HasFatalFailure())
+        return;
 
     const std::string hero = m_db->scalar("SELECT id_player FROM player WHERE player_name = 'Hero'");
     const std::string playOnly =
@@ -689,8 +690,8 @@ TEST_F(GraphsOnHands, TheMoneyLineNeverAddsCurrenciesWithoutARate)
     ASSERT_NE(ply, 0) << "Hero plays a play-money hand";
     const double playAlone = won(playOnly, "PLY");
 
-    // A line of the money series: the currency its legend names ("" for
-    // one line over every hand) and where it ends.
+    // A line of the money series: the currency its legend names and where
+    // it ends.
     struct Line
     {
         const char* currency;
@@ -710,14 +711,14 @@ TEST_F(GraphsOnHands, TheMoneyLineNeverAddsCurrenciesWithoutARate)
     } const cases[] = {
         {"no rates", false, false, true, false, {{"USD", usd}, {"EUR", eur}, {"PLY", ply}}},
         {"a euro rate, play chips without one", true, false, true, false, {{"USD", usd + 1.5 * eur}, {"PLY", ply}}},
-        {"play chips alone", false, false, false, false, {{"", playAlone}}},
-        {"dollars and euros at the rate", true, true, true, false, {{"", usd + 1.5 * eur + ply}}},
+        {"play chips alone", false, false, false, false, {{"PLY", playAlone}}},
+        {"dollars and euros at the rate", true, true, true, false, {{"USD", usd + 1.5 * eur + ply}}},
         {"dollars and euros without a rate", false, true, true, false, {{"USD", usd + ply}, {"EUR", eur}}},
         {"a month of dollars and euros without a rate", false, true, true, true, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        storeRates(c.euroRate ? euroRate : "");
+        vltest::storeSpotRates(c.euroRate ? euroRate : "");
         if (c.playAsDollars)
             m_db->exec("UPDATE holdem_limit SET limit_currency = 'USD' WHERE limit_currency = 'PLY'");
         WindowStatsTabGraphs* tab = makeTab(false);
@@ -737,6 +738,19 @@ TEST_F(GraphsOnHands, TheMoneyLineNeverAddsCurrenciesWithoutARate)
         // Amount won, with showdown, without: each once per currency.
         const int perSeries = c.lines.empty() ? 1 : int(c.lines.size());
         ASSERT_EQ(g->getSeriesCount(), 3 * perSeries) << g->getEmptyText();
+        // The title and the money axis name the lines' currencies; the
+        // axis' amounts (the tool tips) carry the sign of the one it holds,
+        // none over several.
+        wxString names;
+        for (const Line& l : c.lines)
+            names += (names.empty() ? "" : ", ") + wxString(l.currency);
+        if (c.lines.empty())
+            names = "several currencies";
+        EXPECT_TRUE(g->getTitle().Contains("Amount Won in " + names + " over " + (c.months ? "Months" : "Hands") + " Played")) << g->getTitle();
+        ASSERT_EQ(g->getYAxisCount(), 1);
+        EXPECT_EQ(g->getYAxisInfo(0).title, names);
+        const wxString sign = c.lines.size() == 1 ? CurrencyManager::m_inst.getSymbol(c.lines[0].currency) : "";
+        EXPECT_TRUE(g->formatYAxis(12, 0).StartsWith(sign + "12")) << g->formatYAxis(12, 0);
         for (int s = 0; s < 3; ++s)
             for (int l = 0; l < perSeries; ++l) {
                 const GraphCtrl::datapoint line = g->getSeries(s * perSeries + l);
@@ -745,14 +759,14 @@ TEST_F(GraphsOnHands, TheMoneyLineNeverAddsCurrenciesWithoutARate)
                 for (int i = 0; i < points; ++i)
                     drawnPoints += chart::isNoValue(line.points.access(i).value) ? 0 : 1;
                 if (c.lines.empty()) {
-                    EXPECT_TRUE(line.desc.Contains(": mixed")) << line.desc;
+                    EXPECT_TRUE(line.desc.EndsWith(": mixed")) << line.desc;
                     EXPECT_EQ(drawnPoints, 0) << line.desc;
                     continue;
                 }
-                const wxString title = line.desc.BeforeFirst('\n').BeforeLast('(').Strip(wxString::both);
-                const wxString currency = wxString::FromUTF8(c.lines[size_t(l)].currency);
+                // "Amount Won (Graph)\n(EUR)": the series, then its line's
+                // currency.
                 EXPECT_FALSE(line.desc.Contains(": mixed")) << line.desc;
-                EXPECT_EQ(title.AfterLast(' ') == currency || currency.empty(), true) << line.desc;
+                EXPECT_TRUE(line.desc.EndsWith("\n(" + wxString(c.lines[size_t(l)].currency) + ")")) << line.desc;
                 EXPECT_EQ(drawnPoints, points) << line.desc;
             }
         for (int l = 0; l < int(c.lines.size()); ++l) {
@@ -764,12 +778,88 @@ TEST_F(GraphsOnHands, TheMoneyLineNeverAddsCurrenciesWithoutARate)
         if (std::string(c.name) == "no rates") {
             EXPECT_TRUE(guitest::screenshot(m_frame, "graphs-cash-per-currency"));
         }
-        m_frame->Hide();
-        m_frame->Destroy();
-        m_frame = nullptr;
+        closeTab();
     }
-    storeRates("");
-    wxRemoveFile(CurrencyManager::ratesFile());
+    vltest::clearSpotRates();
+}
+
+// A tournament graph in prizes over a dollar and a pound prize: at a stored
+// pound rate it is one line in dollars; without one each currency has a
+// line of its own, over the hands (the prizes) as over the tournaments and
+// the days (the net won), as the reports show such a total "mixed".
+TEST_F(GraphsOnHands, ThePrizeLineNeverAddsCurrenciesWithoutARate)
+{
+    VLTEST_REQUIRE_FIXTURES();
+    vltest::loadCurrenciesInDollars();
+    importFiles("tour/Stars/Flop/",
+                {"NLHE-GBP-MTT-201107-\xc2\xa3" "5 + \xc2\xa3" "0.50.txt", "NLHE-USD-STT-20-201006.DONturbo.txt"});
+    if (HasFatalFailure())
+        return;
+    // The dollar tournament pays Hero $40; the pound one pays him £40.
+    m_db->exec("UPDATE tourney_holdem_results r SET amt_won = 40 FROM tourney_holdem_summary t, player p WHERE "
+               "t.id_tourney = r.id_tourney AND p.id_player = r.id_player AND p.player_name = 'Hero' AND "
+               "t.tourney_currency = 'GBP'");
+    const std::string from = " FROM tourney_holdem_results r JOIN tourney_holdem_summary t USING (id_tourney) JOIN "
+                             "player p USING (id_player) WHERE p.player_name = 'Hero' AND t.tourney_currency = ";
+    ASSERT_EQ(m_db->scalar("SELECT string_agg(r.amt_won::text, ',')" + from + "'GBP'") + "|" +
+                  m_db->scalar("SELECT string_agg(r.amt_won::text, ',')" + from + "'USD'"),
+              "40.00|40.00");
+    auto net = [&](const char* currency) {
+        return std::stod(m_db->scalar("SELECT sum(r.amt_won - t.amt_buyin - t.amt_rake - coalesce(r.amt_rebuy, 0) - "
+                                      "coalesce(r.amt_addon, 0))" + from + "'" + currency + "'"));
+    };
+    const double pounds = net("GBP"), dollars = net("USD");
+    const std::string hero = m_db->scalar("SELECT id_player FROM player WHERE player_name = 'Hero'");
+    const int hands = std::stoi(
+        m_db->scalar("SELECT count(*) FROM tourney_holdem_hand_player_statistics WHERE id_player = " + hero));
+
+    struct Line
+    {
+        const char* currency;
+        double end;
+    };
+    struct Case
+    {
+        const char* name;
+        int xAxis; // hands 0, dates 1, tournaments 3
+        bool poundRate;
+        const char* axisWord;
+        int points;
+        std::vector<Line> lines;
+    } const cases[] = {
+        {"prizes over the hands", 0, false, "Hands", hands, {{"USD", 40}, {"GBP", 40}}},
+        {"prizes over the hands at the rate", 0, true, "Hands", hands, {{"USD", 40 + 40 * 1.6}}},
+        {"net won over the tournaments", 3, false, "Tournaments", 2, {{"USD", dollars}, {"GBP", pounds}}},
+        {"net won over the tournaments at the rate", 3, true, "Tournaments", 2, {{"USD", dollars + pounds * 1.6}}},
+        {"net won over the days", 1, false, "Dates", 2, {{"USD", dollars}, {"GBP", pounds}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vltest::storeSpotRates(c.poundRate ? vltest::spotRate("GBP", "USD", "1.6") : "");
+        WindowStatsTabGraphs* tab = makeTab(true);
+        tab->getXAxis()->SetSelection(c.xAxis);
+        loadPlayer(wxString::FromUTF8(hero), "Hero", "PokerStars");
+        ASSERT_TRUE(waitGraph());
+        GraphCtrl* g = tab->getGraph()->m_graph;
+        ASSERT_EQ(g->getSeriesCount(), int(c.lines.size())) << g->getEmptyText();
+        wxString names;
+        for (const Line& l : c.lines)
+            names += (names.empty() ? "" : ", ") + wxString(l.currency);
+        EXPECT_TRUE(g->getTitle().Contains("Prizes Won in " + names + " over " + c.axisWord + " Played"))
+            << g->getTitle();
+        EXPECT_EQ(g->getYAxisInfo(0).title, names);
+        for (int l = 0; l < int(c.lines.size()); ++l) {
+            const GraphCtrl::datapoint line = g->getSeries(l);
+            EXPECT_TRUE(line.desc.EndsWith("\n(" + wxString(c.lines[size_t(l)].currency) + ")")) << line.desc;
+            ASSERT_EQ(line.points.getSize(), c.points) << line.desc;
+            EXPECT_NEAR(line.points.access(c.points - 1).value, c.lines[size_t(l)].end, 0.005) << line.desc;
+        }
+        if (std::string(c.name) == "prizes over the hands") {
+            EXPECT_TRUE(guitest::screenshot(m_frame, "graphs-tournament-prizes-per-currency"));
+        }
+        closeTab();
+    }
+    vltest::clearSpotRates();
 }
 
 } // namespace

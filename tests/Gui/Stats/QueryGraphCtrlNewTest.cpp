@@ -136,8 +136,9 @@ TEST_F(QueryGraphNew, EachXAxisKindMakesItsReportSectionOrderAndHiddenDefinition
         for (int i = 0; i < graph->getReportStats().getSize(); ++i)
             listed += graph->getReportStats().access(i).utf8_string() + "|";
         std::string expected = std::string(won) + "|";
-        // A cash money axis reads the rows' currencies after its statistics.
-        if (std::string(c.kind) == "Cash")
+        // A cash money axis, and a tournament one in prizes, reads the rows'
+        // currencies after its statistics.
+        if (std::string(c.kind) == "Cash" || c.winnings == 2)
             expected += "__gph__currency_lo|__gph__currency_hi|__gph__rate_missing|";
         for (const std::string& x : c.xStats)
             expected += x + "|";

@@ -8,6 +8,7 @@
 #include "NetTestServer.h"
 #include "PgSupport.h"
 #include "ShellTestUtil.h"
+#include "StoredSpotRates.h"
 
 #include "Database/ConnectionManager.h"
 #include "Foundation/BuildPaths.h"
@@ -191,6 +192,28 @@ TEST_F(CurrencyDialog, EveryColumnOfTheListsShowsAtTheFirstSize)
     EXPECT_EQ(guitest::cutCells(page->getSessions()->getReport()), std::vector<wxString>{});
     EXPECT_EQ(guitest::cutLabels(&d), std::vector<wxString>{});
     EXPECT_TRUE(guitest::windowShot(&d, "currency-dialog-sessions"));
+}
+
+// The sessions' amounts and their total are in the display currency, at the
+// stored spot rate, as the statistics tabs show them.
+TEST_F(CurrencyDialog, TheSessionsTotalIsInTheDisplayCurrency)
+{
+    vltest::storeSpotRates(vltest::spotRate("EUR", "USD", "1.5"));
+    WindowDialogCurrency d(nullptr, "Stars");
+    d.Show();
+    WindowDialogCurrencyPanel* page = d.getHoldemPanel();
+    ASSERT_GT(highlightSessions(page), 0);
+    const int column = 7;
+    ASSERT_EQ(page->getSessions()->getQuery()->getDisplayColTitle(column), "Won");
+    const wxString shown = page->getSessions()->getReport()->model().summaryTexts.at(size_t(column));
+    double total = 0;
+    ASSERT_TRUE(shown.ToCDouble(&total)) << shown;
+    const double euros = std::stod(m_db->scalar(
+        "SELECT sum(amt_won) FROM holdem_table_session_summary WHERE id_player = " + std::to_string(m_player)));
+    ASSERT_NE(euros, 0);
+    EXPECT_NEAR(total, euros * 1.5, 0.005 + 1e-9);
+    EXPECT_TRUE(guitest::windowShot(&d, "currency-dialog-sessions-in-dollars"));
+    vltest::clearSpotRates();
 }
 
 TEST_F(CurrencyDialog, FixedRatesAreWrittenFromTheBoxText)

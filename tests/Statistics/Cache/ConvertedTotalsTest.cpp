@@ -6,6 +6,7 @@
 // those of the day the cache was built. Without a usable rate such a total
 // is shown as "mixed".
 #include "SiteIntoDatabase.h"
+#include "StoredSpotRates.h"
 
 #include "Database/ConnectionManager.h"
 #include "Foundation/BuildPaths.h"
@@ -47,14 +48,7 @@ protected:
         useSite(m_site, kDatabase);
         if (IsSkipped() || HasFatalFailure())
             return;
-        // The start-up load: currencies, their signs (the import reads a
-        // limit's currency from them) and the display currency.
-        static bool loaded = false;
-        if (!loaded)
-            CurrencyManager::m_inst.load();
-        loaded = true;
-        CurrencyManager::m_inst.setGlobalCurrency("USD");
-        storeRates("");
+        vltest::loadCurrenciesInDollars();
         FilterManager::inst()->loadFilters();
         stats().loadStats();
         addReports();
@@ -76,33 +70,18 @@ protected:
         };
         report(kPlayerSection, {"Player", "Hands", "Amount Won", "$/100"});
         report("Holdem Cash Hand", {"Player", "Amount Won"});
-        report("Holdem Tournament Tournaments", {"Player", "Net Won", "$/Tournament"});
+        report("Holdem Tournament Tournaments", {"Player", "Net Won", "$/Tournament", "ROI"});
+        report("Holdem Tournament Hand", {"Player", "Prize Won"});
     }
 
     void TearDown() override
     {
         // The process-wide rates go back to none for the tests that follow.
-        storeRates("");
-        wxRemoveFile(CurrencyManager::ratesFile());
+        vltest::clearSpotRates();
         ConnectionManager::inst()->clearConnections(true);
         SiteIntoDatabase::TearDown();
         if (!m_previous.empty())
             Options::setDirectory(m_previous);
-    }
-
-    // Stores a rate answer holding the given "<Results>" elements as the
-    // spot rates and reads it, as the start-up refresh does.
-    static void storeRates(const std::string& results)
-    {
-        const std::string answer =
-            "<?xml version=\"1.0\"?><ConversionRates><Date date=\"2026-12-19\"/>" + results + "</ConversionRates>";
-        vltest::writeFile(CurrencyManager::ratesFile().utf8_string(), wxEncrypt(wxString::FromUTF8(answer)).utf8_string());
-        CurrencyManager::m_inst.loadRates();
-    }
-    static std::string rate(const char* from, const char* to, const char* value)
-    {
-        return std::string("<Results><Symbol from=\"") + from + "\" to=\"" + to + "\" rate=\"" + value +
-               "\"/></Results>";
     }
 
     void import(std::initializer_list<const char*> names)
@@ -175,6 +154,22 @@ protected:
         return shown;
     }
 
+    // The total row's "Won" of a query file (a tab's or a dialog's list).
+    wxString listTotal(const wxString& name, const Array<wxString>& params)
+    {
+        Query list(name);
+        wxString error;
+        Filter none;
+        EXPECT_TRUE(list.execute(wxString(kDatabase), params, none, error)) << name << ": " << error;
+        while (list.next())
+            ;
+        for (int c = 0; c < list.getDisplayColCount(); ++c)
+            if (list.getDisplayColTitle(c) == "Won")
+                return list.getFormattedSummary(c);
+        ADD_FAILURE() << name << " shows no Won";
+        return wxString();
+    }
+
     bool cacheUpdate(bool rebuild)
     {
         wxString error;
@@ -229,7 +224,7 @@ TEST_F(ConvertedTotals, EuroAndDollarAmountsAreAddedAtTheStoredRate)
         // Two rates in turn over the same cache: the report follows the rate.
         for (const char* euroRate : {"1.5", "0.8"}) {
             SCOPED_TRACE(std::string(stage) + ", EUR to USD at " + euroRate);
-            storeRates(rate("EUR", "USD", euroRate) + rate("USD", "EUR", "0.5"));
+            vltest::storeSpotRates(vltest::spotRate("EUR", "USD", euroRate) + vltest::spotRate("USD", "EUR", "0.5"));
             const double won = euro.won * std::stod(euroRate) + dollar.won;
             // The engine keeps a value to four decimal places.
             for (bool cache : {false, true}) {
@@ -249,6 +244,11 @@ TEST_F(ConvertedTotals, EuroAndDollarAmountsAreAddedAtTheStoredRate)
             EXPECT_NEAR(sessions.value.at("Amount Won"), won, 1e-6);
             EXPECT_NEAR(number(sessions.text.at("Amount Won")), won, 0.005 + 1e-9);
             EXPECT_NEAR(sessions.value.at("$/100"), won / hands * 100, 1e-4);
+            // So do the tabs' list by day and the session list of the
+            // currency, export, purge and limit dialogs.
+            for (const char* list : {"Holdem-Cash-Days", "Holdem Cash Session/Sessions"}) {
+                EXPECT_NEAR(number(listTotal(list, params)), won, 0.005 + 1e-9) << list;
+            }
             const Shown perHand = run("Holdem Cash Hand", "Totals", "Hero", false);
             EXPECT_NEAR(perHand.value.at("Amount Won"), won, 1e-6);
         }
@@ -282,14 +282,14 @@ TEST_F(ConvertedTotals, TotalsWithoutAUsableRateAreMixed)
     };
     const Case cases[] = {
         {"no rate stored", "", false},
-        {"a rate to another currency only", rate("EUR", "GBP", "0.9"), false},
-        {"a zero rate", rate("EUR", "USD", "0"), false},
+        {"a rate to another currency only", vltest::spotRate("EUR", "GBP", "0.9"), false},
+        {"a zero rate", vltest::spotRate("EUR", "USD", "0"), false},
         // Play money is never converted into real money.
-        {"the dollar table in play money", rate("EUR", "USD", "1.5"), true},
+        {"the dollar table in play money", vltest::spotRate("EUR", "USD", "1.5"), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        storeRates(c.rates);
+        vltest::storeSpotRates(c.rates);
         scalar("UPDATE holdem_limit SET limit_currency = '" + std::string(c.dollarsToPlayMoney ? "PLY" : "USD") +
                "' WHERE id_limit = " + dollarLimit + " RETURNING id_limit");
         for (bool cache : {false, true}) {
@@ -305,8 +305,8 @@ TEST_F(ConvertedTotals, TotalsWithoutAUsableRateAreMixed)
 }
 
 // Tournament results are money in the tournament's currency: a player's
-// pound and dollar tournaments are added at the stored rate, and are mixed
-// without it.
+// pound and dollar tournaments, and his prizes of them on their last hands,
+// are added at the stored rate, and are mixed without it.
 TEST_F(ConvertedTotals, TournamentResultsInSeveralCurrenciesAreAddedAtTheStoredRate)
 {
     import({"tour/Stars/Flop/NLHE-GBP-MTT-201107-\xc2\xa3" "5 + \xc2\xa3" "0.50.txt",
@@ -317,29 +317,49 @@ TEST_F(ConvertedTotals, TournamentResultsInSeveralCurrenciesAreAddedAtTheStoredR
     EXPECT_EQ(scalar("SELECT string_agg(tourney_no || '=' || coalesce(tourney_currency, ''), ',' ORDER BY "
                      "tourney_no) FROM tourney_holdem_summary"),
               "411616316=GBP,999999999=USD");
-    auto net = [this](const char* currency) {
-        return std::stod(scalar(
-            "SELECT COALESCE(sum(COALESCE(r.amt_won, 0) - COALESCE(t.amt_buyin, 0) - COALESCE(t.amt_rake, 0) - "
-            "COALESCE(r.amt_rebuy, 0) - COALESCE(r.amt_addon, 0)), 0) FROM tourney_holdem_results r JOIN "
-            "tourney_holdem_summary t ON t.id_tourney = r.id_tourney JOIN player p ON p.id_player = r.id_player "
-            "WHERE p.player_name = 'Hero' AND t.tourney_currency = '" + std::string(currency) + "'"));
+    // The dollar tournament pays Hero $40; the pound one pays him £40.
+    ASSERT_EQ(scalar("UPDATE tourney_holdem_results r SET amt_won = 40 FROM tourney_holdem_summary t, player p WHERE "
+                     "t.id_tourney = r.id_tourney AND p.id_player = r.id_player AND p.player_name = 'Hero' AND "
+                     "t.tourney_no = 411616316 RETURNING r.amt_won"),
+              "40.00");
+    ASSERT_EQ(scalar("SELECT string_agg(t.tourney_currency || '=' || r.amt_won, ',' ORDER BY t.tourney_no) FROM "
+                     "tourney_holdem_results r JOIN tourney_holdem_summary t USING (id_tourney) JOIN player p USING "
+                     "(id_player) WHERE p.player_name = 'Hero'"),
+              "GBP=40.00,USD=40.00");
+    // Hero's net won and cost of the tournaments of one currency.
+    auto sum = [this](const std::string& amount, const char* currency) {
+        return std::stod(scalar("SELECT COALESCE(sum(" + amount + "), 0) FROM tourney_holdem_results r JOIN "
+                                "tourney_holdem_summary t ON t.id_tourney = r.id_tourney JOIN player p ON "
+                                "p.id_player = r.id_player WHERE p.player_name = 'Hero' AND t.tourney_currency = '" +
+                                currency + "'"));
     };
+    const std::string paid = "COALESCE(t.amt_buyin, 0) + COALESCE(t.amt_rake, 0) + COALESCE(r.amt_rebuy, 0) + "
+                             "COALESCE(r.amt_addon, 0)";
+    auto net = [&](const char* currency) { return sum("COALESCE(r.amt_won, 0) - (" + paid + ")", currency); };
+    auto cost = [&](const char* currency) { return sum(paid, currency); };
     const double pounds = net("GBP"), dollars = net("USD");
     const double tournaments = std::stod(scalar("SELECT count(*) FROM tourney_holdem_results r JOIN player p ON "
                                                 "p.id_player = r.id_player WHERE p.player_name = 'Hero'"));
     ASSERT_NE(pounds, 0) << "Hero's pound tournament";
     ASSERT_NE(dollars, 0) << "Hero's dollar tournament";
 
-    storeRates(rate("GBP", "USD", "1.6"));
+    vltest::storeSpotRates(vltest::spotRate("GBP", "USD", "1.6"));
     const Shown converted = run("Holdem Tournament Tournaments", "Totals", "Hero", false);
     EXPECT_NEAR(converted.value.at("Net Won"), pounds * 1.6 + dollars, 1e-6);
     EXPECT_NEAR(number(converted.text.at("Net Won")), pounds * 1.6 + dollars, 0.005 + 1e-9);
     EXPECT_NEAR(converted.value.at("$/Tournament"), (pounds * 1.6 + dollars) / tournaments, 1e-4);
+    const double roi = (pounds * 1.6 + dollars) / (cost("GBP") * 1.6 + cost("USD")) * 100;
+    EXPECT_NEAR(number(converted.text.at("ROI")), roi, 0.05 + 1e-9);
+    const Shown prizes = run("Holdem Tournament Hand", "Totals", "Hero", false);
+    EXPECT_NEAR(prizes.value.at("Prize Won"), 40 * 1.6 + 40, 1e-6);
+    EXPECT_NEAR(number(prizes.text.at("Prize Won")), 40 * 1.6 + 40, 1e-9);
 
-    storeRates("");
+    vltest::storeSpotRates("");
     const Shown unrated = run("Holdem Tournament Tournaments", "Totals", "Hero", false);
     EXPECT_EQ(unrated.text.at("Net Won"), "mixed");
     EXPECT_EQ(unrated.text.at("$/Tournament"), "mixed");
+    EXPECT_EQ(unrated.text.at("ROI"), "mixed");
+    EXPECT_EQ(run("Holdem Tournament Hand", "Totals", "Hero", false).text.at("Prize Won"), "mixed");
 }
 
 // Big blinds won per 100 hands of tournament hands, whose big blinds are 30
