@@ -25,6 +25,7 @@
 #include <string>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 using DatabaseVariables = HandHistoryDatabaseImport::DatabaseVariables;
@@ -988,6 +989,26 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
     // changes the row in that slice's transaction, the only one that sees it.
     std::unordered_map<int, int> newIn;
     bool newWritten = false;
+    // The players the summary places, and how many places it gives: a
+    // summary that places every entrant leaves no place for anyone else.
+    std::unordered_set<int> placed;
+    int placesGiven = 0;
+    for (int i = 0; i < places; ++i)
+        if (summaryInfo.places.access(i).place >= 1)
+            ++placesGiven;
+    const bool everyEntrantPlaced = t.players > 0 && placesGiven >= t.players;
+    // Whether the stored finishes already place every entrant of a final
+    // count (read with the stored rows).
+    auto storedPlaceEveryone = [&]() {
+        if (!t.count_final || t.players <= 0)
+            return false;
+        int finishes = 0;
+        for (const auto& row : stored)
+            if (row.second.finish >= 1)
+                ++finishes;
+        return finishes >= t.players;
+    };
+    bool storedComplete = false;
     for (int from = 0; from < places; from += slicePlaces) {
         const int to = std::min(places, from + slicePlaces);
         std::vector<const wxString*> names(to - from);
@@ -1017,6 +1038,7 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
                 reportProgress(wxString::Format("\t\t\t%d players processed", i));
             const HandHistoryDatabase::tourney_place_info& place = summaryInfo.places.access(i);
             const int alias = aliases.access(i - from);
+            placed.insert(alias);
             if (addTourneyPlayerKey(t, searches[i - from])) {
                 if (slices)
                     newIn.emplace(alias, from / slicePlaces);
@@ -1035,8 +1057,10 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
                 newRows += '\n';
                 continue;
             }
-            if (!storedRead)
+            if (!storedRead) {
                 readStored();
+                storedComplete = !isSummary && storedPlaceEveryone();
+            }
             // A player without a stored row counts as one with every value 0.
             const auto found = stored.find(alias);
             const ResultValues s = found == stored.end() ? ResultValues() : found->second;
@@ -1054,6 +1078,14 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
                 v.rebuys = (s.rebuys < 1 && isSummary) ? place.rebuy_count : s.rebuys;
                 v.addons = (s.addons < 1 && isSummary) ? place.addon_count : s.addons;
                 v.seat = s.seat || place.place_flag;
+                // A hand's finish line for a player whom the stored summary
+                // does not place, where it places every entrant, names one
+                // of them otherwise: it adds no place.
+                if (storedComplete && s.finish < 1) {
+                    v.finish = s.finish;
+                    v.won = s.won;
+                    v.seat = s.seat;
+                }
             } else {
                 v.finish = place.place >= 1 ? place.place : s.finish;
                 v.won = place.winnings;
@@ -1075,6 +1107,21 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
             newWritten = newWritten || !newRows.empty();
             slice.results.swap(newRows);
             slices->send(std::move(slice));
+        }
+    }
+    // A first summary that places every entrant is the whole record: the
+    // finishes and prizes stored before it (a detection's estimates from the
+    // hands alone) for players it does not place are taken back, as they
+    // would not have been given with the summary there first; the detection
+    // after the import reads the tournament again with the summary's facts.
+    if (isSummary && !summaryBefore && everyEntrantPlaced) {
+        if (!storedRead)
+            readStored();
+        for (const auto& [alias, s] : stored) {
+            if (placed.count(alias) || (s.finish < 1 && s.won <= 0.001 && !s.seat))
+                continue;
+            updates[alias] = wxString::Format("%d\t0\t0.00\t%.2f\t%.2f\t%d\t%d\tf\n", alias, s.rebuy, s.addon,
+                                              s.rebuys, s.addons);
         }
     }
     // Every slice is taken (or refused) before the rest is sent: the rows of
@@ -1220,6 +1267,11 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
                                          " players not read again: " + wxString::FromUTF8(e.what()));
         }
     }
+    // A stored summary's count of entrants is final, as a later run reads
+    // it back: the players of hands read after it in this run do not raise
+    // it either, so that one run and two store the same count.
+    if (isSummary && !t.summary.empty() && t.players > 0)
+        t.count_final = true;
     second = SmartPointer<Connection>();
     waitForEmpty();
     if (unchanged)

@@ -266,48 +266,67 @@ TEST_F(DetectAfterImport, TheAutoImportDetectsAnEndedTournamentWhenAsked)
 }
 
 // One tournament's hand file and summary give the same stored rows whichever
-// is imported first: the summary's buy-in, fee and entrants hold, and
-// detection reads only what is stored.
+// is imported first, or both in one run: the summary's buy-in, fee and
+// entrants hold, and detection reads only what is stored. Where the summary
+// places every entrant, a player of the hands it does not name (the hands'
+// winner "Player0" of a summary naming "Player0 snake bit") keeps no place
+// that a detection of the hands alone estimated.
 TEST_F(DetectAfterImport, TheOrderOfAHandFileAndItsSummaryChangesNothing)
 {
     ImportOptions::detectOnCompletion(true);
-    const std::string hands = vltest::fixturesDir() + "/handhistories/tour/Stars/Flop/NLHE-9max-MTT-USD-2.50-201305.KO.txt";
-    const std::string summary =
-        vltest::fixturesDir() + "/handhistories/summaries/Stars/NLHE-9max-MTT-USD-2.50-201305.KO.v2.txt";
-    const std::string rows =
-        "SELECT s.tourney_no || ' ' || s.amt_buyin || ' ' || s.amt_rake || ' ' || s.cnt_players || ' ' || "
-        "coalesce(t.description, '') || ' ' || coalesce(s.tourney_currency, '') FROM tourney_holdem_summary s "
-        "LEFT JOIN tourney_table_type t USING (id_table_type) WHERE s.tourney_no = 734695129";
-    const std::string results =
-        "SELECT count(*) || ' ' || coalesce(sum(amt_won), 0) || ' ' || coalesce(sum(val_finish), 0) FROM "
-        "tourney_holdem_results";
-    std::vector<std::string> stored;
-    for (bool handsFirst : {true, false}) {
-        SCOPED_TRACE(handsFirst ? "hand file first" : "summary first");
-        m_db = std::make_unique<vltest::PgTestDatabase>();
-        ASSERT_TRUE(
-            ConnectionManager::inst()->setActiveDatabase(dbtest::addDatabase("TourneyDetect", m_db->name()), true));
-        for (const std::string& file : handsFirst ? std::vector{hands, summary} : std::vector{summary, hands}) {
-            Array<wxString> files;
-            files.append(wxString::FromUTF8(file));
-            ASSERT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
-            ASSERT_TRUE(vltest::waitForManualImport(120000));
+    const std::string tour = vltest::fixturesDir() + "/handhistories/tour/";
+    const std::string summaries = vltest::fixturesDir() + "/handhistories/summaries/";
+    struct Case
+    {
+        std::string hands, summary, number, expected;
+    } const cases[] = {
+        {tour + "Stars/Flop/NLHE-9max-MTT-USD-2.50-201305.KO.txt", summaries + "Stars/NLHE-9max-MTT-USD-2.50-201305.KO.v2.txt",
+         "734695129", "734695129 2.00 0.20 6643"},
+        {tour + "FTP/Flop/NLHE-9max-play-STT-201301.txt", summaries + "FTP/NLHE-9max-play-STT-201301.hero.cashes.txt",
+         "247472173", "247472173 0.00 0.00 9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        const std::string rows =
+            "SELECT s.tourney_no || ' ' || s.amt_buyin || ' ' || s.amt_rake || ' ' || s.cnt_players || ' ' || "
+            "coalesce(t.description, '') || ' ' || coalesce(s.tourney_currency, '') FROM tourney_holdem_summary s "
+            "LEFT JOIN tourney_table_type t USING (id_table_type) WHERE s.tourney_no = " + c.number;
+        const std::string results =
+            "SELECT count(*) || ' ' || coalesce(sum(amt_won), 0) || ' ' || coalesce(sum(val_finish), 0) || ' ' || "
+            "string_agg(p.player_name || '=' || r.val_finish, ',' ORDER BY p.player_name) FROM "
+            "tourney_holdem_results r JOIN player p ON p.id_player = r.id_player";
+        const std::vector<std::pair<const char*, std::vector<std::vector<std::string>>>> ways = {
+            {"hand file first", {{c.hands}, {c.summary}}},
+            {"summary first", {{c.summary}, {c.hands}}},
+            {"summary and hand file in one run", {{c.summary, c.hands}}},
+        };
+        std::vector<std::string> stored;
+        for (const auto& [way, runs] : ways) {
+            SCOPED_TRACE(way);
+            m_db = std::make_unique<vltest::PgTestDatabase>();
+            ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(dbtest::addDatabase("TourneyDetect", m_db->name()),
+                                                                     true));
+            for (const std::vector<std::string>& run : runs) {
+                Array<wxString> files;
+                for (const std::string& file : run)
+                    files.append(wxString::FromUTF8(file));
+                ASSERT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
+                ASSERT_TRUE(vltest::waitForManualImport(120000));
+            }
+            stored.push_back(m_db->scalar(rows) + " / " + m_db->scalar(results));
+            EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
         }
-        stored.push_back(m_db->scalar(rows) + " / " + m_db->scalar(results));
-        EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
+        for (size_t way = 1; way < stored.size(); ++way)
+            EXPECT_EQ(stored[0], stored[way]) << ways[way].first;
+        EXPECT_EQ(stored[1].substr(0, c.expected.size()), c.expected);
     }
-    EXPECT_EQ(stored[0], stored[1]);
-    EXPECT_EQ(stored[1].substr(0, stored[1].find(" MTT")), "734695129 2.00 0.20 6643");
 }
 
 // Every tournament of the fixtures is stored the same whether its hand files
 // are imported in one run and its summaries in a later one, or the
-// summaries first: its type and seats, entrants, buy-in, fee, currency,
-// times and hands, and each player's finish, prize, rebuys, add-ons and
-// seat. One tournament is left out: Full Tilt's play-money sit-and-go
-// 247472173, whose summary names its winner "Player0 snake bit" where the
-// hands name "Player0", so that the summary does not place the hands'
-// winner and the place the detection of the hands alone gave him stays.
+// summaries first, or all in one run in either order: its type and seats,
+// entrants, buy-in, fee, currency, times and hands, and each player's
+// finish, prize, rebuys, add-ons and seat.
 TEST_F(DetectAfterImport, EveryTournamentIsStoredTheSameWhicheverFileCameFirst)
 {
     Options::setString("General", "UpdateServiceAddress", "");
@@ -341,8 +360,16 @@ TEST_F(DetectAfterImport, EveryTournamentIsStoredTheSameWhicheverFileCameFirst)
         "'holdem' g, * FROM tourney_holdem_results UNION ALL SELECT 'omaha', * FROM tourney_omaha_results) r JOIN " +
         games + " s ON s.id_tourney = r.id_tourney AND s.g = r.g JOIN player p ON p.id_player = r.id_player) q";
 
+    Array<wxString> handsThenSummaries = hands, summariesThenHands = summaries;
+    for (int i = 0; i < summaries.getSize(); ++i)
+        handsThenSummaries.append(summaries.access(i));
+    for (int i = 0; i < hands.getSize(); ++i)
+        summariesThenHands.append(hands.access(i));
     const std::vector<std::pair<const char*, std::vector<Array<wxString>>>> ways = {
-        {"hands first", {hands, summaries}}, {"summaries first", {summaries, hands}}};
+        {"hands first", {hands, summaries}},
+        {"summaries first", {summaries, hands}},
+        {"hands then summaries in one run", {handsThenSummaries}},
+        {"summaries then hands in one run", {summariesThenHands}}};
     std::vector<std::vector<std::string>> stored;
     for (const auto& [way, runs] : ways) {
         SCOPED_TRACE(way);
@@ -357,8 +384,7 @@ TEST_F(DetectAfterImport, EveryTournamentIsStoredTheSameWhicheverFileCameFirst)
         for (const std::string& query : {tournaments, results}) {
             std::stringstream lines(m_db->scalar(query));
             for (std::string line; std::getline(lines, line);)
-                if (line.find("|247472173|") == std::string::npos)
-                    rows.push_back(line);
+                rows.push_back(line);
         }
         stored.push_back(rows);
         EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
