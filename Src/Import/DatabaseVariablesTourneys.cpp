@@ -1008,7 +1008,13 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
                 ++finishes;
         return finishes >= t.players;
     };
+    // A hand's finish lines (not a summary) give no place to a player whom
+    // the stored finishes leave out where they place every entrant.
     bool storedComplete = false;
+    if (!isSummary && t.count_final && t.players > 0 && (int)t.player_list.size() >= t.players) {
+        readStored();
+        storedComplete = storedPlaceEveryone();
+    }
     for (int from = 0; from < places; from += slicePlaces) {
         const int to = std::min(places, from + slicePlaces);
         std::vector<const wxString*> names(to - from);
@@ -1047,20 +1053,18 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
                 column(alias);
                 column(owns.access(i - from));
                 newRows += dates;
-                column(place.place);
-                amount(place.winnings);
+                column(storedComplete ? 0 : place.place);
+                amount(storedComplete ? 0.0 : place.winnings);
                 amount(isSummary ? place.rebuy_amount : 0.0);
                 amount(isSummary ? place.addon_amount : 0.0);
                 column(isSummary ? place.rebuy_count : 0);
                 column(isSummary ? place.addon_count : 0);
-                newRows += place.place_flag ? 't' : 'f';
+                newRows += place.place_flag && !storedComplete ? 't' : 'f';
                 newRows += '\n';
                 continue;
             }
-            if (!storedRead) {
+            if (!storedRead)
                 readStored();
-                storedComplete = !isSummary && storedPlaceEveryone();
-            }
             // A player without a stored row counts as one with every value 0.
             const auto found = stored.find(alias);
             const ResultValues s = found == stored.end() ? ResultValues() : found->second;

@@ -269,13 +269,39 @@ TEST_F(DetectAfterImport, TheAutoImportDetectsAnEndedTournamentWhenAsked)
 // is imported first, or both in one run: the summary's buy-in, fee and
 // entrants hold, and detection reads only what is stored. Where the summary
 // places every entrant, a player of the hands it does not name (the hands'
-// winner "Player0" of a summary naming "Player0 snake bit") keeps no place
-// that a detection of the hands alone estimated.
+// winner "Player0" of a summary naming "Player0 snake bit"; "Bob" of a
+// summary naming "Robert", whose finish line the hand writes) keeps no
+// place, neither one that a detection of the hands alone estimated nor one
+// of a hand's finish line.
 TEST_F(DetectAfterImport, TheOrderOfAHandFileAndItsSummaryChangesNothing)
 {
     ImportOptions::detectOnCompletion(true);
     const std::string tour = vltest::fixturesDir() + "/handhistories/tour/";
     const std::string summaries = vltest::fixturesDir() + "/handhistories/summaries/";
+    vltest::TempDir dir;
+    vltest::writeFile(dir.file("hand.txt"),
+                      "PokerStars Hand #1: Tournament #99, $10+$1 USD Hold'em No Limit - Level I (10/20) - 2010/01/05 "
+                      "20:15:00 ET\n"
+                      "Table '99 1' 9-max Seat #1 is the button\n"
+                      "Seat 1: Ann (1500 in chips)\nSeat 2: Bob (1500 in chips)\nSeat 3: Cid (1500 in chips)\n"
+                      "Ann: posts small blind 10\nBob: posts big blind 20\n*** HOLE CARDS ***\n"
+                      "Cid: raises 1480 to 1500 and is all-in\nAnn: calls 1490 and is all-in\n"
+                      "Bob: calls 1480 and is all-in\n*** FLOP *** [2c 3d 4h]\n*** TURN *** [2c 3d 4h] [5s]\n"
+                      "*** RIVER *** [2c 3d 4h 5s] [9c]\n*** SHOW DOWN ***\nAnn: shows [Ah Ad] (a straight)\n"
+                      "Bob: shows [Kc Ks] (a pair)\nCid: shows [Qc Qs] (a pair)\nAnn collected 4500 from pot\n"
+                      "Bob finished the tournament in 3rd place and received $6.00.\n"
+                      "Cid finished the tournament in 2nd place and received $9.00.\n"
+                      "Ann wins the tournament and receives $15.00 - congratulations!\n"
+                      "*** SUMMARY ***\nTotal pot 4500 | Rake 0\n"
+                      "Seat 1: Ann (button) (small blind) showed [Ah Ad] and won (4500) with a straight\n"
+                      "Seat 2: Bob (big blind) showed [Kc Ks] and lost with a pair\n"
+                      "Seat 3: Cid showed [Qc Qs] and lost with a pair\n\n");
+    vltest::writeFile(dir.file("summary.txt"),
+                      "PokerStars Tournament #99, No Limit Hold'em\nBuy-In: $10.00/$1.00 USD\n3 players\n"
+                      "Total Prize Pool: $30.00 USD\nTournament started 2010/01/05 20:15:00 ET\n"
+                      "Tournament finished 2010/01/05 20:16:00 ET\n"
+                      " 1: Ann (Canada), $15.00 (50%)\n 2: Cid (Canada), $9.00 (30%)\n"
+                      " 3: Robert (Canada), $6.00 (20%)\n\n");
     struct Case
     {
         std::string hands, summary, number, expected;
@@ -284,6 +310,8 @@ TEST_F(DetectAfterImport, TheOrderOfAHandFileAndItsSummaryChangesNothing)
          "734695129", "734695129 2.00 0.20 6643"},
         {tour + "FTP/Flop/NLHE-9max-play-STT-201301.txt", summaries + "FTP/NLHE-9max-play-STT-201301.hero.cashes.txt",
          "247472173", "247472173 0.00 0.00 9"},
+        {dir.file("hand.txt"), dir.file("summary.txt"), "99",
+         "99 10.00 1.00 3 STT SNG USD / 4 30.00 6 Ann=1,Bob=0,Cid=2,Robert=3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
