@@ -468,3 +468,48 @@ TEST_F(DetectAfterImport, AKnockoutsHandsStoreTheBuyInAndFeeOfItsSummary)
 }
 
 } // namespace
+
+// A tournament's hand file read over two runs, the first ending before its
+// detection (as a run that the server's stop ends does), is stored as the
+// file read in one run: its type, entrants and every player's result.
+TEST_F(DetectAfterImport, AHandFileSplitOverTwoRunsIsStoredAsInOne)
+{
+    const std::string file =
+        vltest::fixturesDir() + "/handhistories/tour/Winamax/Flop/20110305_Freeroll 150%80(5142226)_real_holdem_no-limit.txt";
+    const std::string text = vltest::readFile(file);
+    std::vector<size_t> starts;
+    for (size_t at = text.find("Winamax Poker - "); at != std::string::npos; at = text.find("\nWinamax Poker - ", at + 1))
+        starts.push_back(at == 0 ? 0 : at + 1);
+    ASSERT_EQ(starts.size(), 17u);
+    vltest::TempDir dir;
+    const std::string rows =
+        "SELECT s.cnt_players || ' ' || coalesce(t.description, '') || ' ' || s.hand_no_start || '-' || s.hand_no_end "
+        "|| ' / ' || (SELECT string_agg(p.player_name || '=' || r.val_finish || ':' || r.amt_won, ',' ORDER BY "
+        "p.player_name) FROM tourney_holdem_results r JOIN player p ON p.id_player = r.id_player) FROM "
+        "tourney_holdem_summary s LEFT JOIN tourney_table_type t USING (id_table_type)";
+    std::vector<std::string> stored;
+    // The whole file in one run; then a first run of the first hand, of
+    // half the hands, of all but the last, and of every hand.
+    for (size_t hands : {size_t(0), size_t(1), size_t(9), starts.size() - 1, starts.size()}) {
+        SCOPED_TRACE(hands);
+        m_db = std::make_unique<vltest::PgTestDatabase>();
+        ASSERT_TRUE(
+            ConnectionManager::inst()->setActiveDatabase(dbtest::addDatabase("TourneyDetect", m_db->name()), true));
+        const std::string part = dir.file("part.txt");
+        vltest::writeFile(part, text.substr(0, hands < starts.size() ? starts[hands] : text.size()));
+        for (const std::string& run : {part, file}) {
+            if (hands == 0 && run == part)
+                continue;
+            ImportOptions::detectOnCompletion(run == file);
+            Array<wxString> files;
+            files.append(wxString::FromUTF8(run));
+            ASSERT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
+            ASSERT_TRUE(vltest::waitForManualImport(120000));
+        }
+        stored.push_back(m_db->scalar(rows));
+        EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
+    }
+    EXPECT_EQ(stored[0].rfind("11 MTT (6 max) Super-Turbo ", 0), 0u) << stored[0];
+    for (size_t i = 1; i < stored.size(); ++i)
+        EXPECT_EQ(stored[i], stored[0]);
+}
