@@ -518,6 +518,9 @@ bool DatabaseVariables::processTourney(wxString tourneyNo, int* tourneyId, HandH
     tourney_info& t = m_tourneys.access(index);
     *tourneyId = t.id;
     bool changed = false;
+    // The first hands of a tournament read from its summary alone.
+    if (t.first_hand == "0" && !t.summary.empty())
+        t.retype = true;
     if (t.first_hand == "0" || compareHandNo(t.first_hand, hand.hand_no) > 0) {
         t.first_hand = hand.hand_no;
         changed = true;
@@ -714,6 +717,17 @@ bool DatabaseVariables::tourneyHasHands(const wxString& tourneyNo, const wxStrin
     return index >= 0 && m_tourneys.access(index).first_hand != "0";
 }
 
+bool DatabaseVariables::takeRetype(const wxString& tourneyNo, const wxString& game, int site)
+{
+    wxMutexLocker lock(m_lock);
+    const int index = findTourney(tourneyNo, prefixOfHand(game), site);
+    if (index < 0)
+        return false;
+    const bool retype = m_tourneys.access(index).retype;
+    m_tourneys.access(index).retype = false;
+    return retype;
+}
+
 bool DatabaseVariables::processTourneySummary(HandHistoryDatabase::tourney_summary_info const& summaryInfo,
                                               bool isSummary, wxString& text, wxString& error, bool* unchanged)
 {
@@ -845,14 +859,17 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
                    t.table_type != before.tableType || t.type != before.type || !sameTime(t.start, before.start) ||
                    !sameTime(t.end, before.end) || t.currency != before.currency || (isSummary && text != t.summary);
     // A summary that brings new facts to a tournament whose hands are stored
-    // puts its type in place of the one detected from the hands alone: the
-    // detection after the import reads it with the summary's facts (and
-    // keeps the flags the site's rules retain, a satellite's), as it does
-    // when the summary came first. The same summary again changes nothing.
-    if (!m_overwriteSummary && isSummary && differs && tableType != 0 && t.table_type != tableType &&
-        t.first_hand != "0") {
-        t.table_type = tableType;
-        changed = true;
+    // puts its type in place of the one detected from the hands alone, and
+    // the detection after the import decides the type again from all the
+    // facts (keeping the flags the site's rules retain, a satellite's), as
+    // it does when the summary came first. The same summary again changes
+    // nothing.
+    if (isSummary && differs && t.first_hand != "0") {
+        t.retype = true;
+        if (!m_overwriteSummary && tableType != 0 && t.table_type != tableType) {
+            t.table_type = tableType;
+            changed = true;
+        }
     }
     changed = changed && differs;
     if (changed) {

@@ -778,16 +778,21 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& han
 
 void HandHistoryDatabaseImport::noteTourney(int siteId, const wxString& tourneyNo, const wxString& game)
 {
+    const bool retype = m_mainVars && m_mainVars->takeRetype(tourneyNo, game, siteId);
     for (int i = 0; i < m_tournies.getSize(); ++i)
     {
-        const tourney_info& t = m_tournies.access(i);
+        tourney_info& t = m_tournies.access(i);
         if (t.site_id == siteId && t.tourney_no == tourneyNo && t.game.IsSameAs(game, false))
+        {
+            t.retype = t.retype || retype;
             return;
+        }
     }
     tourney_info t;
     t.site_id = siteId;
     t.tourney_no = tourneyNo;
     t.game = game;
+    t.retype = retype;
     m_tournies.append(t);
 }
 

@@ -60,20 +60,18 @@ public:
 };
 
 // Detection after an import: one detector per tournament, given the file
-// the tournament was read from. The type it finds replaces a stored one: a
-// summary's type is read from its entrants alone, and the detection reads
-// the summary's facts with the hands' (their table size, their texts), so
-// that the stored type is the same whichever file came first.
+// the tournament was read from; the type it finds replaces a stored one when
+// the import says so.
 class ImportDetection : public ImportTourneyDetection
 {
 public:
     wxString detect(SmartPointer<Connection> connection, int siteId, const wxString& tourneyNo,
-                    const wxString& game, const wxString& fileName, bool, wxString& desc) override
+                    const wxString& game, const wxString& fileName, bool overwriteSummary, wxString& desc) override
     {
         TourneyDetect detector;
         detector.setConn(connection);
         detector.m_strHHFilename = fileName;
-        return detector.execute(siteId, tourneyNo, game, false, desc, true, true, true);
+        return detector.execute(siteId, tourneyNo, game, false, desc, overwriteSummary, true, true);
     }
 };
 

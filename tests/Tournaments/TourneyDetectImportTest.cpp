@@ -350,6 +350,43 @@ TEST_F(DetectAfterImport, TheOrderOfAHandFileAndItsSummaryChangesNothing)
     }
 }
 
+// A stored type (one a user gave, here written straight into the row) is
+// kept by the detection after an import that brings nothing of a new kind
+// (the hand file read again), unless the overwrite option is set; the
+// summary that came with the hands had its type decided from all the facts
+// either way.
+TEST_F(DetectAfterImport, TheOverwriteOptionKeepsAStoredTypeFromADetectionThatBringsNothingNew)
+{
+    ImportOptions::detectOnCompletion(true);
+    const std::string hands = vltest::fixturesDir() + "/handhistories/tour/Stars/Flop/NLHE-4max-MTT-USD-2-201305.shootout.txt";
+    const std::string summary =
+        vltest::fixturesDir() + "/handhistories/summaries/Stars/NLHE-4max-MTT-USD-2-201305.shootout.txt";
+    auto importRun = [](const std::vector<std::string>& names) {
+        Array<wxString> files;
+        for (const std::string& name : names)
+            files.append(wxString::FromUTF8(name));
+        ASSERT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
+        ASSERT_TRUE(vltest::waitForManualImport(120000));
+    };
+    const std::string type = "SELECT t.description FROM tourney_holdem_summary s JOIN tourney_table_type t USING "
+                             "(id_table_type) WHERE s.tourney_no = 734703906";
+    for (bool overwrite : {false, true}) {
+        SCOPED_TRACE(overwrite ? "overwrite" : "keep");
+        m_db = std::make_unique<vltest::PgTestDatabase>();
+        ASSERT_TRUE(
+            ConnectionManager::inst()->setActiveDatabase(dbtest::addDatabase("TourneyDetect", m_db->name()), true));
+        ImportOptions::overwriteTournamentSummary(overwrite);
+        importRun({summary, hands});
+        EXPECT_EQ(m_db->scalar(type), "MTT (4 max) SHOOTOUT");
+        m_db->exec("INSERT INTO tourney_table_type VALUES (900, 'Given', 1, 4, 'N', ''); UPDATE tourney_holdem_summary "
+                   "SET id_table_type = 900 WHERE tourney_no = 734703906;");
+        importRun({hands});
+        EXPECT_EQ(m_db->scalar(type), overwrite ? "MTT (4 max) SHOOTOUT" : "Given");
+        EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
+    }
+    ImportOptions::overwriteTournamentSummary(false);
+}
+
 // Every tournament of the fixtures is stored the same whether its hand files
 // are imported in one run and its summaries in a later one, or the
 // summaries first, or all in one run in either order: its type and seats,
