@@ -93,6 +93,8 @@ protected:
                                 "count(*) FROM tourney_omaha_hand_summary)"));
     }
     std::string scalar(const std::string& sql) { return m_db->scalar(sql); }
+    // The whole-database check over what the test stored.
+    void expectStoredRowsConsistent() { EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo()); }
 
 private:
     std::unique_ptr<vltest::PgTestDatabase> m_db;
