@@ -89,6 +89,23 @@ protected:
         ASSERT_TRUE(vltest::waitForManualImport(120000));
     }
 
+    // A run of every file whose writer loses its connection at the count-th
+    // write that starts with start, and every write after it.
+    void importStoppedAt(const wxString& start, int count)
+    {
+        auto seen = std::make_shared<std::atomic<int>>(0);
+        auto stopped = std::make_shared<std::atomic<bool>>(false);
+        DatabaseVariables::setWriteHookForTests([=](const wxString& sql) {
+            if (!*stopped && sql.Contains(start) && ++*seen == count)
+                *stopped = true;
+            if (*stopped)
+                throw ConnectionLostException("Connection Lost to Database: stopped by the test");
+        });
+        importAll();
+        EXPECT_TRUE(*stopped) << "the stop was never reached";
+        DatabaseVariables::setWriteHookForTests(nullptr);
+    }
+
     // A fresh database made active.
     std::unique_ptr<vltest::PgTestDatabase> freshDatabase(const char* name)
     {
@@ -132,19 +149,7 @@ TEST_F(StoppedImport, ARunStoppedAtAnyWriteIsMadeWholeByTheNextImport)
     for (const auto& stop : stops) {
         SCOPED_TRACE(stop.where);
         auto db = freshDatabase("StopAt");
-        auto seen = std::make_shared<std::atomic<int>>(0);
-        auto stopped = std::make_shared<std::atomic<bool>>(false);
-        const wxString start = stop.start;
-        const int count = stop.count;
-        DatabaseVariables::setWriteHookForTests([=](const wxString& sql) {
-            if (!*stopped && sql.Contains(start) && ++*seen == count)
-                *stopped = true;
-            if (*stopped)
-                throw ConnectionLostException("Connection Lost to Database: stopped by the test");
-        });
-        importAll();
-        EXPECT_TRUE(*stopped) << "the stop was never reached";
-        DatabaseVariables::setWriteHookForTests(nullptr);
+        importStoppedAt(stop.start, stop.count);
 
         importAll();
         EXPECT_EQ(ImportManual::inst()->getErrorCount(), 0);
@@ -251,19 +256,7 @@ TEST_F(StoppedImport, ATournamentStoppedAtAnyWriteIsDetectedAsAfterACleanImport)
     for (const auto& stop : stops) {
         SCOPED_TRACE(testing::Message() << stop.start << " #" << stop.count);
         auto db = freshDatabase("StopTourneyAt");
-        auto seen = std::make_shared<std::atomic<int>>(0);
-        auto stopped = std::make_shared<std::atomic<bool>>(false);
-        const wxString start = stop.start;
-        const int count = stop.count;
-        DatabaseVariables::setWriteHookForTests([=](const wxString& sql) {
-            if (!*stopped && sql.Contains(start) && ++*seen == count)
-                *stopped = true;
-            if (*stopped)
-                throw ConnectionLostException("Connection Lost to Database: stopped by the test");
-        });
-        importAll();
-        EXPECT_TRUE(*stopped) << "the stop was never reached";
-        DatabaseVariables::setWriteHookForTests(nullptr);
+        importStoppedAt(stop.start, stop.count);
 
         importAll();
         EXPECT_EQ(db->scalar(tournament), clean);
