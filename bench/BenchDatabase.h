@@ -36,11 +36,15 @@ struct BenchDatabase
         return PostgresConnection::destroyDatabase(name, host, port, user, password, error);
     }
 
-    // The database's entry in the options, named "Bench".
-    void enter() const
+    // The database's entry in the options, named "Bench" unless named: the
+    // entry of that name an earlier run left in the program's settings
+    // file, or a new one.
+    void enter(const wxString& entry = "Bench") const
     {
-        const int index = DatabaseOptions::indexMax();
-        DatabaseOptions::name(index, "Bench");
+        int index = DatabaseOptions::indexFromName(entry);
+        if (index < 0)
+            index = DatabaseOptions::indexMax();
+        DatabaseOptions::name(index, entry);
         DatabaseOptions::type(index, "postgres");
         DatabaseOptions::postgresDatabase(index, name);
         DatabaseOptions::postgresServer(index, host);
@@ -48,11 +52,11 @@ struct BenchDatabase
         DatabaseOptions::postgresUser(index, user);
     }
 
-    // "Bench" made the active database (its schema made or brought up to
-    // date on the way); false when the pool refuses it.
-    static bool activate()
+    // The entry ("Bench" unless named) made the active database (its schema
+    // made or brought up to date on the way); false when the pool refuses it.
+    static bool activate(const wxString& entry = "Bench")
     {
-        return ConnectionManager::inst()->setActiveDatabase("Bench", true);
+        return ConnectionManager::inst()->setActiveDatabase(entry, true);
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "Foundation/DateUtil.h"
 #include "Foundation/FileUtil.h"
 #include "Foundation/Log.h"
+#include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
 #include "Foundation/Xml.h"
 #include "Notes/Notes.h"
@@ -14,6 +15,11 @@
 #include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+
+#include <map>
+#include <set>
+#include <string_view>
+#include <unordered_set>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -227,12 +233,53 @@ wxString escapeBareAmpersands(const wxString& text)
 // ---------------------------------------------------------------------------
 // Notes
 
+namespace {
+
+// A note's target in the notes table: its type code and its id (id_x).
+struct NoteTarget
+{
+    wxString type;
+    int id = 0;
+};
+
+// A note of a target as noteExists compares it: the text and the moment.
+struct NoteEntry
+{
+    NoteTarget target;
+    wxString text;
+    bool dated = false;
+    wxLongLong_t ticks = 0;
+
+    NoteEntry(const NoteTarget& on, const wxString& note, const wxDateTime& date)
+        : target(on), text(note), dated(date.IsValid()), ticks(dated ? date.GetValue().GetValue() : 0)
+    {
+    }
+    bool operator==(const NoteEntry& other) const
+    {
+        return target.id == other.target.id && dated == other.dated && ticks == other.ticks &&
+               target.type == other.target.type && text == other.text;
+    }
+};
+
+struct NoteEntryHash
+{
+    size_t operator()(const NoteEntry& entry) const
+    {
+        const std::hash<std::basic_string_view<wxStringCharType>> text;
+        return text({entry.text.wx_str(), entry.text.length()}) ^
+               (text({entry.target.type.wx_str(), entry.target.type.length()}) << 1) ^
+               (std::hash<long long>()(entry.ticks) << 2) ^ (static_cast<size_t>(entry.target.id) * 0x9E3779B97F4A7C15ULL);
+    }
+};
+
+} // namespace
+
 bool noteExists(const wxString& note, const wxDateTime& date, const Array<wxString>& notes,
                 const Array<wxDateTime>& dates)
 {
+    const NoteEntry wanted({}, note, date);
     for (int j = 0; j < dates.getSize() && j < notes.getSize(); ++j)
-        if (notes.access(j) == note && dates.access(j).IsValid() == date.IsValid() &&
-            (!date.IsValid() || dates.access(j) == date))
+        if (NoteEntry({}, notes.access(j), dates.access(j)) == wanted)
             return true;
     return false;
 }
@@ -312,20 +359,39 @@ bool exportNotes(const std::vector<Backup::DatabaseChoice>& databases, const wxS
     });
 }
 
-bool mergeNotes(const wxString& configuredName, const wxString& file, const Progress& progress)
+namespace {
+
+// Where a note of the file goes: the target whose notes tell whether it is
+// held already and the target it is added to. They differ only for a
+// player (see NotesMerge::players), where the note may go nowhere.
+struct Placement
 {
-    if (!wxFileName::FileExists(file))
-        return false;
-    SmartPointer<Connection> c = mergeConnection(configuredName, progress, "note", "Restore Notes");
-    if (c.isNull())
-        return false;
-    wxString text;
-    if (!readMergeFile(file, progress, "notes", text))
-        return false;
-    const bool decode = encodedFile(text, "VL_PLAYER_NOTES");
-    report(progress, "Merging Notes..");
-    int merged = 0, total = 0;
-    Notes* store = Notes::inst();
+    NoteTarget checked, given;
+    bool givable = true;
+};
+
+// One <NOTE> element of the file, read.
+struct FileNote
+{
+    const Notes::type_info* info = nullptr;
+    wxString code, id, note;
+    long site = 0;
+    // As the file's date compares with stored dates, and as it is stored.
+    wxDateTime date, stored;
+    // A session's key: table, start, end and player.
+    std::vector<wxString> sessionKey;
+};
+
+bool holdsNul(const wxString& text)
+{
+    return text.find(wxUniChar(0)) != wxString::npos;
+}
+
+// The notes of the file in their order, with the count of elements; the
+// unreadable ones are logged and left out.
+std::vector<FileNote> readNotes(const wxString& text, bool decode, int& total)
+{
+    std::vector<FileNote> notes;
     size_t position = 0;
     while (position < text.length()) {
         const size_t open = text.find("<NOTE ", position);
@@ -338,118 +404,396 @@ bool mergeNotes(const wxString& configuredName, const wxString& file, const Prog
         const size_t close = text.find("</NOTE>", position);
         position = close + 7;
         const wxString element = "<NOTE " + text.substr(open + 6, end - open - 6) + "</NOTE>";
+        FileNote n;
         const wxString type = field(element, "NOTE type=\"", "\"");
-        wxString id = field(element, " id=\"", "\"");
-        long site = 0;
-        field(element, " site_id=\"", "\"").ToLong(&site);
+        n.id = field(element, " id=\"", "\"");
+        field(element, " site_id=\"", "\"").ToLong(&n.site);
         const wxString dateValue = field(element, " date_note=\"", "\"");
-        wxString note = field(element, "\">", "</NOTE>");
+        n.note = field(element, "\">", "</NOTE>");
         if (decode) {
-            id = Xml::decodeEntities(id);
-            note = Xml::decodeEntities(note);
+            n.id = Xml::decodeEntities(n.id);
+            n.note = Xml::decodeEntities(n.note);
         }
-        wxDateTime date = wxParseDate(dateValue, false);
-        if (!date.IsValid())
+        n.date = wxParseDate(dateValue, false);
+        if (!n.date.IsValid())
             logMessage("ExportNotes (Error)", "Invalid Date");
         // The moment whose UTC clock is the file's clock: the store keeps
         // dates as UTC clock texts, so it stores the file's text unchanged
         // whatever the local zone and its summer time.
         const wxDateTime fromClock = Notes::fromStoredDateText(dateValue);
-        const wxDateTime stored = fromClock.IsValid() ? fromClock : date;
-        const wxString code = type.Strip(wxString::both);
-        const Notes::type_info* info = Notes::getTypeInfo(code);
-        if (!info)
+        n.stored = fromClock.IsValid() ? fromClock : n.date;
+        n.code = type.Strip(wxString::both);
+        n.info = Notes::getTypeInfo(n.code);
+        if (!n.info)
             continue;
-        const wxString game = info->game;
-        wxString error;
-        auto offer = [&](const Array<wxString>& notes, const Array<wxDateTime>& dates,
-                         const std::function<bool()>& add) {
-            if (noteExists(note, date, notes, dates) || !add())
-                return;
-            report(progress, ".");
-            ++merged;
-        };
-        if (code == "P") {
-            SmartPointer<ResultSet> rs = c->execute("SELECT id_player FROM player WHERE player_name=" + literal(id) +
-                                                        wxString::Format(" AND id_site=%ld", site),
-                                                    error);
-            while (!rs.isNull() && rs->next()) {
-                Array<wxString> notes;
-                Array<wxDateTime> dates;
-                if (!store->getPlayerNotes(c, rs->getInt(0), notes, dates, error))
-                    continue;
-                offer(notes, dates, [&] {
-                    return store->addPlayerNote(c, static_cast<int>(site), id, stored, note, error);
-                });
-            }
-        } else if (code == "HH" || code == "THH" || code == "OH" || code == "TOH") {
-            Array<wxString> notes;
-            Array<wxDateTime> dates;
-            if (store->getHandNotes(c, static_cast<int>(site), id, game, notes, dates, error))
-                offer(notes, dates, [&] {
-                    return store->addHandNote(c, static_cast<int>(site), id, game, stored, note, error);
-                });
-        } else if (code == "THS" || code == "TOS") {
-            long long number = 0;
-            id.ToLongLong(&number);
-            SmartPointer<ResultSet> rs =
-                c->execute(wxString::Format("SELECT id_tourney FROM tourney_%s_summary WHERE tourney_no=%lld AND "
-                                            "id_site=%ld",
-                                            game.Lower(), number, site),
-                           error);
-            while (!rs.isNull() && rs->next()) {
-                const int tourney = rs->getInt(0);
-                Array<wxString> notes;
-                Array<wxDateTime> dates;
-                if (store->getTourneyNotes(c, tourney, game, notes, dates, error))
-                    offer(notes, dates, [&] { return store->addTourneyNote(c, tourney, game, stored, note, error); });
-            }
-        } else {
+        if (n.code == "HS" || n.code == "OS") {
             // table|start|end|player, the player name holding any "|".
-            std::vector<wxString> fields;
-            wxString restOfKey = id;
-            while (fields.size() < 3) {
+            wxString restOfKey = n.id;
+            while (n.sessionKey.size() < 3) {
                 int bar = restOfKey.Find('|');
                 if (bar == wxNOT_FOUND)
                     break;
-                fields.push_back(restOfKey.Left(bar));
+                n.sessionKey.push_back(restOfKey.Left(bar));
                 restOfKey = restOfKey.Mid(bar + 1);
             }
             // An empty player name counts as no fourth field.
-            if (fields.size() < 3 || restOfKey.empty()) {
+            if (n.sessionKey.size() < 3 || restOfKey.empty()) {
                 logMessage("ExportNotes (Error)", "Session Note token error");
                 continue;
             }
-            const wxString prefix = game.Lower();
-            int table = -1, player = -1;
-            SmartPointer<ResultSet> rs =
-                c->execute("SELECT id_table FROM " + prefix + "_table WHERE table_name=" + literal(fields[0]), error);
-            while (!rs.isNull() && rs->next())
-                table = rs->getInt(0);
-            rs = c->execute("SELECT id_player FROM player WHERE player_name=" + literal(restOfKey) +
-                                wxString::Format(" AND id_site=%ld", site),
-                            error);
-            while (!rs.isNull() && rs->next())
-                player = rs->getInt(0);
-            if (table < 0 || player < 0)
+            n.sessionKey.push_back(restOfKey);
+        }
+        notes.push_back(std::move(n));
+    }
+    return notes;
+}
+
+// Runs `head` + "(VALUES rows...)" + `tail` over the rows a batch at a time
+// and hands each result row on.
+bool eachBatch(SmartPointer<Connection>& c, const std::vector<wxString>& rows, const wxString& head,
+               const wxString& tail, const std::function<void(ResultSet&)>& row, wxString& error)
+{
+    constexpr size_t kBatchRows = 10000, kBatchChars = 4 << 20;
+    for (size_t first = 0; first < rows.size();) {
+        wxString sql = head + "(VALUES ";
+        size_t i = first;
+        for (; i < rows.size() && i - first < kBatchRows && (i == first || sql.length() < kBatchChars); ++i)
+            sql += (i == first ? "" : ",") + rows[i];
+        first = i;
+        SmartPointer<ResultSet> rs = c->execute(sql + ")" + tail, error);
+        if (rs.isNull())
+            return false;
+        while (rs->next())
+            row(*rs);
+    }
+    return true;
+}
+
+// The merge of the file's notes: every target found with a few statements
+// for all notes, the targets' notes read once, and the new notes added in
+// batches, all in one transaction that keeps other writers of notes out.
+class NotesMerge
+{
+public:
+    NotesMerge(SmartPointer<Connection>& c, std::vector<FileNote>& notes) : m_c(c), m_notes(notes) {}
+
+    // The count merged; false with error when a statement failed (nothing
+    // is merged then).
+    bool run(const Progress& progress, int& merged, wxString& error)
+    {
+        m_targets.assign(m_notes.size(), {});
+        if (!statement(m_c->begin(), error))
+            return false;
+        // Notes are numbered from their largest id: no other writer may add
+        // one until this merge's are in.
+        const bool ok = statement("LOCK TABLE notes IN SHARE ROW EXCLUSIVE MODE", error) && players(error) &&
+                        hands("Holdem", error) && hands("Omaha", error) && tourneys("Holdem", error) &&
+                        tourneys("Omaha", error) && sessions("Holdem", error) && sessions("Omaha", error) &&
+                        storedNotes(error) && add(progress, merged, error) &&
+                        statement(m_c->commit(), error);
+        if (!ok) {
+            wxString ignored;
+            m_c->execute(m_c->rollback(), ignored);
+            merged = 0;
+        }
+        return ok;
+    }
+
+private:
+    bool statement(const wxString& sql, wxString& error)
+    {
+        SmartPointer<ResultSet> rs = m_c->execute(sql, error);
+        if (rs.isNull() && error.empty())
+            error = "The statement was cancelled.";
+        return !rs.isNull();
+    }
+
+    // Players by site and the name as written, whose notes tell whether the
+    // note is held; the store adds it to the one player of that site whose
+    // search name is the name's (none when there is no such player or more
+    // than one).
+    bool players(wxString& error)
+    {
+        std::vector<wxString> exact, search;
+        for (size_t k = 0; k < m_notes.size(); ++k) {
+            const FileNote& n = m_notes[k];
+            if (n.code != "P" || holdsNul(n.id))
                 continue;
-            rs = c->execute(wxString::Format("SELECT id_session, date_start, date_end FROM %s_table_session_summary "
-                                             "WHERE id_table=%d AND id_site=%ld AND id_player=%d",
-                                             prefix, table, site, player),
-                            error);
-            while (!rs.isNull() && rs->next()) {
-                const wxDateTime start = rs->getDateTime(1), end = rs->getDateTime(2);
+            exact.push_back(wxString::Format("(%zu, ", k) + literal(n.id) + wxString::Format(", %ld)", n.site));
+            search.push_back(wxString::Format("(%zu, ", k) + literal(vlxLower(n.id)) +
+                             wxString::Format(", %d)", static_cast<int>(n.site)));
+        }
+        std::map<size_t, int> given;
+        if (!eachBatch(m_c, search, "SELECT v.k, min(p.id_player), count(*) FROM ",
+                       " AS v(k, search, site) JOIN player p ON p.player_name_search = v.search AND p.id_site = "
+                       "v.site GROUP BY v.k",
+                       [&](ResultSet& row) {
+                           if (row.getInt(2) == 1)
+                               given[static_cast<size_t>(row.getInt(0))] = row.getInt(1);
+                       },
+                       error))
+            return false;
+        return eachBatch(m_c, exact, "SELECT v.k, p.id_player FROM ",
+                         " AS v(k, name, site) JOIN player p ON p.player_name = v.name AND p.id_site = v.site "
+                         "ORDER BY v.k, p.ctid",
+                         [&](ResultSet& row) {
+                             const size_t k = static_cast<size_t>(row.getInt(0));
+                             const auto found = given.find(k);
+                             const NoteTarget checked{"P", row.getInt(1)};
+                             m_targets[k].push_back({checked, {"P", found == given.end() ? 0 : found->second},
+                                                     found != given.end()});
+                         },
+                         error);
+    }
+
+    // Hands by site and number; a number stored as both a cash and a
+    // tournament hand is given the type the store reads for it.
+    bool hands(const wxString& game, wxString& error)
+    {
+        std::vector<wxString> keys;
+        for (size_t k = 0; k < m_notes.size(); ++k) {
+            const FileNote& n = m_notes[k];
+            if (wxString(n.info->key) == "id_hand" && n.info->game == game && vlxIsBigintDigits(n.id))
+                keys.push_back(wxString::Format("(%zu, ", k) + n.id +
+                               wxString::Format(", %d)", static_cast<int>(n.site)));
+        }
+        const wxString g = game.Lower();
+        const wxString letter = game.Left(1);
+        std::map<size_t, std::vector<std::pair<wxString, int>>> found;
+        if (!eachBatch(m_c, keys, "WITH v(k, hand, site) AS ",
+                       " SELECT v.k, 'C', h.id_hand FROM v JOIN " + g + "_hand_summary h ON h.hand_no = v.hand AND "
+                       "h.id_site = v.site UNION ALL SELECT v.k, 'T', h.id_hand FROM v JOIN tourney_" + g +
+                       "_hand_summary h ON h.hand_no = v.hand AND h.id_site = v.site",
+                       [&](ResultSet& row) {
+                           found[static_cast<size_t>(row.getInt(0))].emplace_back(row.getString(1), row.getInt(2));
+                       },
+                       error))
+            return false;
+        for (const auto& [k, kinds] : found) {
+            wxString kind = kinds.front().first;
+            if (kinds.size() > 1) {
+                const FileNote& n = m_notes[k];
+                wxString ignored;
+                const wxString type = Notes::inst()->getHandType(m_c, static_cast<int>(n.site), n.id, game, ignored);
+                if (type.empty())
+                    continue;
+                kind = type.StartsWith("T") ? "T" : "C";
+            }
+            for (const auto& [which, id] : kinds)
+                if (which == kind)
+                    place(k, (kind == "T" ? "T" : "") + letter + "H", id);
+        }
+        return true;
+    }
+
+    bool tourneys(const wxString& game, wxString& error)
+    {
+        std::vector<wxString> keys;
+        for (size_t k = 0; k < m_notes.size(); ++k) {
+            const FileNote& n = m_notes[k];
+            if (wxString(n.info->key) != "id_tourney" || n.info->game != game)
+                continue;
+            long long number = 0;
+            n.id.ToLongLong(&number);
+            keys.push_back(wxString::Format("(%zu, %lld, %ld)", k, number, n.site));
+        }
+        return eachBatch(m_c, keys, "SELECT v.k, t.id_tourney FROM ",
+                         " AS v(k, number, site) JOIN tourney_" + game.Lower() + "_summary t ON t.tourney_no = "
+                         "v.number AND t.id_site = v.site ORDER BY v.k, t.ctid",
+                         [&](ResultSet& row) { place(row.getInt(0), m_notes[row.getInt(0)].code, row.getInt(1)); }, error);
+    }
+
+    // Cash sessions by table name, player name and their times as the file
+    // writes them; of several tables or players of a name the last row
+    // read stands, as a scan reads them.
+    bool sessions(const wxString& game, wxString& error)
+    {
+        std::vector<wxString> keys;
+        for (size_t k = 0; k < m_notes.size(); ++k) {
+            const FileNote& n = m_notes[k];
+            if (wxString(n.info->key) != "id_session" || n.info->game != game || holdsNul(n.sessionKey[0]) ||
+                holdsNul(n.sessionKey[3]))
+                continue;
+            keys.push_back(wxString::Format("(%zu, ", k) + literal(n.sessionKey[0]) + ", " +
+                           literal(n.sessionKey[3]) + wxString::Format(", %ld)", n.site));
+        }
+        const wxString g = game.Lower();
+        return eachBatch(
+            m_c, keys, "WITH v(k, table_name, player_name, site) AS ",
+            " , t AS (SELECT DISTINCT ON (v.k) v.k, tb.id_table FROM v JOIN " + g + "_table tb ON tb.table_name = "
+            "v.table_name ORDER BY v.k, tb.ctid DESC), p AS (SELECT DISTINCT ON (v.k) v.k, pl.id_player FROM v JOIN "
+            "player pl ON pl.player_name = v.player_name AND pl.id_site = v.site ORDER BY v.k, pl.ctid DESC) "
+            "SELECT v.k, s.id_session, s.date_start, s.date_end FROM v JOIN t ON t.k = v.k JOIN p ON p.k = v.k JOIN " +
+            g + "_table_session_summary s ON s.id_table = t.id_table AND s.id_site = v.site AND s.id_player = "
+            "p.id_player WHERE t.id_table >= 0 AND p.id_player >= 0 ORDER BY v.k, s.ctid",
+            [&](ResultSet& row) {
+                const size_t k = static_cast<size_t>(row.getInt(0));
+                const wxDateTime start = row.getDateTime(2), end = row.getDateTime(3);
                 if (!start.IsValid() && !end.IsValid())
+                    return;
+                const FileNote& n = m_notes[k];
+                if (dateText(start) == n.sessionKey[1] && dateText(end) == n.sessionKey[2])
+                    place(k, n.code, row.getInt(1));
+            },
+            error);
+    }
+
+    void place(size_t k, const wxString& type, int id)
+    {
+        const NoteTarget target{type, id};
+        m_targets[k].push_back({target, target, true});
+    }
+
+    // The notes the targets hold, and the largest note id.
+    bool storedNotes(wxString& error)
+    {
+        std::vector<wxString> targets;
+        std::set<std::pair<wxString, int>> seen;
+        for (const std::vector<Placement>& placements : m_targets)
+            for (const Placement& p : placements)
+                if (seen.insert({p.checked.type, p.checked.id}).second)
+                    targets.push_back(wxString::Format("(%d, ", p.checked.id) + literal(p.checked.type) + ")");
+        if (!eachBatch(m_c, targets, "SELECT v.id, v.type, n.date_note, n.notes FROM ",
+                       " AS v(id, type) JOIN notes n ON n.id_x = v.id AND n.enum_type = CAST(v.type AS char(3))",
+                       [&](ResultSet& row) {
+                           m_held.insert(NoteEntry({row.getString(1), row.getInt(0)}, row.getString(3),
+                                                   row.getDateTime(2)));
+                       },
+                       error))
+            return false;
+        SmartPointer<ResultSet> rs = m_c->execute("SELECT COALESCE(MAX(id_note), 0) FROM notes", error);
+        if (rs.isNull() || !rs->next())
+            return false;
+        m_lastId = rs->getInt(0);
+        return true;
+    }
+
+    // A note to add: its target and its row's values after the id.
+    struct Row
+    {
+        NoteTarget target;
+        wxString values;
+    };
+
+    // The notes not held yet, in the file's order, numbered on from the
+    // largest id, each target's flag set.
+    bool add(const Progress& progress, int& merged, wxString& error)
+    {
+        std::vector<Row> rows;
+        for (size_t k = 0; k < m_notes.size(); ++k) {
+            const FileNote& n = m_notes[k];
+            for (const Placement& p : m_targets[k]) {
+                if (m_held.count(NoteEntry(p.checked, n.note, n.date)) || !p.givable || !n.stored.IsValid() ||
+                    holdsNul(n.note))
                     continue;
-                if (dateText(start) != fields[1] || dateText(end) != fields[2])
-                    continue;
-                const int session = rs->getInt(0);
-                Array<wxString> notes;
-                Array<wxDateTime> dates;
-                if (store->getSessionNotes(c, session, game, notes, dates, error))
-                    offer(notes, dates, [&] { return store->addSessionNote(c, session, game, stored, note, error); });
+                const NoteTarget& t = p.given;
+                rows.push_back({t, wxString::Format(", %d, ", t.id) + literal(t.type) + ", " +
+                                       literal(Notes::storedDateText(n.stored)) + ", " + literal(n.note) + ")"});
+                // As the stored row reads back.
+                m_held.insert(
+                    NoteEntry(t, n.note, wxParseDate(n.stored.Format("%Y-%m-%d %H:%M:%S", wxDateTime::UTC), false)));
             }
         }
+        std::vector<const Row*> added;
+        constexpr size_t kBatchRows = 1000, kBatchChars = 1 << 20;
+        for (size_t first = 0; first < rows.size();) {
+            size_t last = first;
+            size_t chars = 0;
+            while (last < rows.size() && last - first < kBatchRows && (last == first || chars < kBatchChars))
+                chars += rows[last++].values.length();
+            const size_t before = added.size();
+            if (!insert(rows, first, last, added, error))
+                return false;
+            if (added.size() > before)
+                report(progress, wxString('.', added.size() - before));
+            first = last;
+        }
+        merged = static_cast<int>(added.size());
+        // The flags of the targets that got a note, a table at a time.
+        std::map<wxString, std::set<int>> flagged;
+        for (const Row* row : added)
+            flagged[row->target.type].insert(row->target.id);
+        for (const auto& [type, ids] : flagged) {
+            const Notes::type_info* info = Notes::getTypeInfo(type);
+            std::vector<wxString> list;
+            for (int id : ids)
+                list.push_back(wxString::Format("(%d)", id));
+            if (!eachBatch(m_c, list, wxString::Format("UPDATE %s SET flg_note=true WHERE %s IN (SELECT id FROM ",
+                                                       info->table, info->key),
+                           " AS v(id))", [](ResultSet&) {}, error))
+                return false;
+        }
+        return true;
+    }
+
+    // Rows [first, last) in one statement; when the server refuses it,
+    // each row on its own, those it refuses left out. Each row added takes
+    // the next id.
+    bool insert(const std::vector<Row>& rows, size_t first, size_t last, std::vector<const Row*>& added,
+                wxString& error)
+    {
+        auto attempt = [&](size_t from, size_t to) {
+            wxString sql = "INSERT INTO notes (id_note, id_x, enum_type, date_note, notes) VALUES ";
+            for (size_t i = from; i < to; ++i)
+                sql += wxString::Format(i == from ? "(%d" : ",(%d", m_lastId + 1 + static_cast<int>(i - from)) +
+                       rows[i].values;
+            wxString refused;
+            if (!statement("SAVEPOINT vl_notes_merge", error))
+                return -1;
+            if (statement(sql, refused)) {
+                m_lastId += static_cast<int>(to - from);
+                for (size_t i = from; i < to; ++i)
+                    added.push_back(&rows[i]);
+                return statement("RELEASE SAVEPOINT vl_notes_merge", error) ? 1 : -1;
+            }
+            logMessage("Restore Notes", "Note not merged: " + refused);
+            return statement("ROLLBACK TO SAVEPOINT vl_notes_merge", error) ? 0 : -1;
+        };
+        const int whole = attempt(first, last);
+        if (whole != 0 || last - first == 1)
+            return whole >= 0;
+        for (size_t i = first; i < last; ++i)
+            if (attempt(i, i + 1) < 0)
+                return false;
+        return true;
+    }
+
+    SmartPointer<Connection>& m_c;
+    std::vector<FileNote>& m_notes;
+    // Where each note of the file goes.
+    std::vector<std::vector<Placement>> m_targets;
+    std::unordered_set<NoteEntry, NoteEntryHash> m_held;
+    int m_lastId = 0;
+};
+
+} // namespace
+
+bool mergeNotes(const wxString& configuredName, const wxString& file, const Progress& progress)
+{
+    if (!wxFileName::FileExists(file))
+        return false;
+    SmartPointer<Connection> c = mergeConnection(configuredName, progress, "note", "Restore Notes");
+    if (c.isNull())
+        return false;
+    wxString text;
+    if (!readMergeFile(file, progress, "notes", text))
+        return false;
+    const bool decode = encodedFile(text, "VL_PLAYER_NOTES");
+    report(progress, "Merging Notes..");
+    int total = 0, merged = 0;
+    std::vector<FileNote> notes = readNotes(text, decode, total);
+    text.clear();
+    wxString error;
+    bool ok = false;
+    try {
+        ok = NotesMerge(c, notes).run(progress, merged, error);
+    } catch (const ConnectionLostException& lost) {
+        error = wxString::FromUTF8(lost.what());
+    }
+    if (!ok) {
+        logMessage("Restore Notes", "Error: " + error);
+        report(progress, "Error: the notes could not be merged: " + error + "\n");
+        return false;
     }
     report(progress, wxString::Format(".done. (%d notes merged of %d)\n", merged, total));
     return true;

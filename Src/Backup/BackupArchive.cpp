@@ -14,6 +14,9 @@
 #include <wx/zipstrm.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,6 +76,7 @@ protected:
             }
             done += static_cast<size_t>(n);
         }
+        writeBehind();
         return done;
     }
     wxFileOffset OnSysSeek(wxFileOffset pos, wxSeekMode mode) override
@@ -88,9 +92,120 @@ protected:
     }
 
 private:
+    // Starts the disk writes of what was written since the last start, every
+    // few megabytes, so that the fsync at the archive's close does not wait
+    // for the whole archive to go to disk.
+    void writeBehind()
+    {
+        constexpr off_t kWriteBehindBytes = 8 << 20;
+        const off_t at = lseek(m_fd, 0, SEEK_CUR);
+        if (at < 0 || at - m_started < kWriteBehindBytes)
+            return;
+        if (at > m_started)
+            sync_file_range(m_fd, m_started, at - m_started, SYNC_FILE_RANGE_WRITE);
+        m_started = at;
+    }
+
     int m_fd;
     int m_errno = 0;
+    off_t m_started = 0;
 };
+
+namespace {
+
+// A file read ahead of its use on a second thread, a block at a time, so
+// that reading the next block overlaps the compression of this one.
+class ReadAhead
+{
+public:
+    explicit ReadAhead(int fd) : m_fd(fd), m_thread([this] { run(); }) {}
+    ~ReadAhead()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+    // Up to `want` bytes following those read before, at data (valid until
+    // the next call); 0 at the file's end or after a failed read, whose
+    // errno failure() then gives.
+    size_t read(const char*& data, size_t want)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        if (m_ready > 0 && m_taken == m_blocks[m_front].size) {
+            m_front = (m_front + 1) % kBlocks;
+            --m_ready;
+            m_taken = 0;
+            m_changed.notify_all();
+        }
+        m_changed.wait(lock, [this] { return m_ready > 0 || m_ended; });
+        if (m_ready == 0)
+            return 0;
+        const Block& block = m_blocks[m_front];
+        const size_t n = std::min(want, block.size - m_taken);
+        data = block.bytes.data() + m_taken;
+        m_taken += n;
+        return n;
+    }
+    int failure() const
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_failure;
+    }
+
+private:
+    static constexpr size_t kBlocks = 3;
+    struct Block
+    {
+        std::vector<char> bytes = std::vector<char>(kChunkBytes);
+        size_t size = 0;
+    };
+
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        for (;;) {
+            m_changed.wait(lock, [this] { return m_stop || m_ready < kBlocks; });
+            if (m_stop)
+                return;
+            // The block after the ready ones: no reader uses it, and its
+            // place stays the same while the reader releases blocks.
+            Block& block = m_blocks[(m_front + m_ready) % kBlocks];
+            lock.unlock();
+            ssize_t n;
+            do
+                n = ::read(m_fd, block.bytes.data(), block.bytes.size());
+            while (n < 0 && errno == EINTR);
+            const int failure = n < 0 ? errno : 0;
+            lock.lock();
+            if (n <= 0) {
+                m_ended = true;
+                m_failure = failure;
+                m_changed.notify_all();
+                return;
+            }
+            block.size = static_cast<size_t>(n);
+            ++m_ready;
+            m_changed.notify_all();
+        }
+    }
+
+    const int m_fd;
+    Block m_blocks[kBlocks];
+    mutable std::mutex m_lock;
+    std::condition_variable m_changed;
+    // The oldest block read and not yet used up, how many are read, and how
+    // much of the oldest was handed out.
+    size_t m_front = 0, m_ready = 0, m_taken = 0;
+    bool m_ended = false, m_stop = false;
+    int m_failure = 0;
+    std::thread m_thread;
+};
+
+} // namespace
 
 namespace {
 
@@ -316,19 +431,26 @@ bool Writer::addFile(const wxString& source, const wxString& entryName, wxString
         error = "The archive is not open";
         return false;
     }
-    wxFFile in;
     errno = 0;
-    if (!in.Open(source, "rb")) {
+    const int fd = ::open(source.fn_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         error = "Can't open " + source + systemReason(errno);
         return false;
     }
-    const wxFileOffset size = in.Length();
-    if (size < 0) {
+    struct Closed
+    {
+        int fd;
+        ~Closed() { ::close(fd); }
+    } closed{fd};
+    struct stat info;
+    if (fstat(fd, &info) != 0) {
         error = "Can't read " + source + systemReason(errno);
         return false;
     }
+    const long long size = static_cast<long long>(info.st_size);
+    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    ReadAhead in(fd);
     const bool segmented = size > m_segmentBytes;
-    std::vector<char> buffer(kChunkBytes);
     long long remaining = size;
     int number = 1;
     do {
@@ -339,19 +461,19 @@ bool Writer::addFile(const wxString& source, const wxString& entryName, wxString
             return false;
         long long inEntry = 0;
         while (remaining > 0 && (!segmented || inEntry < m_segmentBytes)) {
-            long long want = static_cast<long long>(buffer.size());
+            long long want = static_cast<long long>(kChunkBytes);
             if (segmented)
                 want = std::min(want, m_segmentBytes - inEntry);
             want = std::min(want, remaining);
-            errno = 0;
-            size_t got = in.Read(buffer.data(), static_cast<size_t>(want));
+            const char* data = nullptr;
+            const size_t got = in.read(data, static_cast<size_t>(want));
             if (got == 0) {
                 error = wxString::Format("Read error in %s after %lld of %lld bytes", source,
                                          static_cast<long long>(size - remaining), static_cast<long long>(size)) +
-                        systemReason(errno);
+                        systemReason(in.failure());
                 return false;
             }
-            if (!writeChunk(buffer.data(), got, name, error))
+            if (!writeChunk(data, got, name, error))
                 return false;
             remaining -= static_cast<long long>(got);
             inEntry += static_cast<long long>(got);

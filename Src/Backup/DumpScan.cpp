@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <vector>
@@ -67,7 +68,11 @@ std::string shownStatement(const std::vector<Token>& tokens)
 class Scanner
 {
 public:
-    Scanner(std::istream& in, const OwnerStatement& owner) : m_in(in), m_owner(owner) {}
+    Scanner(std::istream& in, const OwnerStatement& owner, size_t blockBytes)
+        : m_in(in), m_owner(owner), m_block(std::max<size_t>(blockBytes, 1))
+    {
+        m_next = m_end = m_block.data();
+    }
 
     DumpCheck run()
     {
@@ -92,19 +97,32 @@ public:
     }
 
 private:
+    // The stream is read a block at a time; get and peek take its
+    // characters from the block, the next one read when the block is used up.
     int get()
     {
-        int c = m_in.get();
-        if (c == std::char_traits<char>::eof())
+        if (m_next == m_end && !fill())
             return EOF;
-        ++m_offset;
-        return c;
+        return static_cast<unsigned char>(*m_next++);
     }
     int peek()
     {
-        int c = m_in.peek();
-        return c == std::char_traits<char>::eof() ? EOF : c;
+        if (m_next == m_end && !fill())
+            return EOF;
+        return static_cast<unsigned char>(*m_next);
     }
+    bool fill()
+    {
+        m_blockStart += static_cast<uint64_t>(m_end - m_block.data());
+        m_next = m_end = m_block.data();
+        if (!m_in)
+            return false;
+        m_in.read(m_block.data(), static_cast<std::streamsize>(m_block.size()));
+        m_end = m_block.data() + m_in.gcount();
+        return m_next != m_end;
+    }
+    // Bytes read so far.
+    uint64_t offset() const { return m_blockStart + static_cast<uint64_t>(m_next - m_block.data()); }
 
     void refuse(const std::string& why)
     {
@@ -192,7 +210,7 @@ private:
         }
         // Until its first word, a statement starts at the latest character.
         if (m_tokens.empty() && m_word.empty())
-            m_statementStart = m_offset - 1;
+            m_statementStart = offset() - 1;
         if (m_afterUnrestrict && c != ' ' && c != '\t' && c != '\r' && !(c == '-' && peek() == '-'))
             return refuse("text after the closing \\unrestrict");
         if (c == '\\') {
@@ -310,10 +328,20 @@ private:
         skipLine();
     }
 
+    // Up to the line's end, which is left to be read: found in the block
+    // by memchr, since the rows of the tables are nearly all of a dump.
     void skipLine()
     {
-        for (int c = peek(); c != EOF && c != '\n'; c = peek())
-            get();
+        for (;;) {
+            if (m_next == m_end && !fill())
+                return;
+            const void* lineEnd = memchr(m_next, '\n', static_cast<size_t>(m_end - m_next));
+            if (lineEnd) {
+                m_next = static_cast<const char*>(lineEnd);
+                return;
+            }
+            m_next = m_end;
+        }
     }
 
     // A psql command line: only pg_dump's \restrict before every statement
@@ -371,7 +399,7 @@ private:
     {
         checkStatement();
         if (m_reason.empty() && m_owner && ownership())
-            m_owner(m_statementStart, m_offset);
+            m_owner(m_statementStart, offset());
     }
 
     // ALTER TABLE, SEQUENCE, INDEX or SCHEMA name OWNER TO role: how pg_dump
@@ -546,8 +574,13 @@ private:
 
     std::istream& m_in;
     const OwnerStatement& m_owner;
-    // Bytes read so far, and where the statement being read starts.
-    uint64_t m_offset = 0;
+    // The block read last, the next character of it and its end, and the
+    // stream offset of its first byte.
+    std::vector<char> m_block;
+    const char* m_next;
+    const char* m_end;
+    uint64_t m_blockStart = 0;
+    // Where the statement being read starts.
     uint64_t m_statementStart = 0;
     std::string m_reason;
     std::vector<Token> m_tokens;
@@ -568,9 +601,9 @@ private:
 
 } // namespace
 
-DumpCheck checkPlainDump(std::istream& in, const OwnerStatement& owner)
+DumpCheck checkPlainDump(std::istream& in, const OwnerStatement& owner, size_t blockBytes)
 {
-    return Scanner(in, owner).run();
+    return Scanner(in, owner, blockBytes).run();
 }
 
 namespace {
@@ -597,10 +630,7 @@ bool blank(int fd, uint64_t begin, uint64_t end)
 DumpCheck checkPlainDumpFileLeavingOutOwners(const wxString& path)
 {
     DumpCheck check;
-    std::vector<char> buffer(1 << 20);
-    std::ifstream in;
-    in.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    in.open(path.fn_str(), std::ios::binary);
+    std::ifstream in(path.fn_str(), std::ios::binary);
     const int fd = in ? open(path.fn_str(), O_RDWR | O_CLOEXEC) : -1;
     if (fd < 0) {
         check.reason = "the dump could not be read";

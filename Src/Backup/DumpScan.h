@@ -11,8 +11,8 @@
 // nextval; the only psql commands are pg_dump's \restrict at the start and
 // the matching \unrestrict at the end.
 //
-// The file is read as a stream: its size does not matter, and the rows of
-// a COPY are passed over without being kept.
+// The file is read as a stream, a block at a time: its size does not
+// matter, and the rows of a COPY are passed over without being kept.
 #pragma once
 
 #include <wx/string.h>
@@ -39,7 +39,10 @@ struct DumpCheck
 // character to just past its semicolon.
 using OwnerStatement = std::function<void(uint64_t begin, uint64_t end)>;
 
-DumpCheck checkPlainDump(std::istream& in, const OwnerStatement& owner = {});
+// The size of the blocks the check reads.
+constexpr size_t kDumpBlockBytes = 1 << 20;
+
+DumpCheck checkPlainDump(std::istream& in, const OwnerStatement& owner = {}, size_t blockBytes = kDumpBlockBytes);
 
 // The check of a dump file that also turns its ownership statements into
 // spaces in the file itself (its size and lines kept): loaded, every object

@@ -3,6 +3,7 @@
 #include "Foundation/Exception.h"
 #include "Foundation/Log.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
@@ -429,36 +430,78 @@ SocketReader::~SocketReader()
         delete m_socket;
 }
 
+bool SocketReader::takeLine(std::string& bytes, read_failure_reason_e& reason, bool wait)
+{
+    bytes.clear();
+    for (;;) {
+        const size_t end = m_buffer.find('\n', m_taken);
+        const size_t stop = end == std::string::npos ? m_buffer.size() : end;
+        const size_t from = bytes.size();
+        bytes.append(m_buffer, m_taken, stop - m_taken);
+        bytes.erase(std::remove(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(), '\r'), bytes.end());
+        m_taken = end == std::string::npos ? m_buffer.size() : end + 1;
+        if (m_maxLineLength > 0 && bytes.size() > m_maxLineLength) {
+            bytes.clear();
+            reason = READ_TOO_LONG;
+            return false;
+        }
+        if (end != std::string::npos) {
+            reason = READ_OK;
+            return true;
+        }
+        m_buffer.clear();
+        m_taken = 0;
+        if (!wait && !m_socket->canRead()) {
+            reason = READ_NO_DATA;
+            return false;
+        }
+        // A block at a time: one call for each byte would cost a system call
+        // (and a TLS record look-up) per byte of a message.
+        char block[16384];
+        const int n = m_socket->read(block, sizeof block);
+        if (n > 0)
+            m_buffer.assign(block, static_cast<size_t>(n));
+        // n == 0: the peer closed; the next read throws "Not connected to server".
+    }
+}
+
 bool SocketReader::readLine(wxString& out, read_failure_reason_e& reason, bool wait)
 {
     out.clear();
     std::string bytes;
-    for (;;) {
-        if (!wait && !m_socket->canRead()) {
-            out = bytesToText(bytes);
-            reason = READ_NO_DATA;
-            return false;
-        }
-        char c;
-        if (m_socket->read(&c, 1) != 1)
-            continue; // the peer closed: the next read throws "Not connected to server"
-        if (c == '\n')
-            break;
-        if (c != '\r')
-            bytes += c;
-        if (m_maxLineLength > 0 && bytes.size() > m_maxLineLength) {
-            out.clear();
-            reason = READ_TOO_LONG;
-            return false;
-        }
-    }
-    if (bytes.compare(0, 2, "..") == 0)
-        bytes.erase(0, 1);
+    const bool whole = takeLine(bytes, reason, wait);
     out = bytesToText(bytes);
-    reason = READ_OK;
+    if (!whole)
+        return false;
     if (m_logLines)
         logMessage("SocketReader", "LINE IN : " + wxString(out).Trim(true).Trim(false));
     return true;
+}
+
+bool SocketReader::readReplyLine(std::string& bytes, bool& last, read_failure_reason_e& reason)
+{
+    last = false;
+    if (!takeLine(bytes, reason, true))
+        return false;
+    // The terminator is told by the line as it came: a stuffed ".." is text.
+    if (bytes == ".") {
+        bytes.clear();
+        last = true;
+        return true;
+    }
+    if (!bytes.empty() && bytes[0] == '.')
+        bytes.erase(0, 1);
+    if (m_logLines && m_logReplyLines)
+        logMessage("SocketReader", "LINE IN : " + bytesToText(bytes).Trim(true).Trim(false));
+    return true;
+}
+
+bool SocketReader::readReplyLine(wxString& out, bool& last, read_failure_reason_e& reason)
+{
+    std::string bytes;
+    const bool read = readReplyLine(bytes, last, reason);
+    out = bytesToText(bytes);
+    return read;
 }
 
 void SocketReader::writeLine(const wxString& text)

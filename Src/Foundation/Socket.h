@@ -4,6 +4,8 @@
 
 #include <wx/string.h>
 
+#include <string>
+
 // The program's own blocking client sockets: IPv4 addresses, host-name
 // lookup, a TCP socket, a TLS socket over OpenSSL and a line reader for text
 // protocols. Failures are thrown as Exception with a fixed message.
@@ -109,7 +111,8 @@ private:
     wxString m_peerName;
 };
 
-// Reads and writes the lines of a text protocol (POP3) over a socket.
+// Reads and writes the lines of a text protocol (POP3) over a socket. Bytes
+// are read from the socket in blocks and kept until their line is asked for.
 class SocketReader
 {
 public:
@@ -120,26 +123,46 @@ public:
     SocketReader& operator=(const SocketReader&) = delete;
     ~SocketReader();
 
-    // One line without its CR LF; a leading ".." loses its first ".". Each
+    // One line as it came, without its CR LF (every CR is dropped). Each
     // byte becomes one character (Latin-1), so the caller can recover the
     // exact bytes. Without wait, returns false with reason READ_NO_DATA (and
-    // what has arrived so far in out) as soon as no byte is waiting; with
-    // wait, a peer that closes before the line end throws "Not connected to
-    // server".
+    // what has arrived so far in out, which is then taken) as soon as no
+    // byte is waiting; with wait, a peer that closes before the line end
+    // throws "Not connected to server".
     // A line longer than the bound set by setMaxLineLength (none by default)
     // returns false with reason READ_TOO_LONG; its bytes up to the bound are
     // consumed.
     bool readLine(wxString& out, read_failure_reason_e& reason, bool wait);
+    // One line of a multi-line reply (RFC 1939), waited for: the line "."
+    // as it came ends the reply (last is set, out empty); any other line
+    // loses the leading "." of byte-stuffing. False as readLine says.
+    // These lines are the mail's own text: they are logged only while
+    // setLogReplyLines is on (and line logging too).
+    bool readReplyLine(wxString& out, bool& last, read_failure_reason_e& reason);
+    // The same line as its bytes, for a long reply gathered as bytes.
+    bool readReplyLine(std::string& bytes, bool& last, read_failure_reason_e& reason);
+    void setLogReplyLines(bool on) { m_logReplyLines = on; }
     void setMaxLineLength(size_t bytes) { m_maxLineLength = bytes; }
+    // Drops the bytes read ahead and not yet taken: what a peer sent in the
+    // clear before TLS begins on the connection is never taken as sent under
+    // it.
+    void dropReadAhead() { m_buffer.clear(); m_taken = 0; }
     // The text as UTF-8, then CR LF. A "PASS " line is logged without its
     // argument.
     void writeLine(const wxString& text);
 
 private:
+    // The next line's bytes (CRs dropped) into bytes; false as readLine.
+    bool takeLine(std::string& bytes, read_failure_reason_e& reason, bool wait);
+
     Socket* m_socket;
     bool m_ownsSocket;
     bool m_logLines;
+    bool m_logReplyLines = false;
     size_t m_maxLineLength = 0;
+    // Bytes read from the socket; those before m_taken are used.
+    std::string m_buffer;
+    size_t m_taken = 0;
 };
 
 // Writes all bytes, calling write until every one has gone.

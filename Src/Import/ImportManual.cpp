@@ -177,6 +177,9 @@ void ImportManual::beginRun()
     m_stopRequested = false;
     m_fileCurrent = m_hands = m_fileHands = m_errors = m_fileErrors = m_duplicates = m_fileDuplicates = 0;
     m_notStored = m_fileNotStored = 0;
+    m_emailRun = !m_mailBox.isNull();
+    m_emailMessages = m_emailAttachments = 0;
+    m_emailKept[0] = m_emailKept[1] = m_emailKept[2] = 0;
     m_startTime = m_endTime = 0;
     m_estimatedEnd = -1;
     m_totalWork = m_doneWork = 0;
@@ -460,6 +463,14 @@ private:
     void useFeeder(SmartPointer<HandHistory> parser, SmartPointer<HandHistoryFeeder> feeder);
     // Removes the current section's temporary file.
     void dropEmailFile();
+    // With deletion on, why the current message stays on the server (empty
+    // when it may go); counts it as kept.
+    wxString keptReason();
+    // Takes the next section of the loaded message.
+    void takeEmailSection(int queued);
+    // What opening the section's temporary file found, counted for its
+    // message.
+    void tookEmailSection();
     void step();
     // The parser's error and warning of the last line (an error drops the
     // hand in progress before the writer could take it), and the hands the
@@ -500,14 +511,25 @@ private:
     // The parser was told that the current item's text has ended.
     bool textEnded = false;
     int itemKb = 0;
-    // The temporary file of the e-mail section being imported, and whether
-    // every section of the current message so far was imported to its end.
+    // The temporary file of the e-mail section being imported.
     wxString emailFile;
-    bool messageIntact = true;
+    // The current message so far: its hands stored (or stored before), its
+    // hands not stored (refused or left out), and its parts that could not
+    // be read. Only a message whose every hand was stored, and that held one,
+    // is removed from the server.
+    int messageHands = 0;
+    int messageHandsLost = 0;
+    int messagePartsLost = 0;
+    // The section being opened (its number in the message) and the run's
+    // errors before it.
+    int emailSection = 0;
+    int emailErrorsBefore = 0;
     // The conversion of a previous-generation database; null in other runs.
     std::unique_ptr<ImportConversion> conversion;
-    // The worker parsing the run's files ahead; null in a plain run.
+    // The worker parsing the run's files ahead; null in a plain run. In an
+    // e-mail run, one worker per section (emailAhead), ended with it.
     std::unique_ptr<ImportParseAhead> ahead;
+    bool emailAhead = false;
     // The current item's end was taken from the worker: its feeder has
     // read it whole.
     bool aheadEnded = false;
@@ -852,16 +874,17 @@ bool ImportManual::ImportManualFeeder::RunState::chooseNextEmailItem()
         m.m_messageIndexes.remove(0);
         m.m_mail.unload();
         m.m_sectionIndex = 0;
-        messageIntact = true;
+        messageHands = messageHandsLost = messagePartsLost = 0;
     };
 
     if (finished) {
         if (m.m_deleteMessages) {
-            // A message whose hands were not all imported stays on the
-            // server: without a backup it may be the only copy.
+            // A message whose hands were not all stored stays on the server:
+            // without a backup it may be the only copy.
+            const wxString why = keptReason();
             wxString err;
-            if (!messageIntact)
-                m.addMessage("Email message kept on the server: not every part of it was imported.", status_warning);
+            if (!why.empty())
+                m.addMessage("Email message kept on the server: " + why + ".", status_warning);
             else if (!box->removeMessage(index, err))
                 m.addMessage("Unable to remove email message. Reason: " + err, status_error);
         }
@@ -870,6 +893,7 @@ bool ImportManual::ImportManualFeeder::RunState::chooseNextEmailItem()
     }
 
     if (m.m_mail.getSectionCount() == 0) {
+        wxString subject;
         try {
             wxString err;
             wxString text = box->getMessage(index, err);
@@ -878,18 +902,33 @@ bool ImportManual::ImportManualFeeder::RunState::chooseNextEmailItem()
                 dropMessage();
                 return true;
             }
+            {
+                wxMutexLocker lock(m.m_mutex);
+                ++m.m_emailMessages;
+            }
+            EmailHeaders top;
+            top.readFrom(text.substr(0, text.find("\r\n\r\n")));
+            subject = top.getField(EMAIL_HEADER_SUBJECT, 0);
             const wxString backup = emailBackupName("/EmailBackup_", queued, ".eml");
             if (!backup.empty()) {
                 const std::string bytes = messageBytes(text);
                 writeBytes(backup, bytes.data(), bytes.size());
             }
-            if (RepairSplitEmail(text))
-                m.addMessage("Split Email Repaired", status_warning);
             m.m_mail.load(text);
             m.m_sectionIndex = 0;
         } catch (const std::exception& e) {
-            logMessage("Mail Import (Error)", wxString::FromUTF8(e.what()));
+            const wxString why = wxString::FromUTF8(e.what());
+            logMessage("Mail Import (Error)", why);
             m.m_mail.unload();
+            {
+                wxMutexLocker lock(m.m_mutex);
+                m.addMessage("Unable to read email message \"" + subject + "\". Reason: " + why, status_error);
+                ++m.m_errors;
+            }
+            if (m.m_deleteMessages) {
+                ++messagePartsLost;
+                m.addMessage("Email message kept on the server: " + keptReason() + ".", status_warning);
+            }
             dropMessage();
             return true;
         }
@@ -899,18 +938,59 @@ bool ImportManual::ImportManualFeeder::RunState::chooseNextEmailItem()
             return true;
         }
     }
+    takeEmailSection(queued);
+    return true;
+}
 
+wxString ImportManual::ImportManualFeeder::RunState::keptReason()
+{
+    wxString why;
+    int kind = -1;
+    if (messageHandsLost > 0) {
+        const int all = messageHands + messageHandsLost;
+        why = all == 1 ? wxString("its hand was not stored")
+                       : number(messageHandsLost) + " of its " + number(all) + " hands " +
+                             (messageHandsLost == 1 ? "was" : "were") + " not stored";
+        kind = 0;
+    }
+    if (messagePartsLost > 0) {
+        why += (why.empty() ? "" : "; ") +
+               (m.m_mail.getSectionCount() == 0 ? wxString("it could not be read")
+                                                : vlxCountText(messagePartsLost, "part", "parts") + " of it could not be read");
+        kind = kind < 0 ? 1 : kind;
+    }
+    if (why.empty() && messageHands == 0) {
+        why = "no hand was found in it";
+        kind = 2;
+    }
+    if (kind >= 0) {
+        wxMutexLocker lock(m.m_mutex);
+        ++m.m_emailKept[kind];
+    }
+    return why;
+}
+
+void ImportManual::ImportManualFeeder::RunState::takeEmailSection(int queued)
+{
+    const int number = m.m_sectionIndex++;
+    wxString label = number == 0 ? wxString("the email's body") : wxString::Format("email part %d", number);
     try {
-        const int number = m.m_sectionIndex++;
         Section* section = m.m_mail.getSection(number);
         EmailHeaders* headers = section->accessEmailHeaders();
         if (number == 0)
             m.addMessage("Importing email: " + headers->getField(EMAIL_HEADER_SUBJECT, 0), status_info);
+        wxString name = headers->getFieldParam(EMAIL_HEADER_CONTENT_DISPOSITION, "filename");
+        if (name.empty())
+            name = headers->getFieldParam(EMAIL_HEADER_CONTENT_TYPE, "name");
+        if (!name.empty())
+            label += " (" + name + ")";
         if (headers->getField(EMAIL_HEADER_CONTENT_TYPE, 0).CmpNoCase("text/html") == 0)
-            return true;
+            return;
+        if (RepairSplitEmail(*section))
+            m.addMessage("Split Email Repaired", status_warning);
         Buffer data = section->getDecodedData();
         if (data.getSize() == 0)
-            return true;
+            return;
         const wxString backup = emailBackupName(wxString::Format("/EmailBackupSection%d_", number + 1), queued, ".dat");
         if (!backup.empty())
             writeBytes(backup, data.getData(), data.getSize());
@@ -921,19 +1001,45 @@ bool ImportManual::ImportManualFeeder::RunState::chooseNextEmailItem()
             throw Exception("Unable to write the temporary file of an email section.");
         }
         emailFile = path;
-        const int errorsBefore = m.read(m.m_errors);
+        emailSection = number;
+        emailErrorsBefore = m.read(m.m_errors);
+        // Parsed ahead on a worker, as the files of a run are, when the
+        // writer takes parsed hands: the section's opening comes from it.
+        if (!m.m_bSkipImport && writer->takesParsedHands()) {
+            Array<wxString> one;
+            one.append(path);
+            ahead.reset(new ImportParseAhead(one));
+            emailAhead = ahead->start();
+            if (emailAhead)
+                return;
+            ahead.reset();
+        }
         openItem(path, false);
-        if (m.read(m.m_errors) > errorsBefore)
-            messageIntact = false;
-        // A section that no site reads (a cover note) is no hand history.
-        if (t.m_feeder.isNull())
-            dropEmailFile();
+        tookEmailSection();
     } catch (const std::exception& e) {
-        logMessage("Mail Import (Error)", wxString::FromUTF8(e.what()));
-        messageIntact = false;
+        const wxString why = wxString::FromUTF8(e.what());
+        logMessage("Mail Import (Error)", why);
+        {
+            wxMutexLocker lock(m.m_mutex);
+            m.addMessage("Unable to import " + label + ". Reason: " + why, status_error);
+            ++m.m_errors;
+        }
+        ++messagePartsLost;
         dropEmailFile();
     }
-    return true;
+}
+
+void ImportManual::ImportManualFeeder::RunState::tookEmailSection()
+{
+    if (m.read(m.m_errors) > emailErrorsBefore)
+        ++messagePartsLost;
+    if (t.m_feeder.isNull()) {
+        // A section that no site reads (a cover note) is no hand history.
+        dropEmailFile();
+    } else if (emailSection > 0) {
+        wxMutexLocker lock(m.m_mutex);
+        ++m.m_emailAttachments;
+    }
 }
 
 void ImportManual::ImportManualFeeder::RunState::dropEmailFile()
@@ -1155,10 +1261,10 @@ void ImportManual::ImportManualFeeder::RunState::step()
         m.addMessage(text.empty() ? "Unknown Exception. " + feeder.getInfoProgress()
                                   : text + " " + feeder.getInfoProgress(),
                      status_error);
-        messageIntact = messageIntact && emailFile.empty();
+        messagePartsLost += emailFile.empty() ? 0 : 1;
     } catch (...) {
         m.addMessage("Unknown Exception. " + feeder.getInfoProgress(), status_error);
-        messageIntact = messageIntact && emailFile.empty();
+        messagePartsLost += emailFile.empty() ? 0 : 1;
     }
 }
 
@@ -1198,20 +1304,27 @@ bool ImportManual::ImportManualFeeder::RunState::chooseAheadItem()
     }
     switch (next->kind) {
     case ImportParsedStep::allDone:
+        // An e-mail section's worker is done: the message goes on.
+        if (emailAhead) {
+            stopAhead();
+            return true;
+        }
         return false;
     case ImportParsedStep::fatal:
         throw Exception(next->text);
     case ImportParsedStep::fileOpened:
-        {
+        if (!emailAhead) {
             wxMutexLocker lock(m.m_mutex);
             ++m.m_fileCurrent;
         }
         itemName = next->path;
-        takeOpened(next->file, true);
+        takeOpened(next->file, !emailAhead);
         for (const said& message : next->said)
             m.addMessage(message.text, message.kind);
         if (t.m_feeder.isNull())
             ahead->fileDone();
+        if (emailAhead)
+            tookEmailSection();
         return true;
     default:
         return true;
@@ -1243,10 +1356,12 @@ void ImportManual::ImportManualFeeder::RunState::stepAhead()
                 m.addMessage(message.text, message.kind);
             if (!next->problems.empty() || !next->skipped.empty())
                 reportProblems(next->problems, next->skipped, next->progress);
-            if (next->failed)
+            if (next->failed) {
                 m.addMessage(next->text.empty() ? "Unknown Exception. " + next->progress
                                                 : next->text + " " + next->progress,
                              status_error);
+                messagePartsLost += emailFile.empty() ? 0 : 1;
+            }
             if (next->hand && next->hand->summary)
                 aheadQuiet = next->hand->tourney.begin_flag;
             writer->processParsed(next->hand.get(), err);
@@ -1269,8 +1384,10 @@ void ImportManual::ImportManualFeeder::RunState::stepAhead()
     } catch (const std::exception& e) {
         wxString text = wxString::FromUTF8(e.what());
         m.addMessage(text.empty() ? "Unknown Exception. " + aheadProgress : text + " " + aheadProgress, status_error);
+        messagePartsLost += emailFile.empty() ? 0 : 1;
     } catch (...) {
         m.addMessage("Unknown Exception. " + aheadProgress, status_error);
+        messagePartsLost += emailFile.empty() ? 0 : 1;
     }
     if (next && next->kind == ImportParsedStep::line)
         ahead->giveBack(std::move(next));
@@ -1285,6 +1402,7 @@ void ImportManual::ImportManualFeeder::RunState::stopAhead()
     if (!t.m_feeder.isNull() && !aheadEnded)
         ImportParseAhead::keepFile(t.m_feeder);
     ahead.reset();
+    emailAhead = false;
 }
 
 void ImportManual::ImportManualFeeder::RunState::connectionLost(const wxString& text)
@@ -1343,7 +1461,6 @@ void ImportManual::ImportManualFeeder::RunState::finishItem(const wxString& faul
         m.addMessage("\t\tUnable to read file: " + itemName + " (" + fault + ")", status_error);
         ++m.m_errors;
         ++m.m_fileErrors;
-        messageIntact = messageIntact && emailFile.empty();
     }
 
     if (detect) {
@@ -1367,6 +1484,10 @@ void ImportManual::ImportManualFeeder::RunState::finishItem(const wxString& faul
     m.addMessage("\t\t+ Complete (" + vlxCountText(m.m_fileHands, "hand", "hands") + ", " +
                      outcomeCounts(m.m_fileErrors, m.m_fileDuplicates, m.m_fileNotStored) + ")",
                  status_info);
+    if (!emailFile.empty()) {
+        messageHands += m.m_fileHands + m.m_fileDuplicates;
+        messageHandsLost += m.m_fileErrors + m.m_fileNotStored;
+    }
     m.m_fileHands = m.m_fileErrors = m.m_fileDuplicates = m.m_fileNotStored = 0;
     dropEmailFile();
 }
@@ -1390,7 +1511,28 @@ void ImportManual::ImportManualFeeder::RunState::queueSummary(ImportManual& m, b
 {
     wxMutexLocker lock(m.m_mutex);
     wxString word = interrupted ? "interrupted" : "complete";
-    const wxString files = m.m_files.getSize() > 1 ? vlxCountText(m.m_fileCurrent, "file", "files") : wxString("1 file");
+    wxString files = m.m_files.getSize() > 1 ? vlxCountText(m.m_fileCurrent, "file", "files") : wxString("1 file");
+    if (m.m_emailRun) {
+        files = vlxCountText(m.m_emailMessages, "email message", "email messages");
+        if (m.m_emailAttachments > 0)
+            files += " (" + vlxCountText(m.m_emailAttachments, "attachment", "attachments") + ")";
+        const int* kept = m.m_emailKept;
+        const int keptAll = kept[0] + kept[1] + kept[2];
+        if (keptAll > 0) {
+            static const char* const why[][2] = {{"with a hand not stored", "with hands not stored"},
+                                                 {"that could not all be read", "that could not all be read"},
+                                                 {"without a hand", "without a hand"}};
+            wxString text = vlxCountText(keptAll, "email message was", "email messages were") + " kept on the server:";
+            wxString sep = " ";
+            for (int k = 0; k < 3; ++k) {
+                if (kept[k] == 0)
+                    continue;
+                text += sep + number(kept[k]) + " " + why[k][kept[k] == 1 ? 0 : 1];
+                sep = ", ";
+            }
+            m.addMessage(text + ".", status_warning);
+        }
+    }
     m.addMessage("Import " + word + ". " + vlxCountText(m.m_hands, "hand", "hands") + " in " + files +
                      (m.m_hands == 1 ? " was" : " were") + " imported. (" +
                      outcomeCounts(m.m_errors, m.m_duplicates, m.m_notStored) + ")",
@@ -1481,25 +1623,17 @@ bool hasDateTail(const wxString& line)
     return a == b && (a == '-' || a == '/');
 }
 
-} // namespace
-
-bool ImportManual::RepairSplitEmail(wxString& text)
+// The repair of lines[from..]: it runs (true) only when a split was seen
+// (a date tail) and no line is over 77 characters; then each line is
+// appended to repaired after previous, wrapped ones joined (joined is set
+// when one was).
+bool joinSplitLines(const std::vector<wxString>& lines, size_t from, wxString previous, wxString& repaired,
+                    bool& joined)
 {
-    const wxString lower = text.Lower();
-    if (lower.Contains("quoted-printable"))
-        return false;
-    if (lower.Contains(" format=flowed")) {
-        logMessage("ImportManual::RepairSplitEmail", "format=flowed repair");
-        text = wxReplaceLongString(text, " \r\n", " ");
-    }
-
-    std::vector<wxString> lines = splitAtLineFeeds(text);
-    size_t subject = 0;
-    while (subject < lines.size() && !lines[subject].Contains("ubject:"))
-        ++subject;
+    joined = false;
     size_t longest = 0;
     bool split = false;
-    for (size_t i = subject + 1; i < lines.size(); ++i) {
+    for (size_t i = from; i < lines.size(); ++i) {
         longest = std::max(longest, lines[i].length());
         split = split || hasDateTail(lines[i]);
     }
@@ -1507,16 +1641,13 @@ bool ImportManual::RepairSplitEmail(wxString& text)
         return false;
 
     logMessage("ImportManual::RepairSplitEmail", "attempting to repair splits");
-    bool result = false;
-    wxString repaired;
+    bool& result = joined;
     auto copy = [&](const wxString& line, size_t i) {
         repaired += line;
         if (i + 1 < lines.size())
             repaired += "\n";
     };
-    wxString previous = lines[subject];
-    copy(lines[subject], subject);
-    for (size_t i = subject + 1; i < lines.size(); ++i) {
+    for (size_t i = from; i < lines.size(); ++i) {
         const wxString& line = lines[i];
         if (line.length() > 20 && !line.Contains(" ") && line.length() + previous.length() > 78) {
             // The previous line break becomes a blank.
@@ -1538,6 +1669,59 @@ bool ImportManual::RepairSplitEmail(wxString& text)
             previous = line;
         }
     }
-    text = repaired;
-    return result;
+    return true;
+}
+
+void joinFlowedLines(wxString& text)
+{
+    logMessage("ImportManual::RepairSplitEmail", "format=flowed repair");
+    text = wxReplaceLongString(text, " \r\n", " ");
+}
+
+} // namespace
+
+bool ImportManual::RepairSplitEmail(wxString& text)
+{
+    const wxString lower = text.Lower();
+    if (lower.Contains("quoted-printable"))
+        return false;
+    if (lower.Contains(" format=flowed"))
+        joinFlowedLines(text);
+
+    const std::vector<wxString> lines = splitAtLineFeeds(text);
+    size_t subject = 0;
+    while (subject < lines.size() && !lines[subject].Contains("ubject:"))
+        ++subject;
+    if (subject >= lines.size())
+        return false;
+    // The lines before the Subject line go; that line is copied as it is.
+    wxString repaired = lines[subject];
+    if (subject + 1 < lines.size())
+        repaired += "\n";
+    bool joined = false;
+    if (joinSplitLines(lines, subject + 1, lines[subject], repaired, joined))
+        text = repaired;
+    return joined;
+}
+
+bool ImportManual::RepairSplitEmail(Section& part)
+{
+    const EmailHeaders& headers = *part.accessEmailHeaders();
+    const wxString type = headers.getField(EMAIL_HEADER_CONTENT_TYPE, 0);
+    if (!type.empty() && type.CmpNoCase("text/plain") != 0)
+        return false;
+    const wxString encoding = headers.getField(EMAIL_HEADER_CONTENT_TRANSFER_ENC, 0).Lower();
+    if (!encoding.empty() && encoding != "7bit" && encoding != "8bit" && encoding != "binary")
+        return false;
+    wxString body = part.getBody();
+    const bool flowed = headers.getFieldParam(EMAIL_HEADER_CONTENT_TYPE, "format").CmpNoCase("flowed") == 0;
+    if (flowed)
+        joinFlowedLines(body);
+    wxString repaired;
+    bool joined = false;
+    if (joinSplitLines(splitAtLineFeeds(body), 0, wxString(), repaired, joined))
+        body = repaired;
+    if (joined || flowed)
+        part.read(body, false);
+    return joined;
 }

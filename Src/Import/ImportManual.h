@@ -84,11 +84,18 @@ public:
     int startImportingFiles(Array<wxString> files, bool confirm);
     int startImportingDirectory(wxString folder, bool recursive, bool confirm);
     // Imports the chosen messages of a connected mailbox, one section at a
-    // time through a temporary file; with deleteAfterImport a message whose
-    // sections were all imported to their end is removed from the server.
+    // time through a temporary file; with deleteAfterImport a message is
+    // removed from the server when it held at least one hand and every hand
+    // was stored (or had been stored before); the others stay, each with a
+    // line saying why.
     int startImportingEmails(SmartPointer<MailBox> box, Array<int> messageIndexes, bool deleteAfterImport);
-    // Joins hand-history lines that a mail transport wrapped; true when it did.
+    // Joins hand-history lines that a mail transport wrapped in a whole
+    // message's text (measured from its Subject line on); true when it did.
     static bool RepairSplitEmail(wxString& text);
+    // The same repair on the body of the one kind of part it is meant for: a
+    // plain-text part (or one without a type) sent without a transfer
+    // encoding. Encoded parts are never touched. True when lines were joined.
+    static bool RepairSplitEmail(Section& part);
     // The first registered site (in their start-up order, the generic site
     // last) whose parser says it reads the file that begins with head (its
     // first bytes); parser receives that parser. Null when no site does.
@@ -196,6 +203,14 @@ private:
     int m_sectionIndex = 0;
     Array<int> m_messageIndexes;
     bool m_deleteMessages = false;
+    // The e-mail run's closing counts: the messages downloaded, the
+    // attachments a site read, and (deletion on) the messages kept on the
+    // server because a hand was not stored, a part could not be read, or no
+    // hand was found.
+    bool m_emailRun = false;
+    int m_emailMessages = 0;
+    int m_emailAttachments = 0;
+    int m_emailKept[3] = {0, 0, 0};
     // The conversion run: the old database's name (empty for any other run)
     // and its type.
     wxString m_sourceDatabase;

@@ -93,6 +93,8 @@ void ImportOptions::emailPopPassword(const wxString& password)
 
 bool ImportOptions::emailPopUseSSL() { return getFlag("Email:Pop:UseSSL", false); }
 void ImportOptions::emailPopUseSSL(bool v) { setFlag("Email:Pop:UseSSL", v); }
+bool ImportOptions::emailPopProtocolLog() { return getFlag("Email:Pop:ProtocolLog", false); }
+void ImportOptions::emailPopProtocolLog(bool v) { setFlag("Email:Pop:ProtocolLog", v); }
 
 bool ImportOptions::moveProcessedFiles()
 {

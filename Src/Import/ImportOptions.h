@@ -22,6 +22,10 @@ public:
     static void emailPopPassword(const wxString& password);
     static bool emailPopUseSSL();
     static void emailPopUseSSL(bool value);
+    // The detailed protocol log: every line of the mailbox's replies (the
+    // messages' own text) goes to the log too, while logging is on.
+    static bool emailPopProtocolLog();
+    static void emailPopProtocolLog(bool value);
 
     static bool moveProcessedFiles();
     static void moveProcessedFiles(bool value);

@@ -1,7 +1,6 @@
 #include "Import/Mail.h"
 
 #include "Foundation/Exception.h"
-#include "Foundation/FileUtil.h"
 
 #include <vector>
 
@@ -114,6 +113,42 @@ std::string bytesOf(const wxString& text)
     return bytes;
 }
 
+// Where the delimiter line of a boundary begins, from from on inside the
+// part [begin, to): "--" and the boundary at the start of a line, followed by
+// the line end, blanks or the "--" that closes the parts, so that "--b1" is
+// not found in "--b10".
+size_t findDelimiter(const wxString& text, const wxString& delimiter, size_t from, size_t begin, size_t to)
+{
+    for (size_t at = text.find(delimiter, from); at != wxString::npos; at = text.find(delimiter, at + 1)) {
+        if (at + delimiter.length() > to)
+            return wxString::npos;
+        if (at > begin && text[at - 1] != '\n')
+            continue;
+        const size_t end = at + delimiter.length();
+        if (end == to)
+            return at;
+        const wxUniChar next = text[end];
+        if (next == '\r' || next == '\n' || next == ' ' || next == '\t' || text.compare(end, 2, "--") == 0)
+            return at;
+    }
+    return wxString::npos;
+}
+
+int base64Digit(wxStringCharType c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return static_cast<int>(c - 'A');
+    if (c >= 'a' && c <= 'z')
+        return static_cast<int>(c - 'a') + 26;
+    if (c >= '0' && c <= '9')
+        return static_cast<int>(c - '0') + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
+    return -1;
+}
+
 int hexValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -217,16 +252,25 @@ Section::Section(const wxString& text)
     read(text, true);
 }
 
+Section::Section(const wxString& text, size_t from, size_t length)
+{
+    readPart(text, from, length, true);
+}
+
 void Section::read(const wxString& text, bool parseHeaders)
 {
-    m_body = text;
-    if (!parseHeaders)
+    readPart(text, 0, text.length(), parseHeaders);
+}
+
+void Section::readPart(const wxString& text, size_t from, size_t length, bool parseHeaders)
+{
+    const size_t blank = parseHeaders ? text.find("\r\n\r\n", from) : wxString::npos;
+    if (blank == wxString::npos || blank + 4 > from + length) {
+        m_body = text.substr(from, length);
         return;
-    const size_t blank = text.find("\r\n\r\n");
-    if (blank == wxString::npos)
-        return;
-    m_headers.readFrom(text.substr(0, blank));
-    m_body = text.substr(blank + 4);
+    }
+    m_headers.readFrom(text.substr(from, blank - from));
+    m_body = text.substr(blank + 4, from + length - blank - 4);
 }
 
 std::string vlxDecodeQuotedPrintable(const std::string& bytes)
@@ -264,11 +308,61 @@ std::string vlxDecodeQuotedPrintable(const std::string& bytes)
     return out;
 }
 
+bool vlxDecodeBase64Whole(const wxString& text, std::string& bytes)
+{
+    bytes.clear();
+    bytes.reserve(text.length() / 4 * 3);
+    unsigned group = 0;
+    int held = 0;
+    int padding = 0;
+    // The characters as stored: a part is megabytes long.
+    const wxStringCharType* const chars = text.wx_str();
+    const size_t length = text.length();
+    for (size_t i = 0; i < length; ++i) {
+        const wxStringCharType c = chars[i];
+        if (c == '\r' || c == '\n' || c == ' ' || c == '\t')
+            continue;
+        if (c == '=') {
+            // Padding ends the data: it stands in for one or two characters
+            // of the last group.
+            if (held < 2 || held + ++padding > 4)
+                return false;
+            continue;
+        }
+        const int value = base64Digit(c);
+        if (value < 0 || padding > 0)
+            return false;
+        group = group << 6 | static_cast<unsigned>(value);
+        if (++held == 4) {
+            bytes += static_cast<char>(group >> 16);
+            bytes += static_cast<char>(group >> 8);
+            bytes += static_cast<char>(group);
+            group = 0;
+            held = 0;
+        }
+    }
+    if (held == 0)
+        return true;
+    // A last group of two or three characters holds one or two bytes; it
+    // needs its padding, else the text was cut.
+    if (held == 1 || held + padding != 4)
+        return false;
+    group <<= 6 * (4 - held);
+    bytes += static_cast<char>(group >> 16);
+    if (held == 3)
+        bytes += static_cast<char>(group >> 8);
+    return true;
+}
+
 Buffer Section::getDecodedData() const
 {
     const wxString encoding = m_headers.getField(EMAIL_HEADER_CONTENT_TRANSFER_ENC, 0).Lower();
-    if (encoding == "base64")
-        return wxBase64Decode(m_body);
+    if (encoding == "base64") {
+        std::string bytes;
+        if (!vlxDecodeBase64Whole(m_body, bytes))
+            throw Exception("its base64 text is cut short or damaged: it does not decode whole");
+        return Buffer(static_cast<int>(bytes.size()), bytes.data());
+    }
     std::string bytes = bytesOf(m_body);
     if (encoding == "quoted-printable" || encoding == "quote-printable")
         bytes = vlxDecodeQuotedPrintable(bytes);
@@ -281,23 +375,51 @@ Buffer Section::getDecodedData() const
 
 void Mail::load(const wxString& text)
 {
-    const size_t blank = text.find("\r\n\r\n");
+    addEntity(text, 0, text.length(), 0);
+}
+
+void Mail::addEntity(const wxString& text, size_t begin, size_t end, int depth)
+{
+    // The parts are read in place, as ranges of the message: a copy of each
+    // would cost as much as the message again.
+    size_t blank = text.find("\r\n\r\n", begin);
+    if (blank != wxString::npos && blank + 4 > end)
+        blank = wxString::npos;
     EmailHeaders headers;
-    headers.readFrom(blank == wxString::npos ? text : text.substr(0, blank));
-    if (!headers.getField(EMAIL_HEADER_CONTENT_TYPE, 0).Lower().StartsWith("multipart/")) {
-        m_sections.append(new Section(text));
+    headers.readFrom(text.substr(begin, (blank == wxString::npos ? end : blank) - begin));
+    const wxString type = headers.getField(EMAIL_HEADER_CONTENT_TYPE, 0).Lower();
+    // Past the bound a part is kept whole, as one section.
+    const bool inner = depth < kMaxDepth;
+    if (inner && depth > 0 && type == "message/rfc822") {
+        // A forwarded message: its body is a whole message, read as one.
+        if (blank != wxString::npos)
+            addEntity(text, blank + 4, end, depth + 1);
+        return;
+    }
+    if (!inner || !type.StartsWith("multipart/")) {
+        m_sections.append(new Section(text, begin, end - begin));
         return;
     }
     const wxString boundary = headers.getFieldParam(EMAIL_HEADER_CONTENT_TYPE, "boundary");
     if (boundary.empty())
         throw Exception("Email specifies multipart but does not contain a boundary string");
     const wxString delimiter = "--" + boundary;
-    size_t from = 0;
-    for (;;) {
-        const size_t at = text.find(delimiter, from);
-        const wxString piece = text.substr(from, at == wxString::npos ? wxString::npos : at - from);
-        if (!piece.empty() && piece != "--" && piece != "--\r\n")
-            m_sections.append(new Section(piece));
+    size_t from = begin;
+    for (bool first = true;; first = false) {
+        const size_t at = findDelimiter(text, delimiter, from, begin, end);
+        const size_t to = at == wxString::npos ? end : at;
+        // After the closing delimiter ("--" right after it) comes the
+        // epilogue, which is no part.
+        if (!first && to - from >= 2 && text[from] == '-' && text[from + 1] == '-')
+            break;
+        if (first) {
+            // The message's own header fields and its preamble; a part's
+            // preamble is nothing to read.
+            if (depth == 0 && to > from)
+                m_sections.append(new Section(text, from, to - from));
+        } else if (to > from) {
+            addEntity(text, from, to, depth + 1);
+        }
         if (at == wxString::npos)
             break;
         from = at + delimiter.length();

@@ -8,6 +8,8 @@
 
 #include <wx/string.h>
 
+#include <string>
+
 extern const wxString EMAIL_HEADER_FROM;
 extern const wxString EMAIL_HEADER_SENDER;
 extern const wxString EMAIL_HEADER_REPLY_TO;
@@ -70,16 +72,24 @@ class Section
 {
 public:
     explicit Section(const wxString& text);
+    // The section of the length characters of text from from on, as
+    // Section(text.substr(from, length)) without the copy.
+    Section(const wxString& text, size_t from, size_t length);
 
     // Sets the body to text; with parseHeaders, splits off the header block
     // before the first blank line and parses it.
     void read(const wxString& text, bool parseHeaders);
     EmailHeaders* accessEmailHeaders() { return &m_headers; }
     const wxString& getBody() const { return m_body; }
-    // The body decoded by the section's Content-Transfer-Encoding.
+    // The body decoded by the section's Content-Transfer-Encoding. Base64
+    // that does not decode whole (cut short, or holding other characters)
+    // throws, with the reason.
     Buffer getDecodedData() const;
 
 private:
+    // read of the length characters of text from from on.
+    void readPart(const wxString& text, size_t from, size_t length, bool parseHeaders);
+
     wxString m_body;
     EmailHeaders m_headers;
 };
@@ -94,7 +104,9 @@ public:
 
     // Appends the message's sections: section 0 holds the message's own
     // header fields (and the preamble of a multipart message), then one
-    // section per top-level part. Throws when a multipart message names no
+    // section per part, in order: the parts of a multipart part and of a
+    // forwarded message (message/rfc822) are read in their place, down to
+    // a bound of nesting. Throws when a multipart message or part names no
     // boundary.
     void load(const wxString& text);
     int getSectionCount() const { return m_sections.getSize(); }
@@ -103,9 +115,19 @@ public:
     void unload();
 
 private:
+    // Parts nested deeper than this stay one section each.
+    static constexpr int kMaxDepth = 16;
+    // The sections of a message (depth 0) or of one of its parts, the
+    // characters [begin, end) of text.
+    void addEntity(const wxString& text, size_t begin, size_t end, int depth);
+
     Array<Section*> m_sections;
 };
 
 // Quoted-printable decoding of bytes: soft line breaks removed, "==" and the
 // hexadecimal escapes (except =00) decoded once, anything else kept.
 std::string vlxDecodeQuotedPrintable(const std::string& bytes);
+// Base64 of a mail part into bytes: line breaks and blanks are ignored; false
+// when the text holds another character or does not end on a whole group
+// (a part cut short).
+bool vlxDecodeBase64Whole(const wxString& text, std::string& bytes);

@@ -7,6 +7,8 @@
 #include "Foundation/Socket.h"
 #include "Foundation/ThreadedNetwork.h"
 #include "Import/ImportManual.h"
+#include "Import/ImportOptions.h"
+#include "Foundation/NumberUtil.h"
 
 #include <wx/utils.h>
 
@@ -22,6 +24,11 @@ const wxString kErrorSource = "MailBox (Error)";
 // A reply line longer than this is no line of a mail (their limit is 998
 // characters): the read fails instead of filling memory.
 const size_t kMaxLineLength = 64 * 1024;
+// The most messages a listing takes: a server that lists more is refused
+// rather than let fill memory.
+const int kMaxListed = 1000000;
+// A download tells the import window that it goes on every this many lines.
+const int kPulseLines = 100;
 
 std::atomic<int> g_readTimeoutMs{30000};
 
@@ -41,6 +48,12 @@ MailBox::ImportState& importState()
     static ManualImportState manual;
     MailBox::ImportState* state = g_importState.load();
     return state ? *state : manual;
+}
+
+// A message's bytes as its text: one character per byte.
+wxString messageText(const std::string& bytes)
+{
+    return wxString(bytes.data(), wxConvISO8859_1, bytes.size());
 }
 
 bool isOk(const wxString& reply)
@@ -119,16 +132,24 @@ bool MailBox::command(const wxString& text, wxString& reply)
     return isOk(reply);
 }
 
+bool MailBox::readReplyLine(wxString& line, bool& last)
+{
+    SocketReader::read_failure_reason_e reason = SocketReader::READ_OK;
+    return m_reader->readReplyLine(line, last, reason);
+}
+
 bool MailBox::readBlock(wxString& text)
 {
     text.clear();
     wxString line;
     for (;;) {
-        if (!readLine(line))
+        bool last = false;
+        if (!readReplyLine(line, last))
             return false;
-        if (line == ".")
+        if (last)
             return true;
-        text += line + "\r\n";
+        text += line;
+        text += "\r\n";
     }
 }
 
@@ -163,6 +184,9 @@ bool MailBox::connect(const wxString& server, int port, const wxString& user, co
     ::setsockopt(m_socket->getSocket(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     m_reader = new SocketReader(0, m_socket, false, true);
     m_reader->setMaxLineLength(kMaxLineLength);
+    // The lines of the messages (addresses, hands) reach the log only in the
+    // detailed protocol log the user turns on for that.
+    m_reader->setLogReplyLines(ImportOptions::emailPopProtocolLog());
     try {
         if (ssl)
             m_socket->sslConnect(SslSocket::SSLv23);
@@ -187,9 +211,10 @@ bool MailBox::connect(const wxString& server, int port, const wxString& user, co
                 bool stls = false;
                 wxString line;
                 for (;;) {
-                    if (!readLine(line))
+                    bool last = false;
+                    if (!readReplyLine(line, last))
                         return failConnect("Unable to read line from server");
-                    if (line == ".")
+                    if (last)
                         break;
                     stls = stls || line.CmpNoCase("STLS") == 0;
                     apop = apop || line.CmpNoCase("APOP") == 0;
@@ -200,6 +225,7 @@ bool MailBox::connect(const wxString& server, int port, const wxString& user, co
                     // never travels in the clear because of it.
                     if (!command("STLS", reply))
                         return failConnect("Unable to connect to secure socket");
+                    m_reader->dropReadAhead();
                     m_socket->sslConnect(SslSocket::TLSv1);
                 }
                 loginPhase = true;
@@ -251,6 +277,9 @@ bool MailBox::refresh(wxString& error)
         if (m_announced == 0)
             m_announced = announcedCount(reply);
         wxMilliSleep(100);
+        // The count is the lines listed, whatever the first line announced:
+        // a count the lines do not bear out would give messages that are not
+        // there (or arrays the size of a made-up number).
         std::vector<wxInt64> sizes;
         wxString line;
         for (;;) {
@@ -262,26 +291,30 @@ bool MailBox::refresh(wxString& error)
                 break;
             if (line.StartsWith("."))
                 continue;
+            if (static_cast<int>(sizes.size()) == kMaxListed) {
+                // The rest of the reply is not read: the connection is out
+                // of step and goes.
+                fail(error, wxString::Format("Unable to list emails: the server listed more than %s messages",
+                                             wxFormatNumber(kMaxListed, 0, true)));
+                closeSocket();
+                return false;
+            }
             long long size = 0;
             const int blank = line.Find(' ');
             if (blank == wxNOT_FOUND || !line.Mid(blank + 1).BeforeFirst(' ').ToLongLong(&size))
                 size = 0;
             sizes.push_back(size);
         }
-        int count = static_cast<int>(sizes.size());
-        if (m_announced >= 1 && m_announced != count) {
-            logMessage("MailBox", wxString::Format("Message count %d corrected to %ld.", count,
-                                                   static_cast<long>(m_announced)));
-            count = m_announced;
-        }
+        const int count = static_cast<int>(sizes.size());
+        if (m_announced >= 1 && m_announced != count)
+            logMessage("MailBox", wxString::Format("Message count %d announced, %d listed.", m_announced, count));
         m_count = count;
         m_sizes = Array<wxInt64>();
         m_headerCache = Array<wxString>();
-        m_messageCache = Array<wxString>();
+        m_messageCache.assign(static_cast<size_t>(count), std::string());
         for (int i = 0; i < count; ++i) {
-            m_sizes.append(i < static_cast<int>(sizes.size()) ? sizes[i] : 0);
+            m_sizes.append(sizes[i]);
             m_headerCache.append(wxString());
-            m_messageCache.append(wxString());
         }
         return true;
     } catch (const std::exception& e) {
@@ -370,35 +403,37 @@ wxString MailBox::getMessage(int index, wxString& error)
         error = "Message index out of bounds";
         return wxString();
     }
-    if (!m_messageCache.access(index).empty())
-        return m_messageCache.access(index);
+    if (!m_messageCache[index].empty())
+        return messageText(m_messageCache[index]);
     try {
         wxString reply;
         if (!command(wxString::Format("RETR %d", index + 1), reply)) {
             fail(error, wxString::Format("Unable to retrieve message %d", index + 1));
             return wxString();
         }
-        wxString text;
+        // Gathered as bytes and made text once: a message is megabytes long.
+        std::string bytes;
+        std::string line;
         int lines = 0;
         for (;;) {
             if (state.isRunning() && !state.isPaused()) {
                 ++lines;
-                if (lines % 10 == 0) {
+                if (lines % kPulseLines == 0)
                     state.addInfo("{PULSE}");
-                    wxMilliSleep(10);
-                }
-                wxString line;
-                if (!readLine(line)) {
+                bool last = false;
+                SocketReader::read_failure_reason_e reason = SocketReader::READ_OK;
+                if (!m_reader->readReplyLine(line, last, reason)) {
                     fail(error, "Unable to read line from server");
                     return wxString();
                 }
                 if (lines % 1000 == 0 && state.isRunning())
                     state.addInfo(wxString::Format("%d Lines Read", lines));
-                if (line == ".") {
-                    m_messageCache.access(index) = text;
-                    return text;
+                if (last) {
+                    m_messageCache[index] = std::move(bytes);
+                    return messageText(m_messageCache[index]);
                 }
-                text += line + "\r\n";
+                bytes += line;
+                bytes += "\r\n";
             } else {
                 wxMilliSleep(100);
             }
@@ -440,7 +475,11 @@ void MailBox::disconnect()
         try {
             if (m_socket->canWrite()) {
                 m_reader->writeLine("QUIT");
-                wxMilliSleep(250);
+                // The server answers once it has ended the session (and
+                // carried out the deletions): up to 250 ms for that answer,
+                // which is not read.
+                for (int waited = 0; waited < 250 && !m_socket->canRead(); waited += 5)
+                    wxMilliSleep(5);
             }
         } catch (const std::exception&) {
             // The connection is closed all the same.

@@ -9,6 +9,9 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <string>
+#include <vector>
+
 class SslSocket;
 class SocketReader;
 
@@ -57,6 +60,8 @@ private:
     bool command(const wxString& text, wxString& reply);
     // The next line; false when it cannot be read.
     bool readLine(wxString& line);
+    // The next line of a multi-line reply; last at the line that ends it.
+    bool readReplyLine(wxString& line, bool& last);
     // The lines of a multi-line reply up to ".", each followed by CR LF.
     bool readBlock(wxString& text);
     bool inBounds(int index) const { return index >= 0 && index < m_count; }
@@ -70,5 +75,7 @@ private:
     int m_announced = 0;
     Array<wxInt64> m_sizes;
     Array<wxString> m_headerCache;
-    Array<wxString> m_messageCache;
+    // The downloaded messages' bytes (a character of the text is a byte):
+    // a quarter of the memory the texts would take.
+    std::vector<std::string> m_messageCache;
 };

@@ -4,6 +4,7 @@
 #include "PgSupport.h"
 
 #include "FreshSettings.h"
+#include "StoredRowsCheck.h"
 
 #include "Backup/Aggregation.h"
 #include "Database/ConnectionManager.h"
@@ -107,6 +108,53 @@ TEST_F(AggregationTest, NotesAreFoundByNameSkippedWhenBrokenAndNeverAddedTwice)
                                                                        "date_note || '|' || notes FROM notes"));
     m_log.clear();
     EXPECT_FALSE(Aggregation::mergeNotes("Not Configured", wxString::FromUTF8(file), m_progress));
+}
+
+// Each note the database lacks is added once, in the file's order, with
+// the ids after the largest one held, and its player is flagged: a note
+// written twice in the file, one held already, the same text at another
+// time, a player of that name on another site, more notes than one
+// statement adds, and among them a note whose date the server refuses.
+TEST_F(AggregationTest, EachMissingNoteIsAddedOnceNumberedOnAndItsPlayerFlagged)
+{
+    m_db->exec("INSERT INTO player (id_player, id_site, player_name, player_name_search) VALUES "
+               "(7, 100, 'Ann', 'ann'), (9, 100, 'Bob', 'bob'), (10, 200, 'Bob', 'bob'), (11, 100, 'Cy', 'cy');"
+               "INSERT INTO notes VALUES (40, 9, 'P', '2013-05-04 21:07:33', 'held');"
+               "UPDATE player SET flg_note = true WHERE id_player = 9");
+    auto note = [](const char* name, int site, const std::string& date, const std::string& text) {
+        return "<NOTE type=\"P  \" id=\"" + std::string(name) + "\" site_id=\"" + std::to_string(site) +
+               "\" date_note=\"" + date + "\">" + text + "</NOTE>";
+    };
+    std::string notes = note("Ann", 100, "2013-05-04 21:07:33", "a") + note("Bob", 100, "2013-05-04 21:07:33", "held") +
+                        note("Bob", 100, "2013-05-04 21:07:34", "held") + note("Ann", 100, "2013-05-04 21:07:33", "a") +
+                        note("Nobody", 100, "2013-05-04 21:07:33", "n");
+    std::string expected = "41|7|P|2013-05-04 21:07:33|a#42|9|P|2013-05-04 21:07:34|held";
+    for (int i = 0; i < 1500; ++i) {
+        char date[32];
+        snprintf(date, sizeof date, "2013-06-01 %02d:%02d:%02d", i / 3600, i / 60 % 60, i % 60);
+        if (i == 700)
+            notes += note("Bob", 200, "0000-01-01 00:00:00", "year 0");
+        notes += note("Bob", 200, date, "n" + std::to_string(i));
+        expected += "#" + std::to_string(43 + i) + "|10|P|" + date + "|n" + std::to_string(i);
+    }
+    const std::string file = m_dir.file("vlnotes.xml");
+    vltest::writeFile(file, "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<VL_PLAYER_NOTES Version=\"1.1\" "
+                            "VL3Version=\"3, 15, 0, 0\">\n<DB>old\n" + notes + "\n</DB>\n</VL_PLAYER_NOTES>");
+    const std::string added = "SELECT string_agg(id_note || '|' || id_x || '|' || enum_type || '|' || date_note || "
+                              "'|' || notes, '#' "
+                              "ORDER BY id_note) FROM notes WHERE id_note > 40";
+    for (const char* done : {".done. (1502 notes merged of 1506)\n", ".done. (0 notes merged of 1506)\n"}) {
+        m_log.clear();
+        ASSERT_TRUE(Aggregation::mergeNotes("Target", wxString::FromUTF8(file), m_progress));
+        EXPECT_TRUE(m_log.EndsWith(done)) << m_log.Right(200);
+        EXPECT_EQ(expected, m_db->scalar(added));
+        EXPECT_EQ("40|9|P|2013-05-04 21:07:33|held",
+                  m_db->scalar("SELECT id_note || '|' || id_x || '|' || enum_type || '|' || date_note || '|' || notes "
+                               "FROM notes WHERE id_note <= 40"));
+        EXPECT_EQ("7,9,10", m_db->scalar("SELECT string_agg(id_player::text, ',' ORDER BY id_player) FROM player "
+                                         "WHERE flg_note"));
+    }
+    EXPECT_STORED_ROWS_CONSISTENT(vltest::pgConninfo(m_db->name()));
 }
 
 // Names and texts holding what the files' own markup is made of come back

@@ -244,6 +244,29 @@ TEST(BackupArchiveEntries, AChunkSizedEntryAndALargerOneAreCopiedExactly)
     EXPECT_TRUE(vltest::readFile(dir.file("o2")) == oneAndHalf);
 }
 
+// The source is read a block of kChunkBytes at a time ahead of the
+// compression: segments whose edges fall inside those blocks, over more
+// blocks than are read ahead, hold every byte once and in order.
+TEST(BackupArchiveEntries, SegmentsCrossingTheReadBlocksHoldEveryByteInOrder)
+{
+    vltest::TempDir dir;
+    const std::string archive = dir.file("a.zip");
+    const long long segment = kChunkBytes * 3 / 4 + 5;
+    const std::string big = bytesOf(kChunkBytes * 6 + 123, 'x');
+    writeArchive(archive, {{"big", big}}, segment);
+    std::map<std::string, long long> expected;
+    for (long long at = 0, n = 1; at < static_cast<long long>(big.size()); at += segment, ++n) {
+        char name[32];
+        snprintf(name, sizeof name, "big.%03d", static_cast<int>(n));
+        expected[name] = std::min<long long>(segment, static_cast<long long>(big.size()) - at);
+    }
+    EXPECT_EQ(expected, listing(archive));
+    wxString error;
+    ASSERT_TRUE(extractEntry(wxString::FromUTF8(archive), "big", wxString::FromUTF8(dir.file("out")), error, segment))
+        << error;
+    EXPECT_TRUE(vltest::readFile(dir.file("out")) == big);
+}
+
 TEST(BackupArchiveVerify, OnlyAWholeReadableArchiveWithCompleteDumpsPasses)
 {
     const std::string good = dump("CREATE TABLE t (a int);");

@@ -8,6 +8,8 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -67,37 +69,17 @@ std::string blanked(std::string text)
     return text;
 }
 
-} // namespace
-
-TEST(DumpScan, WhatPgDumpWritesForOneDatabasePasses)
+struct Refused
 {
-    Backup::DumpCheck withKey = scanned(framed(kTables));
-    EXPECT_TRUE(withKey.accepted) << withKey.reason;
-    EXPECT_EQ("K3yOfTheDump42", withKey.restrictKey);
+    const char* what;
+    std::string text;
+    const char* reason;
+};
 
-    // Written by an older pg_dump: no \restrict, the public schema's comment
-    // and grants, the procedural language.
-    Backup::DumpCheck older = scanned(framed(std::string("SET default_with_oids = false;\n"
-                                                     "SET search_path = public, pg_catalog;\n"
-                                                     "CREATE EXTENSION IF NOT EXISTS plpgsql WITH SCHEMA pg_catalog;\n"
-                                                     "COMMENT ON EXTENSION plpgsql IS 'PL/pgSQL procedural language';\n"
-                                                     "COMMENT ON SCHEMA public IS 'standard public schema';\n"
-                                                     "REVOKE ALL ON SCHEMA public FROM PUBLIC;\n"
-                                                     "GRANT ALL ON SCHEMA public TO PUBLIC;\n") +
-                                         kTables,
-                                         ""));
-    EXPECT_TRUE(older.accepted) << older.reason;
-    EXPECT_EQ("", older.restrictKey);
-}
-
-TEST(DumpScan, EverythingThatActsOutsideTheLoadedDatabaseIsRefused)
+// Dumps that act outside the loaded database, and what their refusal names.
+const std::vector<Refused>& refusedDumps()
 {
-    const struct
-    {
-        const char* what;
-        std::string text;
-        const char* reason;
-    } cases[] = {
+    static const std::vector<Refused> cases = {
         {"a shell command", framed("\\! touch /tmp/pwned\n"), "the psql command \\!"},
         {"a connection elsewhere", framed("\\connect postgres\n"), "the psql command \\connect"},
         {"a command mid-statement", framed("CREATE TABLE public.t (a integer) \\g\n;\n"), "a psql command inside"},
@@ -140,7 +122,35 @@ TEST(DumpScan, EverythingThatActsOutsideTheLoadedDatabaseIsRefused)
         {"text after a COPY", framed("COPY public.t (a) FROM stdin; SELECT 1;\n1\n\\.\n"), "after a COPY"},
         {"a statement that never ends", "CREATE TABLE public.t (a integer", "never ends"},
     };
-    for (const auto& c : cases) {
+    return cases;
+}
+
+} // namespace
+
+TEST(DumpScan, WhatPgDumpWritesForOneDatabasePasses)
+{
+    Backup::DumpCheck withKey = scanned(framed(kTables));
+    EXPECT_TRUE(withKey.accepted) << withKey.reason;
+    EXPECT_EQ("K3yOfTheDump42", withKey.restrictKey);
+
+    // Written by an older pg_dump: no \restrict, the public schema's comment
+    // and grants, the procedural language.
+    Backup::DumpCheck older = scanned(framed(std::string("SET default_with_oids = false;\n"
+                                                     "SET search_path = public, pg_catalog;\n"
+                                                     "CREATE EXTENSION IF NOT EXISTS plpgsql WITH SCHEMA pg_catalog;\n"
+                                                     "COMMENT ON EXTENSION plpgsql IS 'PL/pgSQL procedural language';\n"
+                                                     "COMMENT ON SCHEMA public IS 'standard public schema';\n"
+                                                     "REVOKE ALL ON SCHEMA public FROM PUBLIC;\n"
+                                                     "GRANT ALL ON SCHEMA public TO PUBLIC;\n") +
+                                         kTables,
+                                         ""));
+    EXPECT_TRUE(older.accepted) << older.reason;
+    EXPECT_EQ("", older.restrictKey);
+}
+
+TEST(DumpScan, EverythingThatActsOutsideTheLoadedDatabaseIsRefused)
+{
+    for (const auto& c : refusedDumps()) {
         Backup::DumpCheck result = scanned(c.text);
         EXPECT_FALSE(result.accepted) << c.what;
         EXPECT_NE(wxNOT_FOUND, result.reason.Lower().Find(wxString::FromUTF8(c.reason).Lower()))
@@ -195,4 +205,81 @@ TEST(DumpScan, TheOwnerStatementsOfADumpFileAreBlankedAndNothingElse)
     }
     EXPECT_EQ("the dump could not be read",
               Backup::checkPlainDumpFileLeavingOutOwners(wxString::FromUTF8(dir.file("none.sql"))).reason);
+}
+
+namespace {
+
+// The check of the text read in blocks of that size, with the owner
+// statements it found.
+std::pair<Backup::DumpCheck, std::vector<std::pair<uint64_t, uint64_t>>> scannedInBlocks(const std::string& text,
+                                                                                        size_t blockBytes)
+{
+    std::istringstream in(text);
+    std::vector<std::pair<uint64_t, uint64_t>> owners;
+    Backup::DumpCheck check = Backup::checkPlainDump(
+        in, [&](uint64_t begin, uint64_t end) { owners.emplace_back(begin, end); }, blockBytes);
+    return {check, owners};
+}
+
+} // namespace
+
+// The check reads a dump in blocks: a statement, a quote, a comment, a psql
+// command or the end of a table's rows that lies across the edge of two
+// blocks is read as it is within one. Each text is checked with blocks of
+// every size from one byte up, so that each of its characters falls on an
+// edge.
+TEST(DumpScan, TheEdgesOfTheBlocksReadChangeNoVerdict)
+{
+    const std::string rows = "COPY public.t (a) FROM stdin;\n";
+    const struct
+    {
+        const char* what;
+        std::string text;
+        bool accepted;
+        const char* reason;
+    } edges[] = {
+        {"a command after the rows' end", framed(rows + "1\n\\.\n\\! id\n"), false,
+         "the psql command \\! (line 25)"},
+        {"the end mark with a carriage return", framed(rows + "1\n\\.\r\n\\! id\n"), false,
+         "the psql command \\! (line 25)"},
+        {"a command as the text of rows", framed(rows + "\\.x\n\\! id\n \\.\n\\.\n"), true, ""},
+        {"commands in comments and strings",
+         framed("-- \\! id\n/* \\! /* ; */ \\! */COMMENT ON TABLE public.t IS 'a;'';\n\\! id';\n"), true, ""},
+        {"a doubled quote before a command", framed("COMMENT ON TABLE public.t IS 'x''';\n\\! id\n"), false,
+         "the psql command \\! (line 23)"},
+        {"an escape string's quote", framed("COMMENT ON TABLE public.t IS E'x\\';\\! id';\n"), true, ""},
+        {"a variable after a colon", framed("COMMENT ON TABLE public.t IS :'x';\n"), false, "a psql variable"},
+        {"a cast", framed("SELECT pg_catalog.setval('public.s', 1::integer, true);\n"), false, "the statement"},
+    };
+    std::vector<std::string> texts = {framed(kTables), framed(kTables, "")};
+    for (const Refused& c : refusedDumps())
+        texts.push_back(c.text);
+    for (const auto& e : edges) {
+        const Backup::DumpCheck whole = scanned(e.text);
+        EXPECT_EQ(e.accepted, whole.accepted) << e.what << ": " << whole.reason;
+        EXPECT_NE(wxNOT_FOUND, whole.reason.Find(wxString::FromUTF8(e.reason))) << e.what << ": " << whole.reason;
+        texts.push_back(e.text);
+    }
+    // The owner statements' places count from the stream's start, across
+    // blocks too.
+    const std::string owned = framed("CREATE TABLE public.t (\n    a integer\n);\nALTER TABLE public.t OWNER TO r;\n" +
+                                     rows + "1\n\\.\nALTER SEQUENCE public.s OWNER TO \"R\"\"x\";\n");
+    texts.push_back(owned);
+    const auto ownedWhole = scannedInBlocks(owned, owned.size());
+    ASSERT_EQ(2u, ownedWhole.second.size());
+    EXPECT_EQ("ALTER TABLE public.t OWNER TO r;",
+              owned.substr(ownedWhole.second[0].first, ownedWhole.second[0].second - ownedWhole.second[0].first));
+    EXPECT_EQ("ALTER SEQUENCE public.s OWNER TO \"R\"\"x\";",
+              owned.substr(ownedWhole.second[1].first, ownedWhole.second[1].second - ownedWhole.second[1].first));
+
+    for (const std::string& text : texts) {
+        const auto expected = scannedInBlocks(text, Backup::kDumpBlockBytes);
+        for (size_t block = 1; block <= 24; ++block) {
+            const auto got = scannedInBlocks(text, block);
+            EXPECT_EQ(expected.first.accepted, got.first.accepted) << block << ": " << text;
+            EXPECT_EQ(expected.first.reason, got.first.reason) << block << ": " << text;
+            EXPECT_EQ(expected.first.restrictKey, got.first.restrictKey) << block << ": " << text;
+            EXPECT_EQ(expected.second, got.second) << block << ": " << text;
+        }
+    }
 }

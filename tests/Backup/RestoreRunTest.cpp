@@ -208,6 +208,27 @@ std::string notesText(const std::string& conninfo)
                          "' -c \"SELECT id_x, enum_type, date_note, notes FROM notes ORDER BY 1, 2, 3, 4\"");
 }
 
+// The tables whose rows a note flags, with their key columns.
+const char* const kNoted[][2] = {{"player", "id_player"},
+                                 {"holdem_hand_summary", "id_hand"},
+                                 {"omaha_hand_summary", "id_hand"},
+                                 {"tourney_holdem_hand_summary", "id_hand"},
+                                 {"tourney_omaha_hand_summary", "id_hand"},
+                                 {"holdem_table_session_summary", "id_session"},
+                                 {"omaha_table_session_summary", "id_session"},
+                                 {"tourney_holdem_summary", "id_tourney"},
+                                 {"tourney_omaha_summary", "id_tourney"}};
+
+// The flagged rows of each of those tables.
+std::string flaggedText(const std::string& conninfo)
+{
+    std::string sql;
+    for (const auto& noted : kNoted)
+        sql += std::string(sql.empty() ? "" : " || ") + "'" + noted[0] + ":' || coalesce((SELECT string_agg(" +
+               noted[1] + "::text, ',' ORDER BY " + noted[1] + ") FROM " + noted[0] + " WHERE flg_note), '') || ' '";
+    return commandOutput("psql -X -q -A -t -d '" + conninfo + "' -c \"SELECT " + sql + "\"");
+}
+
 } // namespace
 
 // A server's version text, as version() gives it after "PostgreSQL ".
@@ -337,13 +358,18 @@ TEST_F(RestoreRunTest, ARestoredDatabaseEqualsItsSourceTableByTableAndMergesAddN
     for (const char* zone : {"UTC", "Europe/Berlin"}) {
         setenv("TZ", zone, 1);
         tzset();
-        commandOutput("psql -X -q -d '" + restored + "' -c 'DELETE FROM notes'");
+        std::string clear = "DELETE FROM notes;";
+        for (const auto& noted : kNoted)
+            clear += std::string(" UPDATE ") + noted[0] + " SET flg_note = false;";
+        commandOutput("psql -X -q -d '" + restored + "' -c '" + clear + "'");
         wxString log;
         Aggregation::Progress p;
         p.report = [&](const wxString& text) { log += text; };
         EXPECT_TRUE(Aggregation::mergeNotes("Restored", wxString::FromUTF8(notesFile), p));
         EXPECT_NE(wxNOT_FOUND, log.Find(".done. (12 notes merged of 12)")) << zone << log;
         EXPECT_EQ(expected, notesText(restored)) << zone;
+        // Each noted row is flagged again, and only those.
+        EXPECT_EQ(flaggedText(vltest::pgConninfo(source->name())), flaggedText(restored)) << zone;
     }
     // The filters merged into a database without them: the same rows, each
     // section's list in its order.

@@ -6,6 +6,8 @@
 
 #include <wx/filename.h>
 
+#include <sys/stat.h>
+
 #include <regex>
 #include <thread>
 
@@ -88,6 +90,31 @@ TEST_F(LogRun, LineFormatAndFirstLineReplacesBothFiles)
               "2014/07/30 13:05:09.042: [- Main -][ThreadPool] Stopping all threads.\r\n"
               "2014/07/30 13:05:09.042: [- Main -][Source] Jos\xC3\xA9\r\n");
     EXPECT_EQ(vltest::readFile(logPath("VantrelHud.log")), "");
+}
+
+// The log tells what was done with the user's data (with the mailbox's
+// protocol log on, their mail): only its owner may read it, a file left by
+// an older run included.
+TEST_F(LogRun, TheLogIsReadableByItsOwnerOnly)
+{
+    for (bool existing : {false, true}) {
+        vltest::removeTree(vlxLog::folder().utf8_string());
+        if (existing) {
+            wxFileName::Mkdir(vlxLog::folder(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+            for (const char* name : {"Vantrel.log", "VantrelHud.log"}) {
+                vltest::writeFile(logPath(name), "old run\r\n");
+                ASSERT_EQ(::chmod(logPath(name).c_str(), 0644), 0);
+            }
+        }
+        start(true);
+        logMessage("Test", "line");
+        for (const char* name : {"Vantrel.log", "VantrelHud.log"}) {
+            struct stat st{};
+            ASSERT_EQ(::stat(logPath(name).c_str(), &st), 0) << name;
+            EXPECT_EQ(st.st_mode & 0777, 0600u) << name << (existing ? " (left by an older run)" : "");
+        }
+        EXPECT_EQ(vltest::readFile(logPath()), "2014/07/30 13:05:09.042: [- Main -][Test] line\r\n");
+    }
 }
 
 TEST_F(LogRun, WorkerThreadShowsItsIdInEightHexDigits)

@@ -174,10 +174,13 @@ TEST(SocketReader, ReadsAndWritesLinesBeforeAndAfterStartingTls)
     ApplicationOptions::setLoggingOverride(true);
     vlxLog::restart();
 
-    std::atomic<bool> sendRest{false};
+    std::atomic<bool> sendPart{false}, sendRest{false};
     std::string fromClient, fromClientSecure;
     Server server([&](Connection& c) {
-        c.send("+OK ready\r\n..x\r\npart");
+        c.send("+OK ready\r\n..x\r\n");
+        while (!sendPart)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        c.send("part");
         while (!sendRest)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         c.send("ial\r\n");
@@ -197,8 +200,14 @@ TEST(SocketReader, ReadsAndWritesLinesBeforeAndAfterStartingTls)
 
     ASSERT_TRUE(reader.readLine(line, reason, true));
     EXPECT_EQ(line, "+OK ready");
+    // A line is given as it came: byte-stuffing is a matter of multi-line
+    // replies (readReplyLine).
     ASSERT_TRUE(reader.readLine(line, reason, true));
-    EXPECT_EQ(line, ".x");
+    EXPECT_EQ(line, "..x");
+    EXPECT_FALSE(reader.readLine(line, reason, false));
+    EXPECT_EQ(reason, SocketReader::READ_NO_DATA);
+    EXPECT_EQ(line, "");
+    sendPart = true;
     ASSERT_TRUE(eventually([&] { return socket->canRead(); }));
     EXPECT_FALSE(reader.readLine(line, reason, false));
     EXPECT_EQ(reason, SocketReader::READ_NO_DATA);
@@ -230,6 +239,86 @@ TEST(SocketReader, ReadsAndWritesLinesBeforeAndAfterStartingTls)
     EXPECT_EQ(log.find("s3cret"), std::string::npos) << log;
     ApplicationOptions::setLoggingOverride(false);
     vlxLog::restart();
+}
+
+// Multi-line replies: the terminator is the line "." as it came, before a
+// stuffed line loses its first dot; the mail's own lines are logged only
+// when asked for.
+TEST(SocketReader, ReplyLinesEndAtTheRawTerminator)
+{
+    struct
+    {
+        const char* sent;
+        const char* line;
+        bool last;
+    } cases[] = {
+        {"..", ".", false}, // a lone "." of the message, stuffed
+        {"...", "..", false},
+        {"..x", ".x", false},
+        {".x", "x", false}, // stuffed although it needed not be
+        {"x.", "x.", false},
+        {"", "", false},
+        {".", "", true},
+    };
+    std::string wire;
+    for (const auto& c : cases)
+        wire += std::string(c.sent) + "\r\n";
+    Options::Initialize();
+    for (bool detailed : {false, true}) {
+        ApplicationOptions::setLoggingOverride(true);
+        vlxLog::restart();
+        Server server([&](Connection& c) {
+            c.send(wire + "+OK after\r\n");
+            c.waitForStop(5000);
+        });
+        auto socket = nettest::connectTo(server, Tls::None);
+        SocketReader reader(0, socket.get(), false, true);
+        reader.setLogReplyLines(detailed);
+        wxString line;
+        bool last = true;
+        SocketReader::read_failure_reason_e reason;
+        for (const auto& c : cases) {
+            ASSERT_TRUE(reader.readReplyLine(line, last, reason)) << c.sent;
+            EXPECT_EQ(line, c.line) << c.sent;
+            EXPECT_EQ(last, c.last) << c.sent;
+        }
+        // The reply ended exactly there: the next line is the next reply's.
+        ASSERT_TRUE(reader.readLine(line, reason, true));
+        EXPECT_EQ(line, "+OK after");
+        const std::string log = vltest::readFile((vlxLog::folder() + "/Vantrel.log").utf8_string());
+        EXPECT_NE(log.find("LINE IN : +OK after"), std::string::npos) << log;
+        EXPECT_EQ(log.find("LINE IN : .x") != std::string::npos, detailed) << log;
+    }
+    ApplicationOptions::setLoggingOverride(false);
+    vlxLog::restart();
+}
+
+// Bytes a server sent in the clear after its answer to a TLS upgrade are
+// dropped, never read as if they had come under TLS.
+TEST(SocketReader, ReadAheadDroppedBeforeTlsIsNeverTaken)
+{
+    nettest::trustTestAuthority();
+    Server server([&](Connection& c) {
+        c.send("+OK begin TLS\r\n+OK injected\r\n");
+        c.startTls();
+        c.send("+OK secure\r\n");
+        c.waitForStop(5000);
+    });
+    SslSocket* socket = new SslSocket(false);
+    socket->setPeerName("localhost");
+    socket->connect(blue::InetAddress(loopback), server.port());
+    SocketReader reader(0, socket, true, false);
+    wxString line;
+    SocketReader::read_failure_reason_e reason;
+    // Both lines come in one block; the reader holds the second.
+    ASSERT_TRUE(eventually([&] { return socket->canRead(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(reader.readLine(line, reason, true));
+    EXPECT_EQ(line, "+OK begin TLS");
+    reader.dropReadAhead();
+    socket->sslConnect(SslSocket::TLSv1);
+    ASSERT_TRUE(reader.readLine(line, reason, true));
+    EXPECT_EQ(line, "+OK secure");
 }
 
 TEST(SocketReader, PeerClosingInTheMiddleOfALineEndsTheWait)

@@ -94,6 +94,10 @@ WindowDialogImportEmailSettings::WindowDialogImportEmailSettings(wxWindow* paren
     grid->Add(5, 5);
     m_ssl = new wxCheckBox(parentOfFields, wxID_ANY, "&Use SSL");
     grid->Add(m_ssl, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+    grid->Add(5, 5);
+    m_protocolLog = new wxCheckBox(parentOfFields, wxID_ANY, "&Detailed protocol log");
+    m_protocolLog->SetToolTip("With logging on, every line the mailbox sends (the messages themselves) is logged");
+    grid->Add(m_protocolLog, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     box->Add(grid, 1, wxEXPAND);
 
     wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -115,6 +119,7 @@ WindowDialogImportEmailSettings::WindowDialogImportEmailSettings(wxWindow* paren
     m_user->SetValue(ImportOptions::emailPopUser());
     m_password->SetValue(ImportOptions::emailPopPassword());
     m_ssl->SetValue(ImportOptions::emailPopUseSSL());
+    m_protocolLog->SetValue(ImportOptions::emailPopProtocolLog());
 
     Bind(wxEVT_BUTTON, &WindowDialogImportEmailSettings::btnSave, this, ID_SAVE);
     Bind(wxEVT_BUTTON, &WindowDialogImportEmailSettings::btnTest, this, ID_TEST);
@@ -138,6 +143,7 @@ void WindowDialogImportEmailSettings::btnSave(wxCommandEvent&)
     ImportOptions::emailPopUser(m_user->GetValue());
     ImportOptions::emailPopPassword(m_password->GetValue());
     ImportOptions::emailPopUseSSL(m_ssl->GetValue());
+    ImportOptions::emailPopProtocolLog(m_protocolLog->GetValue());
     EndModal(wxID_OK);
 }
 

@@ -35,6 +35,7 @@ private:
     wxTextCtrl* m_user = nullptr;
     wxTextCtrl* m_password = nullptr;
     wxCheckBox* m_ssl = nullptr;
+    wxCheckBox* m_protocolLog = nullptr;
 };
 
 class WindowDialogImportEmail : public WindowDialog

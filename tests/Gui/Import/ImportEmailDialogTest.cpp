@@ -201,10 +201,16 @@ TEST_F(ImportEmailDialog, AccountSettingsSwitchTheSslPortSaveAndTest)
     ASSERT_EQ(again.size(), 4u);
     again[0]->SetValue("mail.example.com");
     again[2]->SetValue("pop");
+    // The detailed protocol log is the user's choice, off until turned on.
+    wxCheckBox* protocolLog = findChild<wxCheckBox>(second, "&Detailed protocol log");
+    ASSERT_NE(protocolLog, nullptr);
+    EXPECT_FALSE(protocolLog->GetValue());
+    protocolLog->SetValue(true);
     wxTheApp->CallAfter([&] { second->btnSave(click); });
     EXPECT_EQ(second->ShowModal(), wxID_OK);
     EXPECT_EQ(ImportOptions::emailPopServer(), "mail.example.com");
     EXPECT_EQ(ImportOptions::emailPopPort(), 0);
+    EXPECT_TRUE(ImportOptions::emailPopProtocolLog());
     EXPECT_EQ(ImportOptions::emailPopPassword(), "secret");
     second->Destroy();
 }

@@ -9,6 +9,7 @@
 #include "ImportFakes.h"
 #include "ManualImportRun.h"
 #include "PgSupport.h"
+#include "StoredRowsCheck.h"
 #include "Database/ConnectionManager.h"
 #include "Foundation/MessageBox.h"
 #include "Import/ImportManual.h"
@@ -19,6 +20,8 @@
 
 #include <wx/base64.h>
 #include <wx/dir.h>
+
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstring>
@@ -134,16 +137,36 @@ protected:
         ImportOptions::moveProcessedFiles(false);
         // The confirmation box answers OK without a window.
         vlxSetMessageBoxLogOnly(true);
+        // The sections' temporary files go to a folder of the test's own, so
+        // that another test's files are not taken for this one's.
+        const char* tmp = getenv("TMPDIR");
+        m_oldTmp = tmp ? tmp : "";
+        // (dovecot's processes, started under it, read the folder too).
+        ::chmod(m_tmp.path().c_str(), 0755);
+        setenv("TMPDIR", m_tmp.path().c_str(), 1);
     }
     void TearDown() override
     {
+        if (m_oldTmp.empty())
+            unsetenv("TMPDIR");
+        else
+            setenv("TMPDIR", m_oldTmp.c_str(), 1);
         vlxSetMessageBoxLogOnly(false);
         ImportSites::setForTests(nullptr);
+    }
+    // The temporary section files left behind.
+    size_t sectionFilesLeft() const
+    {
+        wxArrayString left;
+        wxDir::GetAllFiles(wxString::FromUTF8(m_tmp.path()), &left, "VL3EMAIL*", wxDIR_FILES);
+        return left.GetCount();
     }
     int storedHands() { return std::stoi(m_db->scalar("SELECT count(*) FROM holdem_hand_summary")) +
                                std::stoi(m_db->scalar("SELECT count(*) FROM omaha_hand_summary")); }
 
     std::unique_ptr<vltest::PgTestDatabase> m_db;
+    vltest::TempDir m_tmp;
+    std::string m_oldTmp;
     PokerStarsInterface starsSite;
     GenericInterface genericSite;
     RegisteredSite stars{&starsSite};
@@ -161,6 +184,31 @@ SmartPointer<MailBox> openBox(const pop3test::Dovecot& server)
         << error;
     EXPECT_TRUE(box->refresh(error)) << error;
     return box;
+}
+
+// Imports the chosen messages of the mailbox, which lists listed messages,
+// and waits for the run to end: its status lines, one a line.
+std::string importMessages(const pop3test::Dovecot& server, int listed, const Array<int>& chosen, bool remove)
+{
+    std::vector<wxString> messages;
+    {
+        SmartPointer<MailBox> box = openBox(server);
+        EXPECT_EQ(box->getMessageCount(), listed);
+        EXPECT_EQ(ImportManual::inst()->startImportingEmails(box, chosen, remove), wxOK);
+    }
+    EXPECT_TRUE(vltest::waitForManualImport(120000, &messages));
+    std::string all;
+    for (const wxString& m : messages)
+        all += m.utf8_string() + "\n";
+    return all;
+}
+
+// The server carries out the deletions at QUIT, which the import sends as
+// it closes the box, after its last line: waits for them to show.
+void waitForMessagesLeft(const pop3test::Dovecot& server, size_t left)
+{
+    for (int i = 0; i < 200 && server.messages().size() > left; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
 } // namespace
@@ -196,31 +244,20 @@ TEST_F(EmailIntoDatabase, EveryHandOfTheChosenMessagesIsStoredOnceAndTheMessages
     Array<int> chosen;
     for (int i : {0, 1, 2, 3, 4, 5, 9})
         chosen.append(i);
-    std::vector<wxString> messages;
-    {
-        SmartPointer<MailBox> box = openBox(server);
-        ASSERT_EQ(box->getMessageCount(), 6);
-        ASSERT_EQ(ImportManual::inst()->startImportingEmails(box, chosen, true), wxOK);
-    }
-    ASSERT_TRUE(vltest::waitForManualImport(120000, &messages));
-    std::string all;
-    for (const wxString& m : messages)
-        all += m.utf8_string() + "\n";
+    const std::string all = importMessages(server, 6, chosen, true);
 
     EXPECT_EQ(storedHands(), 5) << all;
     EXPECT_EQ(ImportManual::inst()->getCurrentHands(), 5) << all;
     EXPECT_NE(all.find("Importing email: HTML only"), std::string::npos) << all;
     EXPECT_NE(all.find("Unable to download email message. Reason: Message index out of bounds"), std::string::npos)
         << all;
-    // Every listed message was imported whole, so every one went at QUIT
-    // (which the import sends as it closes the box, after its last line).
-    for (int i = 0; i < 200 && !server.messages().empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(server.messages(), std::vector<std::string>{}) << all;
+    // Every message whose hands were all stored went; the HTML-only one
+    // held no hand that was read and stays.
+    waitForMessagesLeft(server, 1);
+    EXPECT_EQ(server.messages(), std::vector<std::string>{"5.htmlonly"}) << all;
+    EXPECT_NE(all.find("Email message kept on the server: no hand was found in it."), std::string::npos) << all;
     // The temporary section files are gone.
-    wxArrayString left;
-    wxDir::GetAllFiles(wxFileName::GetTempDir(), &left, "VL3EMAIL*", wxDIR_FILES);
-    EXPECT_EQ(left.GetCount(), 0u);
+    EXPECT_EQ(sectionFilesLeft(), 0u);
     // A backup of each downloaded message and of each usable section.
     int eml = 0, sections = 0;
     for (const auto& entry : std::filesystem::directory_iterator(backups.path())) {
@@ -235,15 +272,133 @@ TEST_F(EmailIntoDatabase, EveryHandOfTheChosenMessagesIsStoredOnceAndTheMessages
     // leaves the messages on the server.
     server.deliver("7.again", headers("Again", "Content-Type: text/plain\r\n\r\n") + a);
     ImportOptions::moveProcessedFiles(false);
-    {
-        SmartPointer<MailBox> box = openBox(server);
-        ASSERT_EQ(box->getMessageCount(), 1);
-        Array<int> first;
-        first.append(0);
-        ASSERT_EQ(ImportManual::inst()->startImportingEmails(box, first, false), wxOK);
-    }
-    ASSERT_TRUE(vltest::waitForManualImport(120000));
+    Array<int> again;
+    again.append(1);
+    importMessages(server, 2, again, false);
     EXPECT_EQ(storedHands(), 5);
     EXPECT_EQ(ImportManual::inst()->getDuplicateCount(), 1);
-    EXPECT_EQ(server.messages(), std::vector<std::string>{"7.again"});
+    EXPECT_EQ(server.messages(), (std::vector<std::string>{"5.htmlonly", "7.again"}));
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
+}
+
+namespace {
+
+// A hand the reader refuses: its flop holds one card.
+std::string refused(std::string hand)
+{
+    const size_t at = hand.find("*** FLOP *** [");
+    EXPECT_NE(at, std::string::npos);
+    const size_t end = hand.find(']', at);
+    return hand.replace(at, end - at, "*** FLOP *** [Qh");
+}
+
+std::string multipart(const char* subject, const std::string& parts)
+{
+    return headers(subject, "Content-Type: multipart/mixed; boundary=\"=_p\"\r\n\r\n") + parts + "--=_p--\r\n";
+}
+
+std::string textPart(const std::string& text)
+{
+    return "--=_p\r\nContent-Type: text/plain\r\n\r\n" + text;
+}
+
+std::string attachment(const char* name, const std::string& base64)
+{
+    return "--=_p\r\nContent-Type: text/plain; name=\"" + std::string(name) +
+           "\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" + base64;
+}
+
+} // namespace
+
+// With "delete after import" on, a mailbox of every case: exactly the
+// messages whose hands were all stored (or were stored before), and that held
+// one, go; the others stay, and the run says which and why.
+TEST_F(EmailIntoDatabase, DeletionTakesOnlyMessagesWhoseHandsWereAllStored)
+{
+    pop3test::Dovecot server;
+    const std::string file = "NLHE-FR-USD-0.01-0.02-201005.microgrind.txt";
+    std::vector<std::string> hand;
+    for (int i = 0; i < 12; ++i)
+        hand.push_back(handOf(file, i));
+    const std::string courchevel = handOf("PL-Courchevel-6max-USD-3.00-6.00-201303.txt");
+    // Two hands in base64, cut inside the second.
+    std::string cut = base64Lines(hand[7] + "\r\n" + hand[8]);
+    cut = cut.substr(0, cut.size() * 2 / 3);
+    while (cut.back() == '\n' || cut.back() == '\r')
+        cut.pop_back();
+    if (std::count_if(cut.begin(), cut.end(), [](char c) { return c != '\r' && c != '\n'; }) % 4 == 0)
+        cut.pop_back();
+    cut += "\r\n";
+
+    struct Message
+    {
+        const char* name;
+        std::string text;
+        bool kept;
+    };
+    const std::vector<Message> mailbox = {
+        {"01.good", headers("Good", "Content-Type: text/plain\r\n\r\n") + hand[0], false},
+        {"02.refused", headers("Refused", "Content-Type: text/plain\r\n\r\n") + refused(hand[3]), true},
+        {"03.notstored", headers("Courchevel", "Content-Type: text/plain\r\n\r\n") + courchevel, true},
+        {"04.cover", headers("Cover note", "Content-Type: text/plain\r\n\r\n") + "My hands follow tomorrow.\r\n", true},
+        {"05.garbage", headers("Garbage", "Content-Type: application/octet-stream\r\n\r\n") +
+                           "\x01\x02\x03 zzz \xff\xfe\r\nqqq\r\n", true},
+        // A forwarded message whose hand is an attachment of its own.
+        {"06.forwarded",
+         multipart("Fwd: hands", textPart("Forwarded.\r\n") + "--=_p\r\nContent-Type: message/rfc822\r\n\r\n" +
+                                     "From: Friend <f@example.com>\r\nSubject: hands\r\nMIME-Version: 1.0\r\n"
+                                     "Content-Type: multipart/mixed; boundary=inner\r\n\r\n"
+                                     "--inner\r\nContent-Type: text/plain\r\n\r\nSee attached.\r\n"
+                                     "--inner\r\nContent-Type: text/plain; name=h.txt\r\n"
+                                     "Content-Transfer-Encoding: base64\r\n\r\n" +
+                                     base64Lines(hand[4]) + "--inner--\r\n"),
+         false},
+        // A text part whose line ends in a date (what the split repair looks
+        // for) beside a base64 attachment with no line over 77 characters.
+        {"07.repair",
+         multipart("Repair", textPart("The session at the table Alcyone, 2010/05/05\r\nwas short.\r\n") +
+                                 attachment("hand.txt", base64Lines(hand[5]))),
+         false},
+        {"08.cut", multipart("Cut", attachment("hands.txt", cut)), true},
+        {"09.noboundary", headers("No boundary", "Content-Type: multipart/mixed\r\n\r\n") + hand[9], true},
+        {"10.mixed", multipart("Mixed", attachment("a.txt", base64Lines(hand[6])) +
+                                            attachment("b.txt", base64Lines(refused(hand[10])))),
+         true},
+        {"11.duplicate", headers("Again", "Content-Type: text/plain\r\n\r\n") + hand[0], false},
+        // A lone "." line in the body (sent as "..") and a hand after it.
+        {"12.lonedot", headers("Lone dot", "Content-Type: text/plain\r\n\r\n") + hand[1] + "\r\n.\r\n\r\n" + hand[2],
+         false},
+    };
+    std::vector<std::string> kept;
+    Array<int> chosen;
+    for (size_t i = 0; i < mailbox.size(); ++i) {
+        server.deliver(mailbox[i].name, mailbox[i].text);
+        if (mailbox[i].kept)
+            kept.push_back(mailbox[i].name);
+        chosen.append(static_cast<int>(i));
+    }
+
+    const std::string all = importMessages(server, static_cast<int>(mailbox.size()), chosen, true);
+
+    // good 1, lone dot 2, forwarded 1, repair 1, mixed 1.
+    EXPECT_EQ(storedHands(), 6) << all;
+    waitForMessagesLeft(server, kept.size());
+    EXPECT_EQ(server.messages(), kept) << all;
+    for (const char* said : {
+             "Email message kept on the server: its hand was not stored.",
+             "Email message kept on the server: no hand was found in it.",
+             "Unable to import email part 1 (hands.txt). Reason: its base64 text is cut short or damaged: it does "
+             "not decode whole",
+             "Email message kept on the server: 1 part of it could not be read.",
+             "Unable to read email message \"No boundary\". Reason: Email specifies multipart but does not contain "
+             "a boundary string",
+             "Email message kept on the server: it could not be read.",
+             "Email message kept on the server: 1 of its 2 hands was not stored.",
+             "7 email messages were kept on the server: 3 with hands not stored, 2 that could not all be read, 2 "
+             "without a hand.",
+             "Import complete. 6 hands in 12 email messages (4 attachments) were imported.",
+         })
+        EXPECT_NE(all.find(said), std::string::npos) << said << "\n" << all;
+    EXPECT_EQ(sectionFilesLeft(), 0u);
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }

@@ -6,8 +6,11 @@
 
 #include "Dovecot.h"
 #include "Foundation/FileUtil.h"
+#include "Foundation/Options.h"
+#include "Import/ImportOptions.h"
 #include "Import/Mail.h"
 #include "Import/MailBox.h"
+#include "PgSupport.h"
 
 #include <wx/base64.h>
 
@@ -124,4 +127,73 @@ TEST(MailBoxOnDovecot, SpeaksPop3WithAStrictServer)
         EXPECT_EQ(server.messages().size(), 2u);
     }
     EXPECT_EQ(server.messages(), std::vector<std::string>{"2.attached"});
+}
+
+// Lines of a message that are a lone "." (or begin with one) come through
+// byte-stuffed: they neither end the message nor the header block of the
+// message list, and the replies that follow stay in step.
+TEST(MailBoxOnDovecot, ALoneDotLineKeepsTheConversationInStep)
+{
+    VLTEST_REQUIRE_FIXTURES();
+    POP3TEST_REQUIRE_DOVECOT();
+    pop3test::Dovecot server;
+    Downloads downloads;
+    const std::string hand = firstHand("cash/Stars/Flop/2025-NL-uncalled-bet.txt");
+    // The body's first line (the one line TOP sends of it) is a lone dot.
+    const std::string first = "From: Hero <hero@example.com>\r\nSubject: Dots\r\n\r\n.\r\n" + hand +
+                              ".\r\n..\r\n. x\r\n.x\r\n" + hand;
+    const std::string second = "From: Club <club@example.com>\r\nSubject: After the dots\r\n\r\n" + hand;
+    server.deliver("1.dots", first);
+    server.deliver("2.after", second);
+
+    MailBox box;
+    wxString error;
+    ASSERT_TRUE(box.connect("localhost", server.tlsPort, pop3test::Dovecot::kUser, pop3test::Dovecot::kPassword, true,
+                            error))
+        << error;
+    ASSERT_TRUE(box.refresh(error)) << error;
+    ASSERT_EQ(box.getMessageCount(), 2);
+    EXPECT_EQ(box.getMessageSubject(0, error), "Dots") << error;
+    EXPECT_EQ(box.getMessageHeaders(0, error), "From: Hero <hero@example.com>\r\nSubject: Dots") << error;
+    EXPECT_EQ(box.getMessageSubject(1, error), "After the dots") << error;
+    EXPECT_EQ(box.getMessage(0, error).ToStdString(wxConvISO8859_1), first) << error;
+    EXPECT_EQ(box.getMessage(1, error).ToStdString(wxConvISO8859_1), second) << error;
+    EXPECT_TRUE(box.removeMessage(1, error)) << error;
+    box.disconnect();
+    EXPECT_EQ(server.messages(), std::vector<std::string>{"1.dots"});
+}
+
+// With logging on, the log has the dialogue's commands and status replies;
+// the messages' own lines (addresses, hands) only in the detailed protocol
+// log the user turns on for that.
+TEST(MailBoxOnDovecot, MessageLinesReachOnlyTheDetailedProtocolLog)
+{
+    VLTEST_REQUIRE_FIXTURES();
+    POP3TEST_REQUIRE_DOVECOT();
+    Options::Initialize();
+    pop3test::Dovecot server;
+    Downloads downloads;
+    const std::string hand = firstHand("cash/Stars/Flop/2025-NL-uncalled-bet.txt");
+    const std::string seat = hand.substr(hand.find("Seat 1:"), hand.find("\r\n", hand.find("Seat 1:")) - hand.find("Seat 1:"));
+    const std::string message = "From: Table Mate <mate@example.com>\r\nSubject: A hand\r\n\r\n" + hand;
+    server.deliver("1.hand", message);
+    for (bool detailed : {false, true}) {
+        ImportOptions::emailPopProtocolLog(detailed);
+        dbtest::LogCapture log;
+        MailBox box;
+        wxString error;
+        ASSERT_TRUE(box.connect("localhost", server.tlsPort, pop3test::Dovecot::kUser, pop3test::Dovecot::kPassword,
+                                true, error))
+            << error;
+        ASSERT_TRUE(box.refresh(error)) << error;
+        EXPECT_EQ(box.getMessageFrom(0, error), "Table Mate <mate@example.com>");
+        EXPECT_EQ(box.getMessage(0, error).ToStdString(wxConvISO8859_1), message) << error;
+        box.disconnect();
+        const std::string text = log.text();
+        EXPECT_NE(text.find("LINE OUT: RETR 1"), std::string::npos) << text;
+        EXPECT_NE(text.find("LINE IN : +OK"), std::string::npos) << text;
+        EXPECT_EQ(text.find("mate@example.com") != std::string::npos, detailed) << text;
+        EXPECT_EQ(text.find(seat) != std::string::npos, detailed) << text;
+    }
+    ImportOptions::emailPopProtocolLog(false);
 }

@@ -128,7 +128,9 @@ TEST(MailBox, LoginPaths)
     EXPECT_NE(log.text().find("LINE OUT: PASS <removed>"), std::string::npos);
 }
 
-TEST(MailBox, ListingTakesTheAnnouncedCount)
+// The count is the lines the listing holds; a count the server announces
+// and does not list is only logged.
+TEST(MailBox, ListingCountsTheListedLines)
 {
     dbtest::LogCapture log;
     struct
@@ -139,8 +141,9 @@ TEST(MailBox, ListingTakesTheAnnouncedCount)
         std::vector<wxInt64> sizes;
         const char* logged;
     } cases[] = {
-        {"+OK 2 messages (320 octets)", {"1 120", "2 200", "3 7"}, 2, {120, 200}, "Message count 3 corrected to 2."},
-        {"+OK 3 messages", {"1 120", "2 200"}, 3, {120, 200, 0}, "Message count 2 corrected to 3."},
+        {"+OK 2 messages (320 octets)", {"1 120", "2 200", "3 7"}, 3, {120, 200, 7}, "Message count 2 announced, 3 listed."},
+        {"+OK 3 messages", {"1 120", "2 200"}, 2, {120, 200}, "Message count 3 announced, 2 listed."},
+        {"+OK 50000000 messages", {"1 120"}, 1, {120}, "Message count 50000000 announced, 1 listed."},
         {"+OK", {"1 5", ".hidden 9", "2", "3 x"}, 3, {5, 0, 0}, nullptr},
     };
     for (const auto& c : cases) {
@@ -158,6 +161,9 @@ TEST(MailBox, ListingTakesTheAnnouncedCount)
         EXPECT_EQ(box.getMessageCount(), c.count) << c.listReply;
         for (size_t i = 0; i < c.sizes.size(); ++i)
             EXPECT_EQ(box.getMessageSize(static_cast<int>(i), error), c.sizes[i]) << c.listReply << " " << i;
+        error.clear();
+        EXPECT_EQ(box.getMessageSize(c.count, error), 0);
+        EXPECT_EQ(error, "Message index out of bounds");
         if (c.logged) {
             EXPECT_NE(log.text().find(c.logged), std::string::npos) << c.listReply;
         }
@@ -177,6 +183,31 @@ TEST(MailBox, ListingTakesTheAnnouncedCount)
     EXPECT_FALSE(box.refresh(error));
     EXPECT_EQ(error, "Unable to list emails");
     EXPECT_EQ(box.getMessageCount(), -1);
+}
+
+// A listing past the bound is refused, and the connection, whose reply was
+// not read to its end, goes with it.
+TEST(MailBox, AListingPastTheBoundIsRefused)
+{
+    Mailbox script;
+    script.override = [](Peer& peer, const std::string& command) {
+        if (command != "LIST")
+            return false;
+        std::string lines = "+OK\r\n";
+        for (int i = 1; i <= 1000001; ++i)
+            lines += std::to_string(i) + " 100\r\n";
+        peer.send(lines + ".\r\n");
+        return true;
+    };
+    Server server(script);
+    MailBox box;
+    wxString error;
+    ASSERT_TRUE(connectTo(box, server, error)) << error;
+    EXPECT_FALSE(box.refresh(error));
+    EXPECT_EQ(error, "Unable to list emails: the server listed more than 1,000,000 messages");
+    EXPECT_EQ(box.getMessageCount(), -1);
+    EXPECT_FALSE(box.refresh(error));
+    EXPECT_EQ(error, "Not connected to server");
 }
 
 TEST(MailBox, HeadersMessagesAndDeletion)

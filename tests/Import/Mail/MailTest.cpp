@@ -68,7 +68,7 @@ TEST(EmailHeaders, FieldsAndParameters)
     EXPECT_EQ(plain.getFieldParam("Content-Type", 0, "charset"), "iso-8859-1");
 }
 
-TEST(Mail, SplitsAMultipartMessageAtItsTopLevel)
+TEST(Mail, SplitsAMessageIntoItsPartsAtEveryLevel)
 {
     const wxString message = "From: Hero <hero@example.com>\r\n"
                              "Subject: Hands\r\n"
@@ -82,35 +82,90 @@ TEST(Mail, SplitsAMultipartMessageAtItsTopLevel)
                              "--XX\r\n"
                              "Content-Type: multipart/alternative; boundary=YY\r\n"
                              "\r\n"
+                             "inner preamble\r\n"
                              "--YY\r\n"
+                             "Content-Type: text/plain\r\n"
+                             "\r\n"
                              "inner\r\n"
                              "--YY--\r\n"
                              "\r\n"
+                             // A forwarded message with its own parts.
+                             "--XX\r\n"
+                             "Content-Type: message/rfc822\r\n"
+                             "\r\n"
+                             "From: Friend <friend@example.com>\r\n"
+                             "Subject: Fwd: hands\r\n"
+                             "Content-Type: multipart/mixed; boundary=ZZ\r\n"
+                             "\r\n"
+                             "--ZZ\r\n"
+                             "Content-Type: text/plain\r\n"
+                             "\r\n"
+                             "note\r\n"
+                             "--ZZ\r\n"
+                             "Content-Type: text/plain; name=h.txt\r\n"
+                             "Content-Transfer-Encoding: base64\r\n"
+                             "\r\n"
+                             "SGFuZHMgb2Yg\r\nSGVybw==\r\n"
+                             "--ZZ--\r\n"
+                             // A forwarded message of one part.
+                             "--XX\r\n"
+                             "Content-Type: message/rfc822\r\n"
+                             "\r\n"
+                             "Subject: single\r\n"
+                             "\r\n"
+                             "forwarded body\r\n"
                              "--XX\r\n"
                              "\r\n"
                              "no headers\r\n"
-                             "--XX--\r\n";
+                             "--XX--\r\n"
+                             "the epilogue is no part\r\n";
     Mail mail;
     mail.load(message);
-    ASSERT_EQ(mail.getSectionCount(), 4);
-    EXPECT_EQ(mail.getSection(0)->accessEmailHeaders()->getField(EMAIL_HEADER_SUBJECT, 0), "Hands");
-    EXPECT_EQ(mail.getSection(0)->getBody(), "This is the preamble.\r\n");
-    EXPECT_EQ(mail.getSection(1)->accessEmailHeaders()->getField(EMAIL_HEADER_CONTENT_TYPE, 0), "text/plain");
-    EXPECT_EQ(bytes(mail.getSection(1)->getDecodedData()), "first part\r\n");
-    // The nested multipart stays one section with its parts undecoded.
-    EXPECT_EQ(mail.getSection(2)->getBody(), "--YY\r\ninner\r\n--YY--\r\n\r\n");
-    EXPECT_EQ(mail.getSection(3)->accessEmailHeaders()->getFields().getSize(), 0);
-    EXPECT_EQ(mail.getSection(3)->getBody(), "no headers\r\n");
-    EXPECT_EQ(exceptionOf([&] { mail.getSection(4); }), "Specified Section index is out of range");
+    struct
+    {
+        const char* type;
+        const char* subject;
+        std::string decoded;
+    } sections[] = {
+        {"multipart/mixed", "Hands", "This is the preamble.\r\n"},
+        {"text/plain", "", "first part\r\n"},
+        {"text/plain", "", "inner\r\n"},
+        {"text/plain", "", "note\r\n"},
+        {"text/plain", "", "Hands of Hero"},
+        {"", "single", "forwarded body\r\n"},
+        {"", "", "no headers\r\n"},
+    };
+    ASSERT_EQ(mail.getSectionCount(), static_cast<int>(std::size(sections)));
+    for (int i = 0; i < mail.getSectionCount(); ++i) {
+        EmailHeaders* headers = mail.getSection(i)->accessEmailHeaders();
+        EXPECT_EQ(headers->getField(EMAIL_HEADER_CONTENT_TYPE, 0), sections[i].type) << i;
+        EXPECT_EQ(headers->getField(EMAIL_HEADER_SUBJECT, 0), sections[i].subject) << i;
+        EXPECT_EQ(bytes(mail.getSection(i)->getDecodedData()), sections[i].decoded) << i;
+    }
+    EXPECT_EQ(mail.getSection(4)->accessEmailHeaders()->getFieldParam(EMAIL_HEADER_CONTENT_TYPE, "name"), "h.txt");
+    EXPECT_EQ(exceptionOf([&] { mail.getSection(7); }), "Specified Section index is out of range");
     EXPECT_EQ(exceptionOf([&] { mail.getSection(-1); }), "Specified Section index is out of range");
 
     // load appends; unload empties.
     mail.load("no blank line at all");
-    ASSERT_EQ(mail.getSectionCount(), 5);
-    EXPECT_EQ(mail.getSection(4)->getBody(), "no blank line at all");
-    EXPECT_EQ(mail.getSection(4)->accessEmailHeaders()->getFields().getSize(), 0);
+    ASSERT_EQ(mail.getSectionCount(), 8);
+    EXPECT_EQ(mail.getSection(7)->getBody(), "no blank line at all");
+    EXPECT_EQ(mail.getSection(7)->accessEmailHeaders()->getFields().getSize(), 0);
     mail.unload();
     EXPECT_EQ(mail.getSectionCount(), 0);
+}
+
+// Nesting past the bound stays one section instead of going deeper.
+TEST(Mail, NestingIsBounded)
+{
+    wxString message;
+    for (int level = 0; level < 40; ++level)
+        message += wxString::Format("Content-Type: multipart/mixed; boundary=b%d\r\n\r\n--b%d\r\n", level, level);
+    message += "Content-Type: text/plain\r\n\r\ndeep\r\n";
+    Mail mail;
+    mail.load(message);
+    ASSERT_EQ(mail.getSectionCount(), 2);
+    EXPECT_EQ(mail.getSection(1)->accessEmailHeaders()->getFieldParam(EMAIL_HEADER_CONTENT_TYPE, "boundary"), "b16");
 }
 
 TEST(Mail, AMultipartMessageWithoutABoundaryIsRefused)
@@ -148,5 +203,35 @@ TEST(Section, TransferDecodings)
         text += wxString(c.body, wxConvISO8859_1);
         Section section(text);
         EXPECT_EQ(bytes(section.getDecodedData()), c.decoded) << (c.encoding ? c.encoding : "(none)") << " " << c.body;
+    }
+}
+
+// A base64 part must decode whole: a part cut short (or holding other
+// characters) is refused rather than given with made-up bytes at its end.
+TEST(Section, Base64ThatDoesNotDecodeWholeIsRefused)
+{
+    struct
+    {
+        const char* body;
+        const char* decoded; // null: refused
+    } cases[] = {
+        {"SGFuZHMg\r\nb2Yg\r\nSGVybw==\r\n\r\n", "Hands of Hero"},
+        {"SGVy bw==", "Hero"},
+        {"SGVyb3M=", "Heros"},
+        {"SGFuZHMg\r\nb2Yg\r\nSGVyb", nullptr}, // cut inside a group
+        {"SGFuZHMg\r\nb2Yg\r\nSGVy\r\nbw", nullptr}, // cut before the padding
+        {"SGVybw=", nullptr},
+        {"SGVy*bw==", nullptr},
+        {"SGVybw==SGVy", nullptr},
+        {"S===", nullptr},
+    };
+    for (const auto& c : cases) {
+        Section section(wxString("Content-Transfer-Encoding: base64\r\n\r\n") + c.body);
+        if (c.decoded)
+            EXPECT_EQ(bytes(section.getDecodedData()), c.decoded) << c.body;
+        else
+            EXPECT_EQ(exceptionOf([&] { section.getDecodedData(); }),
+                      "its base64 text is cut short or damaged: it does not decode whole")
+                << c.body;
     }
 }
