@@ -37,6 +37,19 @@ wxString currencyOfLimit(const wxString& limitName)
     return service ? service->getCurrencyFromLimit(limitName) : wxString();
 }
 
+wxString currencyOfAmount(const wxString& text)
+{
+    const wxString code = currencyOfLimit(text);
+    if (!code.empty())
+        return code;
+    const size_t last = text.find_last_of("0123456789");
+    if (last == wxString::npos)
+        return wxString();
+    wxString after = text.substr(last + 1);
+    after.Trim(true).Trim(false);
+    return after.empty() ? wxString() : currencyOfLimit(after);
+}
+
 void registerHooks()
 {
     static ActiveSettings settings;

@@ -126,6 +126,10 @@ inline ServiceSlot<TableTypeService>& tableTypes() { return serviceSlot<TableTyp
 // The currency of a limit's name through the registered currency service;
 // empty without one.
 wxString currencyOfLimit(const wxString& limitName);
+// The currency an amount's text names: by the sign or code before its first
+// digit ("$2.00", "£75.00/£7.00 GBP"), else by the one after its last digit
+// ("20$ + 1$", "0,09 €"); empty when neither is a known currency.
+wxString currencyOfAmount(const wxString& text);
 
 // Registers the database access's answers to the foundation's hooks: the
 // active database's settings table and the site ids of the lookup tables.

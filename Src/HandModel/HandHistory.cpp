@@ -1,6 +1,7 @@
 #include "HandModel/HandHistory.h"
 
 #include "HandModel/HandModelServices.h"
+#include "Database/DatabaseServices.h"
 #include "Foundation/DateUtil.h"
 #include "Foundation/Log.h"
 #include "Foundation/NumberUtil.h"
@@ -740,6 +741,13 @@ void HandHistory::onTnySumBuyin(double buyin, double fee)
     if (!amountsFit({buyin, fee}))
         return;
     sigTnySumBuyin.emit(buyin, fee);
+}
+
+void HandHistory::onTnySumCurrency(const wxString& amountText)
+{
+    const wxString code = DatabaseServices::currencyOfAmount(amountText);
+    if (!code.empty())
+        sigTnySumCurrency.emit(code);
 }
 
 void HandHistory::onTnySumTableType(const wxString& tableType)

@@ -172,6 +172,10 @@ public:
     void onLine(wxString line);
     void onTnySumBegin(wxString tourneyNo, bool fromHand, bool flag);
     void onTnySumBuyin(double buyin, double fee);
+    // The summary's amounts are in the currency this buy-in or amount text
+    // names (its sign or code); a text that names none changes nothing, and
+    // the first named holds.
+    void onTnySumCurrency(const wxString& amountText);
     void onTnySumTableType(const wxString& tableType);
     void onTnySumTourneyType(int tourneyType, wxString game);
     // The texts, when given, are what the summary wrote: a date the reader
@@ -304,6 +308,7 @@ public:
     Signal_1<wxString> sigLine;
     Signal_3<wxString, bool, bool> sigTnySumBegin;
     Signal_2<double, double> sigTnySumBuyin;
+    Signal_1<wxString> sigTnySumCurrency;
     Signal_1<wxString const&> sigTnySumTableType;
     Signal_2<int, wxString> sigTnySumTourneyType;
     Signal_2<wxDateTime, wxDateTime> sigTnySumWhen;

@@ -213,6 +213,7 @@ void HandHistoryDatabase::listenTo(HandHistory& parser, bool buildXml)
     s += parser.sigLine.connect(this, &HandHistoryDatabase::onLine);
     s += parser.sigTnySumBegin.connect(this, &HandHistoryDatabase::onTnySumBegin);
     s += parser.sigTnySumBuyin.connect(this, &HandHistoryDatabase::onTnySumBuyin);
+    s += parser.sigTnySumCurrency.connect(this, &HandHistoryDatabase::onTnySumCurrency);
     s += parser.sigTnySumTableType.connect(this, &HandHistoryDatabase::onTnySumTableType);
     s += parser.sigTnySumTourneyType.connect(this, &HandHistoryDatabase::onTnySumTourneyType);
     s += parser.sigTnySumTableTypeInfo.connect(this, &HandHistoryDatabase::onTnySumTableTypeInfo);

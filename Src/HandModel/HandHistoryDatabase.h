@@ -226,6 +226,9 @@ public:
         wxString game;
         double buyin = 0;
         double fee = 0;
+        // The code of the currency the summary's buy-in or amounts are
+        // written in ("USD"), empty when they name none.
+        wxString currency;
         wxDateTime start_time;
         wxDateTime end_time;
         bool begin_flag = false;
@@ -325,6 +328,7 @@ public:
     void onLine(wxString text);
     void onTnySumBegin(wxString tourneyNo, bool fromHand, bool flag);
     void onTnySumBuyin(double buyin, double fee);
+    void onTnySumCurrency(wxString code);
     void onTnySumTableType(const wxString& tableType);
     void onTnySumTourneyType(int tourneyType, wxString game);
     void onTnySumTableTypeInfo(int tables, int seats, const wxString& speed, const wxString& tags);

@@ -111,6 +111,12 @@ void HandHistoryDatabase::onTnySumBegin(wxString tourneyNo, bool fromHand, bool 
     m_summaryBuyinRead = false;
 }
 
+void HandHistoryDatabase::onTnySumCurrency(wxString code)
+{
+    if (m_tourney.currency.empty())
+        m_tourney.currency = code;
+}
+
 void HandHistoryDatabase::onTnySumBuyin(double buyin, double fee)
 {
     m_tourney.buyin = buyin;

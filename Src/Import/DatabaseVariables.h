@@ -109,6 +109,10 @@ public:
         int target = 0;
         int players = 0;
         bool count_final = false;
+        // The tournament's first hands after its summary, or a summary with
+        // new facts after its hands, came: its type is to be detected again
+        // from all its facts (taken by takeRetype).
+        bool retype = false;
         // Search names of the players listed in the tournament's results.
         PlayerKeySet player_list;
     };
@@ -214,6 +218,11 @@ public:
     // the same summary imported again.
     bool processTourneySummary(HandHistoryDatabase::tourney_summary_info const& summaryInfo, bool isSummary,
                                wxString& text, wxString& error, bool* unchanged = nullptr);
+    // Whether hands of the tournament (known to this state) are stored.
+    bool tourneyHasHands(const wxString& tourneyNo, const wxString& game, int site);
+    // Whether the tournament's type is to be detected again (see
+    // tourney_info::retype); the mark is cleared.
+    bool takeRetype(const wxString& tourneyNo, const wxString& game, int site);
 
     // Hands out the next hand id of a family and advances the counter.
     int nextHandId(bool holdem, bool tourney);

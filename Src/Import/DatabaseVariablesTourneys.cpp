@@ -25,6 +25,7 @@
 #include <string>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 using DatabaseVariables = HandHistoryDatabaseImport::DatabaseVariables;
@@ -525,6 +526,9 @@ bool DatabaseVariables::processTourney(wxString tourneyNo, int* tourneyId, HandH
     tourney_info& t = m_tourneys.access(index);
     *tourneyId = t.id;
     bool changed = false;
+    // The first hands of a tournament read from its summary alone.
+    if (t.first_hand == "0" && !t.summary.empty())
+        t.retype = true;
     if (t.first_hand == "0" || compareHandNo(t.first_hand, hand.hand_no) > 0) {
         t.first_hand = hand.hand_no;
         changed = true;
@@ -565,10 +569,10 @@ bool DatabaseVariables::processTourney(wxString tourneyNo, int* tourneyId, HandH
         changed = true;
     }
     // The tournament's amounts are in the currency its buy-in is written in
-    // (read as a limit's currency is, from the sign before the amount); a
-    // buy-in without a known sign leaves it unknown.
+    // (its sign or code before or after the amount); a buy-in without a
+    // known one leaves it unknown, and a summary's currency holds.
     if (t.currency.empty() && !hand.buyin_text.empty()) {
-        const wxString code = DatabaseServices::currencyOfLimit(hand.buyin_text);
+        const wxString code = DatabaseServices::currencyOfAmount(hand.buyin_text);
         if (!code.empty()) {
             t.currency = code;
             changed = true;
@@ -586,8 +590,10 @@ bool DatabaseVariables::processTourney(wxString tourneyNo, int* tourneyId, HandH
         ids += wxString::Format("%d", alias);
         if (!addTourneyPlayer(t, name))
             continue;
-        if (!t.count_final)
-            ++t.players;
+        // Entrants are at least the players listed; a count stored before
+        // (a summary's, a detection's) is not raised by players it holds.
+        if (!t.count_final && t.players < (int)t.player_list.size())
+            t.players = (int)t.player_list.size();
         changed = true;
         int own = getPlayerID(name, hand.site_id, true, true);
         inserts += wxString::Format("INSERT INTO tourney_%s_results VALUES (%d, %d, %d, %d, '%s', '%s', 0, 0.0, 0.0, "
@@ -712,6 +718,25 @@ void DatabaseVariables::reportProgress(const wxString& text)
     ImportManual::inst()->addMessage(text, ImportManual::status_info);
 }
 
+bool DatabaseVariables::tourneyHasHands(const wxString& tourneyNo, const wxString& game, int site)
+{
+    wxMutexLocker lock(m_lock);
+    const wxString prefix = (game.empty() || game.Lower() == "holdem") ? wxString("holdem") : wxString("omaha");
+    const int index = findTourney(tourneyNo, prefix, site);
+    return index >= 0 && m_tourneys.access(index).first_hand != "0";
+}
+
+bool DatabaseVariables::takeRetype(const wxString& tourneyNo, const wxString& game, int site)
+{
+    wxMutexLocker lock(m_lock);
+    const int index = findTourney(tourneyNo, prefixOfHand(game), site);
+    if (index < 0)
+        return false;
+    const bool retype = m_tourneys.access(index).retype;
+    m_tourneys.access(index).retype = false;
+    return retype;
+}
+
 bool DatabaseVariables::processTourneySummary(HandHistoryDatabase::tourney_summary_info const& summaryInfo,
                                               bool isSummary, wxString& text, wxString& error, bool* unchanged)
 {
@@ -757,8 +782,18 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
         double buyin, fee;
         int players, tableType, type;
         wxDateTime start, end;
-    } const before = {t.buyin, t.fee, t.players, t.table_type, t.type, t.start, t.end};
+        wxString currency;
+    } const before = {t.buyin, t.fee, t.players, t.table_type, t.type, t.start, t.end, t.currency};
+    // Whether a summary was stored before this one (its count of entrants
+    // or its text): its places then hold in merge mode.
+    const bool summaryBefore = t.count_final || !t.summary.empty();
     bool changed = false;
+    // The summary's amounts are in the currency it names, which holds over
+    // the one the hands' buy-in showed (as its buy-in and fee do).
+    if (!summaryInfo.currency.empty() && t.currency != summaryInfo.currency) {
+        t.currency = summaryInfo.currency;
+        changed = true;
+    }
     if (!m_overwriteSummary) {
         // A summary's buy-in and fee hold over those read from the hands,
         // which may count a bounty as fee: the stored figures are then the
@@ -831,15 +866,29 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
     }
     // A summary row that would be written with the values it holds is left
     // alone (the same summary imported again).
-    const bool differs = t.buyin != before.buyin || t.fee != before.fee || t.players != before.players ||
-                         t.table_type != before.tableType || t.type != before.type || !sameTime(t.start, before.start) ||
-                         !sameTime(t.end, before.end) || (isSummary && text != t.summary);
+    bool differs = t.buyin != before.buyin || t.fee != before.fee || t.players != before.players ||
+                   t.table_type != before.tableType || t.type != before.type || !sameTime(t.start, before.start) ||
+                   !sameTime(t.end, before.end) || t.currency != before.currency || (isSummary && text != t.summary);
+    // A summary that brings new facts to a tournament whose hands are stored
+    // puts its type in place of the one detected from the hands alone, and
+    // the detection after the import decides the type again from all the
+    // facts (keeping the flags the site's rules retain, a satellite's), as
+    // it does when the summary came first. The same summary again changes
+    // nothing.
+    if (isSummary && differs && t.first_hand != "0") {
+        t.retype = true;
+        if (!m_overwriteSummary && tableType != 0 && t.table_type != tableType) {
+            t.table_type = tableType;
+            changed = true;
+        }
+    }
     changed = changed && differs;
     if (changed) {
         wxString sql = wxString::Format("UPDATE tourney_%s_summary SET amt_buyin = %.2f, amt_rake = %.2f, cnt_players = "
                                         "%d, id_table_type = %d, id_tourney_type = %d, date_start = %s, date_end = %s",
                                         prefix, t.buyin, t.fee, t.players, t.table_type, t.type, timeValue(t.start),
-                                        timeValue(t.end));
+                                        timeValue(t.end)) +
+                      (t.currency.empty() ? wxString() : ", tourney_currency = " + literal(t.currency));
         // The times are checked before the summary text joins the statement
         // (the text may hold anything).
         if (badTime(sql)) {
@@ -968,6 +1017,32 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
     // changes the row in that slice's transaction, the only one that sees it.
     std::unordered_map<int, int> newIn;
     bool newWritten = false;
+    // The players the summary places, and how many places it gives: a
+    // summary that places every entrant leaves no place for anyone else.
+    std::unordered_set<int> placed;
+    int placesGiven = 0;
+    for (int i = 0; i < places; ++i)
+        if (summaryInfo.places.access(i).place >= 1)
+            ++placesGiven;
+    const bool everyEntrantPlaced = t.players > 0 && placesGiven >= t.players;
+    // Whether the stored finishes already place every entrant of a final
+    // count (read with the stored rows).
+    auto storedPlaceEveryone = [&]() {
+        if (!t.count_final || t.players <= 0)
+            return false;
+        int finishes = 0;
+        for (const auto& row : stored)
+            if (row.second.finish >= 1)
+                ++finishes;
+        return finishes >= t.players;
+    };
+    // A hand's finish lines (not a summary) give no place to a player whom
+    // the stored finishes leave out where they place every entrant.
+    bool storedComplete = false;
+    if (!isSummary && t.count_final && t.players > 0 && (int)t.player_list.size() >= t.players) {
+        readStored();
+        storedComplete = storedPlaceEveryone();
+    }
     for (int from = 0; from < places; from += slicePlaces) {
         const int to = std::min(places, from + slicePlaces);
         std::vector<const wxString*> names(to - from);
@@ -997,6 +1072,7 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
                 reportProgress(wxString::Format("\t\t\t%d players processed", i));
             const HandHistoryDatabase::tourney_place_info& place = summaryInfo.places.access(i);
             const int alias = aliases.access(i - from);
+            placed.insert(alias);
             if (addTourneyPlayerKey(t, searches[i - from])) {
                 if (slices)
                     newIn.emplace(alias, from / slicePlaces);
@@ -1005,13 +1081,13 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
                 column(alias);
                 column(owns.access(i - from));
                 newRows += dates;
-                column(place.place);
-                amount(place.winnings);
+                column(storedComplete ? 0 : place.place);
+                amount(storedComplete ? 0.0 : place.winnings);
                 amount(isSummary ? place.rebuy_amount : 0.0);
                 amount(isSummary ? place.addon_amount : 0.0);
                 column(isSummary ? place.rebuy_count : 0);
                 column(isSummary ? place.addon_count : 0);
-                newRows += place.place_flag ? 't' : 'f';
+                newRows += place.place_flag && !storedComplete ? 't' : 'f';
                 newRows += '\n';
                 continue;
             }
@@ -1022,13 +1098,26 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
             const ResultValues s = found == stored.end() ? ResultValues() : found->second;
             ResultValues v;
             if (!m_overwriteSummary || !isSummary) {
-                v.finish = s.finish >= 1 ? s.finish : place.place;
-                v.won = s.won > 0.001 ? s.won : place.winnings;
+                // A first summary's finish and prize are the site's record:
+                // they hold over those a detection estimated from the hands,
+                // so that a summary before or after the hands stores the
+                // same; a summary stored before keeps its own.
+                const bool record = isSummary && !summaryBefore && place.place >= 1;
+                v.finish = record || s.finish < 1 ? place.place : s.finish;
+                v.won = record || s.won <= 0.001 ? place.winnings : s.won;
                 v.rebuy = (s.rebuy <= 0.001 && isSummary) ? place.rebuy_amount : s.rebuy;
                 v.addon = (s.addon <= 0.001 && isSummary) ? place.addon_amount : s.addon;
                 v.rebuys = (s.rebuys < 1 && isSummary) ? place.rebuy_count : s.rebuys;
                 v.addons = (s.addons < 1 && isSummary) ? place.addon_count : s.addons;
                 v.seat = s.seat || place.place_flag;
+                // A hand's finish line for a player whom the stored summary
+                // does not place, where it places every entrant, names one
+                // of them otherwise: it adds no place.
+                if (storedComplete && s.finish < 1) {
+                    v.finish = s.finish;
+                    v.won = s.won;
+                    v.seat = s.seat;
+                }
             } else {
                 v.finish = place.place >= 1 ? place.place : s.finish;
                 v.won = place.winnings;
@@ -1050,6 +1139,21 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
             newWritten = newWritten || !newRows.empty();
             slice.results.swap(newRows);
             slices->send(std::move(slice));
+        }
+    }
+    // A first summary that places every entrant is the whole record: the
+    // finishes and prizes stored before it (a detection's estimates from the
+    // hands alone) for players it does not place are taken back, as they
+    // would not have been given with the summary there first; the detection
+    // after the import reads the tournament again with the summary's facts.
+    if (isSummary && !summaryBefore && everyEntrantPlaced) {
+        if (!storedRead)
+            readStored();
+        for (const auto& [alias, s] : stored) {
+            if (placed.count(alias) || (s.finish < 1 && s.won <= 0.001 && !s.seat))
+                continue;
+            updates[alias] = wxString::Format("%d\t0\t0.00\t%.2f\t%.2f\t%d\t%d\tf\n", alias, s.rebuy, s.addon,
+                                              s.rebuys, s.addons);
         }
     }
     // Every slice is taken (or refused) before the rest is sent: the rows of
@@ -1195,6 +1299,11 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
                                          " players not read again: " + wxString::FromUTF8(e.what()));
         }
     }
+    // A stored summary's count of entrants is final, as a later run reads
+    // it back: the players of hands read after it in this run do not raise
+    // it either, so that one run and two store the same count.
+    if (isSummary && !t.summary.empty() && t.players > 0)
+        t.count_final = true;
     second = SmartPointer<Connection>();
     waitForEmpty();
     // A database that refuses every write ends the run as it does for

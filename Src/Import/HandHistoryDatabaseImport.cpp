@@ -900,23 +900,28 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& han
     else
         m_omahaSeen = true;
     if (tournament)
+        noteTourney(hand.site_id, hand.tourney_no, hand.game);
+    return resultImported;
+}
+
+void HandHistoryDatabaseImport::noteTourney(int siteId, const wxString& tourneyNo, const wxString& game)
+{
+    const bool retype = m_mainVars && m_mainVars->takeRetype(tourneyNo, game, siteId);
+    for (int i = 0; i < m_tournies.getSize(); ++i)
     {
-        bool known = false;
-        for (int i = 0; i < m_tournies.getSize() && !known; ++i)
+        tourney_info& t = m_tournies.access(i);
+        if (t.site_id == siteId && t.tourney_no == tourneyNo && t.game.IsSameAs(game, false))
         {
-            const tourney_info& t = m_tournies.access(i);
-            known = t.site_id == hand.site_id && t.tourney_no == hand.tourney_no && t.game == hand.game;
-        }
-        if (!known)
-        {
-            tourney_info t;
-            t.site_id = hand.site_id;
-            t.tourney_no = hand.tourney_no;
-            t.game = hand.game;
-            m_tournies.append(t);
+            t.retype = t.retype || retype;
+            return;
         }
     }
-    return resultImported;
+    tourney_info t;
+    t.site_id = siteId;
+    t.tourney_no = tourneyNo;
+    t.game = game;
+    t.retype = retype;
+    m_tournies.append(t);
 }
 
 bool HandHistoryDatabaseImport::sendBatch(int index)
@@ -1579,6 +1584,12 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::tourney_summar
     }
     if (isSummary)
     {
+        // A summary of a tournament whose hands are stored brings facts the
+        // detection after the import reads with them (its entrants, buy-in,
+        // finishes): it is detected again, as when the summary came first.
+        const wxString game = summaryInfo.game.empty() ? wxString("Holdem") : summaryInfo.game;
+        if (m_mainVars->tourneyHasHands(summaryInfo.tourney_no, game, summaryInfo.site_id))
+            noteTourney(summaryInfo.site_id, summaryInfo.tourney_no, game);
         ++m_pendingSummaries;
         return resultSummary;
     }

@@ -237,6 +237,9 @@ public:
 
 
 private:
+    // Lists the tournament for the detection after the import (once).
+    void noteTourney(int siteId, const wxString& tourneyNo, const wxString& game);
+
     enum
     {
         // Small enough that only a little of a file's writing is left when

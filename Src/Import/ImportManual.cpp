@@ -1438,6 +1438,7 @@ void ImportManual::ImportManualFeeder::RunState::finishItem(const wxString& faul
             info.tourneyNo = ti.tourney_no;
             info.game = ti.game;
             info.fileName = itemName;
+            info.retype = ti.retype;
             t.addTourneyToDetectQueue(info);
         }
     }
@@ -1507,8 +1508,10 @@ void ImportManual::ImportManualFeeder::addTourneyToDetectQueue(const detect_info
     if (info.tourneyNo.empty())
         return;
     for (int i = 0; i < m_detectQueue.getSize(); ++i)
-        if (m_detectQueue.access(i) == info)
+        if (m_detectQueue.access(i) == info) {
+            m_detectQueue.access(i).retype = m_detectQueue.access(i).retype || info.retype;
             return;
+        }
     m_detectQueue.append(info);
 }
 
@@ -1531,8 +1534,12 @@ void ImportManual::ImportManualFeeder::processDetect(const detect_info& info)
         logMessage("ImportManualFeeder::processDetect", "Unable to get database connection");
         return;
     }
+    // A tournament whose other kind of file came in this run has its type
+    // decided again from all its facts (a summary's type was read from its
+    // entrants alone, a detection's from the hands alone): the option keeps
+    // a stored type from a detection that brings nothing of a new kind.
     const wxString why = importDetectTourney(connection, info.siteId, info.tourneyNo, info.game, info.fileName,
-                                             ImportOptions::overwriteTournamentSummary());
+                                             ImportOptions::overwriteTournamentSummary() || info.retype);
     if (!why.empty())
         m_manual->addMessage(info.site + " Tournament #" + info.tourneyNo + " was not detected: " + why + ".",
                              status_warning);

@@ -42,6 +42,9 @@ public:
         wxString tourneyNo;
         wxString game;
         wxString fileName;
+        // The type is detected again whatever the overwrite option says
+        // (ImportWriter::tourney_info::retype).
+        bool retype = false;
         bool operator==(const detect_info& o) const
         {
             return site == o.site && siteId == o.siteId && tourneyNo == o.tourneyNo && game == o.game;

@@ -81,6 +81,10 @@ public:
         int site_id = 0;
         wxString tourney_no;
         wxString game;
+        // The tournament's other kind of file (its first hands after its
+        // summary, or a summary with new facts after its hands) came in this
+        // run: the detection decides its type again from all its facts.
+        bool retype = false;
     };
 
     virtual ~ImportWriter() {}

@@ -118,6 +118,7 @@ void GenericHandHistory::infoLine(const wxString& line)
     } else if (key == "Buyin") {
         m_buyinText = value;
     } else if (key == "Fee") {
+        onTnySumCurrency(m_buyinText);
         onTnySumBuyin(summaryAmount(m_buyinText), summaryAmount(value));
     } else if (key == "Table Type") {
         onTnySumTableType(value);

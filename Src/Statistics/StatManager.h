@@ -575,7 +575,8 @@ public:
     // cannot be built (err says why).
     SmartPointer<cache_info> findCacheInfo(SmartPointer<Connection> conn, const wxString& game, bool tournament,
                                            wxString& err);
-    // Whether the cache table exists and covers the newest hand.
+    // Whether the cache table exists, keeps its amounts with every decimal
+    // (an earlier version rounded them) and covers the newest hand.
     bool cacheComplete(SmartPointer<Connection> conn, const wxString& game, bool tournament);
     // Whether a cacheable column has no column in its cache table (only a
     // rebuild helps then); an empty game asks all four kinds.

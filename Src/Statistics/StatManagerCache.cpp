@@ -434,9 +434,12 @@ bool StatManager::cacheComplete(SmartPointer<Connection> conn, const wxString& g
     if (conn.isNull())
         return false;
     const wxString p = kind(game, tournament).prefix;
-    // A table that does not exist covers nothing.
+    // A table that does not exist covers nothing, nor one whose amounts an
+    // earlier version rounded (it is stale whatever its progress says).
     SmartPointer<ResultSet> rows = conn->execute(
-        "SELECT CASE WHEN to_regclass('" + p + "_cache') IS NULL THEN 1 WHEN( (SELECT COALESCE(max(id_hand),0) FROM " +
+        "SELECT CASE WHEN to_regclass('" + p + "_cache') IS NULL THEN 1 WHEN EXISTS (SELECT 1 FROM "
+        "pg_catalog.pg_attribute WHERE attrelid = to_regclass('" + p + "_cache') AND " + kRoundedAmount +
+        ") THEN 1 WHEN( (SELECT COALESCE(max(id_hand),0) FROM " +
         p + "_hand_summary) = COALESCE((SELECT CAST(setting_value AS bigint) FROM settings WHERE "
             "setting_name='cache_update:" +
         p + "'),0) ) THEN 0 ELSE 1 END;");

@@ -11,6 +11,7 @@
 #include "Statistics/StatManagerCache.h"
 #include "Statistics/StatManagerInternal.h"
 
+#include "Database/PostgresConnection.h"
 #include "Foundation/Log.h"
 #include "Foundation/TextUtil.h"
 
@@ -153,14 +154,53 @@ bool StatManager::cacheUpdate(SmartPointer<Connection> conn, wxString& err, bool
     return true;
 }
 
+namespace {
+
+// Empties a kind's table whose amounts were rounded by an earlier version
+// and gives its amount columns every decimal, with progress 0, under the
+// kind's lock: reports through it then read every hand from the hand
+// tables until the next update refills it. The table's columns are the ones
+// it has, so this needs no statistic definitions (a program may open the
+// database before it loads them).
+bool clearRoundedKind(SmartPointer<Connection> conn, const Kind& k, wxString& err)
+{
+    const wxString table = k.prefix + "_cache";
+    SmartPointer<ResultSet> rows = conn->execute(
+        "SELECT attname FROM pg_catalog.pg_attribute WHERE attrelid = to_regclass('" + table + "') AND " +
+            kRoundedAmount + " ORDER BY attnum;",
+        err);
+    if (rows.isNull())
+        return false;
+    wxString alter;
+    while (rows->next())
+        alter += (alter.empty() ? " ALTER COLUMN " : ", ALTER COLUMN ") +
+                 PostgresConnection::quoteIdentifier(rows->getString(0)) + " TYPE numeric";
+    rows = SmartPointer<ResultSet>();
+    if (alter.empty())
+        return true;
+    if (!lockKind(conn, k, err, true)) {
+        abandon(conn);
+        return false;
+    }
+    if (conn->execute("TRUNCATE " + table + ";", err).isNull() ||
+        conn->execute("ALTER TABLE " + table + alter + ";", err).isNull() || !writeProgress(conn, k, 0, err, true)) {
+        abandon(conn);
+        return false;
+    }
+    logMessage(kSource, "The " + table + " held amounts rounded to a fixed precision: emptied for the next update.");
+    return true;
+}
+
+} // namespace
+
 void StatManager::cacheVerify(SmartPointer<Connection> conn)
 {
     if (conn.isNull())
         return;
     // Asked of the catalogue, so that a database without cache tables gives
     // no failed statement (and no error in the log) on every connection. A
-    // table whose amounts are rounded is made again, empty with progress 0,
-    // and refilled by the next update.
+    // table whose amounts are rounded is emptied with progress 0 whether or
+    // not the definitions are loaded yet, and refilled by the next update.
     wxString err;
     SmartPointer<ResultSet> rows = conn->execute(
         "SELECT (SELECT count(*) FROM pg_catalog.pg_attribute WHERE attname = 'position_type' AND NOT "
@@ -169,7 +209,19 @@ void StatManager::cacheVerify(SmartPointer<Connection> conn)
         "(to_regclass('holdem_cache'), to_regclass('omaha_cache'), to_regclass('tourney_holdem_cache'), "
         "to_regclass('tourney_omaha_cache')));",
         err);
-    if (!rows.isNull() && rows->next() && rows->getInt(0) == 2 && rows->getInt(1) == 0)
+    if (rows.isNull() || !rows->next())
+        return;
+    const bool tables = rows->getInt(0) == 2;
+    const bool rounded = rows->getInt(1) > 0;
+    rows = SmartPointer<ResultSet>();
+    for (int i = 0; rounded && i < kKinds; ++i) {
+        const Kind k = kind(i);
+        if (!clearRoundedKind(conn, k, err))
+            logMessage("StatManager (Error)", "Unable to empty the " + k.prefix + "_cache.  Reason: " + err);
+        // Descriptions built for the table know its old column types.
+        dropCacheInfo(conn->getDatabaseName(), k.game, k.tournament);
+    }
+    if (tables)
         return;
     if (!cacheUpdate(conn, err, false, false))
         logMessage("StatManager (Error)", "Unable to verify the statistics cache.  Reason: " + err);

@@ -60,7 +60,8 @@ public:
 };
 
 // Detection after an import: one detector per tournament, given the file
-// the tournament was read from.
+// the tournament was read from; the type it finds replaces a stored one when
+// the import says so.
 class ImportDetection : public ImportTourneyDetection
 {
 public:

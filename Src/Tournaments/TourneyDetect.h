@@ -145,6 +145,9 @@ public:
     bool m_bOverwriteType = false;
     bool m_bStoredWinnings = false;
     bool m_bStoredFinishes = false;
+    // The stored finishes already place every entrant of the stored count:
+    // a player without one is not given one.
+    bool m_bEveryEntrantPlaced = false;
     int m_nTableTypeId = 0;
     // The stored currency of the tournament, and the one its hands' buy-in
     // shows (empty when none does).

@@ -114,19 +114,21 @@ wxString TourneyDetect::loadVariablesFromHHs()
     const double start = Profiler::time();
     m_bStoredWinnings = false;
     m_bStoredFinishes = false;
+    m_bEveryEntrantPlaced = false;
     m_nTableTypeId = 0;
     const wxString game = m_strGame.Lower();
 
     SmartPointer<ResultSet> rows = m_conn->execute(wxString::Format(
-        "SELECT MAX(amt_won), MAX(val_finish), MAX(cnt_rebuy), MAX(amt_rebuy) FROM tourney_%s_results WHERE "
-        "id_tourney=%d",
+        "SELECT MAX(amt_won), MAX(val_finish), MAX(cnt_rebuy), MAX(amt_rebuy), count(*) FILTER (WHERE val_finish >= "
+        "1) FROM tourney_%s_results WHERE id_tourney=%d",
         game, m_nTourneyId));
     if (rows.isNull()) {
         logMessage(kSource, "Unable to get tournament results information");
         return "Unable to get tournament results information";
     }
-    int largestFinish = 0;
+    int largestFinish = 0, storedFinishes = 0;
     if (rows->next()) {
+        storedFinishes = rows->getInt(4);
         const double largestWinnings = rows->getDouble(0);
         largestFinish = rows->getInt(1);
         m_nRebuyCount = rows->getInt(2);
@@ -145,6 +147,7 @@ wxString TourneyDetect::loadVariablesFromHHs()
     }
     if (rows->next()) {
         m_nEntrants = rows->getInt(0);
+        m_bEveryEntrantPlaced = m_nEntrants > 0 && storedFinishes >= m_nEntrants;
         m_dBuyin = rows->getDouble(1);
         m_dFee = rows->getDouble(2);
         m_nTableTypeId = rows->getInt(3);

@@ -169,6 +169,7 @@ void TourneyDetect::init(int tourneyId, int siteId, wxString game, bool confirm,
     m_arrResults = Array<TourneyDescStruct>();
     m_bStoredWinnings = false;
     m_bStoredFinishes = false;
+    m_bEveryEntrantPlaced = false;
     m_nTableTypeId = 0;
     m_arrLevelHands = Array<int>();
     m_arrLevelTimes = Array<wxDateTime>();

@@ -337,13 +337,17 @@ wxString TourneyDetect::updateDB(int candidate)
         const wxString seatText = seat ? "true" : "false";
         Array<wxString> statements;
         if (m_bStoredFinishes || m_bStoredWinnings) {
-            // Values already stored stay as they are.
-            statements.append(wxString::Format("UPDATE tourney_%s_results SET val_finish = '%d'", game, finish) +
-                              where + (m_bStoredFinishes ? " AND val_finish=0" : ""));
+            // Values already stored stay as they are; where the stored
+            // finishes place every entrant, a player without one (a name
+            // the site's record does not give) gets neither place nor prize.
+            const wxString placed = m_bEveryEntrantPlaced ? " AND val_finish>=1" : "";
+            if (!m_bEveryEntrantPlaced)
+                statements.append(wxString::Format("UPDATE tourney_%s_results SET val_finish = '%d'", game, finish) +
+                                  where + (m_bStoredFinishes ? " AND val_finish=0" : ""));
             statements.append(wxString::Format("UPDATE tourney_%s_results SET amt_won='%.2f'", game, amount) + where +
-                              (m_bStoredWinnings ? " AND amt_won=0.0" : ""));
+                              (m_bStoredWinnings ? " AND amt_won=0.0" : "") + placed);
             statements.append(wxString::Format("UPDATE tourney_%s_results SET flg_sat_seat='%s'", game, seatText) +
-                              where + (m_bStoredWinnings ? " AND flg_sat_seat='false'" : ""));
+                              where + (m_bStoredWinnings ? " AND flg_sat_seat='false'" : "") + placed);
         } else {
             statements.append(wxString::Format("UPDATE tourney_%s_results SET val_finish='%d', amt_won='%.2f', "
                                                "flg_sat_seat='%s'",

@@ -17,6 +17,7 @@
 #include "FixtureHands.h"
 #include "PurgeDatabase.h"
 #include "StoredRowsCheck.h"
+#include "StoredSpotRates.h"
 
 #include "Database/ConnectionManager.h"
 #include "Replay/AdvancedExport.h"
@@ -258,6 +259,9 @@ protected:
         VLTEST_REQUIRE_PG();
         VLTEST_REQUIRE_FIXTURES();
         vltest::useShippedSites();
+        // The currencies as the program loads them at start-up: the signs
+        // the exports write for a tournament's currency are theirs.
+        vltest::loadCurrenciesInDollars();
         m_source = std::make_unique<vltest::PgTestDatabase>();
         m_name = dbtest::addDatabase("RoundTripSource", m_source->name());
     }

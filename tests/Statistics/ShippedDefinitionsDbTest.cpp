@@ -213,7 +213,7 @@ TEST_F(ShippedOnDatabase, HudLimitFilterTakesLimitTextsWithApostrophes)
 // The preflop lines of one player, one hand each, and what the statistics
 // that describe a line count of them: a limp is no call of a raise, an open
 // limp raised later is no raise first in, and a limp behind callers counts
-// only in the pots its denominator takes (those not raised afterwards).
+// whatever comes after it, among the first actions behind callers.
 TEST_F(ShippedOnDatabase, PreflopLineStatisticsCountTheirOwnLinesOnly)
 {
     m_db->exec("INSERT INTO holdem_limit VALUES (1, 'NL $1/$2', 1, 2, true, 1, 'USD')");
@@ -263,10 +263,10 @@ TEST_F(ShippedOnDatabase, PreflopLineStatisticsCountTheirOwnLinesOnly)
     EXPECT_EQ(rows[0][0], "Ann");
     // Called a raise in 2 of the 5 hands that faced one (the cold call and
     // the limp that called); raised first in 1 of the 4 unopened pots; limped
-    // behind in 1 of the 2 limped pots that stayed unraised.
-    const double expected[] = {40, 25, 50};
+    // in 2 of the 3 first actions behind callers (the fold is the third).
+    const double expected[] = {40, 25, 200.0 / 3};
     for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(std::stod(rows[0][size_t(i) + 1]), expected[i], 1e-9) << names[i];
+        EXPECT_NEAR(std::stod(rows[0][size_t(i) + 1]), expected[i], 1e-4) << names[i];
 }
 
 // Every column is a valid column expression whose declared value type is

@@ -115,6 +115,8 @@ protected:
     std::string scalar(const std::string& sql) { return m_db->scalar(sql); }
     // The test database, for the whole-database check.
     std::string conninfo() const { return m_db->conninfo(); }
+    // The whole-database check over what the test stored.
+    void expectStoredRowsConsistent() { EXPECT_STORED_ROWS_CONSISTENT(conninfo()); }
 
 private:
     std::unique_ptr<vltest::PgTestDatabase> m_db;

@@ -162,8 +162,10 @@ void BarriereHandHistory::processTournamentFinish(const wxString& line)
     // The buy-in and fee of the tournament's hands ("$10+$1|..."): without
     // them the finish could not be stored.
     const wxString buyin = vlxBefore(m_limit, "|");
-    if (buyin.Contains("+"))
+    if (buyin.Contains("+")) {
+        onTnySumCurrency(buyin);
         onTnySumBuyin(amount(buyin.BeforeFirst('+')), amount(buyin.AfterFirst('+')));
+    }
     const bool ticket = prize.Contains("a ticket");
     if (ticket)
         prize = wxReplace(prize, "a ticket of ", "");

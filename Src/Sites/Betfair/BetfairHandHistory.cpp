@@ -119,6 +119,7 @@ void BetfairHandHistory::nextLine(wxString line)
 void BetfairHandHistory::reportTranscript()
 {
     onTnySumBegin(m_tourneyNumber, false, false);
+    onTnySumCurrency(m_summaryBuyinText);
     onTnySumBuyin(m_summaryBuyin, m_summaryFee);
     // A transcript date that does not read gives no start time.
     const wxDateTime when = wxParseDate(m_summaryDate, true);

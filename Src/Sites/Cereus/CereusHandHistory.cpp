@@ -722,6 +722,7 @@ void CereusHandHistory::processTnySumInfo(wxString& line)
                 const wxString fee = vlxAfter(buyin, "/");
                 if (!fee.empty())
                     buyin = vlxBefore(buyin, "/");
+                onTnySumCurrency(buyin);
                 onTnySumBuyin(convertCurrencyToDollars(buyin), convertCurrencyToDollars(fee));
                 m_buyin.clear();
             }

@@ -153,6 +153,7 @@ bool FullTiltHandHistory::processTnySumBuyin(wxString& line)
                 onTnySumBuyin(0, 0);
             } else {
                 wxString price = line.Mid(wxFind(line, "$"));
+                onTnySumCurrency(price);
                 if (price.Contains("/")) {
                     m_buyin = convertCurrencyToDollars(before(price, "/"));
                     m_fee = convertCurrencyToDollars(after(price, "/"));
@@ -168,8 +169,10 @@ bool FullTiltHandHistory::processTnySumBuyin(wxString& line)
 
     if (line.StartsWith("Buy-In Chips: "))
         m_startChips = sitetext::wholeNumber(after(line, "Chips: "));
-    else if (line.StartsWith("Buy-In: "))
+    else if (line.StartsWith("Buy-In: ")) {
+        onTnySumCurrency(after(line, ": "));
         summaryTitledBuyin(line);
+    }
     if (line.StartsWith("Knockout Bounty: "))
         m_koBounty = convertCurrencyToDollars(after(line, ": "));
     if (line.Contains("Knockout Bounty Award")) {
@@ -199,8 +202,10 @@ bool FullTiltHandHistory::processTnySumBuyin(wxString& line)
         wxDateTime when = getDate(text);
         onTnySumWhen(when, when, text, text);
     }
-    if (line.StartsWith("Total Prize Pool: "))
+    if (line.StartsWith("Total Prize Pool: ")) {
+        onTnySumCurrency(after(line, ": "));
         m_prizePool = convertCurrencyToDollars(after(line, ": "));
+    }
     if (line.EndsWith(" Entries"))
         summaryTableType(line);
     return true;

@@ -204,6 +204,8 @@ void TournamentSummaryReader::readInformation(const wxString& line)
         return;
     }
     m_parser.onTnySumBegin(m_tourneyNo, false, false);
+    // The currency the buy-in after the number is written in.
+    m_parser.onTnySumCurrency(vlxAfter(line, "(ID" + m_tourneyNo + ")"));
     const wxString kind = lower.Contains(" nl ") ? "No Limit" : lower.Contains(" pl ") ? "Pot Limit"
                                                             : lower.Contains(" fl ") ? "Limit" : wxString();
     if (!kind.empty())

@@ -678,6 +678,7 @@ void MergeHandHistory::processTnySumInfo(wxString& line)
     } else if (key == "Buyin") {
         m_tnyBuyin = value;
     } else if (key == "Fee") {
+        onTnySumCurrency(m_tnyBuyin);
         onTnySumBuyin(convertCurrencyToDollars(m_tnyBuyin), convertCurrencyToDollars(value));
     } else if (key == "Table Type") {
         onTnySumTableType(value);

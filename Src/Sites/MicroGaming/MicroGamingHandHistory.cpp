@@ -557,6 +557,7 @@ void MicroGamingHandHistory::processTnySumBuyin(wxString& line)
     if (line.Contains(wxS("buyin:"))) {
         const wxString buyin = wxGetBetween(line, wxS("buyin:"), wxS(" "));
         if (!buyin.empty()) {
+            onTnySumCurrency(buyin);
             if (buyin.Contains(wxS("+")))
                 onTnySumBuyin(amountOf(vlxBefore(buyin, wxS("+"))), amountOf(vlxAfter(buyin, wxS("+"))));
             else

@@ -786,7 +786,10 @@ void OnGameHandHistorySqlite::processTnySumInfo(wxString& line)
     else if (key == "Buyin")
         m_tnyBuyin = value;
     else if (key == "Fee")
+    {
+        onTnySumCurrency(m_tnyBuyin);
         onTnySumBuyin(amountOf(m_tnyBuyin), amountOf(value));
+    }
     else if (key == "Table Type")
         onTnySumTableType(value);
     else if (key == "Tourney Type")

@@ -837,6 +837,7 @@ void PacificHandHistory::processSummary(wxString& line)
             prize = vlxAfter(line, " and won ");
         if (prize.EndsWith("."))
             prize.RemoveLast();
+        onTnySumCurrency(prize);
         onTnySumPlace(player, wxGetAsInt(place, 10, 0), amountOf(prize), false);
         const int seat = seatOf(player);
         if (seat >= 0)
@@ -854,6 +855,7 @@ void PacificHandHistory::processSummary(wxString& line)
         wxString prize = vlxAfter(line, " won ");
         if (prize.EndsWith("."))
             prize.RemoveLast();
+        onTnySumCurrency(prize);
         onTnySumPlace(player, 1, amountOf(prize), false);
         return;
     }
@@ -914,6 +916,7 @@ void PacificHandHistory::processTnySumInfo(wxString& line)
         fee.Trim(true);
     }
     const double unit = amountOf(buyin);
+    onTnySumCurrency(m_summaryBuyin);
     onTnySumBuyin(unit, amountOf(fee));
 
     const wxString original = line;
@@ -948,5 +951,6 @@ void PacificHandHistory::processTnySumPlace(wxString& line)
     if (player.empty() || place.empty() || entrants.empty())
         return;
     onTnySumPlayerCount(wxGetAsInt(entrants, 10, 0));
+    onTnySumCurrency(prize);
     onTnySumPlace(player, wxGetAsInt(place, 10, 0), prize.empty() ? 0 : amountOf(prize), false);
 }

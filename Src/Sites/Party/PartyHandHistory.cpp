@@ -261,9 +261,11 @@ void PartyHandHistory::endSection()
             onTnySumBegin(m_tourneyNumber, false, false);
             if (m_summaryBuyin > 0.001)
                 onTnySumBuyin(m_summaryBuyin, m_summaryFee);
+            onTnySumCurrency(m_summaryBuyinText);
             flushPlaces();
             m_tourneyNumber.clear();
             m_summaryBuyin = 0;
+            m_summaryBuyinText.clear();
             onTnySumEnd();
         }
         m_handNumber.clear();
@@ -1772,8 +1774,10 @@ void PartyHandHistory::processTnySumInfo(wxString& line)
             m_summaryDate = value;
         else if (vlxEquals(key, "On Table"))
             m_summaryTable = value;
-        else if (vlxEquals(key, "Buy-In"))
+        else if (vlxEquals(key, "Buy-In")) {
             m_summaryBuyin = m_tourneyBuyin = money(value);
+            m_summaryBuyinText = value;
+        }
         else if (vlxEquals(key, "Fee"))
             m_summaryFee = money(value);
         return;

@@ -239,6 +239,8 @@ protected:
     wxString m_summaryTable;
     double m_summaryBuyin = 0;
     double m_summaryFee = 0;
+    // The summary's buy-in as written, for the currency it names.
+    wxString m_summaryBuyinText;
     double m_tourneyBuyin = 0;
     Array<wxString> m_finishNames;
     Array<int> m_finishPlaces;

@@ -297,6 +297,7 @@ bool PokerStarsHandHistory::auditRegister(wxString row, wxString kind, bool regi
     header.Replace(", PL", ", Pot Limit");
     processTnySumInfo(header);
     onTnySumBuyin(wxGetAsDouble(buyinText, 0), wxGetAsDouble(feeText, 0));
+    onTnySumCurrency(code);
     if (kind != s_rebuy && date.IsValid() && wxFindStringInArray(number, m_finishedTourneys) < 0)
         onTnySumWhen(date, date);
 

@@ -167,6 +167,7 @@ void PokerStarsHandHistory::processTnySumBuyin(wxString line)
         m_entrants = wxGetAsInt(before(line, " "), 10, 0);
         setTableTypeInfo();
     } else if (vlxStartsWith(line, "Total Prize Pool:")) {
+        onTnySumCurrency(after(line, "Pool: "));
         m_prizePool = convertCurrencyToDollars(before(after(line, "Pool: "), " "));
         const double gross = m_entrants * m_buyin;
         if (gross - m_prizePool > 0.001 && !vlxContains(m_tags, "B") && m_entrants > 0) {
@@ -184,6 +185,7 @@ void PokerStarsHandHistory::processTnySumBuyin(wxString line)
             m_buyin = m_fee = 0;
             onTnySumBuyin(0, 0);
         } else if (vlxStartsWith(line, "Buy-In")) {
+            onTnySumCurrency(after(line, ": "));
             extractBuyinRake(line, m_buyin, m_fee, "");
             onTnySumBuyin(m_buyin, m_fee);
         }

@@ -582,6 +582,7 @@ void WPEXHandHistory::summaryDetail(const wxString& line)
     } else if (line.StartsWith("Buy-In")) {
         double buyin = 0, fee = 0;
         ExtractBuyinRake(line, buyin, fee);
+        onTnySumCurrency(vlxAfter(line, ":"));
         onTnySumBuyin(buyin, fee);
     } else if (line.EndsWith(" players")) {
         long players = 0;

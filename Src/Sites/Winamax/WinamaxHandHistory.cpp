@@ -853,6 +853,7 @@ void WinamaxHandHistory::processTnySumBuyin(wxString& line)
             return;
         }
         double b = 0, f = 0;
+        onTnySumCurrency(vlxAfter(line, ":"));
         extractBuyinRake(line, b, f, "buy-in");
         onTnySumBuyin(b, f);
         m_rebuyCost = m_addonCost = b;
@@ -992,6 +993,7 @@ void WinamaxHandHistory::processTnySumPlace(wxString& line)
         prize = vlxAfter(line, "You won ");
     }
     prize = wxReplace(prize, ",", ".");
+    onTnySumCurrency(prize);
     if (prize.Contains(m_euro))
         prize = m_euro + prize.Left(prize.length() - m_euro.length());
     if (m_finishes.size() == 1) {

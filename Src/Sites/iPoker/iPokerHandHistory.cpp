@@ -606,6 +606,7 @@ void iPokerHandHistory::processTnySumInfo(wxString& line)
     } else if (vlxEquals(key, "Buyin")) {
         m_sumBuyin = value;
     } else if (vlxEquals(key, "Fee")) {
+        onTnySumCurrency(m_sumBuyin);
         onTnySumBuyin(amount(m_sumBuyin), amount(value));
     } else if (vlxEquals(key, "Table Type")) {
         onTnySumTableType(value);

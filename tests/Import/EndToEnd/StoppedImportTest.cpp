@@ -16,6 +16,10 @@
 #include "Sites/PokerStars/PokerStarsInterface.h"
 #include "Sites/PokerStars/PokerStarsOptions.h"
 #include "Sites/SiteInterface.h"
+#include "Sites/SiteRegistration.h"
+#include "Tournaments/TourneyDetect.h"
+
+#include <wx/filename.h>
 
 #include <atomic>
 #include <memory>
@@ -86,6 +90,23 @@ protected:
         ASSERT_TRUE(vltest::waitForManualImport(120000));
     }
 
+    // A run of every file whose writer loses its connection at the count-th
+    // write that starts with start, and every write after it.
+    void importStoppedAt(const wxString& start, int count)
+    {
+        auto seen = std::make_shared<std::atomic<int>>(0);
+        auto stopped = std::make_shared<std::atomic<bool>>(false);
+        DatabaseVariables::setWriteHookForTests([=](const wxString& sql) {
+            if (!*stopped && sql.Contains(start) && ++*seen == count)
+                *stopped = true;
+            if (*stopped)
+                throw ConnectionLostException("Connection Lost to Database: stopped by the test");
+        });
+        importAll();
+        EXPECT_TRUE(*stopped) << "the stop was never reached";
+        DatabaseVariables::setWriteHookForTests(nullptr);
+    }
+
     // A fresh database made active.
     std::unique_ptr<vltest::PgTestDatabase> freshDatabase(const char* name)
     {
@@ -129,19 +150,7 @@ TEST_F(StoppedImport, ARunStoppedAtAnyWriteIsMadeWholeByTheNextImport)
     for (const auto& stop : stops) {
         SCOPED_TRACE(stop.where);
         auto db = freshDatabase("StopAt");
-        auto seen = std::make_shared<std::atomic<int>>(0);
-        auto stopped = std::make_shared<std::atomic<bool>>(false);
-        const wxString start = stop.start;
-        const int count = stop.count;
-        DatabaseVariables::setWriteHookForTests([=](const wxString& sql) {
-            if (!*stopped && sql.Contains(start) && ++*seen == count)
-                *stopped = true;
-            if (*stopped)
-                throw ConnectionLostException("Connection Lost to Database: stopped by the test");
-        });
-        importAll();
-        EXPECT_TRUE(*stopped) << "the stop was never reached";
-        DatabaseVariables::setWriteHookForTests(nullptr);
+        importStoppedAt(stop.start, stop.count);
 
         importAll();
         EXPECT_EQ(ImportManual::inst()->getErrorCount(), 0);
@@ -265,3 +274,48 @@ TEST_F(StoppedImport, ASummaryADatabaseRefusesStopsTheRunOnceAndIsStoredWholeNex
     EXPECT_STORED_ROWS_CONSISTENT(db->conninfo());
 }
 
+
+// A real tournament's hand file (Winamax 5142226), its run stopped at one of
+// the tournament's writes and imported again with the detection after it,
+// stores the type, entrants, bounds and results a clean import stores.
+TEST_F(StoppedImport, ATournamentStoppedAtAnyWriteIsDetectedAsAfterACleanImport)
+{
+    VLTEST_REQUIRE_FIXTURES();
+    registerSiteInterfaces();
+    // The shipped detection rules, read afresh.
+    Options::setDirectory(wxFileName(vltest::dataDir(), "").GetPath(0) + "/..");
+    wxRemoveFile(Options::getConfigDirectory() + "/TournamentDetect.cfg");
+    TourneyDetect::setRulesForTests("");
+    ImportOptions::detectOnCompletion(true);
+    m_files = {vltest::fixturesDir() +
+               "/handhistories/tour/Winamax/Flop/20110305_Freeroll 150%80(5142226)_real_holdem_no-limit.txt"};
+    const std::string tournament =
+        "SELECT concat_ws('|', s.cnt_players, t.description, s.date_start, s.date_end, s.hand_no_start, "
+        "s.hand_no_end, (SELECT string_agg(p.player_name || '=' || r.val_finish || ':' || r.amt_won, ',' ORDER BY "
+        "p.player_name) FROM tourney_holdem_results r JOIN player p ON p.id_player = r.id_player)) FROM "
+        "tourney_holdem_summary s LEFT JOIN tourney_table_type t USING (id_table_type)";
+    std::string clean;
+    {
+        auto db = freshDatabase("StopTourneyClean");
+        importAll();
+        clean = db->scalar(tournament);
+        ASSERT_EQ(clean.rfind("11|MTT (6 max) Super-Turbo |", 0), 0u) << clean;
+    }
+    const struct {
+        const char* start;
+        int count;
+    } stops[] = {
+        {"INSERT INTO tourney_holdem_results", 1}, {"INSERT INTO tourney_holdem_results", 3},
+        {"UPDATE tourney_holdem_summary", 1},      {"UPDATE tourney_holdem_summary", 8},
+        {"UPDATE tourney_holdem_summary", 16},
+    };
+    for (const auto& stop : stops) {
+        SCOPED_TRACE(testing::Message() << stop.start << " #" << stop.count);
+        auto db = freshDatabase("StopTourneyAt");
+        importStoppedAt(stop.start, stop.count);
+
+        importAll();
+        EXPECT_EQ(db->scalar(tournament), clean);
+        EXPECT_STORED_ROWS_CONSISTENT(db->conninfo());
+    }
+}

@@ -99,17 +99,19 @@ TEST_F(BetfairIntoDatabase, TheFixtureAndSamplesAreStoredOnceWithTheirPotsAndTra
     EXPECT_EQ(storedHands(), 5);
     EXPECT_EQ(scalar("SELECT amt_pot || ' ' || amt_rake FROM holdem_hand_summary WHERE hand_no = 202"), "0.20 0.01");
     EXPECT_EQ(scalar("SELECT count(*) FROM player WHERE player_name = 'J\xC3\xBCrgen'"), "1");
-    EXPECT_EQ(scalar("SELECT s.amt_buyin || ' ' || s.amt_rake || ' ' || string_agg(p.player_name || '=' || "
-                     "r.val_finish || '/' || r.amt_won, ' ' ORDER BY r.val_finish) FROM tourney_holdem_summary s "
-                     "JOIN tourney_holdem_results r ON r.id_tourney = s.id_tourney JOIN player p ON p.id_player = "
-                     "r.id_player WHERE s.tourney_no = 777 GROUP BY s.amt_buyin, s.amt_rake"),
-              "10.00 1.00 Ann=1/60.00 Bob=2/30.00 Cid=3/0.00");
+    EXPECT_EQ(scalar("SELECT s.amt_buyin || ' ' || s.amt_rake || ' ' || s.tourney_currency || ' ' || "
+                     "string_agg(p.player_name || '=' || r.val_finish || '/' || r.amt_won, ' ' ORDER BY r.val_finish) "
+                     "FROM tourney_holdem_summary s JOIN tourney_holdem_results r ON r.id_tourney = s.id_tourney "
+                     "JOIN player p ON p.id_player = r.id_player WHERE s.tourney_no = 777 GROUP BY s.amt_buyin, "
+                     "s.amt_rake, s.tourney_currency"),
+              "10.00 1.00 USD Ann=1/60.00 Bob=2/30.00 Cid=3/0.00");
 
     // Again: nothing new.
     importFolder(wxString::FromUTF8(dir.path()));
     importFolder("cash/Betfair");
     EXPECT_EQ(im->getCurrentHands(), 0);
     EXPECT_EQ(storedHands(), 5);
+    expectStoredRowsConsistent();
 }
 
 // A seat whose name is blanks: the reader, looking for the seat of the

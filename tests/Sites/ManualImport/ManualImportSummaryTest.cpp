@@ -151,11 +151,13 @@ TEST_F(CryptologicSummaryIntoDatabase, ASummaryIsStoredWithItsPlacesAndSeats)
     vltest::writeFile(dir.file("summary.txt"), summary("Game #", "Hold'em"));
     importFolder(wxString::FromUTF8(dir.path()));
     EXPECT_EQ(ImportManual::inst()->getErrorCount(), 0);
-    EXPECT_EQ(scalar("SELECT tourney_no || ' ' || amt_buyin || ' ' || amt_rake FROM tourney_holdem_summary"),
-              "4567 10.00 1.00");
+    EXPECT_EQ(scalar("SELECT tourney_no || ' ' || amt_buyin || ' ' || amt_rake || ' ' || tourney_currency FROM "
+                     "tourney_holdem_summary"),
+              "4567 10.00 1.00 USD");
     EXPECT_EQ(scalar("SELECT string_agg(p.player_name || ':' || r.val_finish || ':' || r.amt_won || ':' || "
                      "r.flg_sat_seat, ' ' ORDER BY p.player_name) FROM tourney_holdem_results r JOIN player p ON "
                      "p.id_player = r.id_player"),
               "Alice:1:60.00:false Bob:1:60.00:false Carl:3:109.00:true Dan:4:109.00:true Eve:5:0.00:false "
               "Fay:0:0.00:false");
+    expectStoredRowsConsistent();
 }

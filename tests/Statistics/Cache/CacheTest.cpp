@@ -422,52 +422,105 @@ TEST_F(Cache, ColumnWhoseCacheNameRepeatsAnotherIsLeftOut)
 
 // Results in big blinds of a tournament whose big blind is 30 chips: a chip
 // is a thirtieth of a big blind, so the cache must keep every decimal of the
-// sums for a report through it to equal the report from the hand tables. A
-// cache table left with rounded amounts is made again by the next
-// connection and refilled by the next update.
-TEST_F(Cache, BigBlindsWonThroughTheCacheEqualTheHandTables)
+// sums for a report through it to equal the report from the hand tables.
+class BigBlindsCache : public Cache
 {
-    Sections s;
-    cacheSet(s);
-    s.column(holdemTourney.section, "amt_bb_won",
-             "sum(if[tourney_holdem_blinds.amt_bb > 0, tourney_holdem_hand_player_statistics.amt_won / "
-             "tourney_holdem_blinds.amt_bb, 0])",
-             5);
-    writeShipped(s);
-    stats().loadStats();
-    exec("INSERT INTO tourney_holdem_blinds (id_blinds, blinds_name, amt_sb, amt_bb) VALUES (1, '15/30', 15, 30)");
-    addPlayers(9);
-    addHands(holdemTourney, 1, 30, 9);
-    const Array<wxString> columns = stattest::names({"str_player_name", "cnt_hands", "amt_bb_won"});
-    auto expectEqual = [&](const std::string& when) {
+protected:
+    void SetUp() override
+    {
+        Cache::SetUp();
+        if (IsSkipped())
+            return;
+        Sections s;
+        cacheSet(s);
+        s.column(holdemTourney.section, "amt_bb_won",
+                 "sum(if[tourney_holdem_blinds.amt_bb > 0, tourney_holdem_hand_player_statistics.amt_won / "
+                 "tourney_holdem_blinds.amt_bb, 0])",
+                 5);
+        writeShipped(s);
+        stats().loadStats();
+        exec("INSERT INTO tourney_holdem_blinds (id_blinds, blinds_name, amt_sb, amt_bb) VALUES (1, '15/30', 15, 30)");
+        addPlayers(9);
+        addHands(holdemTourney, 1, 30, 9);
+    }
+
+    void expectEqual(const std::string& when)
+    {
+        const Array<wxString> columns = stattest::names({"str_player_name", "cnt_hands", "amt_bb_won"});
         const std::vector<std::string> plain =
             rowsOf(m_conn, reportSql(stats(), m_conn, holdemTourney.section, false, -1, columns));
         ASSERT_FALSE(plain.empty()) << when;
         EXPECT_EQ(rowsOf(m_conn, reportSql(stats(), m_conn, holdemTourney.section, true, -1, columns)), plain)
             << when;
-    };
+    }
 
-    wxString err;
-    ASSERT_TRUE(stats().cacheUpdate(m_conn, err, true, true)) << err;
-    expectEqual("after the rebuild");
-    addHands(holdemTourney, 31, 45, 9);
-    ASSERT_TRUE(stats().cacheUpdate(m_conn, "Holdem", true, false, err)) << err;
-    EXPECT_EQ(progress(holdemTourney), "45");
-    expectEqual("after an update");
+    // The cache filled for hands 1 to 45, then its amounts rounded to cents
+    // as an earlier version kept them.
+    void roundedCache()
+    {
+        wxString err;
+        ASSERT_TRUE(stats().cacheUpdate(m_conn, err, true, true)) << err;
+        expectEqual("after the rebuild");
+        addHands(holdemTourney, 31, 45, 9);
+        ASSERT_TRUE(stats().cacheUpdate(m_conn, "Holdem", true, false, err)) << err;
+        EXPECT_EQ(progress(holdemTourney), "45");
+        expectEqual("after an update");
+        exec("ALTER TABLE tourney_holdem_cache ALTER COLUMN amt_bb_won TYPE numeric(11,2)");
+    }
 
-    exec("ALTER TABLE tourney_holdem_cache ALTER COLUMN amt_bb_won TYPE numeric(11,2)");
+    // The stale table as the next connection leaves it: empty, with every
+    // decimal and progress 0, and refilled by the next update.
+    void expectEmptiedAndRefilled()
+    {
+        EXPECT_EQ(scalar("SELECT format_type(atttypid, atttypmod) FROM pg_attribute WHERE attrelid = "
+                         "'tourney_holdem_cache'::regclass AND attname = 'amt_bb_won'"),
+                  "numeric");
+        EXPECT_EQ(progress(holdemTourney), "0");
+        EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_cache"), "0");
+        expectEqual("with the emptied table");
+        EXPECT_FALSE(stats().cacheNeedsUpdate(m_conn, "Holdem", true));
+        wxString err;
+        ASSERT_TRUE(stats().cacheUpdate(m_conn, "Holdem", true, false, err)) << err;
+        EXPECT_EQ(progress(holdemTourney), "45");
+        expectEqual("after the rounded table was refilled");
+    }
+};
+
+TEST_F(BigBlindsCache, ARoundedTableIsMadeAgainByTheNextConnection)
+{
+    roundedCache();
     EXPECT_TRUE(stats().cacheNeedsUpdate(m_conn, "Holdem", true));
     EXPECT_FALSE(stats().cacheNeedsUpdate(m_conn, "Holdem", false));
+    // Whatever its progress says, a rounded table is not current.
+    EXPECT_FALSE(stats().cacheComplete(m_conn, "Holdem", true));
+    EXPECT_TRUE(stats().cacheComplete(m_conn, "Holdem", false));
     ConnectionManager::inst()->clearConnections(true);
+    wxString err;
     ASSERT_FALSE(ConnectionManager::inst()->getConnection(m_name, err, false).isNull()) << err;
-    EXPECT_EQ(scalar("SELECT format_type(atttypid, atttypmod) FROM pg_attribute WHERE attrelid = "
-                     "'tourney_holdem_cache'::regclass AND attname = 'amt_bb_won'"),
-              "numeric");
-    EXPECT_EQ(progress(holdemTourney), "0");
-    EXPECT_FALSE(stats().cacheNeedsUpdate(m_conn, "Holdem", true));
-    ASSERT_TRUE(stats().cacheUpdate(m_conn, "Holdem", true, false, err)) << err;
-    EXPECT_EQ(progress(holdemTourney), "45");
-    expectEqual("after the rounded table was made again");
+    expectEmptiedAndRefilled();
+}
+
+// A program that opens the database before it loads the statistic
+// definitions (its statistics engine knows no column yet) still empties
+// the rounded table on that first connection.
+TEST_F(BigBlindsCache, ARoundedTableIsEmptiedBeforeTheDefinitionsAreLoaded)
+{
+    roundedCache();
+    struct Unloaded : StatCacheVerifier
+    {
+        StatManager stats;
+        void cacheVerify(SmartPointer<Connection> connection) override { stats.cacheVerify(connection); }
+    } unloaded;
+    ASSERT_TRUE(unloaded.stats.getCacheableColumns(holdemTourney.section).getSize() == 0);
+    ConnectionManager* pool = ConnectionManager::inst();
+    pool->clearConnections(true);
+    pool->setStatCacheVerifier(&unloaded);
+    wxString err;
+    const bool connected = !pool->getConnection(m_name, err, false).isNull();
+    pool->clearConnections(true);
+    pool->setStatCacheVerifier(nullptr);
+    ASSERT_TRUE(connected) << err;
+    expectEmptiedAndRefilled();
 }
 
 } // namespace
