@@ -40,6 +40,11 @@ bool HandHistory::supportsHistory(wxString, wxString, bool&)
     return false;
 }
 
+std::vector<std::string> HandHistory::headMarks(const wxString&) const
+{
+    return {};
+}
+
 void HandHistory::reset()
 {
     wxPureVirtualCall("HandHistory", 75);

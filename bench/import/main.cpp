@@ -30,6 +30,7 @@
 #include "CoreServices.h"
 #include "Database/ConnectionManager.h"
 #include "Import/ImportManual.h"
+#include "Import/ImportParseAhead.h"
 #include "Foundation/BuildPaths.h"
 #include "Foundation/Options.h"
 #include "Sites/SiteRegistration.h"
@@ -297,6 +298,56 @@ void print(const char* title, const RunFigures& f)
            f.peakKb / 1024.0);
 }
 
+// The look-through of files that no site reads: each such file of the
+// folder opened as the import opens it (every site tried from its head, then
+// further on), and a 1 MB file made of their lines (or, in a folder without
+// one, of lines that name no site), the median of several opens each.
+void printLookThrough(const wxString& folder)
+{
+    wxArrayString files;
+    wxDir::GetAllFiles(folder, &files);
+    std::sort(files.begin(), files.end());
+    auto timeOpen = [](const wxString& path, int tries) {
+        std::vector<double> ms;
+        ImportOpenedFile::kind_e kind = ImportOpenedFile::emptyFile;
+        for (int i = 0; i < tries; ++i) {
+            const auto start = Clock::now();
+            kind = ImportOpenedFile::open(path).kind;
+            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        std::sort(ms.begin(), ms.end());
+        return std::make_pair(kind, ms[ms.size() / 2]);
+    };
+    std::string text;
+    int unread = 0;
+    double total = 0, most = 0;
+    for (const wxString& path : files) {
+        const auto [kind, ms] = timeOpen(path, 3);
+        if (kind != ImportOpenedFile::unrecognized)
+            continue;
+        ++unread;
+        total += ms;
+        most = std::max(most, ms);
+        if (text.size() < (1u << 20))
+            text += readAll(path.utf8_string()) + "\n";
+    }
+    printf("files that no site reads: %d of %zu\n", unread, files.size());
+    if (unread > 0)
+        printf("  opening them:       %.1f ms in all, %.1f ms at most\n", total, most);
+    if (text.empty())
+        text = "2016-05-01 14:00:01 nothing of a hand here, only a line of a log\n";
+    std::string big;
+    while (big.size() < (1u << 20))
+        big += text;
+    big.resize(1u << 20);
+    const std::string path = std::string(getenv("HOME")) + "/look-through-1MB.txt";
+    std::ofstream(path, std::ios::binary) << big;
+    const auto [kind, ms] = timeOpen(wxString::FromUTF8(path), 5);
+    printf("  a 1 MB file of them: %.1f ms (median of 5; aim under 20)%s\n", ms,
+           kind == ImportOpenedFile::unrecognized ? "" : " (a site reads it)");
+    wxRemoveFile(wxString::FromUTF8(path));
+}
+
 void printSummary(const char* title, const RunFigures& f, int places)
 {
     printf("%s\n", title);
@@ -440,6 +491,7 @@ int main(int argc, char** argv)
             }
         }
         print("second import (every hand a duplicate)", runImport(input));
+        printLookThrough(input);
     }
     if (places > 0)
     {
