@@ -490,11 +490,151 @@ wxString wxArg(const wxString& templ, const wxString& value)
     return wxReplace(templ, wxString::Format("{%d}", lowest > 0 ? lowest : 2000000000), value);
 }
 
+namespace {
+
+// Decodes well-formed UTF-8 (as vlxIsWellFormedUTF8 judges it) onto out, a
+// stretch of characters at a time; false at the first ill-formed sequence.
+// Eight ASCII bytes are widened at once: nearly every name and hand line is
+// ASCII, and wxWidgets' converter costs some thousand instructions a name.
+bool decodeWellFormedUTF8(const unsigned char* p, const unsigned char* const end, wxString& out)
+{
+    wchar_t chunk[256];
+    size_t filled = 0;
+    while (p < end) {
+        if (filled + 8 > sizeof chunk / sizeof chunk[0]) {
+            out.append(chunk, filled);
+            filled = 0;
+        }
+        if (end - p >= 8) {
+            uint64_t eight;
+            std::memcpy(&eight, p, sizeof eight);
+            if ((eight & 0x8080808080808080ull) == 0) {
+                for (int i = 0; i < 8; ++i)
+                    chunk[filled + i] = static_cast<wchar_t>(p[i]);
+                filled += 8;
+                p += 8;
+                continue;
+            }
+        }
+        const unsigned lead = *p;
+        if (lead < 0x80) {
+            chunk[filled++] = static_cast<wchar_t>(lead);
+            ++p;
+            continue;
+        }
+        int more;
+        unsigned low = 0x80, high = 0xBF, value;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            more = 1;
+            value = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            more = 2;
+            value = lead & 0x0F;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            more = 3;
+            value = lead & 0x07;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        } else
+            return false;
+        if (end - p <= more || p[1] < low || p[1] > high)
+            return false;
+        for (int i = 1; i <= more; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            value = (value << 6) | (p[i] & 0x3F);
+        }
+        chunk[filled++] = static_cast<wchar_t>(value);
+        p += more + 1;
+    }
+    out.append(chunk, filled);
+    return true;
+}
+
+// The UTF-8 length of length characters, or npos when one of them is not a
+// Unicode scalar value (a surrogate, or above U+10FFFF), which wxWidgets'
+// converter is left to answer for.
+size_t utf8LengthOf(const wchar_t* text, size_t length)
+{
+    size_t bytes = length;
+    for (size_t i = 0; i < length; ++i) {
+        const uint32_t c = static_cast<uint32_t>(text[i]);
+        if (c < 0x80)
+            continue;
+        if (c < 0x800)
+            bytes += 1;
+        else if (c < 0xD800 || (c > 0xDFFF && c < 0x10000))
+            bytes += 2;
+        else if (c >= 0x10000 && c <= 0x10FFFF)
+            bytes += 3;
+        else
+            return std::string::npos;
+    }
+    return bytes;
+}
+
+void encodeUTF8(const wchar_t* text, size_t length, char* out)
+{
+    for (size_t i = 0; i < length; ++i) {
+        const uint32_t c = static_cast<uint32_t>(text[i]);
+        if (c < 0x80) {
+            *out++ = static_cast<char>(c);
+        } else if (c < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (c >> 6));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            *out++ = static_cast<char>(0xE0 | (c >> 12));
+            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            *out++ = static_cast<char>(0xF0 | (c >> 18));
+            *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+}
+
+} // namespace
+
 wxString vlxFromUTF8(const char* bytes, unsigned long length)
 {
     if (bytes == nullptr || length == 0)
         return wxString();
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
+    wxString text;
+    // At most one character a byte.
+    text.reserve((size_t)length);
+    if (decodeWellFormedUTF8(p, p + length, text))
+        return text;
+    // Ill-formed bytes get wxWidgets' own answer ("" or its reading).
     return wxString::FromUTF8(bytes, (size_t)length);
+}
+
+std::string vlxToUTF8(const wxString& text)
+{
+    const size_t bytes = utf8LengthOf(text.wc_str(), text.length());
+    if (bytes == std::string::npos)
+        return text.utf8_string();
+    std::string out(bytes, '\0');
+    encodeUTF8(text.wc_str(), text.length(), out.data());
+    return out;
+}
+
+wxCharBuffer vlxToUTF8Buffer(const wxString& text)
+{
+    const size_t bytes = utf8LengthOf(text.wc_str(), text.length());
+    if (bytes == std::string::npos)
+        return text.utf8_str();
+    wxCharBuffer out(bytes);
+    encodeUTF8(text.wc_str(), text.length(), out.data());
+    return out;
 }
 
 bool vlxIsWellFormedUTF8(const char* bytes, size_t length)

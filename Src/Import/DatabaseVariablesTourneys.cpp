@@ -878,13 +878,14 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
     bool playersNew = false, writerPlayers = false;
     int firstNew = 0, lastNew = 0;
     const auto writerFailed = std::make_shared<bool>(false);
-    auto queuePlayers = [&](wxString& rows, int first, int last) {
+    auto queuePlayers = [&](const std::string& rows, int first, int last) {
         if (!writerPlayers) {
             wxString none;
             queueWatched("BEGIN;", none, writerFailed);
         }
         writerPlayers = true;
-        queueWatched("COPY player FROM STDIN;", rows, writerFailed, kindPlayers, first, last);
+        wxString text = vlxFromUTF8(rows.data(), (unsigned long)rows.size());
+        queueWatched("COPY player FROM STDIN;", text, writerFailed, kindPlayers, first, last);
     };
 
     std::unordered_map<int, ResultValues> stored;
@@ -973,7 +974,7 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
             playersNew = true;
             lastNew = fresh.last;
             if (slices) {
-                slice.players = fresh.rows.utf8_string();
+                slice.players.swap(fresh.rows);
                 slice.first = fresh.first;
                 slice.last = fresh.last;
             } else {
@@ -1053,8 +1054,7 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
             reportFailed(sql, summaryInfo.tourney_no, error);
         }
         if (!left.players.empty()) {
-            wxString players = wxString::FromUTF8(left.players);
-            queuePlayers(players, left.first, left.last);
+            queuePlayers(left.players, left.first, left.last);
         }
         newRows.swap(left.results);
     }
@@ -1064,7 +1064,7 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
                                 const std::function<bool(const wxString&, std::string*)>& run) {
         std::string rows;
         for (const auto& row : changed)
-            rows += row.second.utf8_string();
+            rows += vlxToUTF8(row.second);
         if (!run("CREATE TEMPORARY TABLE vl_summary_results (id_player integer, val_finish integer, amt_won "
                  "numeric(11,2), amt_rebuy numeric(11,2), amt_addon numeric(11,2), cnt_rebuy integer, cnt_addon "
                  "integer, flg_sat_seat boolean) ON COMMIT DROP;",
@@ -1128,7 +1128,7 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
                 resultsFailed = true;
             return;
         }
-        wxString data = rows ? wxString::FromUTF8(rows->data(), rows->size()) : wxString();
+        wxString data = rows ? vlxFromUTF8(rows->data(), (unsigned long)rows->size()) : wxString();
         queueWatched(sql, data, writerFailed);
     };
     if (!newRows.empty())

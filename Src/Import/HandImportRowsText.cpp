@@ -1,5 +1,6 @@
 // COPY text of the per-hand rows: one line per row, one tab between columns.
 #include "Import/HandImportRows.h"
+#include "Foundation/TextUtil.h"
 
 #include <charconv>
 #include <algorithm>
@@ -386,8 +387,7 @@ void appendUtf8(std::string& out, const wxString& text)
         if (ch >= 0x80)
         {
             out.resize(start);
-            const wxScopedCharBuffer bytes = text.utf8_str();
-            out.append(bytes.data(), bytes.length());
+            out += vlxToUTF8(text);
             return;
         }
         *at = char(ch);
