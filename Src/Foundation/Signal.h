@@ -8,6 +8,8 @@
 
 #include "Foundation/Array.h"
 
+#include <type_traits>
+
 class SlotBase;
 
 // Base of every signal.
@@ -63,6 +65,33 @@ public:
     typedef void (O::*Method)(A...);
 
     SlotMemFuncOf(Signal* signal, O* object, Method method)
+        : SlotBaseOf<A...>(signal), m_object(object), m_method(method)
+    {
+    }
+
+    void call(const A&... arguments) override
+    {
+        if (m_object && m_method)
+            (m_object->*m_method)(arguments...);
+    }
+
+private:
+    O* m_object;
+    Method m_method;
+};
+
+// The same for a member function whose parameters P take the signal's
+// arguments some other way (a text by const reference, not copied).
+template <class O, class P, class... A>
+class SlotMemFuncTaking;
+
+template <class O, class... P, class... A>
+class SlotMemFuncTaking<O, void(P...), A...> : public SlotBaseOf<A...>
+{
+public:
+    typedef void (O::*Method)(P...);
+
+    SlotMemFuncTaking(Signal* signal, O* object, Method method)
         : SlotBaseOf<A...>(signal), m_object(object), m_method(method)
     {
     }
@@ -155,11 +184,27 @@ public:
         return connect(new SlotMemFuncOf<B, A...>(this, object, method));
     }
 
+    template <class O, class B, class... P>
+    Slot connect(O* object, void (B::*method)(P...))
+    {
+        return connect(new SlotMemFuncTaking<B, void(P...), A...>(this, object, method));
+    }
+
     // Calls each connected slot. Size and element are read anew at each
     // step, so a slot that disconnects itself makes the next one skipped and
     // a slot connected during emission is not called in it. The arguments
     // are copied (or moved) in once here; every slot sees these copies.
     void emit(A... arguments)
+    {
+        for (int i = 0; i < m_slots.getSize(); ++i)
+            m_slots.access(i)->call(arguments...);
+    }
+
+    // The same with the caller's own arguments lent to every slot, not
+    // copied first: for values that no slot changes while it runs (a line
+    // of a file, tens of thousands of them). A slot that takes a text by
+    // const reference then copies nothing.
+    void emitLent(const std::remove_reference_t<A>&... arguments)
     {
         for (int i = 0; i < m_slots.getSize(); ++i)
             m_slots.access(i)->call(arguments...);

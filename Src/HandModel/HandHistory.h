@@ -167,7 +167,7 @@ public:
     void onHandEnd(double pot, double rake, bool potFlag);
     void onError(wxString text);
     void onWarning(wxString text);
-    void onLine(wxString line);
+    void onLine(const wxString& line);
     void onTnySumBegin(wxString tourneyNo, bool fromHand, bool flag);
     void onTnySumBuyin(double buyin, double fee);
     void onTnySumTableType(const wxString& tableType);
@@ -177,7 +177,7 @@ public:
     // is a date before 1990 or more than a day ahead.
     void onTnySumWhen(wxDateTime start, wxDateTime end, const wxString& startText = wxString(),
                       const wxString& endText = wxString());
-    void onTnySumPlace(wxString player, int place, double winnings, bool flag);
+    void onTnySumPlace(const wxString& player, int place, double winnings, bool flag);
     // About this many places follow (a hint for the room they take).
     void onTnySumPlacesComing(int count);
     void onTnySumAddons(wxString player, int count, double amount);

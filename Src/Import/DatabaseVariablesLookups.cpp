@@ -87,8 +87,10 @@ void DatabaseVariables::loadPlayers()
             p.id_player = rs->getInt(0);
             p.id_player_alias = rs->getInt(1);
             p.id_site = rs->getInt(2);
-            p.player_name = rs->getString(3);
-            p.player_name_search = rs->getString(4);
+            // Swapped in: a text assigned is a copy of its characters.
+            wxString name = rs->getString(3), search = rs->getString(4);
+            p.player_name.swap(name);
+            p.player_name_search.swap(search);
         }
     }
     if (m_players.getSize() == 0) {

@@ -83,10 +83,13 @@ bool badTime(const wxString& sql)
     return sql.Contains("'1970/") || sql.Contains("'1969/");
 }
 
-// The key of a player in a tournament's player list.
-std::wstring listKey(const wxString& name)
+// The key of a player in a tournament's player list (his name lowered as
+// vlxLower lowers it), made in a buffer the caller keeps.
+void listKey(const wxString& name, std::wstring& key)
 {
-    return vlxLower(name).ToStdWstring();
+    key.assign(name.wc_str(), name.length());
+    for (wchar_t& c : key)
+        c = static_cast<wchar_t>(vlxLowerChar(wxUniChar(c)).GetValue());
 }
 
 // A result row as stored, or as a summary would leave it.
@@ -402,8 +405,11 @@ void DatabaseVariables::readTourneyPlayers(tourney_info& info)
         info.game, info.id));
     if (!players.isNull()) {
         info.player_list.clear();
-        while (players->next())
-            info.player_list.insert(listKey(players->getString(0)));
+        std::wstring key;
+        while (players->next()) {
+            listKey(players->getString(0), key);
+            info.player_list.insert(key);
+        }
     }
 }
 

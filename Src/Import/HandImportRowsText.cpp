@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -399,9 +400,11 @@ void appendCopyEscapedUtf8(std::string& out, const wxString& text)
     // Names and texts are nearly always ASCII: escaped straight into the
     // line; any other character takes the text through UTF-8 whole.
     const size_t start = out.size();
-    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
+    const wxStringCharType* const chars = text.wx_str();
+    const size_t length = text.length();
+    for (size_t i = 0; i < length; ++i)
     {
-        const wxUniChar::value_type ch = (*it).GetValue();
+        const uint32_t ch = static_cast<uint32_t>(chars[i]);
         if (ch >= 0x80)
         {
             out.resize(start);
@@ -414,7 +417,7 @@ void appendCopyEscapedUtf8(std::string& out, const wxString& text)
         case '\t': out += "\\t"; break;
         case '\n': out += "\\n"; break;
         case '\r': out += "\\r"; break;
-        default: out += char(ch);
+        default: out.push_back(char(ch));
         }
     }
 }

@@ -5,7 +5,8 @@
 // reads is registered, as the program registers them. Then a PokerStars
 // tournament summary of many places, imported twice (the second time it is a
 // duplicate), after a small summary that is the run's first import: the aim
-// is a 30,000-place summary in under half a second.
+// is a 30,000-place summary in under half a second, with at most 0.12 s
+// of the client's CPU.
 //
 //   bench_import FOLDER [--keep NAME] [--repeat N] [--places N]
 //   bench_import --synthetic N [--seed S] [--copy-anchor] [--keep NAME] [--places N]
@@ -509,7 +510,7 @@ int main(int argc, char** argv)
         // the database, which each round finds with no tournament and no
         // player; the machine's noise shows in the spread, the median is
         // the figure.
-        std::vector<double> firsts, seconds;
+        std::vector<double> firsts, seconds, firstCpu, secondCpu;
         for (int round = 1; round <= rounds; ++round)
         {
             const wxString folder = summaries + wxString::Format("/%d", round);
@@ -525,6 +526,8 @@ int main(int argc, char** argv)
             printSummary(title, again, places);
             firsts.push_back(first.seconds);
             seconds.push_back(again.seconds);
+            firstCpu.push_back(first.cpuSeconds);
+            secondCpu.push_back(again.cpuSeconds);
             // The next round finds the database as this one did (the last
             // round's rows stay for --keep).
             if (round < rounds && !runStatement(params, database.utf8_string(),
@@ -541,6 +544,15 @@ int main(int argc, char** argv)
                places >= 30000 ? " (aim for 30,000 places: under 0.5)" : "");
         printf("  duplicate:          median %.3f s, %.3f to %.3f\n", median(seconds),
                *std::min_element(seconds.begin(), seconds.end()), *std::max_element(seconds.begin(), seconds.end()));
+        // The client's share: CPU time of every thread of this process
+        // (reading, matching and sending the summary).
+        const auto cpu = [&](const char* what, const std::vector<double>& v) {
+            printf("  client CPU, %s median %.3f s, %.3f to %.3f%s\n", what, median(v),
+                   *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()),
+                   places >= 30000 ? " (aim for 30,000 places: at most 0.12)" : "");
+        };
+        cpu("first: ", firstCpu);
+        cpu("again: ", secondCpu);
         // The server's share: the last round's players and results written
         // by plain COPY, as the import writes them (six slices) and at once.
         const double six = summaryCopyAnchor(params, database.utf8_string(), 6);
