@@ -92,6 +92,20 @@ void listKey(const wxString& name, std::wstring& key)
         c = static_cast<wchar_t>(vlxLowerChar(wxUniChar(c)).GetValue());
 }
 
+// The same for a stored name given as the server's bytes, when they are all
+// ASCII (each byte its character); false, with nothing made, otherwise.
+bool asciiListKey(const char* bytes, std::wstring& key)
+{
+    key.clear();
+    for (const char* c = bytes; *c; ++c) {
+        const unsigned char b = static_cast<unsigned char>(*c);
+        if (b >= 0x80)
+            return false;
+        key += static_cast<wchar_t>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+    }
+    return true;
+}
+
 // A result row as stored, or as a summary would leave it.
 struct ResultValues
 {
@@ -405,9 +419,14 @@ void DatabaseVariables::readTourneyPlayers(tourney_info& info)
         info.game, info.id));
     if (!players.isNull()) {
         info.player_list.clear();
+        // Names of ASCII (nearly all) are lowered from the server's bytes,
+        // without a text of their own each.
+        const PostgresResultSet* pg = dynamic_cast<const PostgresResultSet*>(players.get());
         std::wstring key;
         while (players->next()) {
-            listKey(players->getString(0), key);
+            const char* bytes = pg ? pg->getBytes(0) : nullptr;
+            if (!bytes || !asciiListKey(bytes, key))
+                listKey(players->getString(0), key);
             info.player_list.insert(key);
         }
     }

@@ -402,7 +402,22 @@ void appendCopyEscapedUtf8(std::string& out, const wxString& text)
     const size_t start = out.size();
     const wxStringCharType* const chars = text.wx_str();
     const size_t length = text.length();
-    for (size_t i = 0; i < length; ++i)
+    // A text with nothing to escape (nearly every one) is narrowed into
+    // room made at once.
+    out.resize(start + length);
+    char* at = &out[start];
+    size_t i = 0;
+    for (; i < length; ++i)
+    {
+        const uint32_t ch = static_cast<uint32_t>(chars[i]);
+        if (ch >= 0x80 || ch == '\\' || ch == '\t' || ch == '\n' || ch == '\r')
+            break;
+        at[i] = char(ch);
+    }
+    if (i == length)
+        return;
+    out.resize(start + i);
+    for (; i < length; ++i)
     {
         const uint32_t ch = static_cast<uint32_t>(chars[i]);
         if (ch >= 0x80)
