@@ -57,31 +57,9 @@ public:
     virtual void call(const A&... arguments) = 0;
 };
 
-// A slot that calls a member function of a listener object.
-template <class O, class... A>
-class SlotMemFuncOf : public SlotBaseOf<A...>
-{
-public:
-    typedef void (O::*Method)(A...);
-
-    SlotMemFuncOf(Signal* signal, O* object, Method method)
-        : SlotBaseOf<A...>(signal), m_object(object), m_method(method)
-    {
-    }
-
-    void call(const A&... arguments) override
-    {
-        if (m_object && m_method)
-            (m_object->*m_method)(arguments...);
-    }
-
-private:
-    O* m_object;
-    Method m_method;
-};
-
-// The same for a member function whose parameters P take the signal's
-// arguments some other way (a text by const reference, not copied).
+// A slot that calls a member function of a listener object, whose
+// parameters P take the signal's arguments A: as they are, or otherwise (a
+// text by const reference, not copied).
 template <class O, class P, class... A>
 class SlotMemFuncTaking;
 
@@ -106,6 +84,10 @@ private:
     O* m_object;
     Method m_method;
 };
+
+// The member function slot whose parameters are the signal's types.
+template <class O, class... A>
+using SlotMemFuncOf = SlotMemFuncTaking<O, void(A...), A...>;
 
 // A counted handle of one connection. The last handle to go disconnects the
 // slot object from its signal and deletes it.
@@ -176,12 +158,6 @@ public:
     {
         m_slots.insert(slot, 0);
         return Slot(slot);
-    }
-
-    template <class O, class B>
-    Slot connect(O* object, void (B::*method)(A...))
-    {
-        return connect(new SlotMemFuncOf<B, A...>(this, object, method));
     }
 
     template <class O, class B, class... P>

@@ -492,36 +492,31 @@ wxString wxArg(const wxString& templ, const wxString& value)
 
 namespace {
 
-// Decodes well-formed UTF-8 (as vlxIsWellFormedUTF8 judges it) onto out, a
-// stretch of characters at a time; false at the first ill-formed sequence.
-// Eight ASCII bytes are widened at once: nearly every name and hand line is
-// ASCII, and wxWidgets' converter costs some thousand instructions a name.
-bool decodeWellFormedUTF8(const unsigned char* p, const unsigned char* const end, wxString& out)
+// Walks well-formed UTF-8: no overlong forms, no surrogates, nothing above
+// U+10FFFF. Each run of eight ASCII bytes (the bulk of any hand text) goes
+// to eight(p), every other character to one(value); false at the first
+// ill-formed sequence.
+template <class Eight, class One>
+bool walkWellFormedUTF8(const unsigned char* p, const unsigned char* const end, Eight eight, One one)
 {
-    wchar_t chunk[256];
-    size_t filled = 0;
     while (p < end) {
-        if (filled + 8 > sizeof chunk / sizeof chunk[0]) {
-            out.append(chunk, filled);
-            filled = 0;
-        }
         if (end - p >= 8) {
-            uint64_t eight;
-            std::memcpy(&eight, p, sizeof eight);
-            if ((eight & 0x8080808080808080ull) == 0) {
-                for (int i = 0; i < 8; ++i)
-                    chunk[filled + i] = static_cast<wchar_t>(p[i]);
-                filled += 8;
+            uint64_t bytes;
+            std::memcpy(&bytes, p, sizeof bytes);
+            if ((bytes & 0x8080808080808080ull) == 0) {
+                eight(p);
                 p += 8;
                 continue;
             }
         }
         const unsigned lead = *p;
         if (lead < 0x80) {
-            chunk[filled++] = static_cast<wchar_t>(lead);
+            one(lead);
             ++p;
             continue;
         }
+        // The second byte's range depends on the lead, every further byte
+        // is 80..BF.
         int more;
         unsigned low = 0x80, high = 0xBF, value;
         if (lead >= 0xC2 && lead <= 0xDF) {
@@ -550,11 +545,40 @@ bool decodeWellFormedUTF8(const unsigned char* p, const unsigned char* const end
                 return false;
             value = (value << 6) | (p[i] & 0x3F);
         }
-        chunk[filled++] = static_cast<wchar_t>(value);
+        one(value);
         p += more + 1;
     }
-    out.append(chunk, filled);
     return true;
+}
+
+// Decodes well-formed UTF-8 onto out, a stretch of characters at a time
+// (wxWidgets' converter costs some thousand instructions a name); false at
+// the first ill-formed sequence.
+bool decodeWellFormedUTF8(const unsigned char* p, const unsigned char* const end, wxString& out)
+{
+    wchar_t chunk[256];
+    size_t filled = 0;
+    const auto room = [&](size_t n) {
+        if (filled + n > sizeof chunk / sizeof chunk[0]) {
+            out.append(chunk, filled);
+            filled = 0;
+        }
+    };
+    const bool wellFormed = walkWellFormedUTF8(
+        p, end,
+        [&](const unsigned char* ascii) {
+            room(8);
+            for (int i = 0; i < 8; ++i)
+                chunk[filled + i] = static_cast<wchar_t>(ascii[i]);
+            filled += 8;
+        },
+        [&](unsigned value) {
+            room(1);
+            chunk[filled++] = static_cast<wchar_t>(value);
+        });
+    if (wellFormed)
+        out.append(chunk, filled);
+    return wellFormed;
 }
 
 // The UTF-8 length of length characters, or npos when one of them is not a
@@ -640,50 +664,7 @@ wxCharBuffer vlxToUTF8Buffer(const wxString& text)
 bool vlxIsWellFormedUTF8(const char* bytes, size_t length)
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
-    const unsigned char* const end = p + length;
-    while (p < end) {
-        // Eight plain ASCII bytes at a time, the bulk of any hand text.
-        if (end - p >= 8) {
-            uint64_t eight;
-            std::memcpy(&eight, p, sizeof eight);
-            if ((eight & 0x8080808080808080ull) == 0) {
-                p += 8;
-                continue;
-            }
-        }
-        const unsigned lead = *p;
-        if (lead < 0x80) {
-            ++p;
-            continue;
-        }
-        // The well-formed sequences: the second byte's range depends on the
-        // lead, every further byte is 80..BF.
-        int more;
-        unsigned low = 0x80, high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF)
-            more = 1;
-        else if (lead >= 0xE0 && lead <= 0xEF) {
-            more = 2;
-            if (lead == 0xE0)
-                low = 0xA0;
-            else if (lead == 0xED)
-                high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            more = 3;
-            if (lead == 0xF0)
-                low = 0x90;
-            else if (lead == 0xF4)
-                high = 0x8F;
-        } else
-            return false;
-        if (end - p <= more || p[1] < low || p[1] > high)
-            return false;
-        for (int i = 2; i <= more; ++i)
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-        p += more + 1;
-    }
-    return true;
+    return walkWellFormedUTF8(p, p + length, [](const unsigned char*) {}, [](unsigned) {});
 }
 
 wxString vlxSafeFromUTF8(const char* bytes, unsigned long length, const wxString& fallback)
