@@ -304,13 +304,15 @@ TEST_F(Tourneys, LargeSummaryIsWrittenOnceAndIsADuplicateWhenImportedAgain)
 TEST_F(Tourneys, AccentedAndCapitalisedNamesAreTheSamePlayersWhenASummaryComesAgain)
 {
     const char* const names[] = {"Jos\xC3\xA9 M\xC3\xBCller", "\xC3\x85SA \xC3\x96STER", "Plain Name",
-                                 "\xC5\x81ukasz \xC5\xBBak", "caf\xC3\xA9 \xE2\x82\xAC", "ALL CAPS"};
+                                 "\xC5\x81ukasz \xC5\xBB" "ak", "caf\xC3\xA9 \xE2\x82\xAC", "ALL CAPS"};
     Summary s = summary("62", {}, 10, 1, 6);
     int finish = 0;
-    for (const char* name : names)
-        s.places.append(place("", ++finish, finish == 1 ? 30 : 0));
-    for (int i = 0; i < finish; ++i)
-        s.places.access(i).name = wxString::FromUTF8(names[i]);
+    for (const char* name : names) {
+        ++finish;
+        Place p = place("", finish, finish == 1 ? 30 : 0);
+        p.name = wxString::FromUTF8(name);
+        s.places.append(p);
+    }
     // Two of them again, in other letter case: their last places count.
     Place again = place("", ++finish, 0);
     again.name = wxString::FromUTF8("jos\xC3\xA9 m\xC3\xBCLLER");
@@ -342,8 +344,8 @@ TEST_F(Tourneys, AccentedAndCapitalisedNamesAreTheSamePlayersWhenASummaryComesAg
     EXPECT_EQ(scalar(rows), "6");
     EXPECT_EQ(scalar("SELECT count(*) FROM player WHERE id_player > 0"), "6");
     // A stored name is found in any letter case, by the new state object.
-    EXPECT_EQ(vars->getPlayerID(wxString::FromUTF8("\xC5\x82UKASZ \xC5\xBBAK"), 100, true, true),
-              std::stoi(scalar("SELECT id_player FROM player WHERE player_name = '\xC5\x81ukasz \xC5\xBBak'")));
+    EXPECT_EQ(vars->getPlayerID(wxString::FromUTF8("\xC5\x82UKASZ \xC5\xBB" "AK"), 100, true, true),
+              std::stoi(scalar("SELECT id_player FROM player WHERE player_name = '\xC5\x81ukasz \xC5\xBB" "ak'")));
     vars->waitForEmpty();
     EXPECT_EQ(scalar("SELECT count(*) FROM player WHERE id_player > 0"), "6");
     releaseAll();
