@@ -170,7 +170,7 @@ public:
     // the first and last of their ids.
     struct new_players
     {
-        wxString rows;
+        std::string rows;
         int first = 0, last = 0;
     };
     // getPlayerID for many names of one site at once, unmarked: the ids as
@@ -190,7 +190,7 @@ public:
     // INSERT texts of new lookup rows.
     static wxString generateSQL(player_info& player);
     // Appends the COPY row of a player, with its line end.
-    static void appendPlayerCopyRow(wxString& rows, const player_info& player);
+    static void appendPlayerCopyRow(std::string& rows, const player_info& player);
     static wxString generateHoldemSQL(table_info& table);
     static wxString generateOmahaSQL(table_info& table);
     wxString generateHoldemSQL(limit_info& limit);
