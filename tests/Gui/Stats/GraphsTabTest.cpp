@@ -786,7 +786,8 @@ TEST_F(GraphsOnHands, TheMoneyLineNeverAddsCurrenciesWithoutARate)
 // A tournament graph in prizes over a dollar and a pound prize: at a stored
 // pound rate it is one line in dollars; without one each currency has a
 // line of its own, over the hands (the prizes) as over the tournaments and
-// the days (the net won), as the reports show such a total "mixed".
+// the days (the net won), as the reports show such a total "mixed". A
+// tournament of no known currency has a line of its own at any rate.
 TEST_F(GraphsOnHands, ThePrizeLineNeverAddsCurrenciesWithoutARate)
 {
     VLTEST_REQUIRE_FIXTURES();
@@ -826,15 +827,24 @@ TEST_F(GraphsOnHands, ThePrizeLineNeverAddsCurrenciesWithoutARate)
         const char* axisWord;
         int points;
         std::vector<Line> lines;
+        // The pound tournament stored as one of no known currency.
+        bool poundsUnknown = false;
     } const cases[] = {
         {"prizes over the hands", 0, false, "Hands", hands, {{"USD", 40}, {"GBP", 40}}},
         {"prizes over the hands at the rate", 0, true, "Hands", hands, {{"USD", 40 + 40 * 1.6}}},
         {"net won over the tournaments", 3, false, "Tournaments", 2, {{"USD", dollars}, {"GBP", pounds}}},
         {"net won over the tournaments at the rate", 3, true, "Tournaments", 2, {{"USD", dollars + pounds * 1.6}}},
         {"net won over the days", 1, false, "Dates", 2, {{"USD", dollars}, {"GBP", pounds}}},
+        {"prizes of no known currency at the rate", 0, true, "Hands", hands, {{"USD", 40}, {"unknown currency", 40}},
+         true},
+        {"net won of no known currency at the rate", 3, true, "Tournaments", 2,
+         {{"USD", dollars}, {"unknown currency", pounds}}, true},
     };
+    const std::string pound = m_db->scalar("SELECT id_tourney FROM tourney_holdem_summary WHERE tourney_currency = 'GBP'");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        m_db->exec(std::string("UPDATE tourney_holdem_summary SET tourney_currency = ") +
+                   (c.poundsUnknown ? "NULL" : "'GBP'") + " WHERE id_tourney = " + pound);
         vltest::storeSpotRates(c.poundRate ? vltest::spotRate("GBP", "USD", "1.6") : "");
         WindowStatsTabGraphs* tab = makeTab(true);
         tab->getXAxis()->SetSelection(c.xAxis);
