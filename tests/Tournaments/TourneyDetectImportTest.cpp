@@ -133,7 +133,8 @@ TEST_F(DetectAfterImport, RealFilesGetTheKindTheirNamesState)
 // stores it from the hands (play chips for a play-money one), or where the
 // buy-in names none (a freeroll, a header without a buy-in) from what else
 // the hands name: the prize pool the tournament's name states, the bounties
-// of the seats, the sign written on the posts. A tournament whose hands
+// of the seats, the sign written on the posts, the table's currency of the
+// session file whose amounts are chips. A tournament whose hands
 // name none keeps none. Detection fills it in for a tournament stored
 // without one.
 TEST_F(DetectAfterImport, TournamentsKeepTheCurrencyTheirHandsShow)
@@ -159,6 +160,8 @@ TEST_F(DetectAfterImport, TournamentsKeepTheCurrencyTheirHandsShow)
         {"Winamax/Flop/NLHE-Free-MTT-201103.Full.History.txt", 13133717, "EUR"}, // "Freeroll 100€", buyIn: Free
         {"Winamax/Flop/20110305_Freeroll 150%80(5142226)_real_holdem_no-limit.txt", 5142226, "EUR"}, // "Freeroll 150€"
         {"Winamax/Flop/NLHE-10max-EUR-0.93-STT-201207.all.in.blind.txt", 27536269, ""}, // buyIn: 0.93-0.07
+        {"Boss/Flop/NLHE-CAD-MTT-201101.txt", 1950592, "CAD"},                   // TABLECURRENCY="CAD"
+        {"Boss/Flop/NLHE-SEK-25-STT-201205.sitting-out.dealt.in.txt", 307175680, "SEK"},
         {"Everleaf/TID_876731-3.txt", 876731, "USD"},                            // posts "[$ 100]"
         {"Everleaf/TID_1337923-1.txt", 1337923, ""},                             // "16476 Chips"
     };
