@@ -42,6 +42,11 @@ bool HandHistory::supportsHistory(wxString, wxString, bool&)
     return false;
 }
 
+std::vector<std::string> HandHistory::headMarks(const wxString&) const
+{
+    return {};
+}
+
 void HandHistory::reset()
 {
     wxPureVirtualCall("HandHistory", 75);
@@ -700,11 +705,11 @@ void HandHistory::onWarning(wxString text)
     sigWarning.emit(text);
 }
 
-void HandHistory::onLine(wxString line)
+void HandHistory::onLine(const wxString& line)
 {
     if (!live())
         return;
-    sigLine.emit(std::move(line));
+    sigLine.emitLent(line);
 }
 
 void HandHistory::onTnySumBegin(wxString tourneyNo, bool fromHand, bool flag)
@@ -809,11 +814,11 @@ bool HandHistory::summaryDateFits(const wxDateTime& date, const wxString& text)
     return false;
 }
 
-void HandHistory::onTnySumPlace(wxString player, int place, double winnings, bool flag)
+void HandHistory::onTnySumPlace(const wxString& player, int place, double winnings, bool flag)
 {
     if (!amountsFit({winnings}) || !nameFits(player, true))
         return;
-    sigTnySumPlace.emit(player, place, winnings, flag);
+    sigTnySumPlace.emitLent(player, place, winnings, flag);
 }
 
 void HandHistory::onTnySumPlacesComing(int count)

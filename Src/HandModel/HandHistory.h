@@ -15,6 +15,8 @@
 #include <wx/string.h>
 
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 class HandHistory
 {
@@ -68,6 +70,13 @@ public:
 
     virtual void nextLine(wxString line);
     virtual bool supportsHistory(wxString fileName, wxString headText, bool& flag);
+    // Texts of which every head that supportsHistory takes for this file
+    // holds at least one, ASCII letters compared without case; a mark that
+    // begins with a line feed stands for a line that begins with the rest.
+    // The manual import looks through a file whose first bytes no site reads
+    // only where one of them is near. None (the default): any head may be
+    // taken, and every line of such a file is tried.
+    virtual std::vector<std::string> headMarks(const wxString& fileName) const;
     virtual void reset();
     virtual bool satelliteTicketValue(wxString text, double& value1, double& value2);
     virtual bool trimLines();
@@ -169,7 +178,7 @@ public:
     void onHandEnd(double pot, double rake, bool potFlag);
     void onError(wxString text);
     void onWarning(wxString text);
-    void onLine(wxString line);
+    void onLine(const wxString& line);
     void onTnySumBegin(wxString tourneyNo, bool fromHand, bool flag);
     void onTnySumBuyin(double buyin, double fee);
     // The summary's amounts are in the currency this buy-in or amount text
@@ -190,7 +199,7 @@ public:
     // is a date before 1990 or more than a day ahead.
     void onTnySumWhen(wxDateTime start, wxDateTime end, const wxString& startText = wxString(),
                       const wxString& endText = wxString());
-    void onTnySumPlace(wxString player, int place, double winnings, bool flag);
+    void onTnySumPlace(const wxString& player, int place, double winnings, bool flag);
     // About this many places follow (a hint for the room they take).
     void onTnySumPlacesComing(int count);
     void onTnySumAddons(wxString player, int count, double amount);

@@ -397,7 +397,7 @@ void HandHistoryDatabase::onWarning(wxString text)
     m_hand.raw_text = m_raw.substr(0, m_rawLength);
 }
 
-void HandHistoryDatabase::onLine(wxString text)
+void HandHistoryDatabase::onLine(const wxString& text)
 {
     if (text.empty() && !m_hand.hand_no.empty())
         return;

@@ -332,7 +332,7 @@ public:
     void onHandEnd(double pot, double rake, bool potFlag);
     void onError(wxString text);
     void onWarning(wxString text);
-    void onLine(wxString text);
+    void onLine(const wxString& text);
     void onTnySumBegin(wxString tourneyNo, bool fromHand, bool flag);
     void onTnySumBuyin(double buyin, double fee);
     void onTnySumCurrency(wxString code);
@@ -343,7 +343,7 @@ public:
     void onTnySumWhen(wxDateTime start, wxDateTime end);
     void onTnySumAddons(wxString name, int count, double amount);
     void onTnySumRebuys(wxString name, int count, double amount, double chips);
-    void onTnySumPlace(wxString name, int place, double winnings, bool flag);
+    void onTnySumPlace(const wxString& name, int place, double winnings, bool flag);
     void onTnySumPlayerCount(int count);
     void onTnySumPlacesComing(int count);
     void onTnySumEnd();

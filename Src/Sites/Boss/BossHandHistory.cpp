@@ -72,6 +72,11 @@ bool BossHandHistory::supportsHistory(wxString, wxString headText, bool& flag)
     return false;
 }
 
+std::vector<std::string> BossHandHistory::headMarks(const wxString&) const
+{
+    return {kHeader.utf8_string(), "<HISTORY"};
+}
+
 void BossHandHistory::reset()
 {
     m_section = Section::BetweenHands;

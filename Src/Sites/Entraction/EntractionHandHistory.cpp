@@ -57,6 +57,11 @@ bool EntractionHandHistory::supportsHistory(wxString, wxString headText, bool& f
     return false;
 }
 
+std::vector<std::string> EntractionHandHistory::headMarks(const wxString&) const
+{
+    return {"\nDealer:     "};
+}
+
 double EntractionHandHistory::convertCurrency(const wxString& text)
 {
     wxString s = wxReplace(text, " ", "");

@@ -74,6 +74,18 @@ bool EverleafHandHistory::supportsHistory(wxString fileName, wxString headText, 
     return false;
 }
 
+std::vector<std::string> EverleafHandHistory::headMarks(const wxString&) const
+{
+    std::vector<std::string> marks = {"Everleaf Gaming"};
+    for (const wxString& heading : m_headings) {
+        // An empty heading is found in any text.
+        if (heading.empty())
+            return {};
+        marks.push_back(heading.utf8_string());
+    }
+    return marks;
+}
+
 double EverleafHandHistory::amountOf(wxString text) const
 {
     fixAmount(text);

@@ -102,6 +102,17 @@ bool FullTiltHandHistory::supportsHistory(wxString fileName, wxString headText, 
     return false;
 }
 
+std::vector<std::string> FullTiltHandHistory::headMarks(const wxString&) const
+{
+    return {"Full Tilt Poker Game #",
+            "FullTiltPoker Game #",
+            "Full Tilt Poker Tournament ",
+            "Full Tilt Poker.fr Game #",
+            "Full Tilt Poker.fr Tournament ",
+            s_frenchDomain.utf8_string() + " Game #",
+            s_frenchDomain.utf8_string() + " Tournament"};
+}
+
 void FullTiltHandHistory::reset()
 {
     // A reset (the hand model's answer to every error) also ends a repair,

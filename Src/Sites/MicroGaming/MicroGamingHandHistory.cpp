@@ -51,6 +51,14 @@ bool MicroGamingHandHistory::supportsHistory(wxString fileName, wxString headTex
     return false;
 }
 
+std::vector<std::string> MicroGamingHandHistory::headMarks(const wxString& fileName) const
+{
+    // The client's hand database is taken by its name.
+    if (MicroGamingOptions::isClientDatabase(fileName))
+        return {};
+    return {"** Game ID ", "** Hand # ", "\n----PRIMA.DAT----"};
+}
+
 void MicroGamingHandHistory::refuse(const wxString& text, bool warning)
 {
     if (warning)

@@ -117,6 +117,15 @@ bool PokerStarsHandHistory::supportsHistory(wxString fileName, wxString headText
     return false;
 }
 
+std::vector<std::string> PokerStarsHandHistory::headMarks(const wxString&) const
+{
+    // The audit layouts it refuses with a message are marks too: the message
+    // is said wherever it was said before.
+    return {"PokerStars Hand",         "PokerStars Game",        "PokerStars Zoom",
+            "PokerStars Tournament #", "PokerStars Home Game",   "\nPlaying History Audit ",
+            "audit at PokerStars:",    "<title>Playing History Audit"};
+}
+
 void PokerStarsHandHistory::reset()
 {
     m_state = 1;

@@ -81,6 +81,11 @@ bool WinamaxHandHistory::supportsHistory(wxString fileName, wxString headText, b
     return false;
 }
 
+std::vector<std::string> WinamaxHandHistory::headMarks(const wxString&) const
+{
+    return {"Winamax Poker -"};
+}
+
 int WinamaxHandHistory::getIdxFromPlayer(const wxString& name) const
 {
     for (int i = 0; i < 10; ++i)
