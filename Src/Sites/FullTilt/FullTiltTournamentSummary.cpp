@@ -218,8 +218,10 @@ void FullTiltHandHistory::summaryTitledBuyin(const wxString& line)
         onTnySumBuyin(0, 0);
         return;
     }
-    // Play chips are worth no money, as points are not.
+    // Play chips are worth no money, as points are not; the tournament's
+    // amounts are play money.
     if (line.Contains(" Play Chips")) {
+        onTnySumCurrency("PLY");
         onTnySumBuyin(0, 0);
         return;
     }

@@ -636,18 +636,25 @@ TEST_F(GraphsOnHands, CashPerHandAndTournamentPrizeGraphs)
     ASSERT_TRUE(waitGraph());
     g = tab->getGraph()->m_graph;
     EXPECT_EQ(g->getEmptyText(), "");
-    ASSERT_EQ(g->getSeriesCount(), 1);
-    const std::string tournaments = m_db->scalar(
-        "SELECT count(*) FROM tourney_holdem_results WHERE id_player = " + tourneyPlayer.utf8_string());
-    EXPECT_EQ(g->getSeries(0).points.getSize(), std::stoi(tournaments));
-    // Every value of the information box is a value, not an evaluation error.
+    // One prize line per currency of his tournaments (freerolls naming none
+    // are of no known currency), each over all of them.
+    const std::string ofPlayer = " FROM tourney_holdem_results r JOIN tourney_holdem_summary t USING (id_tourney) "
+                                 "WHERE r.id_player = " + tourneyPlayer.utf8_string();
+    const int lines = std::stoi(m_db->scalar("SELECT count(DISTINCT coalesce(t.tourney_currency, ''))" + ofPlayer));
+    ASSERT_EQ(g->getSeriesCount(), lines);
+    const std::string tournaments = m_db->scalar("SELECT count(*)" + ofPlayer);
+    for (int l = 0; l < lines; ++l)
+        EXPECT_EQ(g->getSeries(l).points.getSize(), std::stoi(tournaments));
+    // Every value of the information box is a value, not an evaluation
+    // error: a number, or "mixed" for a total over several currencies.
     const std::vector<GraphCtrl::info> info = g->getInfo();
     EXPECT_EQ(info.size(), 7u);
     for (const GraphCtrl::info& i : info) {
         wxString value = i.value;
         value.Replace(",", "");
         double number = 0;
-        EXPECT_TRUE(i.label == "Player" || value.ToCDouble(&number)) << i.label << ": " << i.value;
+        EXPECT_TRUE(i.label == "Player" || value.ToCDouble(&number) || (lines > 1 && value == "mixed"))
+            << i.label << ": " << i.value;
     }
     m_frame->Raise();
     pumpUntil([] { return false; }, 500);
