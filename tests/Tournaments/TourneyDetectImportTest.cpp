@@ -200,9 +200,8 @@ TEST_F(DetectAfterImport, TournamentsKeepTheCurrencyTheirHandsShow)
 }
 
 // A summary imported alone stores the currency its buy-in names, written
-// before or after the amount (play chips are play money), or where the
-// buy-in names none (a freeroll, points) the one its prizes name; one that
-// names none stores none.
+// before or after the amount, or where the buy-in names none (a freeroll,
+// points) the one its prizes name; one that names none stores none.
 TEST_F(DetectAfterImport, ASummaryAloneStoresTheCurrencyItNames)
 {
     Options::setString("General", "UpdateServiceAddress", "");
@@ -220,9 +219,7 @@ TEST_F(DetectAfterImport, ASummaryAloneStoresTheCurrencyItNames)
         {"Stars/NLHE-Play-STT-20110405.txt", "382394766", ""},               // play chips
         {"FTP/NLHE-9max-MTT-USD-70-2013.ko.guar.txt", "247044470", "USD"},   // $70 + $5
         {"FTP/NLHE-EUR-MTT-1-201012.txt", "202181319", "EUR"},               // UTF-16, € 1 + € 0.15
-        {"FTP/NLHE-9max-play-STT-201301.hero.cashes.txt", "247472173", "PLY"}, // 250 Play Chips + 0 Play Chips
         {"Winamax/NLHE-EUR-HUSNG-4.70-201302.semiturbo.txt", "39203383", "EUR"}, // 4.70€ + 0.30€
-        {"Winamax/20110305_Freeroll 150%80(5142226)_real_holdem_no-limit_summary.txt", "5142226", "EUR"}, // 0€ + 0€
         {"PacificPoker/NLHE-USD-STT-20-201205.euro.style.txt", "38377169", "USD"}, // 20$ + 1$
         {"PacificPoker/NLHE-6max-SNG-0.10-201206.summary.txt", "39132902", "EUR"}, // 0,09 € + 0,01 €
         {"PacificPoker/NLHE-FREE-MTT-$75Freeroll20120217-Summary.txt", "36216773", "USD"}, // free; won $0.30

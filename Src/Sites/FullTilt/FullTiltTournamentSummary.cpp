@@ -218,10 +218,8 @@ void FullTiltHandHistory::summaryTitledBuyin(const wxString& line)
         onTnySumBuyin(0, 0);
         return;
     }
-    // Play chips are worth no money, as points are not; the tournament's
-    // amounts are play money.
+    // Play chips are worth no money, as points are not.
     if (line.Contains(" Play Chips")) {
-        onTnySumCurrency("PLY");
         onTnySumBuyin(0, 0);
         return;
     }
