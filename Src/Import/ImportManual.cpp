@@ -1590,6 +1590,55 @@ bool hasDateTail(const wxString& line)
     return a == b && (a == '-' || a == '/');
 }
 
+// The repair of lines[from..]: it runs (true) only when a split was seen
+// (a date tail) and no line is over 77 characters; then each line is
+// appended to repaired after previous, wrapped ones joined (joined is set
+// when one was).
+bool joinSplitLines(const std::vector<wxString>& lines, size_t from, wxString previous, wxString& repaired,
+                    bool& joined)
+{
+    joined = false;
+    size_t longest = 0;
+    bool split = false;
+    for (size_t i = from; i < lines.size(); ++i) {
+        longest = std::max(longest, lines[i].length());
+        split = split || hasDateTail(lines[i]);
+    }
+    if (longest > 77 || !split)
+        return false;
+
+    logMessage("ImportManual::RepairSplitEmail", "attempting to repair splits");
+    bool& result = joined;
+    auto copy = [&](const wxString& line, size_t i) {
+        repaired += line;
+        if (i + 1 < lines.size())
+            repaired += "\n";
+    };
+    for (size_t i = from; i < lines.size(); ++i) {
+        const wxString& line = lines[i];
+        if (line.length() > 20 && !line.Contains(" ") && line.length() + previous.length() > 78) {
+            // The previous line break becomes a blank.
+            const size_t cr = repaired.rfind('\r');
+            if (cr != wxString::npos)
+                repaired.erase(cr);
+            repaired += " ";
+            copy(line, i);
+            previous = line;
+            result = true;
+        } else if ((line.length() > 65 || hasDateTail(line)) && i + 1 < lines.size()) {
+            wxString joined = line + lines[++i];
+            joined.Replace("\r", joined.StartsWith("#") ? "" : " ");
+            copy(joined, i);
+            previous = joined;
+            result = true;
+        } else {
+            copy(line, i);
+            previous = line;
+        }
+    }
+    return true;
+}
+
 void joinFlowedLines(wxString& text)
 {
     logMessage("ImportManual::RepairSplitEmail", "format=flowed repair");
@@ -1600,49 +1649,26 @@ void joinFlowedLines(wxString& text)
 
 bool ImportManual::RepairSplitEmail(wxString& text)
 {
-    // The repair runs only when a split was seen (a date tail) and no line is
-    // over 77 characters.
-    const std::vector<wxString> lines = splitAtLineFeeds(text);
-    size_t longest = 0;
-    bool split = false;
-    for (const wxString& line : lines) {
-        longest = std::max(longest, line.length());
-        split = split || hasDateTail(line);
-    }
-    if (longest > 77 || !split)
+    const wxString lower = text.Lower();
+    if (lower.Contains("quoted-printable"))
         return false;
+    if (lower.Contains(" format=flowed"))
+        joinFlowedLines(text);
 
-    logMessage("ImportManual::RepairSplitEmail", "attempting to repair splits");
-    wxString repaired;
-    wxString previous;
-    bool result = false;
-    auto copy = [&](const wxString& line, size_t i) {
-        repaired += line;
-        if (i + 1 < lines.size())
-            repaired += "\n";
-        previous = line;
-    };
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const wxString& line = lines[i];
-        if (line.length() > 20 && !line.Contains(" ") && line.length() + previous.length() > 78) {
-            // The previous line break becomes a blank.
-            const size_t cr = repaired.rfind('\r');
-            if (cr != wxString::npos)
-                repaired.erase(cr);
-            repaired += " ";
-            copy(line, i);
-            result = true;
-        } else if ((line.length() > 65 || hasDateTail(line)) && i + 1 < lines.size()) {
-            wxString joined = line + lines[++i];
-            joined.Replace("\r", joined.StartsWith("#") ? "" : " ");
-            copy(joined, i);
-            result = true;
-        } else {
-            copy(line, i);
-        }
-    }
-    text = repaired;
-    return result;
+    const std::vector<wxString> lines = splitAtLineFeeds(text);
+    size_t subject = 0;
+    while (subject < lines.size() && !lines[subject].Contains("ubject:"))
+        ++subject;
+    if (subject >= lines.size())
+        return false;
+    // The lines before the Subject line go; that line is copied as it is.
+    wxString repaired = lines[subject];
+    if (subject + 1 < lines.size())
+        repaired += "\n";
+    bool joined = false;
+    if (joinSplitLines(lines, subject + 1, lines[subject], repaired, joined))
+        text = repaired;
+    return joined;
 }
 
 bool ImportManual::RepairSplitEmail(Section& part)
@@ -1658,7 +1684,10 @@ bool ImportManual::RepairSplitEmail(Section& part)
     const bool flowed = headers.getFieldParam(EMAIL_HEADER_CONTENT_TYPE, "format").CmpNoCase("flowed") == 0;
     if (flowed)
         joinFlowedLines(body);
-    const bool joined = RepairSplitEmail(body);
+    wxString repaired;
+    bool joined = false;
+    if (joinSplitLines(splitAtLineFeeds(body), 0, wxString(), repaired, joined))
+        body = repaired;
     if (joined || flowed)
         part.read(body, false);
     return joined;

@@ -90,15 +90,12 @@ public:
     // was stored (or had been stored before); the others stay, each with a
     // line saying why.
     int startImportingEmails(SmartPointer<MailBox> box, Array<int> messageIndexes, bool deleteAfterImport);
-    // Joins the hand-history lines that a mail transport wrapped in the body
-    // of a plain-text part; true when it did. It runs only where a line shows
-    // a split (a header line cut after its date) and no line is over 77
-    // characters.
+    // Joins hand-history lines that a mail transport wrapped in a whole
+    // message's text (measured from its Subject line on); true when it did.
     static bool RepairSplitEmail(wxString& text);
-    // That repair on the body of the one kind of part it is meant for: a
+    // The same repair on the body of the one kind of part it is meant for: a
     // plain-text part (or one without a type) sent without a transfer
-    // encoding, its format=flowed lines joined first. Encoded parts are never
-    // touched. True when lines were joined.
+    // encoding. Encoded parts are never touched. True when lines were joined.
     static bool RepairSplitEmail(Section& part);
     // The first registered site (in their start-up order, the generic site
     // last) whose parser says it reads the file that begins with head (its
