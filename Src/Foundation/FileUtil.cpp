@@ -100,18 +100,72 @@ const int s_scrambleOffsets[5] = {3, 7, 1, 5, 2};
 
 const char s_base64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-int base64Value(wxUniChar c)
+// The value of a Base64 digit; -1 for any other character.
+int base64Digit(wxStringCharType c)
 {
-    const wxUint32 v = c.GetValue();
-    if (v >= 'A' && v <= 'Z')
-        return (int)(v - 'A');
-    if (v >= 'a' && v <= 'z')
-        return (int)(v - 'a' + 26);
-    if (v >= '0' && v <= '9')
-        return (int)(v - '0' + 52);
-    if (v == '+')
+    if (c >= 'A' && c <= 'Z')
+        return static_cast<int>(c - 'A');
+    if (c >= 'a' && c <= 'z')
+        return static_cast<int>(c - 'a') + 26;
+    if (c >= '0' && c <= '9')
+        return static_cast<int>(c - '0') + 52;
+    if (c == '+')
         return 62;
-    return 63;
+    if (c == '/')
+        return 63;
+    return -1;
+}
+
+// The one Base64 reading, in groups of four characters; a group gives three
+// bytes, less the one or two its "=" stand in for. Line breaks are skipped.
+// Strict: blanks are skipped too, and any other character, "=" anywhere but
+// at the end of the last group, or a last group cut short makes it false.
+// Lenient (always true): any other character counts as 63, and a last group
+// cut short is filled with "A", so it gives its three bytes.
+bool decodeBase64(const wxString& text, bool strict, std::string& bytes)
+{
+    bytes.clear();
+    bytes.reserve(text.length() / 4 * 3 + 3);
+    int values[4];
+    bool padding[4];
+    int held = 0;
+    bool ended = false; // a group with padding has ended the data
+    auto takeGroup = [&] {
+        bytes += static_cast<char>(values[0] << 2 | values[1] >> 4);
+        if (!padding[2])
+            bytes += static_cast<char>((values[1] & 15) << 4 | values[2] >> 2);
+        if (!padding[3])
+            bytes += static_cast<char>((values[2] & 3) << 6 | values[3]);
+    };
+    // The characters as stored: a mail part is megabytes long.
+    const wxStringCharType* const chars = text.wx_str();
+    const size_t length = text.length();
+    for (size_t i = 0; i < length; ++i) {
+        const wxStringCharType c = chars[i];
+        if (c == '\r' || c == '\n' || (strict && (c == ' ' || c == '\t')))
+            continue;
+        const int value = base64Digit(c);
+        const bool pad = c == '=';
+        if (strict && (ended || (value < 0 && !(pad && held >= 2)) || (held == 3 && padding[2] && !pad)))
+            return false;
+        values[held] = value < 0 ? 63 : value;
+        padding[held] = pad;
+        if (++held == 4) {
+            takeGroup();
+            ended = pad;
+            held = 0;
+        }
+    }
+    if (held == 0)
+        return true;
+    if (strict)
+        return false;
+    for (; held < 4; ++held) {
+        values[held] = 0;
+        padding[held] = false;
+    }
+    takeGroup();
+    return true;
 }
 
 // A folder that exists but cannot be listed is added to unreadable (when
@@ -365,26 +419,16 @@ wxString wxBase64Encode(const Buffer& data)
     return wxString::FromAscii(out.c_str());
 }
 
-Buffer wxBase64Decode(const wxString& input)
+Buffer wxBase64Decode(const wxString& text)
 {
-    wxString text = wxReplace(wxReplace(input, "\r", ""), "\n", "");
-    const size_t length = text.length();
-    std::string out;
-    out.reserve(length / 4 * 3 + 3);
-    for (size_t i = 0; i < length; i += 4) {
-        wxUniChar c[4];
-        int v[4];
-        for (int k = 0; k < 4; ++k) {
-            c[k] = i + k < length ? text[i + k] : wxUniChar('A');
-            v[k] = base64Value(c[k]);
-        }
-        out += (char)((v[0] << 2) | (v[1] >> 4));
-        if (c[2] != '=')
-            out += (char)(((v[1] & 15) << 4) | (v[2] >> 2));
-        if (c[3] != '=')
-            out += (char)(((v[2] & 3) << 6) | v[3]);
-    }
-    return Buffer((int)out.size(), out.data());
+    std::string bytes;
+    decodeBase64(text, false, bytes);
+    return Buffer(static_cast<int>(bytes.size()), bytes.data());
+}
+
+bool vlxDecodeBase64Whole(const wxString& text, std::string& bytes)
+{
+    return decodeBase64(text, true, bytes);
 }
 
 Buffer wxEncryptXOR(const Buffer& data, const wxString& key)

@@ -89,6 +89,11 @@ wxString wxBase64Encode(const Buffer& data);
 // Lenient Base64 reading: line breaks ignored, unknown characters count as
 // 63, a missing "=" yields the full three bytes of the last group.
 Buffer wxBase64Decode(const wxString& text);
+// Strict Base64 reading, as of a mail part: line breaks and blanks are
+// ignored; false when the text holds another character or does not end on a
+// whole group (a part cut short). Well-formed text gives the bytes
+// wxBase64Decode gives.
+bool vlxDecodeBase64Whole(const wxString& text, std::string& bytes);
 
 // Byte i XORed with byte (i mod key length) of the key's UTF-8 bytes; an empty
 // Buffer when the key or the data is empty.

@@ -1,6 +1,7 @@
 #include "Import/Mail.h"
 
 #include "Foundation/Exception.h"
+#include "Foundation/FileUtil.h"
 
 #include <vector>
 
@@ -132,21 +133,6 @@ size_t findDelimiter(const wxString& text, const wxString& delimiter, size_t fro
             return at;
     }
     return wxString::npos;
-}
-
-int base64Digit(wxStringCharType c)
-{
-    if (c >= 'A' && c <= 'Z')
-        return static_cast<int>(c - 'A');
-    if (c >= 'a' && c <= 'z')
-        return static_cast<int>(c - 'a') + 26;
-    if (c >= '0' && c <= '9')
-        return static_cast<int>(c - '0') + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
-    return -1;
 }
 
 int hexValue(char c)
@@ -306,52 +292,6 @@ std::string vlxDecodeQuotedPrintable(const std::string& bytes)
         }
     }
     return out;
-}
-
-bool vlxDecodeBase64Whole(const wxString& text, std::string& bytes)
-{
-    bytes.clear();
-    bytes.reserve(text.length() / 4 * 3);
-    unsigned group = 0;
-    int held = 0;
-    int padding = 0;
-    // The characters as stored: a part is megabytes long.
-    const wxStringCharType* const chars = text.wx_str();
-    const size_t length = text.length();
-    for (size_t i = 0; i < length; ++i) {
-        const wxStringCharType c = chars[i];
-        if (c == '\r' || c == '\n' || c == ' ' || c == '\t')
-            continue;
-        if (c == '=') {
-            // Padding ends the data: it stands in for one or two characters
-            // of the last group.
-            if (held < 2 || held + ++padding > 4)
-                return false;
-            continue;
-        }
-        const int value = base64Digit(c);
-        if (value < 0 || padding > 0)
-            return false;
-        group = group << 6 | static_cast<unsigned>(value);
-        if (++held == 4) {
-            bytes += static_cast<char>(group >> 16);
-            bytes += static_cast<char>(group >> 8);
-            bytes += static_cast<char>(group);
-            group = 0;
-            held = 0;
-        }
-    }
-    if (held == 0)
-        return true;
-    // A last group of two or three characters holds one or two bytes; it
-    // needs its padding, else the text was cut.
-    if (held == 1 || held + padding != 4)
-        return false;
-    group <<= 6 * (4 - held);
-    bytes += static_cast<char>(group >> 16);
-    if (held == 3)
-        bytes += static_cast<char>(group >> 8);
-    return true;
 }
 
 Buffer Section::getDecodedData() const

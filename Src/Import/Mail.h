@@ -127,7 +127,3 @@ private:
 // Quoted-printable decoding of bytes: soft line breaks removed, "==" and the
 // hexadecimal escapes (except =00) decoded once, anything else kept.
 std::string vlxDecodeQuotedPrintable(const std::string& bytes);
-// Base64 of a mail part into bytes: line breaks and blanks are ignored; false
-// when the text holds another character or does not end on a whole group
-// (a part cut short).
-bool vlxDecodeBase64Whole(const wxString& text, std::string& bytes);

@@ -283,12 +283,14 @@ bool MailBox::refresh(wxString& error)
         std::vector<wxInt64> sizes;
         wxString line;
         for (;;) {
-            if (!readLine(line)) {
+            bool last = false;
+            if (!readReplyLine(line, last)) {
                 fail(error, "Unable to read line from server");
                 return false;
             }
-            if (line == ".")
+            if (last)
                 break;
+            // A line that begins with a dot once unstuffed lists no message.
             if (line.StartsWith("."))
                 continue;
             if (static_cast<int>(sizes.size()) == kMaxListed) {

@@ -125,11 +125,40 @@ TEST(FileUtil, Base64)
     for (const Case& c : cases) {
         EXPECT_EQ(wxBase64Encode(bytesBuffer(c.bytes)), c.encoded);
         EXPECT_EQ(bufferBytes(wxBase64Decode(c.encoded)), c.bytes);
+        std::string strict = "left over";
+        EXPECT_TRUE(vlxDecodeBase64Whole(c.encoded, strict)) << c.encoded;
+        EXPECT_EQ(strict, c.bytes) << c.encoded;
     }
-    EXPECT_EQ(bufferBytes(wxBase64Decode("YWJj\r\nZA==")), "abcd");
-    EXPECT_EQ(bufferBytes(wxBase64Decode("QQ")), std::string("A\0\0", 3));
-    // Unknown characters count as 63 ("/").
-    EXPECT_EQ(bufferBytes(wxBase64Decode("*///")), bufferBytes(wxBase64Decode("////")));
+}
+
+// The lenient reading takes whatever it is given; the strict one refuses
+// text that does not decode whole, and agrees with the lenient one on the
+// rest.
+TEST(FileUtil, Base64LenientAndStrict)
+{
+    struct
+    {
+        const char* text;
+        std::string lenient;
+        const char* strict; // null: refused
+    } cases[] = {
+        {"YWJj\r\nZA==", "abcd", "abcd"},
+        {"YWJj\r\nZA==\r\n \t", std::string("abcd\xFF\xF0\0", 7), "abcd"},
+        {"QQ", std::string("A\0\0", 3), nullptr},
+        // Unknown characters count as 63 ("/").
+        {"*///", "\xFF\xFF\xFF", nullptr},
+        {"Zm8=Zm8=", "fofo", nullptr},
+        {"Zg=A", "f\xC0", nullptr},
+        {"Z===", "g", nullptr},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(bufferBytes(wxBase64Decode(c.text)), c.lenient) << c.text;
+        std::string strict;
+        EXPECT_EQ(vlxDecodeBase64Whole(c.text, strict), c.strict != nullptr) << c.text;
+        if (c.strict) {
+            EXPECT_EQ(strict, c.strict) << c.text;
+        }
+    }
 }
 
 TEST(FileUtil, XorWithRepeatingKey)

@@ -144,7 +144,11 @@ TEST(MailBox, ListingCountsTheListedLines)
         {"+OK 2 messages (320 octets)", {"1 120", "2 200", "3 7"}, 3, {120, 200, 7}, "Message count 2 announced, 3 listed."},
         {"+OK 3 messages", {"1 120", "2 200"}, 2, {120, 200}, "Message count 3 announced, 2 listed."},
         {"+OK 50000000 messages", {"1 120"}, 1, {120}, "Message count 50000000 announced, 1 listed."},
-        {"+OK", {"1 5", ".hidden 9", "2", "3 x"}, 3, {5, 0, 0}, nullptr},
+        // Each line loses the dot of byte-stuffing once the line as it came
+        // is known not to end the listing: "..hidden 9" is the text
+        // ".hidden 9" and lists nothing, nor does "..", and ".2 7" lists
+        // "2 7".
+        {"+OK", {"1 5", "..hidden 9", ".2 7", "..", "3", "4 x"}, 4, {5, 7, 0, 0}, nullptr},
     };
     for (const auto& c : cases) {
         Mailbox script;
