@@ -583,8 +583,9 @@ private:
         wxString tables;
         for (bool tourney : {false, true}) {
             const wxString type = Notes::handType(game, tourney);
-            tables += wxString(tourney ? " UNION ALL" : "") + " SELECT v.k, " + literal(type) + ", h.id_hand FROM v JOIN " +
-                      Notes::handTable(type) + " h ON h.hand_no = v.hand AND h.id_site = v.site";
+            tables += wxString(tourney ? " UNION ALL" : "") + " SELECT v.k, " + literal(type) +
+                      ", h.id_hand FROM v JOIN " + Notes::handTable(type) +
+                      " h ON h.hand_no = v.hand AND h.id_site = v.site";
         }
         std::map<size_t, std::vector<std::pair<wxString, int>>> found;
         if (!eachBatch(m_c, keys, "WITH v(k, hand, site) AS ", tables,
