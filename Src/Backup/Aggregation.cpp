@@ -16,6 +16,7 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string_view>
@@ -329,19 +330,15 @@ bool exportNotes(const std::vector<Backup::DatabaseChoice>& databases, const wxS
             const Notes::type_info* info = Notes::getTypeInfo(code);
             if (!info)
                 continue;
+            // The target's table and key as the store names them.
+            const wxString key = info->key;
             wxString sql;
-            if (code == "P")
-                sql = wxString::Format("SELECT player_name, id_site FROM player WHERE id_player=%d", id);
-            else if (code == "HH" || code == "THH" || code == "OH" || code == "TOH")
-                sql = wxString::Format("SELECT hand_no, id_site FROM %s WHERE id_hand=%d",
-                                       code == "HH"    ? "holdem_hand_summary"
-                                       : code == "THH" ? "tourney_holdem_hand_summary"
-                                       : code == "OH"  ? "omaha_hand_summary"
-                                                       : "tourney_omaha_hand_summary",
-                                       id);
-            else if (code == "THS" || code == "TOS")
-                sql = wxString::Format("SELECT tourney_no, id_site FROM %s WHERE id_tourney=%d",
-                                       code == "THS" ? "tourney_holdem_summary" : "tourney_omaha_summary", id);
+            if (key == "id_player")
+                sql = wxString::Format("SELECT player_name, id_site FROM %s WHERE id_player=%d", info->table, id);
+            else if (key == "id_hand")
+                sql = wxString::Format("SELECT hand_no, id_site FROM %s WHERE id_hand=%d", info->table, id);
+            else if (key == "id_tourney")
+                sql = wxString::Format("SELECT tourney_no, id_site FROM %s WHERE id_tourney=%d", info->table, id);
             if (!sql.empty()) {
                 SmartPointer<ResultSet> rs = query(c, sql);
                 if (rs.isNull())
@@ -351,11 +348,11 @@ bool exportNotes(const std::vector<Backup::DatabaseChoice>& databases, const wxS
                         return false;
                 continue;
             }
-            const char* prefix = code == "HS" ? "holdem" : "omaha";
-            SmartPointer<ResultSet> sessions = query(
-                c, wxString::Format("SELECT date_start, date_end, id_table, id_player, id_site FROM "
-                                    "%s_table_session_summary WHERE id_session=%d",
-                                    prefix, id));
+            const wxString prefix = wxString(info->game).Lower();
+            SmartPointer<ResultSet> sessions =
+                query(c, wxString::Format("SELECT date_start, date_end, id_table, id_player, id_site FROM %s WHERE "
+                                          "id_session=%d",
+                                          info->table, id));
             if (sessions.isNull())
                 return false;
             while (sessions->next()) {
@@ -569,8 +566,9 @@ private:
                          error);
     }
 
-    // Hands by site and number; a number stored as both a cash and a
-    // tournament hand is given the type the store reads for it.
+    // Hands by site and number, found as the store finds them; a number
+    // stored as both a cash and a tournament hand is given the type the
+    // store reads for it.
     bool hands(const wxString& game, wxString& error)
     {
         std::vector<wxString> keys;
@@ -580,31 +578,32 @@ private:
                 keys.push_back(wxString::Format("(%zu, ", k) + n.id +
                                wxString::Format(", %d)", static_cast<int>(n.site)));
         }
-        const wxString g = game.Lower();
-        const wxString letter = game.Left(1);
+        // Each row: the key, the type code of the table that holds the
+        // number, the hand's id.
+        wxString tables;
+        for (bool tourney : {false, true}) {
+            const wxString type = Notes::handType(game, tourney);
+            tables += wxString(tourney ? " UNION ALL" : "") + " SELECT v.k, " + literal(type) +
+                      ", h.id_hand FROM v JOIN " + Notes::handTable(type) +
+                      " h ON h.hand_no = v.hand AND h.id_site = v.site";
+        }
         std::map<size_t, std::vector<std::pair<wxString, int>>> found;
-        if (!eachBatch(m_c, keys, "WITH v(k, hand, site) AS ",
-                       " SELECT v.k, 'C', h.id_hand FROM v JOIN " + g + "_hand_summary h ON h.hand_no = v.hand AND "
-                       "h.id_site = v.site UNION ALL SELECT v.k, 'T', h.id_hand FROM v JOIN tourney_" + g +
-                       "_hand_summary h ON h.hand_no = v.hand AND h.id_site = v.site",
+        if (!eachBatch(m_c, keys, "WITH v(k, hand, site) AS ", tables,
                        [&](ResultSet& row) {
                            found[static_cast<size_t>(row.getInt(0))].emplace_back(row.getString(1), row.getInt(2));
                        },
                        error))
             return false;
-        for (const auto& [k, kinds] : found) {
-            wxString kind = kinds.front().first;
-            if (kinds.size() > 1) {
+        for (const auto& [k, stored] : found) {
+            wxString type = stored.front().first;
+            if (std::any_of(stored.begin(), stored.end(), [&](const auto& s) { return s.first != type; })) {
                 const FileNote& n = m_notes[k];
                 wxString ignored;
-                const wxString type = Notes::inst()->getHandType(m_c, static_cast<int>(n.site), n.id, game, ignored);
-                if (type.empty())
-                    continue;
-                kind = type.StartsWith("T") ? "T" : "C";
+                type = Notes::inst()->getHandType(m_c, static_cast<int>(n.site), n.id, game, ignored);
             }
-            for (const auto& [which, id] : kinds)
-                if (which == kind)
-                    place(k, (kind == "T" ? "T" : "") + letter + "H", id);
+            for (const auto& [which, id] : stored)
+                if (which == type)
+                    place(k, type, id);
         }
         return true;
     }
@@ -684,18 +683,18 @@ private:
                        },
                        error))
             return false;
-        SmartPointer<ResultSet> rs = m_c->execute("SELECT COALESCE(MAX(id_note), 0) FROM notes", error);
+        SmartPointer<ResultSet> rs = m_c->execute("SELECT " + Notes::nextNoteId(), error);
         if (rs.isNull() || !rs->next())
             return false;
-        m_lastId = rs->getInt(0);
+        m_lastId = rs->getInt(0) - 1;
         return true;
     }
 
-    // A note to add: its target and its row's values after the id.
+    // A note to add: its target and the file's note.
     struct Row
     {
         NoteTarget target;
-        wxString values;
+        const FileNote* note;
     };
 
     // The notes not held yet, in the file's order, numbered on from the
@@ -710,8 +709,7 @@ private:
                     holdsNul(n.note))
                     continue;
                 const NoteTarget& t = p.given;
-                rows.push_back({t, wxString::Format(", %d, ", t.id) + literal(t.type) + ", " +
-                                       literal(Notes::storedDateText(n.stored)) + ", " + literal(n.note) + ")"});
+                rows.push_back({t, &n});
                 // As the stored row reads back.
                 m_held.insert(
                     NoteEntry(t, n.note, wxParseDate(n.stored.Format("%Y-%m-%d %H:%M:%S", wxDateTime::UTC), false)));
@@ -723,7 +721,7 @@ private:
             size_t last = first;
             size_t chars = 0;
             while (last < rows.size() && last - first < kBatchRows && (last == first || chars < kBatchChars))
-                chars += rows[last++].values.length();
+                chars += rows[last++].note->note.length();
             const size_t before = added.size();
             if (!insert(rows, first, last, added, error))
                 return false;
@@ -737,13 +735,10 @@ private:
         for (const Row* row : added)
             flagged[row->target.type].insert(row->target.id);
         for (const auto& [type, ids] : flagged) {
-            const Notes::type_info* info = Notes::getTypeInfo(type);
             std::vector<wxString> list;
             for (int id : ids)
                 list.push_back(wxString::Format("(%d)", id));
-            if (!eachBatch(m_c, list, wxString::Format("UPDATE %s SET flg_note=true WHERE %s IN (SELECT id FROM ",
-                                                       info->table, info->key),
-                           " AS v(id))", [](ResultSet&) {}, error))
+            if (!eachBatch(m_c, list, Notes::flagStatementHead(type, true) + " IN ", "", [](ResultSet&) {}, error))
                 return false;
         }
         return true;
@@ -756,10 +751,15 @@ private:
                 wxString& error)
     {
         auto attempt = [&](size_t from, size_t to) {
-            wxString sql = "INSERT INTO notes (id_note, id_x, enum_type, date_note, notes) VALUES ";
-            for (size_t i = from; i < to; ++i)
-                sql += wxString::Format(i == from ? "(%d" : ",(%d", m_lastId + 1 + static_cast<int>(i - from)) +
-                       rows[i].values;
+            wxString values;
+            for (size_t i = from; i < to; ++i) {
+                const Row& row = rows[i];
+                values += (i == from ? "" : ",") +
+                          Notes::noteRow(wxString::Format("%d", m_lastId + 1 + static_cast<int>(i - from)),
+                                         wxString::Format("%d", row.target.id), row.target.type, row.note->stored,
+                                         row.note->note);
+            }
+            const wxString sql = Notes::insertNotes(values);
             wxString refused;
             if (!statement("SAVEPOINT vl_notes_merge", error))
                 return -1;

@@ -45,23 +45,7 @@ wxString storedPassword(const Leftover& leftover)
     return wxString();
 }
 
-// The databases of these names that the server holds; false with the reason.
-bool existing(PostgresConnection& connection, const std::vector<wxString>& names, std::set<wxString>& found,
-              wxString& error)
-{
-    wxString list;
-    for (const wxString& name : names)
-        list += (list.empty() ? "" : ", ") + PostgresConnection::quoteLiteral(name);
-    SmartPointer<ResultSet> rs = connection.execute("SELECT datname FROM pg_database WHERE datname IN (" + list + ");",
-                                                    error);
-    if (rs.isNull())
-        return false;
-    while (rs->next())
-        found.insert(rs->getString(0));
-    return true;
-}
-
-// Clears one noted database; true when nothing of it is left.
+// Clears one noted database; true when nothing of it is left to clear.
 bool clearOne(const Leftover& leftover, const std::function<void(const wxString&)>& report)
 {
     const wxString where = leftover.server + wxString::Format(":%d", leftover.port);
@@ -76,19 +60,14 @@ bool clearOne(const Leftover& leftover, const std::function<void(const wxString&
     if (!connection.connect("postgres", leftover.server, leftover.port, leftover.user, storedPassword(leftover),
                             error))
         return notYet(error);
-    std::set<wxString> found;
-    if (!existing(connection, {leftover.temporary, aside, leftover.target}, found, error))
+    std::map<wxString, unsigned long> found;
+    if (!databaseNumbers(connection, {leftover.temporary, aside, leftover.target}, found, error))
         return notYet(error);
     const auto run = [&](const wxString& sql) { return !connection.execute(sql, error).isNull(); };
+    bool keptAside = false;
     if (found.count(aside)) {
-        if (found.count(leftover.target)) {
-            // The new database took the name: the one it replaced goes, as the
-            // restore would have dropped it.
-            if (!run("DROP DATABASE IF EXISTS " + PostgresConnection::quoteIdentifier(aside) + ";"))
-                return notYet(error);
-            report("Dropped the database " + aside + " on the server " + where + ": the database " + leftover.target +
-                   " that an earlier restore replaced, kept aside when it was cut short.");
-        } else {
+        const auto target = found.find(leftover.target);
+        if (target == found.end()) {
             // Cut short between the two renames: the database that was there
             // before the restore gets its name back.
             if (!run("ALTER DATABASE " + PostgresConnection::quoteIdentifier(aside) + " RENAME TO " +
@@ -96,6 +75,21 @@ bool clearOne(const Leftover& leftover, const std::function<void(const wxString&
                 return notYet(error);
             report("Put back the database " + leftover.target + " on the server " + where +
                    ", which an earlier restore had put aside as " + aside + " when it was cut short.");
+        } else if (leftover.oid != 0 && target->second == leftover.oid) {
+            // The new database took the name: the one it replaced goes, as the
+            // restore would have dropped it.
+            if (!run("DROP DATABASE IF EXISTS " + PostgresConnection::quoteIdentifier(aside) + ";"))
+                return notYet(error);
+            report("Dropped the database " + aside + " on the server " + where + ": the database " + leftover.target +
+                   " that an earlier restore replaced, kept aside when it was cut short.");
+        } else {
+            // Some other database carries the name now (made while the one put
+            // aside was away, say): neither may go, the user chooses.
+            keptAside = true;
+            report("The database " + leftover.target + " that an earlier restore put aside when it was cut short is "
+                   "kept as " + aside + " on the server " + where + ": the database now named " + leftover.target +
+                   " is not known to be the one that restore made, so both are kept. Give " + aside +
+                   " another name, or drop it when it is not needed; until then each restore and start says so.");
         }
     }
     if (found.count(leftover.temporary)) {
@@ -104,10 +98,35 @@ bool clearOne(const Leftover& leftover, const std::function<void(const wxString&
         report("Dropped the database " + leftover.temporary + " on the server " + where +
                ": the half-loaded database of an earlier restore of " + leftover.target + " that was cut short.");
     }
-    return true;
+    return !keptAside;
+}
+
+// An oid as a text (the server's or the note's); 0 for anything else.
+unsigned long oidOf(const wxString& text)
+{
+    unsigned long number = 0;
+    if (text.empty() || text.length() > 10 || text.find_first_not_of("0123456789") != wxString::npos ||
+        !text.ToULong(&number) || number > 0xFFFFFFFFUL)
+        return 0;
+    return number;
 }
 
 } // namespace
+
+bool databaseNumbers(PostgresConnection& connection, const std::vector<wxString>& names,
+                     std::map<wxString, unsigned long>& found, wxString& error)
+{
+    wxString list;
+    for (const wxString& name : names)
+        list += (list.empty() ? "" : ", ") + PostgresConnection::quoteLiteral(name);
+    SmartPointer<ResultSet> rs = connection.execute(
+        "SELECT datname, oid::text FROM pg_database WHERE datname IN (" + list + ");", error);
+    if (rs.isNull())
+        return false;
+    while (rs->next())
+        found[rs->getString(0)] = oidOf(rs->getString(1));
+    return true;
+}
 
 wxString leftoversFile()
 {
@@ -130,7 +149,8 @@ bool noteLeftover(const Leftover& leftover, wxString& error)
                                {{"Target", leftover.target},
                                 {"Server", leftover.server},
                                 {"Port", wxString::Format("%d", leftover.port)},
-                                {"User", leftover.user}},
+                                {"User", leftover.user},
+                                {"Oid", leftover.oid ? wxString::Format("%lu", leftover.oid) : wxString()}},
                                file, &error);
 }
 
@@ -157,6 +177,7 @@ std::vector<Leftover> notedLeftovers()
         leftover.server = Options::getString(group, "Server", wxString(), file);
         leftover.port = Options::getInteger(group, "Port", 0, file);
         leftover.user = Options::getString(group, "User", wxString(), file);
+        leftover.oid = oidOf(Options::getString(group, "Oid", wxString(), file));
         noted.push_back(leftover);
     }
     return noted;

@@ -4,16 +4,20 @@
 // put aside under the same name + "_old" while the new one took its name.
 //
 // A restore notes its database in a file of the user's configuration folder
-// before it creates it, and forgets it once the database was dropped or took
-// its place. The next restore and the next start clear what is still noted.
-// Only noted databases are touched: a restore of another program or machine
-// on the same server is left alone.
+// before it creates it, adds the number the server gave it before the
+// database it replaces goes aside, and forgets it once the database was
+// dropped or took its place. The next restore and the next start clear what
+// is still noted. Only noted databases are touched: a restore of another
+// program or machine on the same server is left alone.
 #pragma once
 
 #include <wx/string.h>
 
 #include <functional>
+#include <map>
 #include <vector>
+
+class PostgresConnection;
 
 namespace Backup {
 
@@ -26,6 +30,9 @@ struct Leftover
     wxString server;
     int port = 0;
     wxString user;
+    // The server's number of the restore's own database (pg_database.oid),
+    // which a rename keeps; 0 while it is not known.
+    unsigned long oid = 0;
 };
 
 // The suffix of the name a replaced database is kept aside under.
@@ -35,19 +42,26 @@ extern const char* const kAsideSuffix;
 // store knows that folder.
 wxString leftoversFile();
 
-// Notes the database before it is created; false with the reason when the
-// note could not be written.
+// Notes the database (again, once its number is known); false with the
+// reason when the note could not be written.
 bool noteLeftover(const Leftover& leftover, wxString& error);
 // The database was dropped or took its place.
 void forgetLeftover(const wxString& temporary);
 std::vector<Leftover> notedLeftovers();
 
+// The numbers (pg_database.oid) of the databases of these names that the
+// server holds; false with the reason.
+bool databaseNumbers(PostgresConnection& connection, const std::vector<wxString>& names,
+                     std::map<wxString, unsigned long>& found, wxString& error);
+
 // Clears every noted database whose server can be reached: the restore's own
-// database is dropped; a database kept aside is dropped when the target
-// exists (the new one took its place), otherwise it takes the target's name
-// again. Each thing done, and each that could not be done yet (the note then
-// stays), is told to report as a sentence. The password to connect with is
-// the one stored for that server and user, "" when none is.
+// database is dropped; a database kept aside is dropped when the database
+// under the target's name is the restore's own (it took its place), takes the
+// target's name again when there is no such database, and is otherwise kept
+// (another database was made under that name meanwhile: both are the user's).
+// Each thing done, and each that could not be done (the note then stays), is
+// told to report as a sentence. The password to connect with is the one
+// stored for that server and user, "" when none is.
 void clearLeftovers(const std::function<void(const wxString&)>& report);
 
 } // namespace Backup

@@ -874,12 +874,19 @@ struct ScratchFile
     wxString path;
 };
 
-// The loaded temporary database takes the target's name (the existing one
-// kept aside until then); a failing step calls abandon. asideLeft: the
-// existing database is still kept aside (the next restore or start then
-// finds it through the restore's note).
-bool putInPlace(RestoreHost& host, const RestoreTarget& target, const wxString& temporary, bool exists,
+// The loaded temporary database (noted) takes the target's name (the
+// existing one kept aside until then); a failing step calls abandon.
+// asideLeft: the existing database is still kept aside (the next restore or
+// start then finds it through the restore's note).
+bool putInPlace(RestoreHost& host, const RestoreTarget& target, Leftover& noted, bool exists,
                 const std::function<bool(const wxString&)>& abandon, bool& asideLeft);
+
+// What the next restore or start does with a database kept aside.
+wxString nameBackLater()
+{
+    return "the next restore or the next start of Vantrel gives it its name back, or, when another database has "
+           "taken that name meanwhile, keeps both and says where it is";
+}
 
 } // namespace
 
@@ -983,7 +990,7 @@ bool loadIntoPlace(RestoreHost& host, const RestoreTarget& target, const wxStrin
         return abandon(toolError + "; " + (exists ? "the existing database " + target.database + " was not changed."
                                                   : target.database + " was not created."));
     try {
-        if (!putInPlace(host, target, temporary, exists, abandon, asideLeft))
+        if (!putInPlace(host, target, noted, exists, abandon, asideLeft))
             return false;
         if (!asideLeft)
             forgetLeftover(temporary);
@@ -994,17 +1001,17 @@ bool loadIntoPlace(RestoreHost& host, const RestoreTarget& target, const wxStrin
         asideLeft = exists;
         return abandon(wxString::FromUTF8(lost.what()) + "; " +
                        (exists ? "the existing database " + target.database + " may be kept as " + temporary +
-                                     kAsideSuffix + " if it is not there; the next restore or the next start of "
-                                     "Vantrel puts it back"
+                                     kAsideSuffix + " if it is not there; " + nameBackLater() + "."
                                : target.database + " was not created."));
     }
 }
 
 namespace {
 
-bool putInPlace(RestoreHost& host, const RestoreTarget& target, const wxString& temporary, bool exists,
+bool putInPlace(RestoreHost& host, const RestoreTarget& target, Leftover& noted, bool exists,
                 const std::function<bool(const wxString&)>& abandon, bool& asideLeft)
 {
+    const wxString& temporary = noted.temporary;
     wxString error;
     PostgresConnection connection;
     if (!maintenance(connection, target, error))
@@ -1014,6 +1021,20 @@ bool putInPlace(RestoreHost& host, const RestoreTarget& target, const wxString& 
             return abandon(target.database + " could not be created: " + error);
         return true;
     }
+    // The note learns the new database's number before the old one goes
+    // aside: a run cut short from here on leaves the one put aside to be
+    // dropped only when the database under the target's name is this one
+    // (the number stays with it through the rename), never when the name was
+    // given to another database meanwhile.
+    std::map<wxString, unsigned long> numbers;
+    if (!databaseNumbers(connection, {temporary}, numbers, error) || !numbers.count(temporary))
+        return abandon("the number of the database " + temporary + " could not be read" +
+                       (error.empty() ? wxString() : ": " + error) + "; the existing database " + target.database +
+                       " was not changed.");
+    noted.oid = numbers[temporary];
+    wxString noteError;
+    if (!noteLeftover(noted, noteError))
+        logMessage("Restore", "The database " + temporary + " is not noted for a later clean-up: " + noteError);
     // The old database goes aside, the new one takes its name, then the old
     // one is dropped; a failing step puts the old one back.
     const int configured = DatabaseOptions::indexFromPostgresName(target.database);
@@ -1029,8 +1050,7 @@ bool putInPlace(RestoreHost& host, const RestoreTarget& target, const wxString& 
         if (!renameDatabase(connection, aside, target.database, back)) {
             asideLeft = true;
             return abandon("the new database could not take the name " + target.database + ": " + error +
-                           "; the existing one is kept as " + aside +
-                           ", and the next restore or the next start of Vantrel gives it its name back.");
+                           "; the existing one is kept as " + aside + ", and " + nameBackLater() + ".");
         }
         return abandon("the existing database " + target.database + " was not changed: " + error);
     }

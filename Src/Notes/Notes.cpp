@@ -23,12 +23,6 @@ const Notes::type_info kTargets[] = {
     {"TOS", "tourney_omaha_summary", "id_tourney", "Omaha Tournament", "Omaha"},
 };
 
-wxString flagStatement(const Notes::type_info& target, const wxString& idX, bool on)
-{
-    return wxString::Format("UPDATE %s SET flg_note=%s WHERE %s=(", target.table, on ? "true" : "false", target.key) +
-           idX + ")";
-}
-
 wxString quoted(const wxString& text)
 {
     return PostgresConnection::quoteLiteral(text);
@@ -40,10 +34,9 @@ wxString gameLetter(const wxString& game)
     return game.empty() ? wxString() : game.Left(1).Upper();
 }
 
-wxString handTable(const wxString& type)
+wxString flagStatement(const Notes::type_info& target, const wxString& idX, bool on)
 {
-    const Notes::type_info* info = Notes::getTypeInfo(type);
-    return info && wxString(info->key) == "id_hand" ? wxString(info->table) : wxString();
+    return Notes::flagStatementHead(target.type, on) + "=(" + idX + ")";
 }
 
 wxString notStored(const wxString& handNo)
@@ -145,6 +138,48 @@ wxDateTime Notes::fromStoredDateText(const wxString& text)
 }
 
 // ---------------------------------------------------------------------------
+// Statement pieces
+
+wxString Notes::handType(const wxString& game, bool tourney)
+{
+    const wxString g = game.Lower();
+    if (g != "holdem" && g != "omaha")
+        return wxString();
+    return (tourney ? "T" : "") + gameLetter(game) + "H";
+}
+
+wxString Notes::handTable(const wxString& type)
+{
+    const type_info* info = getTypeInfo(type);
+    return info && wxString(info->key) == "id_hand" ? wxString(info->table) : wxString();
+}
+
+wxString Notes::nextNoteId()
+{
+    return "COALESCE((SELECT MAX(id_note)+1 FROM notes), 1)";
+}
+
+wxString Notes::insertNotes(const wxString& rows)
+{
+    return "INSERT INTO notes VALUES " + rows;
+}
+
+wxString Notes::noteRow(const wxString& id, const wxString& idX, const wxString& type, const wxDateTime& date,
+                        const wxString& note)
+{
+    return "(" + id + ", (" + idX + "), " + quoted(type) + ", " + quoted(storedDateText(date)) + ", " +
+           quoted(note) + ")";
+}
+
+wxString Notes::flagStatementHead(const wxString& type, bool on)
+{
+    const type_info* target = getTypeInfo(type);
+    if (!target)
+        return wxString();
+    return wxString::Format("UPDATE %s SET flg_note=%s WHERE %s", target->table, on ? "true" : "false", target->key);
+}
+
+// ---------------------------------------------------------------------------
 // Keys
 
 wxString Notes::getPlayerFindKey(int site, const wxString& name)
@@ -174,14 +209,13 @@ wxString Notes::getHandType(SmartPointer<Connection> conn, int site, const wxStr
         return wxString();
     }
     // The game names tables: only the two games are taken.
-    const wxString g = game.Lower();
-    if (g != "holdem" && g != "omaha") {
+    const wxString cash = handTable(handType(game, false)), tourney = handTable(handType(game, true));
+    if (cash.empty() || tourney.empty()) {
         err = "Unknown game '" + game + "'";
         return wxString();
     }
     const wxString where = " WHERE hand_no=" + handNo + wxString::Format(" AND id_site=%d", site);
-    const wxString sql = "SELECT 'C' FROM " + g + "_hand_summary" + where + " UNION SELECT 'T' FROM tourney_" + g +
-                         "_hand_summary" + where + ";";
+    const wxString sql = "SELECT 'C' FROM " + cash + where + " UNION SELECT 'T' FROM " + tourney + where + ";";
     wxString kind;
     const bool ok = guarded(err, [&] {
         SmartPointer<ResultSet> rs;
@@ -194,12 +228,7 @@ wxString Notes::getHandType(SmartPointer<Connection> conn, int site, const wxStr
         kind = rs->getString(0);
         return true;
     });
-    if (!ok)
-        return wxString();
-    const bool tourney = kind == "T";
-    if (g == "holdem")
-        return tourney ? "THH" : "HH";
-    return tourney ? "TOH" : "OH";
+    return ok ? handType(game, kind == "T") : wxString();
 }
 
 // ---------------------------------------------------------------------------
@@ -221,8 +250,7 @@ bool Notes::add(SmartPointer<Connection> conn, const wxString& idX, const wxStri
     const type_info* target = flagTarget(conn, type, date, "Cannot add a note with a null connection", err);
     if (!target)
         return false;
-    const wxString insert = "INSERT INTO notes VALUES (COALESCE((SELECT MAX(id_note)+1 FROM notes), 1), (" + idX +
-                            "), " + quoted(type) + ", " + quoted(storedDateText(date)) + ", " + quoted(note) + ");";
+    const wxString insert = insertNotes(noteRow(nextNoteId(), idX, type, date, note)) + ";";
     return guarded(err, [&] {
         if (!run(conn, conn->begin(), err))
             return false;

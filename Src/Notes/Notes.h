@@ -102,6 +102,29 @@ public:
     bool getTourneyNotes(SmartPointer<Connection> conn, int tourneyId, const wxString& game, Array<wxString>& notes,
                          Array<wxDateTime>& dates, wxString& err);
 
+    // Pieces of the statements that find hands and write notes and flags,
+    // shared by the operations above and the bulk merge of a notes file, so
+    // that both find the same targets and store the same rows.
+    //
+    // The type code of a cash or tournament hand of the game ("Holdem" or
+    // "Omaha", any case); "" for any other game.
+    static wxString handType(const wxString& game, bool tourney);
+    // The table of a hand's type code; "" for any other code.
+    static wxString handTable(const wxString& type);
+    // The id a note added now takes (an SQL expression): one above the
+    // largest, 1 for the first.
+    static wxString nextNoteId();
+    // An INSERT of the rows given (each a noteRow, with commas between).
+    static wxString insertNotes(const wxString& rows);
+    // One row of it: the note's id (a number or nextNoteId), its target's id
+    // (a number or a find key), its type code, date and text.
+    static wxString noteRow(const wxString& id, const wxString& idX, const wxString& type, const wxDateTime& date,
+                            const wxString& note);
+    // "UPDATE <table> SET flg_note=<on> WHERE <key>", which the caller ends
+    // with its targets ("=(5)", " IN (VALUES (5),(7))"); "" for an unknown
+    // type code.
+    static wxString flagStatementHead(const wxString& type, bool on);
+
     // The UTC text under which a local date is stored ("yyyy/mm/dd hh:mm:ss").
     static wxString storedDateText(const wxDateTime& date);
     // The moment of a stored UTC text ("yyyy-mm-dd hh:mm:ss" or with

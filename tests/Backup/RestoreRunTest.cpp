@@ -31,10 +31,14 @@
 
 #include <wx/filename.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace backuptest;
@@ -545,9 +549,11 @@ TEST_F(RestoreRunTest, ARefusedMergeLeavesTheRestRestoredAndTheLastWordsSayWhatA
 
 // What a restore that was cut short left, as its note says: the next clean-up
 // drops its half-loaded database, gives a database it had put aside its name
-// back unless the new one took it, says what it did, and forgets the note; a
-// server it cannot reach keeps the note, and a noted name that is not a
-// restore's own is never touched.
+// back unless a database has that name, drops the one put aside only when the
+// database under the name is the restore's own, says what it did, and forgets
+// the note; a server it cannot reach, or a name taken by another database,
+// keeps the note, and a noted name that is not a restore's own is never
+// touched.
 TEST_F(RestoreRunTest, WhatARestoreCutShortLeftIsClearedAndSaidSo)
 {
     vltest::PgTestDatabase admin(false);
@@ -559,24 +565,35 @@ TEST_F(RestoreRunTest, WhatARestoreCutShortLeftIsClearedAndSaidSo)
     const auto marker = [](const std::string& name) {
         return commandOutput("psql -X -q -A -t -d '" + vltest::pgConninfo(name) + "' -c 'SELECT a FROM marker' 2>&1");
     };
+    // Which database's number the note holds.
+    enum class Noted { None, Temporary, Target };
     struct Case
     {
         const char* what;
         bool temporary, aside, target;
+        Noted number;
         int port; // 0: the test server's
-        // Afterwards: the target's marker ("" when there is none), and a
-        // sentence of what was said.
+        // Afterwards: the target's and the kept-aside database's markers (""
+        // when there is none), and a sentence of what was said.
         const char* targetHolds;
+        const char* asideHolds;
         const char* said;
         bool stillNoted;
     };
     const Case cases[] = {
-        {"a half-loaded database", true, false, false, 0, "", "Dropped the database vl_restore_", false},
-        {"cut short between the renames", true, true, false, 0, "the old one\n", "Put back the database ", false},
-        {"the replaced database kept aside", false, true, true, 0, "the new one\n", "Dropped the database vl_restore_",
+        {"a half-loaded database", true, false, false, Noted::None, 0, "", "", "Dropped the database vl_restore_",
          false},
-        {"nothing left", false, false, true, 0, "the new one\n", nullptr, false},
-        {"a server that cannot be reached", true, false, false, 1, "", "could not be cleared yet", true},
+        {"cut short between the renames", true, true, false, Noted::Temporary, 0, "the old one\n", "",
+         "Put back the database ", false},
+        {"the replaced database kept aside", false, true, true, Noted::Target, 0, "the new one\n", "",
+         "Dropped the database vl_restore_", false},
+        {"a target made again by hand after the cut", true, true, true, Noted::Temporary, 0, "the new one\n",
+         "the old one\n", "is not known to be the one that restore made, so both are kept", true},
+        {"a target beside a note without a number", false, true, true, Noted::None, 0, "the new one\n",
+         "the old one\n", "is not known to be the one that restore made, so both are kept", true},
+        {"nothing left", false, false, true, Noted::Target, 0, "the new one\n", "", nullptr, false},
+        {"a server that cannot be reached", true, false, false, Noted::None, 1, "", "", "could not be cleared yet",
+         true},
     };
     static int serial = 0;
     for (const Case& c : cases) {
@@ -595,6 +612,9 @@ TEST_F(RestoreRunTest, WhatARestoreCutShortLeftIsClearedAndSaidSo)
             made(aside, "the old one");
         if (c.target)
             made(target, "the new one");
+        const std::string numbered = c.number == Noted::Temporary ? temporary : target;
+        if (c.number != Noted::None)
+            noted.oid = std::stoul(admin.scalar("SELECT oid FROM pg_database WHERE datname = '" + numbered + "'"));
         wxString error;
         ASSERT_TRUE(Backup::noteLeftover(noted, error)) << error;
         wxString said;
@@ -604,12 +624,16 @@ TEST_F(RestoreRunTest, WhatARestoreCutShortLeftIsClearedAndSaidSo)
         } else {
             EXPECT_EQ("", said);
         }
+        if (*c.asideHolds) {
+            EXPECT_NE(wxNOT_FOUND, said.Find(" is kept as " + aside + " on the server ")) << said;
+        }
         EXPECT_EQ(c.stillNoted, !Backup::notedLeftovers().empty());
         EXPECT_EQ(c.port != 0, databaseExists(temporary)) << said;
-        EXPECT_FALSE(databaseExists(aside)) << said;
+        EXPECT_EQ(c.asideHolds, std::string(c.asideHolds).empty() ? "" : marker(aside));
+        EXPECT_EQ(std::string(c.asideHolds).empty(), !databaseExists(aside)) << said;
         EXPECT_EQ(c.targetHolds, std::string(c.targetHolds).empty() ? "" : marker(target));
         EXPECT_EQ(std::string(c.targetHolds).empty(), !databaseExists(target));
-        for (const std::string& name : {temporary, target})
+        for (const std::string& name : {temporary, aside, target})
             admin.exec("DROP DATABASE IF EXISTS \"" + name + "\"");
         for (const Backup::Leftover& left : Backup::notedLeftovers())
             Backup::forgetLeftover(left.temporary);
@@ -627,6 +651,102 @@ TEST_F(RestoreRunTest, WhatARestoreCutShortLeftIsClearedAndSaidSo)
     Backup::clearLeftovers({});
     EXPECT_EQ("kept\n", marker(precious));
     admin.exec("DROP DATABASE \"" + precious + "\"");
+}
+
+// A restore over an existing database cut short between its two renames
+// (its connection ends while the new database waits to take the name): the
+// existing one is left aside, and the user makes a database of that name
+// again by hand before anything could clear it. The clean-up then keeps
+// both and says where the old one is; once the name is free again the old
+// one gets it back with all its rows.
+TEST_F(RestoreRunTest, ADatabaseMadeByHandUnderTheNameOfOneACutRestorePutAsideNeverCostsIt)
+{
+    vltest::PgTestDatabase source;
+    vltest::TempDir dumps;
+    const std::string dump = dumpOf(source.name(), dumps);
+    std::unique_ptr<vltest::PgTestDatabase> made = existingDatabase();
+    const std::string target = made->name();
+    const std::string before = tablesText(target);
+    ArchiveLayout layout;
+    layout.databases = {element("Databases/DB0.backup", "Existing", target)};
+    layout.entries = {{"Databases/DB0.backup", dump}};
+    const std::string archive = m_out.file("cut.zip");
+    writeArchive(archive, layout);
+
+    // Once the new database is loading, its catalogue row is locked: its
+    // rename waits, and is then ended from outside, and once more when it is
+    // sent again on the renewed connection, so that the connection counts as
+    // lost.
+    vltest::PgTestDatabase locker(false), watcher(false), admin(false);
+    std::string temporary, number;
+    std::thread cutter;
+    std::atomic<bool> cut{false};
+    RecordingHost host;
+    host.merges = false;
+    host.beforeTool = [&](const Backup::ToolRun& run) {
+        if (run.argv.empty() || !run.argv[0].EndsWith("/psql") || cutter.joinable())
+            return;
+        temporary = leftoverDatabases();
+        ASSERT_EQ(0u, temporary.find("vl_restore_")) << temporary;
+        number = admin.scalar("SELECT oid FROM pg_database WHERE datname = '" + temporary + "'");
+        // One call, so that the session's transaction stays open.
+        locker.exec("BEGIN; SELECT 1 FROM pg_database WHERE datname = '" + temporary + "' FOR UPDATE");
+        cutter = std::thread([&] {
+            const std::string waiting = "SELECT pid FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND "
+                                        "strpos(query, 'ALTER DATABASE \"" + temporary + "\" RENAME') = 1";
+            std::set<std::string> ended;
+            for (int i = 0; i < 600 && !cut; ++i) {
+                const std::string pid = watcher.scalar(waiting);
+                if (!pid.empty() && !ended.count(pid) &&
+                    watcher.scalar("SELECT pg_terminate_backend(" + pid + ")") == "t")
+                    ended.insert(pid);
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                cut = ended.size() == 2;
+            }
+            // Ending the session ends its transaction and the lock.
+            locker.closeSession();
+        });
+    };
+    bool restored = true;
+    {
+        Backup::Restore run(host, choices(archive));
+        EXPECT_NO_THROW(restored = run.restore());
+    }
+    if (cutter.joinable())
+        cutter.join();
+    ConnectionManager::inst()->clearConnections(true);
+    ASSERT_TRUE(cut) << host.log;
+    EXPECT_FALSE(restored);
+    const std::string aside = temporary + Backup::kAsideSuffix;
+    EXPECT_NE(wxNOT_FOUND, host.log.Find(wxString::FromUTF8(aside))) << host.log;
+    EXPECT_NE(wxNOT_FOUND, host.log.Find("keeps both and says where it is")) << host.log;
+    ASSERT_TRUE(databaseExists(aside)) << host.log;
+    EXPECT_FALSE(databaseExists(target));
+    // The note knows the new database by its number.
+    const std::vector<Backup::Leftover> noted = Backup::notedLeftovers();
+    ASSERT_EQ(1u, noted.size());
+    EXPECT_EQ(number, std::to_string(noted[0].oid));
+
+    // Made again by hand, as the database dialog would.
+    vltest::PgTestDatabase(false).exec("CREATE DATABASE \"" + target + "\" TEMPLATE template0");
+    wxString said;
+    Backup::clearLeftovers([&](const wxString& text) { said += text + "\n"; });
+    EXPECT_NE(wxNOT_FOUND, said.Find("is kept as " + aside + " on the server ")) << said;
+    EXPECT_TRUE(before == tablesText(aside)) << said;
+    EXPECT_TRUE(databaseExists(target));
+    EXPECT_EQ(1u, Backup::notedLeftovers().size());
+
+    // The hand-made one dropped, the next clean-up gives the name back.
+    admin.exec("DROP DATABASE \"" + target + "\"");
+    said.clear();
+    Backup::clearLeftovers([&](const wxString& text) { said += text + "\n"; });
+    EXPECT_NE(wxNOT_FOUND, said.Find("Put back the database " + wxString::FromUTF8(target))) << said;
+    EXPECT_FALSE(databaseExists(aside));
+    EXPECT_TRUE(before == tablesText(target)) << said;
+    EXPECT_TRUE(Backup::notedLeftovers().empty());
+    EXPECT_EQ("", leftoverDatabases());
+    EXPECT_STORED_ROWS_CONSISTENT(vltest::pgConninfo(target));
 }
 
 TEST_F(RestoreRunTest, AnOverwriteReplacesTheDatabaseOnlyWhenTheWholeLoadSucceeded)

@@ -5,8 +5,10 @@
 #include "FreshSettings.h"
 #include "ImportedStarsHands.h"
 #include "PgSupport.h"
+#include "StoredRowsCheck.h"
 #include "ZoneGuard.h"
 
+#include "Backup/Aggregation.h"
 #include "Database/ConnectionManager.h"
 #include "Database/PostgresConnection.h"
 #include "Foundation/TextUtil.h"
@@ -353,6 +355,80 @@ TEST_F(NotesStore, HandTypesComeFromWhereTheHandIsStored)
         }
     }
     EXPECT_EQ("0", scalar("SELECT count(*) FROM notes"));
+}
+
+// A hand note merged from a notes file is stored as the store stores it:
+// the same target, type code, id and date, and the same hand flagged, for
+// each kind of hand and for a number held both as a cash and as a
+// tournament hand of the site.
+TEST_F(NotesStore, AMergedHandNoteIsTheRowTheStoreWrites)
+{
+    const std::string cashNumber = scalar("SELECT hand_no FROM holdem_hand_summary ORDER BY id_hand LIMIT 1");
+    const std::string twin = scalar("SELECT id_hand FROM tourney_holdem_hand_summary WHERE id_site = (SELECT id_site "
+                                    "FROM holdem_hand_summary WHERE hand_no = " + cashNumber + " LIMIT 1) ORDER BY "
+                                    "id_hand LIMIT 1");
+    ASSERT_FALSE(twin.empty());
+    const std::string twinNumber = scalar("SELECT hand_no FROM tourney_holdem_hand_summary WHERE id_hand = " + twin);
+    const char* const tables[] = {"holdem_hand_summary", "tourney_holdem_hand_summary", "omaha_hand_summary",
+                                  "tourney_omaha_hand_summary"};
+    // The notes and the flagged hands, as one text.
+    const auto stored = [&] {
+        std::string text = scalar("SELECT string_agg(id_note || '|' || id_x || '|' || enum_type || '|' || date_note || "
+                                  "'|' || notes, '#' ORDER BY id_note) FROM notes");
+        for (const char* table : tables)
+            text += std::string(" ") + table + ":" +
+                    scalar(std::string("SELECT string_agg(id_hand::text, ',' ORDER BY id_hand) FROM ") + table +
+                           " WHERE flg_note");
+        return text;
+    };
+    struct Case
+    {
+        const char* what;
+        const char* table; // where the hand is taken from
+        const char* game;
+        bool twinned;      // its number given to a tournament hand as well
+    } cases[] = {
+        {"a cash hand", "holdem_hand_summary", "Holdem", false},
+        {"a tournament hand", "tourney_holdem_hand_summary", "Holdem", false},
+        {"an Omaha cash hand", "omaha_hand_summary", "Omaha", false},
+        {"an Omaha tournament hand", "tourney_omaha_hand_summary", "Omaha", false},
+        {"a number held as both", "holdem_hand_summary", "Holdem", true},
+    };
+    vltest::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.twinned)
+            m_db->exec("UPDATE tourney_holdem_hand_summary SET hand_no = " + cashNumber + " WHERE id_hand = " + twin);
+        const std::string hand =
+            scalar(std::string("SELECT hand_no || '|' || id_site FROM ") + c.table + " ORDER BY id_hand LIMIT 1");
+        const wxString number = wxString::FromUTF8(hand.substr(0, hand.find('|')));
+        const int site = std::stoi(hand.substr(hand.find('|') + 1));
+        vltest::ImportedStarsHands::clearNotes();
+        wxString error;
+        ASSERT_TRUE(Notes::inst()->addHandNote(m_conn, site, number, c.game, local(2024, 3, 4, 5, 6, 7), "seen",
+                                               error))
+            << error;
+        const std::string byTheStore = stored();
+        const std::string type = scalar("SELECT trim(enum_type) FROM notes");
+        const std::string date = scalar("SELECT to_char(date_note, 'YYYY-MM-DD HH24:MI:SS') FROM notes");
+        vltest::ImportedStarsHands::clearNotes();
+        const std::string file = dir.file("notes.xml");
+        vltest::writeFile(file, "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<VL_PLAYER_NOTES Version=\"1.0\" "
+                                "VL3Version=\"3, 15, 0, 0\">\n<DB>Stars\n<NOTE type=\"" + type +
+                                    std::string(3 - type.size(), ' ') + "\" id=\"" + number.utf8_string() +
+                                    "\" site_id=\"" + std::to_string(site) + "\" date_note=\"" + date +
+                                    "\">seen</NOTE>\n</DB>\n</VL_PLAYER_NOTES>");
+        Aggregation::Progress progress;
+        progress.report = [](const wxString&) {};
+        wxString why;
+        EXPECT_TRUE(Aggregation::mergeNotes(vltest::ImportedStarsHands::name(), wxString::FromUTF8(file), progress,
+                                            &why))
+            << why;
+        EXPECT_EQ(byTheStore, stored());
+        if (c.twinned)
+            m_db->exec("UPDATE tourney_holdem_hand_summary SET hand_no = " + twinNumber + " WHERE id_hand = " + twin);
+    }
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
 TEST_F(NotesStore, BadInputIsRefusedWithAClearTextAndStoresNothing)
