@@ -112,6 +112,9 @@ void HandHistoryDatabase::onTnySumBegin(wxString tourneyNo, bool fromHand, bool 
     m_tourney.places.refDec();
     m_placeIndexData = nullptr;
     m_tourney.begin_flag = flag;
+    // The record outlives a summary while rebuys are tracked: the currency
+    // is the one this summary names, not the one the record held.
+    m_tourney.currency.clear();
     m_summaryBuyinRead = false;
 }
 
