@@ -88,15 +88,20 @@ void FullTiltHandHistory::resetRushTablesForTests()
     m_rushNeedsInit = true;
 }
 
+// The texts that make a head this site's, in any case.
+static std::vector<std::string> headTexts()
+{
+    const std::string french = FullTiltHandHistory::s_frenchDomain.utf8_string();
+    return {"Full Tilt Poker Game #",    "FullTiltPoker Game #",           "Full Tilt Poker Tournament ",
+            "Full Tilt Poker.fr Game #", "Full Tilt Poker.fr Tournament ", french + " Game #",
+            french + " Tournament"};
+}
+
 bool FullTiltHandHistory::supportsHistory(wxString fileName, wxString headText, bool& flag)
 {
     setSourceName(fileName);
-    const wxString markers[] = {"Full Tilt Poker Game #",        "FullTiltPoker Game #",
-                                "Full Tilt Poker Tournament ",   "Full Tilt Poker.fr Game #",
-                                "Full Tilt Poker.fr Tournament ", s_frenchDomain + " Game #",
-                                s_frenchDomain + " Tournament"};
-    for (const wxString& marker : markers)
-        if (wxFindIgnoreCase(headText, marker) >= 0)
+    for (const std::string& marker : headTexts())
+        if (wxFindIgnoreCase(headText, wxString::FromUTF8(marker)) >= 0)
             return true;
     flag = false;
     return false;
@@ -104,13 +109,7 @@ bool FullTiltHandHistory::supportsHistory(wxString fileName, wxString headText, 
 
 std::vector<std::string> FullTiltHandHistory::headMarks(const wxString&) const
 {
-    return {"Full Tilt Poker Game #",
-            "FullTiltPoker Game #",
-            "Full Tilt Poker Tournament ",
-            "Full Tilt Poker.fr Game #",
-            "Full Tilt Poker.fr Tournament ",
-            s_frenchDomain.utf8_string() + " Game #",
-            s_frenchDomain.utf8_string() + " Tournament"};
+    return headTexts();
 }
 
 void FullTiltHandHistory::reset()
