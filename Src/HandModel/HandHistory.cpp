@@ -757,6 +757,20 @@ void HandHistory::onTnySumCurrency(const wxString& amountText)
         sigTnySumCurrency.emit(code);
 }
 
+void HandHistory::onTnyCurrency(const wxString& amountText)
+{
+    const wxString code = live() ? DatabaseServices::currencyOfAmount(amountText) : wxString();
+    if (!code.empty())
+        sigTnyCurrency.emit(code);
+}
+
+void HandHistory::onTnyNameCurrency(const wxString& name)
+{
+    const wxString code = live() ? DatabaseServices::currencyOfName(name) : wxString();
+    if (!code.empty())
+        sigTnyCurrency.emit(code);
+}
+
 void HandHistory::onTnySumTableType(const wxString& tableType)
 {
     if (!live())

@@ -185,6 +185,13 @@ public:
     // names (its sign or code); a text that names none changes nothing, and
     // the first named holds.
     void onTnySumCurrency(const wxString& amountText);
+    // The currency a tournament hand names for its tournament outside its
+    // buy-in: the one an amount's text names (a bounty "$0.91", the table's
+    // currency code "CAD"), or the one the tournament's name states its
+    // prize pool in ("$7,000 KO Guarantee"). It counts where the buy-in
+    // names none; a text that names none changes nothing.
+    void onTnyCurrency(const wxString& amountText);
+    void onTnyNameCurrency(const wxString& name);
     void onTnySumTableType(const wxString& tableType);
     void onTnySumTourneyType(int tourneyType, wxString game);
     // The texts, when given, are what the summary wrote: a date the reader
@@ -318,6 +325,7 @@ public:
     Signal_3<wxString, bool, bool> sigTnySumBegin;
     Signal_2<double, double> sigTnySumBuyin;
     Signal_1<wxString> sigTnySumCurrency;
+    Signal_1<wxString> sigTnyCurrency;
     Signal_1<wxString const&> sigTnySumTableType;
     Signal_2<int, wxString> sigTnySumTourneyType;
     Signal_2<wxDateTime, wxDateTime> sigTnySumWhen;

@@ -124,6 +124,18 @@ void HandHistoryDatabase::onTnySumCurrency(wxString code)
         m_tourney.currency = code;
 }
 
+wxString HandHistoryDatabase::tourneyCurrencyOf(const hand_info& hand)
+{
+    const wxString code = hand.buyin_text.empty() ? wxString() : DatabaseServices::currencyOfAmount(hand.buyin_text);
+    return code.empty() ? hand.tourney_currency : code;
+}
+
+void HandHistoryDatabase::onTnyCurrency(wxString code)
+{
+    if (m_hand.tourney_currency.empty())
+        m_hand.tourney_currency = code;
+}
+
 void HandHistoryDatabase::onTnySumBuyin(double buyin, double fee)
 {
     m_tourney.buyin = buyin;
@@ -291,6 +303,7 @@ void HandHistoryDatabase::tourneyReset()
 {
     m_tourney.hero_last_hand.clear();
     m_hand.buyin_text.clear();
+    m_hand.tourney_currency.clear();
     m_tourney.places.refDec();
     m_placeIndexData = nullptr;
 }

@@ -3,7 +3,6 @@
 #include "Import/DatabaseVariables.h"
 
 #include "Database/ConnectionManager.h"
-#include "Database/DatabaseServices.h"
 #include "Database/LookupManager.h"
 #include "Foundation/DateUtil.h"
 #include "Import/ImportManual.h"
@@ -600,10 +599,11 @@ bool DatabaseVariables::processTourney(wxString tourneyNo, int* tourneyId, HandH
         changed = true;
     }
     // The tournament's amounts are in the currency its buy-in is written in
-    // (its sign or code before or after the amount); a buy-in without a
-    // known one leaves it unknown, and a summary's currency holds.
-    if (t.currency.empty() && !hand.buyin_text.empty()) {
-        const wxString code = DatabaseServices::currencyOfAmount(hand.buyin_text);
+    // (its sign or code before or after the amount), else in the one the
+    // hand names elsewhere; a hand naming none leaves it unknown, and a
+    // summary's currency holds.
+    if (t.currency.empty()) {
+        const wxString code = HandHistoryDatabase::tourneyCurrencyOf(hand);
         if (!code.empty()) {
             t.currency = code;
             changed = true;

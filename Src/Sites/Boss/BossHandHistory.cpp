@@ -339,6 +339,12 @@ void BossHandHistory::processPlayers(wxString& line)
     if (!verifyLine(line))
         return;
 
+    // The currency of a tournament, whose amounts are chips.
+    if (vlxStartsWith(line, "Table currency: ")) {
+        onTnyCurrency(line.Mid(16));
+        return;
+    }
+
     if (vlxStartsWith(line, "Seat ")) {
         const int colon = wxFind(line, ": ");
         const int open = wxFindReverse(line, "(");

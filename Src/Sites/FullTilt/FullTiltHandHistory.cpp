@@ -473,6 +473,10 @@ void FullTiltHandHistory::processGameInfo(wxString& line)
         return;
     }
     onHandInfo(game, tournament ? "Tournament" : "Cash", table, stakes, tourneyNo, 0);
+    // A tournament without a buy-in in its header ("$7,000 KO Guarantee
+    // (229436420), Table 11") states its prize pool in its name.
+    if (tournament)
+        onTnyNameCurrency(table);
     if (observed)
         shouldImport(false);
 

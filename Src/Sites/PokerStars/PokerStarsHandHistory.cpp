@@ -649,6 +649,10 @@ void PokerStarsHandHistory::seatLine(const wxString& line)
     const int chipsEnd = wxFind(line, " ", d + 2);
     const wxString chipsText = chipsEnd < 0 ? line.Mid(d + 2) : line.Mid(d + 2, chipsEnd - d - 2);
     onPlayerInfo(seat, name, convertCurrencyToDollars(chipsText), 0);
+    // A knockout's seats carry their bounties ("1500 in chips, $0.91
+    // bounty"), in the tournament's currency: a freeroll names it there.
+    if (vlxEndsWith(line, " bounty)"))
+        onTnyCurrency(vlxAfter(line.Mid(d + 2), ", "));
 
     m_seatNames.access(seat - 1) = name;
     m_seatCount += 1;
