@@ -750,6 +750,8 @@ void HandHistory::onTnySumBuyin(double buyin, double fee)
 
 void HandHistory::onTnySumCurrency(const wxString& amountText)
 {
+    if (!live())
+        return;
     const wxString code = DatabaseServices::currencyOfAmount(amountText);
     if (!code.empty())
         sigTnySumCurrency.emit(code);

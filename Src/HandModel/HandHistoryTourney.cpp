@@ -112,6 +112,9 @@ void HandHistoryDatabase::onTnySumBegin(wxString tourneyNo, bool fromHand, bool 
     m_tourney.places.refDec();
     m_placeIndexData = nullptr;
     m_tourney.begin_flag = flag;
+    // The record outlives a summary while rebuys are tracked: the currency
+    // is the one this summary names, not the one the record held.
+    m_tourney.currency.clear();
     m_summaryBuyinRead = false;
 }
 
@@ -324,10 +327,10 @@ void HandHistoryDatabase::rebuyTrackPlayer(const wxString& name, double chips)
     tourney_place_info& entry = m_tourney.places.access(index);
     if (entry.last_hand == m_tourney.hero_last_hand && chips - entry.tracked_chips > 0.001)
     {
-        const int plus = wxFind(m_hand.buyin_text, "+", 0);
-        if (plus >= 0)
+        double buyin, fee;
+        if (buyinOf(m_hand.buyin_text, buyin, fee))
         {
-            onTnySumAddons(name, 1, convertCurrencyToDollars(m_hand.buyin_text.substr(0, plus)));
+            onTnySumAddons(name, 1, buyin);
             // The add-on handler may have grown the list: look the entry up again.
             m_tourney.places.access(findPlace(name)).tracked_chips = chips;
             return;

@@ -264,11 +264,19 @@ void AutoImporter::takeOutcome(feeder_info& info, int written, int& imported, in
         updateDetectQueue(info);
         wxMilliSleep(1);
         break;
-    case 3:
-        addMessage(site + ": Unable to import hand (#" + handNo + "). Reason: " + err, status_error);
+    case 3: {
+        // An error that names its hand ("Hand #N: reason", an earlier hand
+        // of the file) is said of that hand.
+        wxString named = handNo, reason = err, rest;
+        if (err.StartsWith("Hand #", &rest) && rest.Contains(": ")) {
+            named = rest.BeforeFirst(':');
+            reason = rest.AfterFirst(':').Trim(false);
+        }
+        addMessage(site + ": Unable to import hand (#" + named + "). Reason: " + reason, status_error);
         ++errors;
         wxMilliSleep(1);
         break;
+    }
     case 4:
         if (feeder.atLastHand())
             importHandToTracking(hand);
@@ -369,7 +377,7 @@ void AutoImporter::giveUpLostHands(int& imported, int& errors, int& duplicates)
         const wxString handNo = info.hand->accessHandInfo().hand_no;
         if (lost == ImportWriter::lostUnstored) {
             // Its text goes to the daily log, as a refused hand's does.
-            addMessage(site + ": Unable to import hand (#" + handNo + "). Reason: the database could not be reached.",
+            addMessage(site + ": Unable to import hand (#" + handNo + "). Reason: " + ImportWriter::kUnreached,
                        status_error);
             appendToLog(info.hand->getHistoryText());
             ++errors;

@@ -373,6 +373,9 @@ private:
     int undoInSessions(int id, const wxString& prefix, const HandHistoryDatabase::hand_info& hand,
                        const HandHistoryDatabase::player_info& playerInfo);
     int findTourney(const wxString& number, const wxString& prefix, int site);
+    // Drops the tournament at index from memory (the last one takes its
+    // place): it is read from the database again when it comes next.
+    void forgetTourney(int index);
     bool processTourneySummaryPass(HandHistoryDatabase::tourney_summary_info const& summaryInfo, bool isSummary,
                                    wxString& text, wxString& error, bool repeated, bool* unchanged);
     void reportProgress(const wxString& text);

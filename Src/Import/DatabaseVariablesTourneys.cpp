@@ -380,6 +380,12 @@ wxString prefixOfHand(const wxString& game)
     return game == L"Holdem" ? L"holdem" : L"omaha";
 }
 
+// A summary names no game when it is a hold'em one.
+wxString prefixOfSummary(const wxString& game)
+{
+    return (game.empty() || game.Lower() == "holdem") ? wxString("holdem") : wxString("omaha");
+}
+
 } // namespace
 
 int DatabaseVariables::findTourney(const wxString& number, const wxString& prefix, int site)
@@ -746,8 +752,7 @@ void DatabaseVariables::reportProgress(const wxString& text)
 bool DatabaseVariables::tourneyHasHands(const wxString& tourneyNo, const wxString& game, int site)
 {
     wxMutexLocker lock(m_lock);
-    const wxString prefix = (game.empty() || game.Lower() == "holdem") ? wxString("holdem") : wxString("omaha");
-    const int index = findTourney(tourneyNo, prefix, site);
+    const int index = findTourney(tourneyNo, prefixOfSummary(game), site);
     return index >= 0 && m_tourneys.access(index).first_hand != "0";
 }
 
@@ -765,7 +770,29 @@ bool DatabaseVariables::takeRetype(const wxString& tourneyNo, const wxString& ga
 bool DatabaseVariables::processTourneySummary(HandHistoryDatabase::tourney_summary_info const& summaryInfo,
                                               bool isSummary, wxString& text, wxString& error, bool* unchanged)
 {
-    return processTourneySummaryPass(summaryInfo, isSummary, text, error, false, unchanged);
+    wxMutexLocker lock(m_lock);
+    try {
+        return processTourneySummaryPass(summaryInfo, isSummary, text, error, false, unchanged);
+    } catch (...) {
+        // A pass that the database refused, or whose connection went, has
+        // changed the tournament in memory (its text, amounts, currency,
+        // count, players) while its rows may not be stored: the tournament
+        // is read again from the database when it comes next, so that the
+        // summary written again (auto-import keeps it) is not taken for one
+        // stored already.
+        const int index = findTourney(summaryInfo.tourney_no, prefixOfSummary(summaryInfo.game), summaryInfo.site_id);
+        if (index >= 0)
+            forgetTourney(index);
+        throw;
+    }
+}
+
+void DatabaseVariables::forgetTourney(int index)
+{
+    --m_tourneyCount;
+    if (index != m_tourneyCount)
+        m_tourneys.access(index) = std::move(m_tourneys.access(m_tourneyCount));
+    m_tourneys.access(m_tourneyCount) = tourney_info();
 }
 
 bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_summary_info const& summaryInfo,
@@ -778,8 +805,7 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
     if (!repeated)
         m_summaryRefusal.clear();
     const TourneyStatements named(summaryInfo.tourney_no);
-    wxString prefix =
-        (summaryInfo.game.empty() || summaryInfo.game.Lower() == "holdem") ? wxString("holdem") : wxString("omaha");
+    const wxString prefix = prefixOfSummary(summaryInfo.game);
     int index = findTourney(summaryInfo.tourney_no, prefix, summaryInfo.site_id);
     if (index < 0) {
         if (repeated) {

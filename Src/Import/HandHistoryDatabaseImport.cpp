@@ -535,14 +535,18 @@ int HandHistoryDatabaseImport::process(wxString& err)
 
 int HandHistoryDatabaseImport::writeSourceHand(wxString& err)
 {
-    m_lostHand = false;
-    processConnections();
     // Until its rows are committed (or refused), a lost connection leaves
     // the hand to be written again: auto-import keeps it until the database
-    // is back. Any other failure is the hand's own.
+    // is back. That holds for the loss of an earlier batch seen before the
+    // hand is sent as well. Any other failure is the hand's own.
     m_lostHand = m_immediate;
     try
     {
+        processConnections();
+        // An earlier hand's batch whose COMMIT went unanswered (its loss
+        // came while no hand was being written) is settled first.
+        if (!m_unanswered.hands.empty())
+            settleUnanswered();
         const HandHistoryDatabase::hand_info& hand = m_source->accessHandInfo();
         int code = resultNothing;
         bool summaryOnly = false;
@@ -572,7 +576,25 @@ ImportWriter::lost_hand_e HandHistoryDatabaseImport::lostHand() const
 {
     if (!m_lostHand)
         return lostNone;
-    return m_unanswered.hands.empty() ? lostUnstored : lostUnanswered;
+    // The batch left unanswered may be an earlier hand's.
+    for (const copy_info& info : m_unanswered.hands)
+        if (!info.skip && isHeld(info))
+            return lostUnanswered;
+    return lostUnstored;
+}
+
+bool HandHistoryDatabaseImport::isHeld(const copy_info& info) const
+{
+    if (!m_lostHand || !m_source)
+        return false;
+    const HandHistoryDatabase::hand_info& hand = m_source->accessHandInfo();
+    return info.hand.site_id == hand.site_id && info.hand.hand_no == storedHandNo(hand.hand_no);
+}
+
+void HandHistoryDatabaseImport::pendUnreached(const copy_info& info)
+{
+    if (m_immediate && !isHeld(info))
+        pendError("Hand #" + info.hand.hand_no + ": " + ImportWriter::kUnreached);
 }
 
 int HandHistoryDatabaseImport::writeLostHand(wxString& err)
@@ -625,8 +647,12 @@ std::set<wxString> HandHistoryDatabaseImport::settleUnanswered()
             if (unanswered.vars)
                 unanswered.vars->forgetRegisteredHand(info.hand.hand_no, info.hand.site_id);
         }
-        else if (unanswered.vars)
-            dropHand(unanswered.vars, info, false, wxString());
+        else
+        {
+            if (unanswered.vars)
+                dropHand(unanswered.vars, info, false, wxString());
+            pendUnreached(info);
+        }
     }
     m_unanswered = unanswered_info();
     return keys;
@@ -1318,6 +1344,7 @@ void HandHistoryDatabaseImport::processConnection(dbconn& slot)
                     ++m_inDoubt;
                 if (vars)
                     dropHand(vars, info, false, wxString());
+                pendUnreached(info);
             }
         if (kept) {
             for (copy_info& info : slot.batch)

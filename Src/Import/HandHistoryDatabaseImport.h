@@ -305,6 +305,13 @@ private:
     // ConnectionLostException while the database cannot be reached.
     std::set<wxString> settleUnanswered();
     void pendError(const wxString& text);
+    // Whether the batch's hand is the one being written (and kept for
+    // writeLostHand), the one the hand model holds.
+    bool isHeld(const copy_info& info) const;
+    // The immediate writer's hand lost on its way that is not the one the
+    // hand model holds (a batch still busy when the next hand came): no one
+    // writes it again, so it counts as not stored, with its number.
+    void pendUnreached(const copy_info& info);
 
     HandHistory* m_parser = nullptr;
     HandHistoryDatabase* m_source = nullptr;

@@ -93,6 +93,8 @@ SmartPointer<ImportWriter> ImportWriter::create(bool immediate)
     return createProgramWriter(immediate);
 }
 
+const char* const ImportWriter::kUnreached = "the database could not be reached.";
+
 wxString ImportWriter::inDoubtText(int hands)
 {
     return wxFormatNumber(hands, 0, true) +

@@ -124,6 +124,9 @@ public:
     virtual int processParsed(ImportParsedHand*, wxString&) { return 1; }
     // What a run says of such hands (without its "Warning: " lead).
     static wxString inDoubtText(int hands);
+    // The reason given for a hand that was not stored because the database
+    // could not be reached.
+    static const char* const kUnreached;
 
     // A new writer: immediate writes every hand at once, otherwise in batches.
     static SmartPointer<ImportWriter> create(bool immediate);

@@ -2,6 +2,7 @@
 
 #include "HandModel/HandHistoryDatabase.h"
 #include "Import/ImportOptions.h"
+#include "StoredSpotRates.h"
 
 typedef HandHistoryDatabase::tourney_summary_info summary_info;
 typedef HandHistoryDatabase::tourney_place_info place_info;
@@ -193,6 +194,54 @@ TEST(HandHistoryTourney, AHintOfThePlacesComingChangesNoPlace)
             ASSERT_EQ(s.places.access(i - 1).name, wxString::Format("Player %d", i)) << c.hint << "/" << c.listedBefore;
         EXPECT_NEAR(placeOf(s, "Player 30")->winnings, 4, 1e-9) << c.hint << "/" << c.listedBefore;
         EXPECT_EQ(placeOf(s, "Player 600")->place, 600) << c.hint << "/" << c.listedBefore;
+    }
+}
+
+// A summary's currency is the one it names, whatever the record before it
+// named: with rebuy tracking on, the record is kept from hand to hand, and a
+// currency a stored or a refused summary left in it must not stick to the
+// next.
+TEST(HandHistoryTourney, ASummaryHasTheCurrencyItNamesAndNoOther)
+{
+    vltest::loadCurrenciesInDollars();
+    const struct
+    {
+        const char* what;
+        bool refused; // the first summary has an error before its currency
+        const char* next; // the amount the second summary names, "" for none
+        const char* currency;
+    } cases[] = {
+        {"after a stored summary", false, "10.00 PLY", "PLY"},
+        {"after a stored summary, naming none", false, "", ""},
+        {"after a refused summary", true, "10.00 PLY", "PLY"},
+        {"after a refused summary, naming none", true, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptParser parser;
+        HandHistoryDatabase model;
+        model.listenTo(parser, false);
+        tourneyHand(parser, "1", 1500, 1500, H::FLAG_TRACK_REBUYS);
+        ASSERT_TRUE(model.isHandComplete()) << model.getError();
+
+        parser.onTnySumBegin("800", false, false);
+        if (c.refused)
+            parser.onError("Invalid date: 1901/01/01 lies before 1990");
+        parser.onTnySumCurrency("$10.00");
+        parser.onTnySumBuyin(10, 1);
+        parser.onTnySumPlace("Ann", 1, 20, false);
+        parser.onTnySumEnd();
+        model.isHandComplete();
+
+        parser.onTnySumBegin("801", false, false);
+        if (*c.next)
+            parser.onTnySumCurrency(c.next);
+        parser.onTnySumBuyin(10, 1);
+        parser.onTnySumPlace("Ann", 1, 20, false);
+        parser.onTnySumEnd();
+        ASSERT_TRUE(model.isHandComplete()) << model.getError();
+        EXPECT_EQ(model.accessTourneySummaryInfo().tourney_no, "801");
+        EXPECT_EQ(model.accessTourneySummaryInfo().currency, c.currency);
     }
 }
 

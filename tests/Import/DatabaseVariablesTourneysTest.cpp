@@ -623,6 +623,57 @@ TEST_F(Tourneys, ASummaryADatabaseRefusesStopsTheRunAndIsStoredWholeLater)
     EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
+// Live import keeps its state object over a database that stops taking
+// writes on every session, the writer's included, and writes the refused
+// summary again once it takes them: the tournament's row gets the summary's
+// text, buy-in, count and currency then, and its results, as if the first
+// try had never been.
+TEST_F(Tourneys, ASummaryRefusedOnEverySessionIsStoredWholeByTheSameState)
+{
+    DatabaseVariables* vars = get();
+    const int id = process(vars, tourneyHand("90", "1", 0, {"Ann", "Bob"}));
+    m_db->exec("ALTER DATABASE \"" + m_db->name() + "\" SET default_transaction_read_only = on;");
+    // Every session goes: the writer's comes back read-only as well.
+    m_db->exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + m_db->name() +
+               "' AND pid <> pg_backend_pid();");
+    ConnectionManager::inst()->clearConnections(true);
+
+    Summary s = summary("90", {}, 20, 2, 12);
+    s.currency = "EUR";
+    for (int i = 1; i <= 12; ++i)
+        s.places.append(place(wxString::Format("P90_%02d", i).utf8_str(), i, i <= 3 ? 40 - 10 * i : 0));
+    s.places.access(0).name = "Ann";
+    const std::string row = "summary || '|' || amt_buyin || '|' || amt_rake || '|' || cnt_players || '|' || "
+                            "coalesce(tourney_currency, '')";
+    {
+        dbtest::LogCapture log;
+        wxString text = "Tournament #90 summary", error;
+        std::string stop;
+        try {
+            vars->processTourneySummary(s, true, text, error);
+        } catch (const ConnectionLostException& e) {
+            stop = e.what();
+        }
+        ASSERT_EQ(stop.rfind("Database " + m_db->name() + " refuses writes (it is read-only): ", 0), 0u) << stop;
+        EXPECT_EQ(summaryRow(id, row), "|10.00|1.00|2|USD");
+    }
+    m_db->exec("ALTER DATABASE \"" + m_db->name() + "\" SET default_transaction_read_only = off;");
+    m_db->exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + m_db->name() +
+               "' AND pid <> pg_backend_pid();");
+    ConnectionManager::inst()->clearConnections(true);
+
+    wxString text = "Tournament #90 summary", error;
+    bool unchanged = true;
+    ASSERT_TRUE(vars->processTourneySummary(s, true, text, error, &unchanged)) << error;
+    vars->waitForEmpty();
+    EXPECT_FALSE(unchanged);
+    EXPECT_EQ(summaryRow(id, row), "Tournament #90 summary|20.00|2.00|12|EUR");
+    EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_results WHERE id_tourney = " + std::to_string(id)), "13");
+    EXPECT_EQ(result(id, "Ann", "val_finish || '|' || amt_won"), "1|30.00");
+    releaseAll();
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
+}
+
 TEST_F(Tourneys, OverwriteModeTakesTheSummarysValues)
 {
     Options::setBoolean("Import", "OverwriteTournamentSummary", true);

@@ -26,6 +26,7 @@ protected:
     void TearDown() override
     {
         HandHistoryDatabaseImport::setCommitHookForTests(nullptr);
+        HandHistoryDatabaseImport::setWaitBoundForTests(120000);
         AutoImporter::setRetryWaitsForTests(500, 5000);
     }
 };
@@ -60,6 +61,44 @@ TEST_F(LiveUnansweredCommit, TheHandIsStoredOnceAndItsSessionsCountItOnce)
         EXPECT_FALSE(live.said("Warning:")) << "nothing is left in doubt\n" << live.allSaid();
         EXPECT_STORED_ROWS_CONSISTENT(live.db->conninfo());
     }
+}
+
+// A batch whose COMMIT outlives the writer's waits (and the wait after its
+// cancel) leaves its hand behind: the hand model goes on to the next hands.
+// Its connection is lost after all, while no hand is being written or as
+// the next one is: that earlier hand, which nothing writes again, counts as
+// not stored, with its number, instead of being left in doubt; the hands
+// after it are stored.
+TEST_F(LiveUnansweredCommit, AHandLeftBehindByItsLostBatchCountsAsNotStored)
+{
+    HandHistoryDatabaseImport::setWaitBoundForTests(1500);
+    std::atomic<int> commits{0};
+    std::atomic<bool> lost{false};
+    HandHistoryDatabaseImport::setCommitHookForTests([&commits, &lost](bool answered) {
+        if (answered || ++commits != 6)
+            return;
+        wxMilliSleep(4000);
+        lost = true;
+        throw ConnectionLostException("Connection Lost to Database: gone");
+    });
+    vltest::TempDir prefs, folder;
+    vltest::LiveStarsImport live(prefs.path(), {folder.path()}, "LiveBusy");
+    live.begin();
+    vltest::appendToFile(folder.file("table.txt"), vltest::starsCashHands(100000, 6, 1));
+    ASSERT_TRUE(live.waitUntil([&] { return lost.load(); }, 30000)) << live.allSaid();
+    vltest::appendToFile(folder.file("table.txt"), vltest::starsCashHands(100006, 4, 1));
+    EXPECT_TRUE(live.waitForStored(9)) << live.allSaid();
+    live.stop();
+    HandHistoryDatabaseImport::setCommitHookForTests(nullptr);
+
+    EXPECT_EQ(live.storedNumbers(), vltest::handNumbers(100000, 5) + vltest::handNumbers(100006, 4));
+    const vltest::LiveStarsImport::Counts counts = live.counts();
+    EXPECT_EQ(counts.imported, 9);
+    EXPECT_EQ(counts.errors, 1);
+    EXPECT_TRUE(live.said("PokerStars: Unable to import hand (#100005). Reason: the database could not be reached."))
+        << live.allSaid();
+    EXPECT_FALSE(live.said("Warning:")) << "nothing is left in doubt\n" << live.allSaid();
+    EXPECT_STORED_ROWS_CONSISTENT(live.db->conninfo());
 }
 
 } // namespace
