@@ -85,7 +85,7 @@ TEST_F(Currencies, ShippedListIsCopiedAndGivesTheCurrencyOfLimitNames)
     cm.load();
     EXPECT_TRUE(wxFileExists(configFile()));
     EXPECT_EQ(listOf(cm.getCurrencyList()),
-              (std::vector<wxString>{"USD", "EUR", "GBP", "SEK", "CAD", "TRY", "PLY"}));
+              (std::vector<wxString>{"USD", "EUR", "GBP", "SEK", "CAD", "TRY", "INR", "PLY"}));
 
     const std::pair<wxString, const char*> cases[] = {
         {"$0.50/$1", "USD"},

@@ -217,6 +217,7 @@ TEST_F(DetectAfterImport, ASummaryAloneStoresTheCurrencyItNames)
         {"Stars/NLHE-USD-MTT-20-200708.s0rrow.2nd.txt", "57897693", "USD"},  // $20.00/$2.00, no code
         {"Stars/NLHE-MTT-FPP-100-201309.Finished.Super.Satellite.txt", "783127276", "USD"}, // points; a $ prize pool
         {"Stars/NLHE-Play-STT-20110405.txt", "382394766", ""},               // play chips
+        {"Stars/NLHE-9max-MTT-INR-136.50-13.50-201901.txt", "2475523986", "INR"}, // ₹136.50/₹13.50 INR
         {"FTP/NLHE-9max-MTT-USD-70-2013.ko.guar.txt", "247044470", "USD"},   // $70 + $5
         {"FTP/NLHE-EUR-MTT-1-201012.txt", "202181319", "EUR"},               // UTF-16, € 1 + € 0.15
         {"Winamax/NLHE-EUR-HUSNG-4.70-201302.semiturbo.txt", "39203383", "EUR"}, // 4.70€ + 0.30€
