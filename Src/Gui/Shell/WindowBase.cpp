@@ -1,6 +1,7 @@
 #include "Gui/Shell/WindowBase.h"
 
 #include "Foundation/Log.h"
+#include "Gui/Shell/ToolkitSettings.h"
 #include "Gui/Shell/WindowMain.h"
 
 #include <wx/msgdlg.h>
@@ -124,6 +125,13 @@ wxWindow* WindowDialog::getTopLevelParent(wxWindow* window)
     return main && main->IsShown() ? main : nullptr;
 }
 
+bool WindowDialog::Show(bool show)
+{
+    if (show)
+        vlAllocateBeforeFirstShow(this);
+    return wxDialog::Show(show);
+}
+
 bool WindowDialog::canClose(wxString&, wxString&)
 {
     return true;
@@ -186,6 +194,13 @@ void WindowDialog::btnCancel(wxCommandEvent&)
 // ---------------------------------------------------------------------------
 // WindowFrame
 // ---------------------------------------------------------------------------
+
+bool WindowFrame::Show(bool show)
+{
+    if (show)
+        vlAllocateBeforeFirstShow(this);
+    return wxFrame::Show(show);
+}
 
 WindowFrame::WindowFrame(wxString title, bool resizable)
     : wxFrame(WindowMain::get(), wxID_ANY, title, wxDefaultPosition, wxDefaultSize,

@@ -50,6 +50,8 @@ public:
     static long styleFor(bool resizable, bool minimizeBox, bool maximizeBox, bool closeBox, bool noParent,
                          bool stayOnTop);
 
+    // Shown laid out at its own size from the first show.
+    bool Show(bool show = true) override;
     virtual void databaseChange() {}
     virtual bool canClose(wxString& message, wxString& caption);
     virtual void winMinimize(wxIconizeEvent& event);
@@ -73,6 +75,9 @@ class WindowFrame : public wxFrame
 {
 public:
     WindowFrame(wxString title, bool resizable);
+
+    // Shown laid out at its own size from the first show.
+    bool Show(bool show = true) override;
 
     virtual void databaseChange() {}
     virtual bool canClose(wxString& message, wxString& caption);
