@@ -320,7 +320,7 @@ bool WindowDialogFiltersEdit::validate(bool showValid)
         wxString reason;
         // The reason is the server's text (or names a type): shown as written.
         if (!FilterManager::inst()->validFilterExpr(section, expression, &reason))
-            problem = StatManager::withReason("Expression is NOT valid!", vlxMessageEscape(reason));
+            problem = StatManager::withReason("Expression is NOT valid!", reason);
     }
     if (!problem.empty()) {
         box(problem, "Invalid Expression", wxOK | wxICON_ERROR);

@@ -120,6 +120,20 @@ TEST_F(StatisticsPageTest, ARefusedExpressionShowsTheReason)
               "Invalid Expression: Value expression is NOT valid!\nUnknown token encountered: cnt_handz|");
 }
 
+// The reason quotes the expression: it shows as written in the message page,
+// "<" and "&" included, not as markup.
+TEST_F(StatisticsPageTest, ARefusedExpressionsReasonShowsAsWritten)
+{
+    open(kCash);
+    newForm();
+    fill("zz typo", "cnt_hands + \"a<b & c");
+    EXPECT_FALSE(WindowDialogStats::statValidateValue(static_cast<void*>(m_dialog.get())));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(guitest::shownText(boxes.boxes[0].message, boxes.boxes[0].style).Trim(false).Trim(true),
+              "Value expression is NOT valid!\nUnknown token encountered: \"a<b & c")
+        << boxes.boxes[0].message;
+}
+
 TEST_F(StatisticsPageTest, EverySaveOfANewFormAsksBeforeReplacingAndRefusesProtected)
 {
     const char* const overwrite =
