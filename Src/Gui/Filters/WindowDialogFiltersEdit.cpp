@@ -77,6 +77,7 @@ WindowDialogFiltersEdit::WindowDialogFiltersEdit(wxWindow* parent)
     sizer->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxBOTTOM, 4);
     SetSizer(sizer);
     SetSize(wxSize(730, 525));
+    fitMemberLists();
     Centre(wxBOTH);
 
     Bind(wxEVT_BUTTON, &WindowDialogFiltersEdit::btnOK, this, ID_APPLY);

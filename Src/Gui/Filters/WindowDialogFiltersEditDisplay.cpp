@@ -12,10 +12,13 @@
 
 #include <wx/button.h>
 #include <wx/combobox.h>
+#include <wx/display.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -83,7 +86,9 @@ void oneColumnList(ReportCtrl* list, sort_type_e sorting)
 {
     list->allowRowHighlight(true);
     list->drawGridLines(false);
-    list->addColumn("Filter", wxString(), 375, sorting, ALIGN_LEFT, ALIGN_LEFT);
+    // As wide as the longest name listed (WindowDialogFiltersEdit::fitMemberLists).
+    list->addColumn("Filter", wxString(), 100, sorting, ALIGN_LEFT, ALIGN_LEFT);
+    list->setColumnFits(0, true);
 }
 
 } // namespace
@@ -233,6 +238,7 @@ void WindowDialogFiltersEdit::resetDisplays()
     }
     m_lstSectionFilters->sort();
     m_lstSectionFilters->setActiveRow(-1, false, false, false);
+    fitMemberLists();
     // The top group is the one being edited; the hidden root never is.
     m_treGroups->SelectItem(top);
     m_refreshing = false;
@@ -288,6 +294,30 @@ void WindowDialogFiltersEdit::wrapPlacement()
             if (wxWindow* page = m_lblPlacement->GetGrandParent())
                 page->Layout();
         });
+}
+
+// Both member lists as wide as the section's longest filter name (a group's
+// filters are some of them), and the window wide enough for both, within
+// the screen: long names ("Hud - Date Played - Before") showed cut.
+void WindowDialogFiltersEdit::fitMemberLists()
+{
+    m_lstSectionFilters->fitColumns();
+    m_lstGroupFilters->setColumnWidth(0, m_lstSectionFilters->getColumnWidth(0));
+    const int width = m_lstSectionFilters->columnsWidth();
+    for (ReportCtrl* list : {m_lstSectionFilters, m_lstGroupFilters}) {
+        list->SetMinSize(wxSize(width, list->GetMinSize().y));
+        // The window's best size is measured again, with the lists' new one.
+        list->InvalidateBestSize();
+    }
+    // Before the window has its sizer, its constructor grows it.
+    if (!GetSizer())
+        return;
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    const int wanted = std::min(GetBestSize().x, area.width);
+    if (wanted > GetSize().x)
+        SetSize(wanted, GetSize().y);
+    Layout();
 }
 
 void WindowDialogFiltersEdit::fillGroupFilters(const Array<wxString>& names, int active)
