@@ -28,6 +28,7 @@
 #include <wx/utils.h>
 
 #include <chrono>
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -92,15 +93,20 @@ inline int fieldWidthFor(wxTextCtrl* field, const wxString& text)
     return width;
 }
 
-// The size a button of the font needs to show its label whole: a button
-// fitted to its label (a button's own best size is at least the desktop's
-// usual button width, which a small button may lack without cutting text).
+// The size a button of the font needs to show its label whole: as wide as
+// a button fitted to its label (a button's own best size is at least the
+// desktop's usual button width, which a small button may lack without
+// cutting text), and as tall as the label's lines with a frame round them
+// (the toolkit's padding above and below may go without cutting text).
 inline wxSize buttonSizeFor(wxButton* button)
 {
     auto* holder = new wxFrame(nullptr, wxID_ANY, wxString());
     auto* probe = new wxButton(holder, wxID_ANY, button->GetLabel(), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
     probe->SetFont(button->GetFont());
-    const wxSize size = probe->GetBestSize();
+    wxSize size = probe->GetBestSize();
+    int width = 0, height = 0;
+    probe->GetTextExtent(button->GetLabelText(), &width, &height);
+    size.y = std::min(size.y, height + 4);
     holder->Destroy();
     return size;
 }

@@ -12,13 +12,10 @@
 
 #include <wx/button.h>
 #include <wx/combobox.h>
-#include <wx/display.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -310,14 +307,8 @@ void WindowDialogFiltersEdit::fitMemberLists()
         list->InvalidateBestSize();
     }
     // Before the window has its sizer, its constructor grows it.
-    if (!GetSizer())
-        return;
-    const int display = wxDisplay::GetFromWindow(this);
-    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
-    const int wanted = std::min(GetBestSize().x, area.width);
-    if (wanted > GetSize().x)
-        SetSize(wanted, GetSize().y);
-    Layout();
+    if (GetSizer())
+        growToBestSize();
 }
 
 void WindowDialogFiltersEdit::fillGroupFilters(const Array<wxString>& names, int active)

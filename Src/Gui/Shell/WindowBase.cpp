@@ -4,6 +4,7 @@
 #include "Gui/Shell/ToolkitSettings.h"
 #include "Gui/Shell/WindowMain.h"
 
+#include <wx/display.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
@@ -130,6 +131,19 @@ bool WindowDialog::Show(bool show)
     if (show)
         vlAllocateBeforeFirstShow(this);
     return wxDialog::Show(show);
+}
+
+void WindowDialog::growToBestSize()
+{
+    InvalidateBestSize();
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxSize area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea().GetSize();
+    wxSize wanted = GetBestSize();
+    wanted.DecTo(area);
+    wanted.IncTo(GetSize());
+    if (wanted != GetSize())
+        SetSize(wanted);
+    Layout();
 }
 
 bool WindowDialog::canClose(wxString&, wxString&)

@@ -61,6 +61,11 @@ public:
 
     bool hasNoParent() const { return m_noParent; }
 
+    // Grows the dialog, from its size now, to the size its sizer needs (each
+    // text and column whole), within the work area of its screen; never
+    // shrinks it.
+    void growToBestSize();
+
 protected:
     bool m_noParent;
 

@@ -9,6 +9,8 @@
 #include "Gui/Import/WindowDialogTribecaYear.h"
 #include "Gui/Shell/WindowMain.h"
 #include "Import/ImportManual.h"
+#include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -77,6 +79,7 @@ TEST_F(TribecaYearDialogTest, OkStoresTheChoice)
                 d->getYearBox()->GetCount() == 9;
         d->Update();
         wxTheApp->Yield(true);
+        EXPECT_EQ(guitest::cutTexts<ReportCtrl>(d), std::vector<wxString>{}) << "TribecaYearDialog";
         guitest::screenshot(d, "TribecaYearDialog");
         d->getYearBox()->SetValue("2007");
         wxCommandEvent ok(wxEVT_BUTTON, WindowDialogTribecaYear::ID_OK);

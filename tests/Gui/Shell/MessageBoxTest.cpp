@@ -13,6 +13,8 @@
 #include "Foundation/MessageBox.h"
 #include "Foundation/Options.h"
 #include "Foundation/BuildPaths.h"
+#include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -292,8 +294,10 @@ void expectEachMessageShowsWhole()
             ASSERT_NE(page, nullptr);
             pageHeight = page->GetInternalRepresentation()->GetHeight();
             shownHeight = page->GetClientSize().GetHeight();
-            if (message == notice)
+            if (message == notice) {
+                EXPECT_EQ(guitest::cutTexts<ReportCtrl>(d), std::vector<wxString>{}) << "message-dialog-long";
                 guitest::screenshot(d, "message-dialog-long");
+            }
         });
         wxMessageBoxVL3(message, "Missing Tournament Summaries", wxOK | wxICON_WARNING, nullptr, true, wxOK, 0,
                         "&OK", "&Cancel", "&Yes", "&No");
@@ -332,6 +336,7 @@ TEST_F(MessageBoxTest, ScreenshotOfTheMessageDialog)
     guitest::DialogAnswerer answerer(wxOK, [&](WindowDialogMessage* d) {
         d->Update();
         wxTheApp->Yield(true);
+        EXPECT_EQ(guitest::cutTexts<ReportCtrl>(d), std::vector<wxString>{}) << "message-dialog";
         saved = guitest::screenshot(d, "message-dialog");
     });
     wxMessageBoxVL3("The import finished.\nHands imported: <b>1,024</b>", "Import", wxOK | wxCANCEL | wxICON_ERROR,

@@ -12,6 +12,8 @@
 #include "Gui/Import/WindowImport.h"
 #include "Gui/Shell/WindowMain.h"
 #include "Foundation/BuildPaths.h"
+#include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -272,6 +274,11 @@ TEST_F(WindowMainFrame, ScreenshotOfTheMainWindow)
     main->Refresh();
     main->Update();
     guitest::pumpUntil([] { return false; }, 300);
+    // Every text reads whole, but for the folder paths under the test's home,
+    // which are longer than a user's.
+    std::vector<wxString> cut = guitest::cutTexts<ReportCtrl>(main);
+    std::erase_if(cut, [](const wxString& text) { return text.StartsWith(wxGetHomeDir()); });
+    EXPECT_EQ(cut, std::vector<wxString>{}) << "main-window";
     EXPECT_TRUE(guitest::screenshot(main, "main-window"));
 }
 

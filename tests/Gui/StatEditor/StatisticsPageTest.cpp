@@ -5,6 +5,8 @@
 #include "StatEditorFixture.h"
 
 #include "Gui/Controls/FlatNotebook.h"
+#include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 
 namespace {
 
@@ -348,6 +350,7 @@ TEST_F(StatisticsPageTest, TabScreenshots)
     for (int tab = 0; tab < 4; ++tab) {
         stats().tabs()->SetSelection(tab);
         pumpUntil([] { return false; }, 300);
+        EXPECT_EQ(guitest::cutTexts<ReportCtrl>(m_dialog), std::vector<wxString>{}) << names[tab];
         EXPECT_TRUE(guitest::windowShot(m_dialog, names[tab]));
     }
 }
