@@ -50,6 +50,18 @@ wxString currencyOfAmount(const wxString& text)
     return after.empty() ? wxString() : currencyOfLimit(after);
 }
 
+wxString currencyOfName(const wxString& name)
+{
+    wxString code;
+    for (const wxString& word : wxSplit(name, ' ', '\0')) {
+        if (word.EndsWith("T$"))
+            return wxString();
+        if (code.empty() && word.find_first_of("0123456789") != wxString::npos)
+            code = currencyOfAmount(word);
+    }
+    return code;
+}
+
 void registerHooks()
 {
     static ActiveSettings settings;

@@ -130,6 +130,11 @@ wxString currencyOfLimit(const wxString& limitName);
 // digit ("$2.00", "£75.00/£7.00 GBP"), else by the one after its last digit
 // ("20$ + 1$", "0,09 €"); empty when neither is a known currency.
 wxString currencyOfAmount(const wxString& text);
+// The currency a tournament's name states its prize pool in: that of the
+// first of its words that is an amount written with a known sign or code
+// ("$7,000 KO Guarantee", "Double Chance €3,000 #1"); empty when none is, or
+// when the name counts in tournament dollars ("$150 Freeroll - T$").
+wxString currencyOfName(const wxString& name);
 
 // Registers the database access's answers to the foundation's hooks: the
 // active database's settings table and the site ids of the lookup tables.

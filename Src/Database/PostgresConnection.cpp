@@ -138,7 +138,7 @@ std::string utf8FromDb(const char* bytes)
 
 wxScopedCharBuffer toDb(const wxString& text)
 {
-    return text.utf8_str();
+    return vlxToUTF8Buffer(text);
 }
 
 wxString flatten(const char* text)

@@ -42,6 +42,10 @@ public:
     wxString getColumnName(int column) override;
     int getColumnType(int column) override;
 
+    // The server's text of a column of the cursor's row as it came (its
+    // bytes, not yet read as UTF-8); null outside the rows and columns.
+    const char* getBytes(int column) const;
+
     // The underlying libpq result, for callers that ask libpq directly
     // (a picked result set's holds rows it does not show).
     PGresult* accessResult() { return m_result; }

@@ -65,6 +65,13 @@ wxString PostgresResultSet::getString(int column)
     return vlpg::fromDb(PQgetvalue(m_result, resultRow(), column));
 }
 
+const char* PostgresResultSet::getBytes(int column) const
+{
+    if (m_row < 0 || m_row >= m_rows || column < 0 || column >= PQnfields(m_result))
+        return nullptr;
+    return PQgetvalue(m_result, resultRow(), column);
+}
+
 std::string PostgresResultSet::getUtf8(int column)
 {
     if (m_row < 0 || m_row >= m_rows || column < 0 || column >= PQnfields(m_result))

@@ -8,6 +8,8 @@
 
 #include "Foundation/Array.h"
 
+#include <type_traits>
+
 class SlotBase;
 
 // Base of every signal.
@@ -55,14 +57,19 @@ public:
     virtual void call(const A&... arguments) = 0;
 };
 
-// A slot that calls a member function of a listener object.
-template <class O, class... A>
-class SlotMemFuncOf : public SlotBaseOf<A...>
+// A slot that calls a member function of a listener object, whose
+// parameters P take the signal's arguments A: as they are, or otherwise (a
+// text by const reference, not copied).
+template <class O, class P, class... A>
+class SlotMemFuncTaking;
+
+template <class O, class... P, class... A>
+class SlotMemFuncTaking<O, void(P...), A...> : public SlotBaseOf<A...>
 {
 public:
-    typedef void (O::*Method)(A...);
+    typedef void (O::*Method)(P...);
 
-    SlotMemFuncOf(Signal* signal, O* object, Method method)
+    SlotMemFuncTaking(Signal* signal, O* object, Method method)
         : SlotBaseOf<A...>(signal), m_object(object), m_method(method)
     {
     }
@@ -77,6 +84,10 @@ private:
     O* m_object;
     Method m_method;
 };
+
+// The member function slot whose parameters are the signal's types.
+template <class O, class... A>
+using SlotMemFuncOf = SlotMemFuncTaking<O, void(A...), A...>;
 
 // A counted handle of one connection. The last handle to go disconnects the
 // slot object from its signal and deletes it.
@@ -149,10 +160,10 @@ public:
         return Slot(slot);
     }
 
-    template <class O, class B>
-    Slot connect(O* object, void (B::*method)(A...))
+    template <class O, class B, class... P>
+    Slot connect(O* object, void (B::*method)(P...))
     {
-        return connect(new SlotMemFuncOf<B, A...>(this, object, method));
+        return connect(new SlotMemFuncTaking<B, void(P...), A...>(this, object, method));
     }
 
     // Calls each connected slot. Size and element are read anew at each
@@ -160,6 +171,16 @@ public:
     // a slot connected during emission is not called in it. The arguments
     // are copied (or moved) in once here; every slot sees these copies.
     void emit(A... arguments)
+    {
+        for (int i = 0; i < m_slots.getSize(); ++i)
+            m_slots.access(i)->call(arguments...);
+    }
+
+    // The same with the caller's own arguments lent to every slot, not
+    // copied first: for values that no slot changes while it runs (a line
+    // of a file, tens of thousands of them). A slot that takes a text by
+    // const reference then copies nothing.
+    void emitLent(const std::remove_reference_t<A>&... arguments)
     {
         for (int i = 0; i < m_slots.getSize(); ++i)
             m_slots.access(i)->call(arguments...);

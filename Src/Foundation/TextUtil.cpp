@@ -490,46 +490,48 @@ wxString wxArg(const wxString& templ, const wxString& value)
     return wxReplace(templ, wxString::Format("{%d}", lowest > 0 ? lowest : 2000000000), value);
 }
 
-wxString vlxFromUTF8(const char* bytes, unsigned long length)
-{
-    if (bytes == nullptr || length == 0)
-        return wxString();
-    return wxString::FromUTF8(bytes, (size_t)length);
-}
+namespace {
 
-bool vlxIsWellFormedUTF8(const char* bytes, size_t length)
+// Walks well-formed UTF-8: no overlong forms, no surrogates, nothing above
+// U+10FFFF. Each run of eight ASCII bytes (the bulk of any hand text) goes
+// to eight(p), every other character to one(value); false at the first
+// ill-formed sequence.
+template <class Eight, class One>
+bool walkWellFormedUTF8(const unsigned char* p, const unsigned char* const end, Eight eight, One one)
 {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
-    const unsigned char* const end = p + length;
     while (p < end) {
-        // Eight plain ASCII bytes at a time, the bulk of any hand text.
         if (end - p >= 8) {
-            uint64_t eight;
-            std::memcpy(&eight, p, sizeof eight);
-            if ((eight & 0x8080808080808080ull) == 0) {
+            uint64_t bytes;
+            std::memcpy(&bytes, p, sizeof bytes);
+            if ((bytes & 0x8080808080808080ull) == 0) {
+                eight(p);
                 p += 8;
                 continue;
             }
         }
         const unsigned lead = *p;
         if (lead < 0x80) {
+            one(lead);
             ++p;
             continue;
         }
-        // The well-formed sequences: the second byte's range depends on the
-        // lead, every further byte is 80..BF.
+        // The second byte's range depends on the lead, every further byte
+        // is 80..BF.
         int more;
-        unsigned low = 0x80, high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF)
+        unsigned low = 0x80, high = 0xBF, value;
+        if (lead >= 0xC2 && lead <= 0xDF) {
             more = 1;
-        else if (lead >= 0xE0 && lead <= 0xEF) {
+            value = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
             more = 2;
+            value = lead & 0x0F;
             if (lead == 0xE0)
                 low = 0xA0;
             else if (lead == 0xED)
                 high = 0x9F;
         } else if (lead >= 0xF0 && lead <= 0xF4) {
             more = 3;
+            value = lead & 0x07;
             if (lead == 0xF0)
                 low = 0x90;
             else if (lead == 0xF4)
@@ -538,12 +540,131 @@ bool vlxIsWellFormedUTF8(const char* bytes, size_t length)
             return false;
         if (end - p <= more || p[1] < low || p[1] > high)
             return false;
-        for (int i = 2; i <= more; ++i)
+        for (int i = 1; i <= more; ++i) {
             if ((p[i] & 0xC0) != 0x80)
                 return false;
+            value = (value << 6) | (p[i] & 0x3F);
+        }
+        one(value);
         p += more + 1;
     }
     return true;
+}
+
+// Decodes well-formed UTF-8 onto out, a stretch of characters at a time
+// (wxWidgets' converter costs some thousand instructions a name); false at
+// the first ill-formed sequence.
+bool decodeWellFormedUTF8(const unsigned char* p, const unsigned char* const end, wxString& out)
+{
+    wchar_t chunk[256];
+    size_t filled = 0;
+    const auto room = [&](size_t n) {
+        if (filled + n > sizeof chunk / sizeof chunk[0]) {
+            out.append(chunk, filled);
+            filled = 0;
+        }
+    };
+    const bool wellFormed = walkWellFormedUTF8(
+        p, end,
+        [&](const unsigned char* ascii) {
+            room(8);
+            for (int i = 0; i < 8; ++i)
+                chunk[filled + i] = static_cast<wchar_t>(ascii[i]);
+            filled += 8;
+        },
+        [&](unsigned value) {
+            room(1);
+            chunk[filled++] = static_cast<wchar_t>(value);
+        });
+    if (wellFormed)
+        out.append(chunk, filled);
+    return wellFormed;
+}
+
+// The UTF-8 length of length characters, or npos when one of them is not a
+// Unicode scalar value (a surrogate, or above U+10FFFF), which wxWidgets'
+// converter is left to answer for.
+size_t utf8LengthOf(const wchar_t* text, size_t length)
+{
+    size_t bytes = length;
+    for (size_t i = 0; i < length; ++i) {
+        const uint32_t c = static_cast<uint32_t>(text[i]);
+        if (c < 0x80)
+            continue;
+        if (c < 0x800)
+            bytes += 1;
+        else if (c < 0xD800 || (c > 0xDFFF && c < 0x10000))
+            bytes += 2;
+        else if (c >= 0x10000 && c <= 0x10FFFF)
+            bytes += 3;
+        else
+            return std::string::npos;
+    }
+    return bytes;
+}
+
+void encodeUTF8(const wchar_t* text, size_t length, char* out)
+{
+    for (size_t i = 0; i < length; ++i) {
+        const uint32_t c = static_cast<uint32_t>(text[i]);
+        if (c < 0x80) {
+            *out++ = static_cast<char>(c);
+        } else if (c < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (c >> 6));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            *out++ = static_cast<char>(0xE0 | (c >> 12));
+            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            *out++ = static_cast<char>(0xF0 | (c >> 18));
+            *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+}
+
+} // namespace
+
+wxString vlxFromUTF8(const char* bytes, unsigned long length)
+{
+    if (bytes == nullptr || length == 0)
+        return wxString();
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
+    wxString text;
+    // At most one character a byte.
+    text.reserve((size_t)length);
+    if (decodeWellFormedUTF8(p, p + length, text))
+        return text;
+    // Ill-formed bytes get wxWidgets' own answer ("" or its reading).
+    return wxString::FromUTF8(bytes, (size_t)length);
+}
+
+std::string vlxToUTF8(const wxString& text)
+{
+    const size_t bytes = utf8LengthOf(text.wc_str(), text.length());
+    if (bytes == std::string::npos)
+        return text.utf8_string();
+    std::string out(bytes, '\0');
+    encodeUTF8(text.wc_str(), text.length(), out.data());
+    return out;
+}
+
+wxCharBuffer vlxToUTF8Buffer(const wxString& text)
+{
+    const size_t bytes = utf8LengthOf(text.wc_str(), text.length());
+    if (bytes == std::string::npos)
+        return text.utf8_str();
+    wxCharBuffer out(bytes);
+    encodeUTF8(text.wc_str(), text.length(), out.data());
+    return out;
+}
+
+bool vlxIsWellFormedUTF8(const char* bytes, size_t length)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
+    return walkWellFormedUTF8(p, p + length, [](const unsigned char*) {}, [](unsigned) {});
 }
 
 wxString vlxSafeFromUTF8(const char* bytes, unsigned long length, const wxString& fallback)

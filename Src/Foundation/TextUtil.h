@@ -90,6 +90,10 @@ int vlxLowestPlaceholder(const wxString& text, const wxString& prefix = wxString
 
 // UTF-8 bytes as text; "" when they are not valid UTF-8.
 wxString vlxFromUTF8(const char* bytes, unsigned long length);
+// The text as UTF-8, the same bytes as wxString::utf8_string() and
+// utf8_str() give, without their converter's cost per character.
+std::string vlxToUTF8(const wxString& text);
+wxCharBuffer vlxToUTF8Buffer(const wxString& text);
 // Whether the bytes are well-formed UTF-8: no overlong forms, no
 // surrogates, nothing above U+10FFFF. Such bytes read as text by
 // vlxFromUTF8 and written as UTF-8 again are the same bytes, so a caller

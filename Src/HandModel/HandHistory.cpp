@@ -42,6 +42,11 @@ bool HandHistory::supportsHistory(wxString, wxString, bool&)
     return false;
 }
 
+std::vector<std::string> HandHistory::headMarks(const wxString&) const
+{
+    return {};
+}
+
 void HandHistory::reset()
 {
     wxPureVirtualCall("HandHistory", 75);
@@ -700,11 +705,11 @@ void HandHistory::onWarning(wxString text)
     sigWarning.emit(text);
 }
 
-void HandHistory::onLine(wxString line)
+void HandHistory::onLine(const wxString& line)
 {
     if (!live())
         return;
-    sigLine.emit(std::move(line));
+    sigLine.emitLent(line);
 }
 
 void HandHistory::onTnySumBegin(wxString tourneyNo, bool fromHand, bool flag)
@@ -748,6 +753,20 @@ void HandHistory::onTnySumCurrency(const wxString& amountText)
     const wxString code = DatabaseServices::currencyOfAmount(amountText);
     if (!code.empty())
         sigTnySumCurrency.emit(code);
+}
+
+void HandHistory::onTnyCurrency(const wxString& amountText)
+{
+    const wxString code = live() ? DatabaseServices::currencyOfAmount(amountText) : wxString();
+    if (!code.empty())
+        sigTnyCurrency.emit(code);
+}
+
+void HandHistory::onTnyNameCurrency(const wxString& name)
+{
+    const wxString code = live() ? DatabaseServices::currencyOfName(name) : wxString();
+    if (!code.empty())
+        sigTnyCurrency.emit(code);
 }
 
 void HandHistory::onTnySumTableType(const wxString& tableType)
@@ -795,11 +814,11 @@ bool HandHistory::summaryDateFits(const wxDateTime& date, const wxString& text)
     return false;
 }
 
-void HandHistory::onTnySumPlace(wxString player, int place, double winnings, bool flag)
+void HandHistory::onTnySumPlace(const wxString& player, int place, double winnings, bool flag)
 {
     if (!amountsFit({winnings}) || !nameFits(player, true))
         return;
-    sigTnySumPlace.emit(player, place, winnings, flag);
+    sigTnySumPlace.emitLent(player, place, winnings, flag);
 }
 
 void HandHistory::onTnySumPlacesComing(int count)

@@ -15,6 +15,8 @@
 #include <wx/string.h>
 
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 class HandHistory
 {
@@ -68,6 +70,13 @@ public:
 
     virtual void nextLine(wxString line);
     virtual bool supportsHistory(wxString fileName, wxString headText, bool& flag);
+    // Texts of which every head that supportsHistory takes for this file
+    // holds at least one, ASCII letters compared without case; a mark that
+    // begins with a line feed stands for a line that begins with the rest.
+    // The manual import looks through a file whose first bytes no site reads
+    // only where one of them is near. None (the default): any head may be
+    // taken, and every line of such a file is tried.
+    virtual std::vector<std::string> headMarks(const wxString& fileName) const;
     virtual void reset();
     virtual bool satelliteTicketValue(wxString text, double& value1, double& value2);
     virtual bool trimLines();
@@ -169,13 +178,20 @@ public:
     void onHandEnd(double pot, double rake, bool potFlag);
     void onError(wxString text);
     void onWarning(wxString text);
-    void onLine(wxString line);
+    void onLine(const wxString& line);
     void onTnySumBegin(wxString tourneyNo, bool fromHand, bool flag);
     void onTnySumBuyin(double buyin, double fee);
     // The summary's amounts are in the currency this buy-in or amount text
     // names (its sign or code); a text that names none changes nothing, and
     // the first named holds.
     void onTnySumCurrency(const wxString& amountText);
+    // The currency a tournament hand names for its tournament outside its
+    // buy-in: the one an amount's text names (a bounty "$0.91", the table's
+    // currency code "CAD"), or the one the tournament's name states its
+    // prize pool in ("$7,000 KO Guarantee"). It counts where the buy-in
+    // names none; a text that names none changes nothing.
+    void onTnyCurrency(const wxString& amountText);
+    void onTnyNameCurrency(const wxString& name);
     void onTnySumTableType(const wxString& tableType);
     void onTnySumTourneyType(int tourneyType, wxString game);
     // The texts, when given, are what the summary wrote: a date the reader
@@ -183,7 +199,7 @@ public:
     // is a date before 1990 or more than a day ahead.
     void onTnySumWhen(wxDateTime start, wxDateTime end, const wxString& startText = wxString(),
                       const wxString& endText = wxString());
-    void onTnySumPlace(wxString player, int place, double winnings, bool flag);
+    void onTnySumPlace(const wxString& player, int place, double winnings, bool flag);
     // About this many places follow (a hint for the room they take).
     void onTnySumPlacesComing(int count);
     void onTnySumAddons(wxString player, int count, double amount);
@@ -309,6 +325,7 @@ public:
     Signal_3<wxString, bool, bool> sigTnySumBegin;
     Signal_2<double, double> sigTnySumBuyin;
     Signal_1<wxString> sigTnySumCurrency;
+    Signal_1<wxString> sigTnyCurrency;
     Signal_1<wxString const&> sigTnySumTableType;
     Signal_2<int, wxString> sigTnySumTourneyType;
     Signal_2<wxDateTime, wxDateTime> sigTnySumWhen;

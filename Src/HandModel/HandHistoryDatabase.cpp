@@ -95,7 +95,7 @@ void HandHistoryDatabase::player_info::threadfix()
 void HandHistoryDatabase::hand_info::threadfixTexts()
 {
 #if !wxUSE_STL_BASED_WXSTRING
-    wxString* texts[] = {&tourney_no, &buyin_text, &game, &hand_no, &table_name, &table_type,
+    wxString* texts[] = {&tourney_no, &buyin_text, &tourney_currency, &game, &hand_no, &table_name, &table_type,
                          &limit, &limit_reported, &flop1, &flop2, &flop3, &turn,
                          &river, &winning_hand, &preflop_raiser, &raw_text, &hand_xml};
     for (wxString* text : texts)
@@ -214,6 +214,7 @@ void HandHistoryDatabase::listenTo(HandHistory& parser, bool buildXml)
     s += parser.sigTnySumBegin.connect(this, &HandHistoryDatabase::onTnySumBegin);
     s += parser.sigTnySumBuyin.connect(this, &HandHistoryDatabase::onTnySumBuyin);
     s += parser.sigTnySumCurrency.connect(this, &HandHistoryDatabase::onTnySumCurrency);
+    s += parser.sigTnyCurrency.connect(this, &HandHistoryDatabase::onTnyCurrency);
     s += parser.sigTnySumTableType.connect(this, &HandHistoryDatabase::onTnySumTableType);
     s += parser.sigTnySumTourneyType.connect(this, &HandHistoryDatabase::onTnySumTourneyType);
     s += parser.sigTnySumTableTypeInfo.connect(this, &HandHistoryDatabase::onTnySumTableTypeInfo);
@@ -396,7 +397,7 @@ void HandHistoryDatabase::onWarning(wxString text)
     m_hand.raw_text = m_raw.substr(0, m_rawLength);
 }
 
-void HandHistoryDatabase::onLine(wxString text)
+void HandHistoryDatabase::onLine(const wxString& text)
 {
     if (text.empty() && !m_hand.hand_no.empty())
         return;

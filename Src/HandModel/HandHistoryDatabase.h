@@ -160,6 +160,9 @@ public:
     {
         wxString tourney_no;
         wxString buyin_text;
+        // The code of the currency the hand names for its tournament
+        // outside its buy-in text (onTnyCurrency), empty when none.
+        wxString tourney_currency;
         int site_id = 0;
         wxString game;
         wxString hand_no;
@@ -259,6 +262,10 @@ public:
     // The buy-in and fee of a tournament hand's buy-in text ("$10.00+$1.00");
     // false, with both 0, for a text without the two.
     static bool buyinOf(const wxString& buyinText, double& buyin, double& fee);
+    // The code of the currency a tournament hand's amounts are in: the one
+    // its buy-in is written in, else the one it names elsewhere; empty when
+    // it names none.
+    static wxString tourneyCurrencyOf(const hand_info& hand);
     // The finished hand for another thread, without copying what is large:
     // its player lists and raw text move into to, leaving the model without
     // players as a reset would (its next hand begins clean, and nothing the
@@ -325,17 +332,18 @@ public:
     void onHandEnd(double pot, double rake, bool potFlag);
     void onError(wxString text);
     void onWarning(wxString text);
-    void onLine(wxString text);
+    void onLine(const wxString& text);
     void onTnySumBegin(wxString tourneyNo, bool fromHand, bool flag);
     void onTnySumBuyin(double buyin, double fee);
     void onTnySumCurrency(wxString code);
+    void onTnyCurrency(wxString code);
     void onTnySumTableType(const wxString& tableType);
     void onTnySumTourneyType(int tourneyType, wxString game);
     void onTnySumTableTypeInfo(int tables, int seats, const wxString& speed, const wxString& tags);
     void onTnySumWhen(wxDateTime start, wxDateTime end);
     void onTnySumAddons(wxString name, int count, double amount);
     void onTnySumRebuys(wxString name, int count, double amount, double chips);
-    void onTnySumPlace(wxString name, int place, double winnings, bool flag);
+    void onTnySumPlace(const wxString& name, int place, double winnings, bool flag);
     void onTnySumPlayerCount(int count);
     void onTnySumPlacesComing(int count);
     void onTnySumEnd();

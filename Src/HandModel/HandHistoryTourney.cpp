@@ -8,6 +8,8 @@
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
 
+#include <string_view>
+
 using namespace handmodel;
 
 namespace
@@ -57,7 +59,9 @@ int HandHistoryDatabase::findPlace(const wxString& name)
         m_placeIndexSize = 0;
         m_placeIndexData = data;
     }
-    const std::hash<std::wstring> hash;
+    // Hashed in place: a wide copy of each name was an allocation a place.
+    const std::hash<std::wstring_view> hash;
+    const auto view = [](const wxString& text) { return std::wstring_view(text.wc_str(), text.length()); };
     if ((size_t)size * 2 > m_placeSlots.size())
     {
         // Half full at most, so that a probe ends soon at a free slot; the
@@ -77,7 +81,7 @@ int HandHistoryDatabase::findPlace(const wxString& name)
     const size_t mask = m_placeSlots.size() - 1;
     for (; m_placeIndexSize < size; ++m_placeIndexSize)
     {
-        const size_t h = hash(places.access(m_placeIndexSize).name.ToStdWstring());
+        const size_t h = hash(view(places.access(m_placeIndexSize).name));
         m_placeHashes.push_back(h);
         size_t s = h & mask;
         while (m_placeSlots[s] >= 0)
@@ -85,7 +89,7 @@ int HandHistoryDatabase::findPlace(const wxString& name)
         m_placeSlots[s] = m_placeIndexSize;
     }
     // Linear probing without removals meets a name's first entry first.
-    const size_t h = hash(name.ToStdWstring());
+    const size_t h = hash(view(name));
     for (size_t s = h & mask; m_placeSlots[s] >= 0; s = (s + 1) & mask)
     {
         const int position = m_placeSlots[s];
@@ -115,6 +119,18 @@ void HandHistoryDatabase::onTnySumCurrency(wxString code)
 {
     if (m_tourney.currency.empty())
         m_tourney.currency = code;
+}
+
+wxString HandHistoryDatabase::tourneyCurrencyOf(const hand_info& hand)
+{
+    const wxString code = hand.buyin_text.empty() ? wxString() : DatabaseServices::currencyOfAmount(hand.buyin_text);
+    return code.empty() ? hand.tourney_currency : code;
+}
+
+void HandHistoryDatabase::onTnyCurrency(wxString code)
+{
+    if (m_hand.tourney_currency.empty())
+        m_hand.tourney_currency = code;
 }
 
 void HandHistoryDatabase::onTnySumBuyin(double buyin, double fee)
@@ -151,7 +167,7 @@ void HandHistoryDatabase::onTnySumWhen(wxDateTime start, wxDateTime end)
     m_tourney.end_time = end;
 }
 
-void HandHistoryDatabase::onTnySumPlace(wxString name, int place, double winnings, bool flag)
+void HandHistoryDatabase::onTnySumPlace(const wxString& name, int place, double winnings, bool flag)
 {
     HandImportOptions* options = HandModelServices::importOptions().get();
     if (!m_hand.hand_no.empty() && m_hand.observed && options && !options->importObservedHands())
@@ -168,7 +184,7 @@ void HandHistoryDatabase::onTnySumPlace(wxString name, int place, double winning
         return;
     }
     tourney_place_info entry;
-    entry.name.swap(name);
+    entry.name = name;
     entry.place = place;
     entry.winnings = w;
     entry.place_flag = flag;
@@ -284,6 +300,7 @@ void HandHistoryDatabase::tourneyReset()
 {
     m_tourney.hero_last_hand.clear();
     m_hand.buyin_text.clear();
+    m_hand.tourney_currency.clear();
     m_tourney.places.refDec();
     m_placeIndexData = nullptr;
 }

@@ -320,14 +320,39 @@ void DatabaseVariables::summaryRefused(const wxString& refusal, const wxString& 
 
 // A statement that threw (a lost connection, for instance): reported, and
 // the writer goes on with the next statement instead of ending with a full
-// queue. The box is shown without waiting, so the queue keeps moving.
-void DatabaseVariables::writerFailed(const queue_item& item, const wxString& message, bool known)
+// queue. The box is shown without waiting, so the queue keeps moving. A lost
+// connection takes every statement queued behind it: its box comes for the
+// first of them only, and again once a statement has been stored since.
+void DatabaseVariables::writerFailed(const queue_item& item, const wxString& message, bool known, bool lost)
 {
     logMessage("DatabaseVariables::Entry (Error)", known ? "Exception caught: " + message : "Unknown exception caught.");
     logMessage(kSource, "Query(Error): " + item.sql);
-    wxMessageBoxVL3Async("An error occurred in the internal import thread.\n\nException: " + vlxMessageEscape(message),
-                         "Fatal Error", wxOK | wxICON_ERROR, nullptr, false);
+    if (!lost || !m_lossShown.exchange(true))
+        wxMessageBoxVL3Async("An error occurred in the internal import thread.\n\nException: " +
+                                 vlxMessageEscape(message),
+                             "Fatal Error", wxOK | wxICON_ERROR, nullptr, false);
     noteFailure(item);
+}
+
+// Sends a taken statement; whatever it throws is reported and counted, and
+// the caller goes on with the next one.
+void DatabaseVariables::writeTaken(const queue_item& item, bool hooked)
+{
+    bool lost = false;
+    try {
+        if (hooked)
+            runWriteHook(item.sql);
+        if (runStatement(item))
+            m_lossShown = false;
+    } catch (const ConnectionLostException& e) {
+        lost = true;
+        writerFailed(item, wxString::FromUTF8(e.what()), true, true);
+    } catch (const std::exception& e) {
+        writerFailed(item, wxString::FromUTF8(e.what()), true, false);
+    } catch (...) {
+        writerFailed(item, "Unknown", false, false);
+    }
+    countWritten(lost);
 }
 
 wxThread::ExitCode DatabaseVariables::Entry()
@@ -365,23 +390,12 @@ wxThread::ExitCode DatabaseVariables::Entry()
             wasEmpty = queuedCount() == 0;
             m_executing = true;
         }
-        bool lost = false;
-        if (!item.sql.empty()) {
-            // The thread outlives a failing statement or a lost connection:
-            // the statement is reported and dropped, the queue goes on.
-            try {
-                runWriteHook(item.sql);
-                runStatement(item);
-            } catch (const ConnectionLostException& e) {
-                lost = true;
-                writerFailed(item, wxString::FromUTF8(e.what()), true);
-            } catch (const std::exception& e) {
-                writerFailed(item, wxString::FromUTF8(e.what()), true);
-            } catch (...) {
-                writerFailed(item, "Unknown", false);
-            }
-        }
-        countWritten(lost);
+        // The thread outlives a failing statement or a lost connection:
+        // the statement is reported and dropped, the queue goes on.
+        if (!item.sql.empty())
+            writeTaken(item, true);
+        else
+            countWritten(false);
         {
             wxCriticalSectionLocker lock(m_queueLock);
             m_executing = false;
@@ -504,16 +518,7 @@ void DatabaseVariables::queueItem(wxString& sql, wxString& copyData, int kind, i
         }
     }
     if (direct) {
-        bool lost = false;
-        try {
-            runStatement(item);
-        } catch (const ConnectionLostException& e) {
-            lost = true;
-            writerFailed(item, wxString::FromUTF8(e.what()), true);
-        } catch (const std::exception& e) {
-            writerFailed(item, wxString::FromUTF8(e.what()), true);
-        }
-        countWritten(lost);
+        writeTaken(item, false);
         return;
     }
     m_workEvent->SetEvent();

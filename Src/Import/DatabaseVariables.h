@@ -35,6 +35,7 @@
 #include <wx/string.h>
 #include <wx/thread.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -170,7 +171,7 @@ public:
     // the first and last of their ids.
     struct new_players
     {
-        wxString rows;
+        std::string rows;
         int first = 0, last = 0;
     };
     // getPlayerID for many names of one site at once, unmarked: the ids as
@@ -190,7 +191,7 @@ public:
     // INSERT texts of new lookup rows.
     static wxString generateSQL(player_info& player);
     // Appends the COPY row of a player, with its line end.
-    static void appendPlayerCopyRow(wxString& rows, const player_info& player);
+    static void appendPlayerCopyRow(std::string& rows, const player_info& player);
     static wxString generateHoldemSQL(table_info& table);
     static wxString generateOmahaSQL(table_info& table);
     wxString generateHoldemSQL(limit_info& limit);
@@ -328,7 +329,8 @@ private:
     int queuedCount() const;
     queue_item takeFirst();
     bool runStatement(const queue_item& item);
-    void writerFailed(const queue_item& item, const wxString& message, bool known);
+    void writerFailed(const queue_item& item, const wxString& message, bool known, bool lost);
+    void writeTaken(const queue_item& item, bool hooked);
     void noteFailure(const queue_item& item);
     void reportFailed(const wxString& sql, const wxString& tourney, const wxString& error);
     // A summary's statement the server refused on its connection (refusal:
@@ -491,6 +493,9 @@ private:
     long long m_queuedTotal = 0;
     long long m_writtenTotal = 0;
     int m_writerLosses = 0;
+    // The box for a lost connection was shown and no statement has been
+    // stored since.
+    std::atomic<bool> m_lossShown{false};
     bool m_unfinished = false;
     // The first lasting refusal of the summary being written (see
     // summaryRefused); empty while none came.

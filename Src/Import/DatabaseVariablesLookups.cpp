@@ -28,14 +28,11 @@ using limit_info = HandHistoryDatabaseImport::limit_info;
 
 namespace {
 
-// A number and a tab onto COPY text, without wxString's formatted output
-// (a wide printf per number).
-void appendColumn(wxString& rows, int value)
+// A number and a tab onto COPY text, without a formatted output.
+void appendColumn(std::string& rows, int value)
 {
     char digits[16];
-    const char* const last = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    for (const char* c = digits; c < last; ++c)
-        rows += wxUniChar(*c);
+    rows.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
     rows += '\t';
 }
 
@@ -91,8 +88,10 @@ void DatabaseVariables::loadPlayers()
             p.id_player = rs->getInt(0);
             p.id_player_alias = rs->getInt(1);
             p.id_site = rs->getInt(2);
-            p.player_name = rs->getString(3);
-            p.player_name_search = rs->getString(4);
+            // Swapped in: a text assigned is a copy of its characters.
+            wxString name = rs->getString(3), search = rs->getString(4);
+            p.player_name.swap(name);
+            p.player_name_search.swap(search);
         }
     }
     if (m_players.getSize() == 0) {
@@ -116,13 +115,17 @@ void DatabaseVariables::loadPlayers()
                 m_players.insert(p, 0);
         }
     } else if (m_newServer) {
-        // The server's collation is not byte order: sort as the searches compare.
+        // The server's collation may not be byte order: sorted as the
+        // searches compare, unless the rows came so (a cluster of the C
+        // locale sends them in that order).
         player_info* data = m_players.accessData();
-        std::sort(data, data + m_players.getSize(), [](const player_info& a, const player_info& b) {
+        const auto before = [](const player_info& a, const player_info& b) {
             if (a.id_site != b.id_site)
                 return a.id_site < b.id_site;
             return a.player_name_search.compare(b.player_name_search) < 0;
-        });
+        };
+        if (!std::is_sorted(data, data + m_players.getSize(), before))
+            std::sort(data, data + m_players.getSize(), before);
     }
 }
 
@@ -377,11 +380,14 @@ wxString DatabaseVariables::generateSQL(player_info& player)
            literal(player.player_name) + ", " + literal(player.player_name_search) + ", 0, 0, 0, FALSE);";
 }
 
-void DatabaseVariables::appendPlayerCopyRow(wxString& rows, const player_info& player)
+void DatabaseVariables::appendPlayerCopyRow(std::string& rows, const player_info& player)
 {
     appendColumn(rows, player.id_player);
     appendColumn(rows, player.id_site);
-    rows << copyEscape(player.player_name) << '\t' << copyEscape(player.player_name_search) << wxS("\t0\t0\t0\tf\n");
+    appendCopyEscapedUtf8(rows, player.player_name);
+    rows += '\t';
+    appendCopyEscapedUtf8(rows, player.player_name_search);
+    rows += "\t0\t0\t0\tf\n";
 }
 
 wxString DatabaseVariables::generateHoldemSQL(table_info& table)

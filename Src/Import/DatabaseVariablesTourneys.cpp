@@ -3,7 +3,6 @@
 #include "Import/DatabaseVariables.h"
 
 #include "Database/ConnectionManager.h"
-#include "Database/DatabaseServices.h"
 #include "Database/LookupManager.h"
 #include "Foundation/DateUtil.h"
 #include "Import/ImportManual.h"
@@ -84,10 +83,27 @@ bool badTime(const wxString& sql)
     return sql.Contains("'1970/") || sql.Contains("'1969/");
 }
 
-// The key of a player in a tournament's player list.
-std::wstring listKey(const wxString& name)
+// The key of a player in a tournament's player list (his name lowered as
+// vlxLower lowers it), made in a buffer the caller keeps.
+void listKey(const wxString& name, std::wstring& key)
 {
-    return vlxLower(name).ToStdWstring();
+    key.assign(name.wc_str(), name.length());
+    for (wchar_t& c : key)
+        c = static_cast<wchar_t>(vlxLowerChar(wxUniChar(c)).GetValue());
+}
+
+// The same for a stored name given as the server's bytes, when they are all
+// ASCII (each byte its character); false, with nothing made, otherwise.
+bool asciiListKey(const char* bytes, std::wstring& key)
+{
+    key.clear();
+    for (const char* c = bytes; *c; ++c) {
+        const unsigned char b = static_cast<unsigned char>(*c);
+        if (b >= 0x80)
+            return false;
+        key += static_cast<wchar_t>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+    }
+    return true;
 }
 
 // A result row as stored, or as a summary would leave it.
@@ -411,8 +427,16 @@ void DatabaseVariables::readTourneyPlayers(tourney_info& info)
         info.game, info.id));
     if (!players.isNull()) {
         info.player_list.clear();
-        while (players->next())
-            info.player_list.insert(listKey(players->getString(0)));
+        // Names of ASCII (nearly all) are lowered from the server's bytes,
+        // without a text of their own each.
+        const PostgresResultSet* pg = dynamic_cast<const PostgresResultSet*>(players.get());
+        std::wstring key;
+        while (players->next()) {
+            const char* bytes = pg ? pg->getBytes(0) : nullptr;
+            if (!bytes || !asciiListKey(bytes, key))
+                listKey(players->getString(0), key);
+            info.player_list.insert(key);
+        }
     }
 }
 
@@ -569,10 +593,11 @@ bool DatabaseVariables::processTourney(wxString tourneyNo, int* tourneyId, HandH
         changed = true;
     }
     // The tournament's amounts are in the currency its buy-in is written in
-    // (its sign or code before or after the amount); a buy-in without a
-    // known one leaves it unknown, and a summary's currency holds.
-    if (t.currency.empty() && !hand.buyin_text.empty()) {
-        const wxString code = DatabaseServices::currencyOfAmount(hand.buyin_text);
+    // (its sign or code before or after the amount), else in the one the
+    // hand names elsewhere; a hand naming none leaves it unknown, and a
+    // summary's currency holds.
+    if (t.currency.empty()) {
+        const wxString code = HandHistoryDatabase::tourneyCurrencyOf(hand);
         if (!code.empty()) {
             t.currency = code;
             changed = true;
@@ -938,13 +963,14 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
     bool playersNew = false, writerPlayers = false;
     int firstNew = 0, lastNew = 0;
     const auto writerFailed = std::make_shared<bool>(false);
-    auto queuePlayers = [&](wxString& rows, int first, int last) {
+    auto queuePlayers = [&](const std::string& rows, int first, int last) {
         if (!writerPlayers) {
             wxString none;
             queueWatched("BEGIN;", none, writerFailed);
         }
         writerPlayers = true;
-        queueWatched("COPY player FROM STDIN;", rows, writerFailed, kindPlayers, first, last);
+        wxString text = vlxFromUTF8(rows.data(), (unsigned long)rows.size());
+        queueWatched("COPY player FROM STDIN;", text, writerFailed, kindPlayers, first, last);
     };
 
     std::unordered_map<int, ResultValues> stored;
@@ -1059,7 +1085,7 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
             playersNew = true;
             lastNew = fresh.last;
             if (slices) {
-                slice.players = fresh.rows.utf8_string();
+                slice.players.swap(fresh.rows);
                 slice.first = fresh.first;
                 slice.last = fresh.last;
             } else {
@@ -1168,8 +1194,7 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
             summaryRefused(refusal, sql, summaryInfo.tourney_no, error);
         }
         if (!left.players.empty()) {
-            wxString players = wxString::FromUTF8(left.players);
-            queuePlayers(players, left.first, left.last);
+            queuePlayers(left.players, left.first, left.last);
         }
         newRows.swap(left.results);
     }
@@ -1179,7 +1204,7 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
                                 const std::function<bool(const wxString&, std::string*)>& run) {
         std::string rows;
         for (const auto& row : changed)
-            rows += row.second.utf8_string();
+            rows += vlxToUTF8(row.second);
         if (!run("CREATE TEMPORARY TABLE vl_summary_results (id_player integer, val_finish integer, amt_won "
                  "numeric(11,2), amt_rebuy numeric(11,2), amt_addon numeric(11,2), cnt_rebuy integer, cnt_addon "
                  "integer, flg_sat_seat boolean) ON COMMIT DROP;",
@@ -1243,7 +1268,7 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
                 resultsFailed = true;
             return;
         }
-        wxString data = rows ? wxString::FromUTF8(rows->data(), rows->size()) : wxString();
+        wxString data = rows ? vlxFromUTF8(rows->data(), (unsigned long)rows->size()) : wxString();
         queueWatched(sql, data, writerFailed);
     };
     if (!newRows.empty())

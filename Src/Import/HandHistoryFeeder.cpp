@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,16 +76,14 @@ size_t lastOfLineEnd(const wxString& text, size_t end)
 // the line end, a CR LF pair counted as one.
 wxString takeLine(const wxString& text, unsigned int& position)
 {
-    size_t end = lineEnd(text, position);
-    wxString line;
+    // Returned as made (a text assigned is a copy of its characters).
+    const size_t start = position, end = lineEnd(text, position);
     if (end == wxString::npos) {
-        line = text.Mid(position);
         position = static_cast<unsigned int>(text.length()) + 1;
-    } else {
-        line = text.Mid(position, end - position);
-        position = static_cast<unsigned int>(lastOfLineEnd(text, end)) + 1;
+        return text.Mid(start);
     }
-    return line;
+    position = static_cast<unsigned int>(lastOfLineEnd(text, end)) + 1;
+    return text.Mid(start, end - start);
 }
 
 // Hands the parser the next line of an in-memory text without its trailing
@@ -780,6 +780,19 @@ wxString vlxDecodeUTF8Lenient(const std::string& bytes, bool holdBackTail, size_
     std::wstring out;
     out.reserve(bytes.size());
     while (p < end) {
+        // Eight ASCII bytes at once: nearly every byte of a hand history.
+        if (end - p >= 8) {
+            uint64_t eight;
+            std::memcpy(&eight, p, sizeof eight);
+            if ((eight & 0x8080808080808080ull) == 0) {
+                wchar_t wide[8];
+                for (int i = 0; i < 8; ++i)
+                    wide[i] = static_cast<wchar_t>(p[i]);
+                out.append(wide, 8);
+                p += 8;
+                continue;
+            }
+        }
         unsigned char b = *p;
         if (b < 0x80) {
             out += static_cast<wchar_t>(b);

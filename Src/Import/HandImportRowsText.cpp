@@ -1,10 +1,12 @@
 // COPY text of the per-hand rows: one line per row, one tab between columns.
 #include "Import/HandImportRows.h"
+#include "Foundation/TextUtil.h"
 
 #include <charconv>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -386,8 +388,7 @@ void appendUtf8(std::string& out, const wxString& text)
         if (ch >= 0x80)
         {
             out.resize(start);
-            const wxScopedCharBuffer bytes = text.utf8_str();
-            out.append(bytes.data(), bytes.length());
+            out += vlxToUTF8(text);
             return;
         }
         *at = char(ch);
@@ -399,9 +400,26 @@ void appendCopyEscapedUtf8(std::string& out, const wxString& text)
     // Names and texts are nearly always ASCII: escaped straight into the
     // line; any other character takes the text through UTF-8 whole.
     const size_t start = out.size();
-    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
+    const wxStringCharType* const chars = text.wx_str();
+    const size_t length = text.length();
+    // A text with nothing to escape (nearly every one) is narrowed into
+    // room made at once.
+    out.resize(start + length);
+    char* at = &out[start];
+    size_t i = 0;
+    for (; i < length; ++i)
     {
-        const wxUniChar::value_type ch = (*it).GetValue();
+        const uint32_t ch = static_cast<uint32_t>(chars[i]);
+        if (ch >= 0x80 || ch == '\\' || ch == '\t' || ch == '\n' || ch == '\r')
+            break;
+        at[i] = char(ch);
+    }
+    if (i == length)
+        return;
+    out.resize(start + i);
+    for (; i < length; ++i)
+    {
+        const uint32_t ch = static_cast<uint32_t>(chars[i]);
         if (ch >= 0x80)
         {
             out.resize(start);
@@ -414,7 +432,7 @@ void appendCopyEscapedUtf8(std::string& out, const wxString& text)
         case '\t': out += "\\t"; break;
         case '\n': out += "\\n"; break;
         case '\r': out += "\\r"; break;
-        default: out += char(ch);
+        default: out.push_back(char(ch));
         }
     }
 }

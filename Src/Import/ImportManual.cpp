@@ -1073,13 +1073,16 @@ void ImportManual::ImportManualFeeder::RunState::takeOpened(ImportOpenedFile& fi
     aheadBytes = 0;
 }
 
-ImportSite* ImportManual::siteReading(const wxString& path, const std::string& head, SmartPointer<HandHistory>& parser)
+ImportSite* ImportManual::siteReading(const wxString& path, const std::string& head, SmartPointer<HandHistory>& parser,
+                                      const std::vector<bool>* tried)
 {
     const wxString headText = HandHistoryFeederUTF16::headText(head);
 
     ImportSites* sites = ImportSites::inst();
     int count = sites->getInterfaceCount(true);
     for (int i = 0; i < count; ++i) {
+        if (tried && static_cast<size_t>(i) < tried->size() && !(*tried)[i])
+            continue;
         ImportSite* site = sites->getInterface(i);
         if (!site)
             continue;

@@ -100,7 +100,9 @@ public:
     // The first registered site (in their start-up order, the generic site
     // last) whose parser says it reads the file that begins with head (its
     // first bytes); parser receives that parser. Null when no site does.
-    static ImportSite* siteReading(const wxString& path, const std::string& head, SmartPointer<HandHistory>& parser);
+    // With tried, only the sites whose place in that order it marks are asked.
+    static ImportSite* siteReading(const wxString& path, const std::string& head, SmartPointer<HandHistory>& parser,
+                                   const std::vector<bool>* tried = nullptr);
     // Converts a database of the previous generation: its stored hands are
     // imported again, its tournament summaries and player aliases carried
     // over. Only the type "postgres" is converted. No confirmation.

@@ -9,6 +9,7 @@
 #include <wx/ffile.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 
@@ -57,17 +58,116 @@ std::unique_ptr<ImportParsedHand> parsedHand(HandHistoryDatabase& model)
 
 namespace {
 
-// How far a file whose head no site reads is looked through, and for how
-// many line starts at most.
+// How far a file whose head no site reads is looked through, for how many
+// line starts at most, and how much of the text from a line start a site is
+// shown.
 const size_t kLookOnBytes = 256 * 1024;
 const int kLookOnLines = 4000;
+const size_t kLookAtBytes = 1000;
+
+unsigned char asciiLower(unsigned char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+}
+
+// Where each site's head marks stand in a stretch of a file: a line start
+// needs to be shown to a site only when one of its marks lies whole inside
+// the text from there (or, for a mark that begins with a line feed, begins
+// at the line feed before it). A site that names no marks, or one that is
+// not ASCII, is shown every line start. So is every site in a stretch that
+// holds one of the characters that a search without case may take for an
+// ASCII letter, as the locale lowers them: U+0130 and U+212A (lowered to "i"
+// and "k"), and U+0131 (what a Turkish locale lowers "I" to).
+class HeadMarkIndex
+{
+public:
+    HeadMarkIndex(const wxString& path, const std::string& bytes) : m_size(bytes.size())
+    {
+        std::string lowered(bytes.size(), '\0');
+        for (size_t i = 0; i < bytes.size(); ++i)
+            lowered[i] = static_cast<char>(asciiLower(static_cast<unsigned char>(bytes[i])));
+        const bool foldsToAscii = lowered.find("\xC4\xB0") != std::string::npos ||
+                                  lowered.find("\xC4\xB1") != std::string::npos ||
+                                  lowered.find("\xE2\x84\xAA") != std::string::npos;
+        ImportSites* sites = ImportSites::inst();
+        const int count = sites->getInterfaceCount(true);
+        m_sites.resize(count);
+        for (int i = 0; i < count; ++i) {
+            Site& site = m_sites[i];
+            ImportSite* interface = sites->getInterface(i);
+            SmartPointer<HandHistory> parser = interface ? interface->getHandHistory() : SmartPointer<HandHistory>();
+            if (parser.isNull()) {
+                site.everywhere = true;
+                continue;
+            }
+            const std::vector<std::string> marks = parser->headMarks(path);
+            site.everywhere = foldsToAscii || marks.empty();
+            for (const std::string& mark : marks)
+                if (mark.empty() || std::any_of(mark.begin(), mark.end(), [](char c) { return c & 0x80; }))
+                    site.everywhere = true;
+            if (site.everywhere)
+                continue;
+            std::vector<std::pair<size_t, size_t>> found;
+            for (const std::string& mark : marks) {
+                std::string wanted(mark);
+                for (char& c : wanted)
+                    c = static_cast<char>(asciiLower(static_cast<unsigned char>(c)));
+                for (size_t at = lowered.find(wanted); at != std::string::npos; at = lowered.find(wanted, at + 1))
+                    found.emplace_back(at, at + wanted.size());
+            }
+            std::sort(found.begin(), found.end());
+            // The nearest end of a mark that begins at or after each one.
+            site.starts.resize(found.size());
+            site.nearestEnd.resize(found.size());
+            for (size_t k = found.size(); k-- > 0;) {
+                site.starts[k] = found[k].first;
+                site.nearestEnd[k] =
+                    k + 1 < found.size() ? std::min(found[k].second, site.nearestEnd[k + 1]) : found[k].second;
+            }
+        }
+    }
+
+    // Which sites may read the text from the line start (after a line feed);
+    // false when none may. Line starts are asked in rising order.
+    bool sitesAt(size_t start, std::vector<bool>& tried)
+    {
+        const size_t from = start - 1, end = std::min(start + kLookAtBytes, m_size);
+        bool any = false;
+        tried.assign(m_sites.size(), false);
+        for (size_t i = 0; i < m_sites.size(); ++i) {
+            Site& site = m_sites[i];
+            if (!site.everywhere) {
+                while (site.next < site.starts.size() && site.starts[site.next] < from)
+                    ++site.next;
+                if (site.next == site.starts.size() || site.nearestEnd[site.next] > end)
+                    continue;
+            }
+            tried[i] = true;
+            any = true;
+        }
+        return any;
+    }
+
+private:
+    struct Site
+    {
+        bool everywhere = false;
+        std::vector<size_t> starts;
+        std::vector<size_t> nearestEnd;
+        size_t next = 0;
+    };
+    std::vector<Site> m_sites;
+    size_t m_size;
+};
 
 } // namespace
 
 // A file whose first line was cut off or damaged (the head of its first hand
 // lost) still holds whole hands after it: the first line from which a site
 // reads the next thousand bytes chooses the site, and the bytes before it
-// are said as skipped.
+// are said as skipped. Only the sites that may read a line are asked (the
+// marks of their heads near it), so a file that no site reads is passed over
+// at the cost of a few searches.
 ImportSite* ImportOpenedFile::siteFurtherOn(const wxString& path, SmartPointer<HandHistory>& parser,
                                             long long& skipped)
 {
@@ -84,6 +184,8 @@ ImportSite* ImportOpenedFile::siteFurtherOn(const wxString& path, SmartPointer<H
     // UTF-16 text is chosen by its decoded head only.
     if (HandHistoryFeederUTF16::isUTF16le(bytes) || HandHistoryFeederUTF16::isUTF16be(bytes))
         return nullptr;
+    HeadMarkIndex marks(path, bytes);
+    std::vector<bool> tried;
     int lines = 0;
     for (size_t at = bytes.find('\n'); at != std::string::npos && at + 1 < bytes.size() && lines < kLookOnLines;
          at = bytes.find('\n', at + 1)) {
@@ -91,7 +193,9 @@ ImportSite* ImportOpenedFile::siteFurtherOn(const wxString& path, SmartPointer<H
         if (bytes[start] == '\n' || bytes[start] == '\r')
             continue;
         ++lines;
-        ImportSite* site = ImportManual::siteReading(path, bytes.substr(start, 1000), parser);
+        if (!marks.sitesAt(start, tried))
+            continue;
+        ImportSite* site = ImportManual::siteReading(path, bytes.substr(start, kLookAtBytes), parser, &tried);
         if (site) {
             skipped = static_cast<long long>(start);
             return site;

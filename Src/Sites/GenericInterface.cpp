@@ -58,6 +58,11 @@ bool GenericHandHistory::supportsHistory(wxString, wxString headText, bool& flag
     return true;
 }
 
+std::vector<std::string> GenericHandHistory::headMarks(const wxString&) const
+{
+    return {"vantrel 3 tournament summary"};
+}
+
 void GenericHandHistory::reset()
 {
     m_state = STATE_OUTSIDE;

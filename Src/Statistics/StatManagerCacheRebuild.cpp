@@ -156,6 +156,23 @@ bool StatManager::cacheUpdate(SmartPointer<Connection> conn, wxString& err, bool
 
 namespace {
 
+// The table's columns that hold rounded amounts, as an ALTER TABLE's list
+// turning them into plain numeric ("" for none); false when they cannot be read.
+bool roundedColumns(SmartPointer<Connection> conn, const wxString& table, wxString& alter, wxString& err)
+{
+    SmartPointer<ResultSet> rows = conn->execute(
+        "SELECT attname FROM pg_catalog.pg_attribute WHERE attrelid = to_regclass('" + table + "') AND " +
+            kRoundedAmount + " ORDER BY attnum;",
+        err);
+    if (rows.isNull())
+        return false;
+    alter.clear();
+    while (rows->next())
+        alter += (alter.empty() ? " ALTER COLUMN " : ", ALTER COLUMN ") +
+                 PostgresConnection::quoteIdentifier(rows->getString(0)) + " TYPE numeric";
+    return true;
+}
+
 // Empties a kind's table whose amounts were rounded by an earlier version
 // and gives its amount columns every decimal, with progress 0, under the
 // kind's lock: reports through it then read every hand from the hand
@@ -165,23 +182,20 @@ namespace {
 bool clearRoundedKind(SmartPointer<Connection> conn, const Kind& k, wxString& err)
 {
     const wxString table = k.prefix + "_cache";
-    SmartPointer<ResultSet> rows = conn->execute(
-        "SELECT attname FROM pg_catalog.pg_attribute WHERE attrelid = to_regclass('" + table + "') AND " +
-            kRoundedAmount + " ORDER BY attnum;",
-        err);
-    if (rows.isNull())
-        return false;
     wxString alter;
-    while (rows->next())
-        alter += (alter.empty() ? " ALTER COLUMN " : ", ALTER COLUMN ") +
-                 PostgresConnection::quoteIdentifier(rows->getString(0)) + " TYPE numeric";
-    rows = SmartPointer<ResultSet>();
+    if (!roundedColumns(conn, table, alter, err))
+        return false;
     if (alter.empty())
         return true;
-    if (!lockKind(conn, k, err, true)) {
+    // Read again under the lock: a connection that verified the cache at
+    // the same time may have emptied it already, and an update since then
+    // is not undone.
+    if (!lockKind(conn, k, err, true) || !roundedColumns(conn, table, alter, err)) {
         abandon(conn);
         return false;
     }
+    if (alter.empty())
+        return finish(conn, err);
     if (conn->execute("TRUNCATE " + table + ";", err).isNull() ||
         conn->execute("ALTER TABLE " + table + alter + ";", err).isNull() || !writeProgress(conn, k, 0, err, true)) {
         abandon(conn);

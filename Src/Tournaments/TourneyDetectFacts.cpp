@@ -11,7 +11,6 @@
 #include "Database/vlSQL.h"
 #include "Import/HandHistoryFeeder.h"
 #include "Sites/SiteInterface.h"
-#include "Tournaments/CurrencyManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -229,8 +228,8 @@ wxString TourneyDetect::loadVariablesFromHHs()
 
         m_arrHandTimes.append(hand.date);
         m_strHHText = hand.raw_text.Left(300);
-        if (m_strHandCurrency.empty() && !hand.buyin_text.empty())
-            m_strHandCurrency = CurrencyManager::m_inst.getCurrencyFromLimit(hand.buyin_text);
+        if (m_strHandCurrency.empty())
+            m_strHandCurrency = HandHistoryDatabase::tourneyCurrencyOf(hand);
         if (i != newest && (hand.limit != previous.limit || i == 0)) {
             m_arrLevelTimes.append(previous.date);
             m_arrLevelHands.append(i);

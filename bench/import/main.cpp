@@ -5,7 +5,8 @@
 // reads is registered, as the program registers them. Then a PokerStars
 // tournament summary of many places, imported twice (the second time it is a
 // duplicate), after a small summary that is the run's first import: the aim
-// is a 30,000-place summary in under half a second.
+// is a 30,000-place summary in under half a second, with at most 0.12 s
+// of the client's CPU.
 //
 //   bench_import FOLDER [--keep NAME] [--repeat N] [--places N]
 //   bench_import --synthetic N [--seed S] [--copy-anchor] [--keep NAME] [--places N]
@@ -30,6 +31,7 @@
 #include "CoreServices.h"
 #include "Database/ConnectionManager.h"
 #include "Import/ImportManual.h"
+#include "Import/ImportParseAhead.h"
 #include "Foundation/BuildPaths.h"
 #include "Foundation/Options.h"
 #include "Sites/SiteRegistration.h"
@@ -297,6 +299,56 @@ void print(const char* title, const RunFigures& f)
            f.peakKb / 1024.0);
 }
 
+// The look-through of files that no site reads: each such file of the
+// folder opened as the import opens it (every site tried from its head, then
+// further on), and a 1 MB file made of their lines (or, in a folder without
+// one, of lines that name no site), the median of several opens each.
+void printLookThrough(const wxString& folder)
+{
+    wxArrayString files;
+    wxDir::GetAllFiles(folder, &files);
+    std::sort(files.begin(), files.end());
+    auto timeOpen = [](const wxString& path, int tries) {
+        std::vector<double> ms;
+        ImportOpenedFile::kind_e kind = ImportOpenedFile::emptyFile;
+        for (int i = 0; i < tries; ++i) {
+            const auto start = Clock::now();
+            kind = ImportOpenedFile::open(path).kind;
+            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        std::sort(ms.begin(), ms.end());
+        return std::make_pair(kind, ms[ms.size() / 2]);
+    };
+    std::string text;
+    int unread = 0;
+    double total = 0, most = 0;
+    for (const wxString& path : files) {
+        const auto [kind, ms] = timeOpen(path, 3);
+        if (kind != ImportOpenedFile::unrecognized)
+            continue;
+        ++unread;
+        total += ms;
+        most = std::max(most, ms);
+        if (text.size() < (1u << 20))
+            text += readAll(path.utf8_string()) + "\n";
+    }
+    printf("files that no site reads: %d of %zu\n", unread, files.size());
+    if (unread > 0)
+        printf("  opening them:       %.1f ms in all, %.1f ms at most\n", total, most);
+    if (text.empty())
+        text = "2016-05-01 14:00:01 nothing of a hand here, only a line of a log\n";
+    std::string big;
+    while (big.size() < (1u << 20))
+        big += text;
+    big.resize(1u << 20);
+    const std::string path = std::string(getenv("HOME")) + "/look-through-1MB.txt";
+    std::ofstream(path, std::ios::binary) << big;
+    const auto [kind, ms] = timeOpen(wxString::FromUTF8(path), 5);
+    printf("  a 1 MB file of them: %.1f ms (median of 5; aim under 20)%s\n", ms,
+           kind == ImportOpenedFile::unrecognized ? "" : " (a site reads it)");
+    wxRemoveFile(wxString::FromUTF8(path));
+}
+
 void printSummary(const char* title, const RunFigures& f, int places)
 {
     printf("%s\n", title);
@@ -440,6 +492,7 @@ int main(int argc, char** argv)
             }
         }
         print("second import (every hand a duplicate)", runImport(input));
+        printLookThrough(input);
     }
     if (places > 0)
     {
@@ -457,7 +510,7 @@ int main(int argc, char** argv)
         // the database, which each round finds with no tournament and no
         // player; the machine's noise shows in the spread, the median is
         // the figure.
-        std::vector<double> firsts, seconds;
+        std::vector<double> firsts, seconds, firstCpu, secondCpu;
         for (int round = 1; round <= rounds; ++round)
         {
             const wxString folder = summaries + wxString::Format("/%d", round);
@@ -473,6 +526,8 @@ int main(int argc, char** argv)
             printSummary(title, again, places);
             firsts.push_back(first.seconds);
             seconds.push_back(again.seconds);
+            firstCpu.push_back(first.cpuSeconds);
+            secondCpu.push_back(again.cpuSeconds);
             // The next round finds the database as this one did (the last
             // round's rows stay for --keep).
             if (round < rounds && !runStatement(params, database.utf8_string(),
@@ -489,6 +544,15 @@ int main(int argc, char** argv)
                places >= 30000 ? " (aim for 30,000 places: under 0.5)" : "");
         printf("  duplicate:          median %.3f s, %.3f to %.3f\n", median(seconds),
                *std::min_element(seconds.begin(), seconds.end()), *std::max_element(seconds.begin(), seconds.end()));
+        // The client's share: CPU time of every thread of this process
+        // (reading, matching and sending the summary).
+        const auto cpu = [&](const char* what, const std::vector<double>& v) {
+            printf("  client CPU, %s median %.3f s, %.3f to %.3f%s\n", what, median(v),
+                   *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()),
+                   places >= 30000 ? " (aim for 30,000 places: at most 0.12)" : "");
+        };
+        cpu("first: ", firstCpu);
+        cpu("again: ", secondCpu);
         // The server's share: the last round's players and results written
         // by plain COPY, as the import writes them (six slices) and at once.
         const double six = summaryCopyAnchor(params, database.utf8_string(), 6);

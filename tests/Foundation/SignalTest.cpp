@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -130,4 +131,44 @@ TEST(Signal, SevenArgumentSignal)
     Slot slot = signal.connect(&seven, &Seven::on);
     signal.emit("a", "b", "c", "d", "e", "f", 7);
     EXPECT_EQ(seven.text, "abcdef7");
+}
+
+// A slot taking the text by const reference shares it with every other
+// slot: emit hands them one copy of the caller's text, emitLent the text
+// itself; a slot taking it by value still gets its own.
+TEST(Signal, ConstReferenceSlotsShareTheTextAndLentArgumentsAreNotCopied)
+{
+    struct Seen
+    {
+        void byReference(const wxString& text, int n)
+        {
+            at.push_back(&text);
+            texts += text + wxString::Format("%d|", n);
+        }
+        void byValue(wxString text, int n)
+        {
+            at.push_back(&text);
+            texts += text + wxString::Format("%d|", n);
+        }
+        std::vector<const wxString*> at;
+        wxString texts;
+    } first, second, copied;
+    Signal_2<wxString, int> signal;
+    Slot a = signal.connect(&first, &Seen::byReference);
+    Slot b = signal.connect(&second, &Seen::byReference);
+    Slot c = signal.connect(&copied, &Seen::byValue);
+    const wxString line = L"Seat 1: caf\u00e9";
+    signal.emit(line, 1);
+    signal.emitLent(line, 2);
+    const wxString expected = wxString(L"Seat 1: caf\u00e9") + "1|" + wxString(L"Seat 1: caf\u00e9") + "2|";
+    EXPECT_EQ(first.texts, expected);
+    EXPECT_EQ(second.texts, expected);
+    EXPECT_EQ(copied.texts, expected);
+    ASSERT_EQ(first.at.size(), 2u);
+    ASSERT_EQ(second.at.size(), 2u);
+    EXPECT_NE(first.at[0], &line);
+    EXPECT_EQ(first.at[0], second.at[0]);
+    EXPECT_EQ(first.at[1], &line);
+    EXPECT_EQ(second.at[1], &line);
+    EXPECT_NE(copied.at[1], &line);
 }

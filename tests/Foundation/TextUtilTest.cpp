@@ -265,6 +265,48 @@ TEST(TextUtil, WellFormedUtf8ComesBackTheSame)
     EXPECT_GT(wellFormed, 1000) << "the random texts reach the well-formed path";
 }
 
+// The own conversions give wxWidgets' answers exactly: random bytes
+// (well-formed or not, with zero bytes) read as wxString::FromUTF8 reads
+// them, and random texts (with surrogates and zero) written as
+// utf8_string() and utf8_str() write them.
+TEST(TextUtil, Utf8ConversionsGiveWxWidgetsAnswers)
+{
+    std::mt19937 random(136);
+    const unsigned char bytePool[] = {'a', 'Z', ' ', 0, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xA9, 0xBF, 0xC0, 0xC2,
+                                      0xC3, 0xDF, 0xE0, 0xE2, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
+    int wellFormed = 0;
+    for (int i = 0; i < 50000; ++i) {
+        std::string bytes;
+        // Long runs cross the eight-byte steps and the decoder's chunks.
+        const int length = 1 + int(random() % (i % 10 == 0 ? 700 : 14));
+        for (int k = 0; k < length; ++k)
+            bytes += char(i % 3 == 0 && k % 5 ? 'x' : bytePool[random() % sizeof bytePool]);
+        wellFormed += vlxIsWellFormedUTF8(bytes.data(), bytes.size());
+        const wxString expected = wxString::FromUTF8(bytes.data(), bytes.size());
+        const wxString got = vlxFromUTF8(bytes.data(), (unsigned long)bytes.size());
+        ASSERT_EQ(expected.length(), got.length()) << ::testing::PrintToString(bytes);
+        ASSERT_TRUE(expected == got) << ::testing::PrintToString(bytes);
+    }
+    EXPECT_GT(wellFormed, 1000) << "the random bytes reach the decoding";
+    const std::string long_(3000, 'n');
+    EXPECT_EQ(vlxFromUTF8(long_.data(), (unsigned long)long_.size()), wxString(long_));
+
+    const uint32_t charPool[] = {'a', ' ', 0, 0x7F, 0x80, 0xE9, 0x7FF, 0x800, 0x20AC, 0xD7FF, 0xD800,
+                                 0xDBFF, 0xDC00, 0xDFFF, 0xE000, 0xFFFD, 0xFFFF, 0x10000, 0x1F0A1, 0x10FFFF};
+    for (int i = 0; i < 20000; ++i) {
+        std::wstring chars;
+        const int length = int(random() % 20);
+        for (int k = 0; k < length; ++k)
+            chars += wchar_t(charPool[random() % (sizeof charPool / sizeof charPool[0])]);
+        const wxString text(chars.data(), chars.size());
+        const std::string expected = text.utf8_string();
+        ASSERT_EQ(expected, vlxToUTF8(text)) << i;
+        const wxScopedCharBuffer wx = text.utf8_str(), own = vlxToUTF8Buffer(text);
+        ASSERT_EQ(std::string(wx.data(), wx.length()), std::string(own.data(), own.length())) << i;
+        ASSERT_EQ('\0', own.data()[own.length()]);
+    }
+}
+
 TEST(TextUtil, UnsignedAndCards)
 {
     const char* unsignedCases[][2] = {{"-2", "4294967294"}, {"-1", "4294967295"}, {"15", "15"}, {"abc", "abc"}};

@@ -4,6 +4,7 @@
 #include "Database/LookupManager.h"
 #include "Foundation/Exception.h"
 
+#include <algorithm>
 #include <clocale>
 #include <string>
 #include <thread>
@@ -84,6 +85,55 @@ TEST_F(ImportState, WriterSendsInOrderAndSkipsAFailingStatement)
         vars->execute(wxString::Format("INSERT INTO written(v) VALUES (%d);", i));
     releaseAll();
     EXPECT_EQ(scalar("SELECT count(*) FROM written;"), "79");
+}
+
+// Each character a statement: '.' goes through, 'L' throws a lost
+// connection, 'E' throws another exception, '|' makes the writer anew. Every
+// statement that threw is logged; a lost connection's box comes once until a
+// statement has gone through again, any other exception's box every time.
+TEST_F(ImportState, ALostConnectionsBoxComesOnceUntilAStatementGoesThrough)
+{
+    struct Case
+    {
+        const char* plan;
+        int boxes;
+    };
+    const Case cases[] = {
+        {"LLLLLL", 1}, {"LLL..LLL", 2}, {"EEE", 3}, {"LLELL", 2}, {"LL|LL", 2},
+    };
+    m_db->exec("CREATE TABLE written(v int);");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plan);
+        const std::string plan = c.plan;
+        DatabaseVariables::setWriteHookForTests([plan](const wxString& sql) {
+            long at = 0;
+            if (!sql.StartsWith("INSERT INTO written VALUES (") || !sql.AfterLast('(').BeforeFirst(')').ToLong(&at))
+                return;
+            if (plan[at] == 'L')
+                throw ConnectionLostException("Connection Lost to Database: cut by the test");
+            if (plan[at] == 'E')
+                throw Exception("refused by the test");
+        });
+        dbtest::LogCapture log;
+        DatabaseVariables* vars = get();
+        for (size_t i = 0; i < plan.size(); ++i) {
+            if (plan[i] == '|') {
+                vars->waitForEmpty();
+                releaseAll();
+                vars = get();
+            } else {
+                vars->execute(wxString::Format("INSERT INTO written VALUES (%d);", static_cast<int>(i)));
+            }
+        }
+        vars->waitForEmpty();
+        releaseAll();
+        DatabaseVariables::setWriteHookForTests(nullptr);
+        EXPECT_EQ(log.boxes("Fatal Error"), c.boxes) << log.text();
+        EXPECT_EQ(log.count("] Exception caught: "), static_cast<int>(std::count(plan.begin(), plan.end(), 'L') +
+                                                                       std::count(plan.begin(), plan.end(), 'E')));
+        EXPECT_EQ(scalar("SELECT count(*) FROM written;"), std::to_string(std::count(plan.begin(), plan.end(), '.')));
+        m_db->exec("DELETE FROM written;");
+    }
 }
 
 TEST_F(ImportState, ExecuteFromTwoThreadsKeepsEachThreadsOrder)

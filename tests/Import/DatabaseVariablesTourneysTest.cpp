@@ -4,6 +4,7 @@
 #include "Database/LookupManager.h"
 #include "Foundation/Options.h"
 #include "Tournaments/TourneyDetect.h"
+#include "StoredRowsCheck.h"
 
 #include "StoredRowsCheck.h"
 
@@ -295,6 +296,62 @@ TEST_F(Tourneys, LargeSummaryIsWrittenOnceAndIsADuplicateWhenImportedAgain)
     EXPECT_EQ(result(id, "Player 0401", "amt_won"), "7.50");
     EXPECT_EQ(result(id, "Player 0402", "amt_won"), "0.00");
     EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_results WHERE id_tourney = " + std::to_string(id)), "3000");
+}
+
+// Names of every kind of letter are one player each however often they
+// come: a summary whose players have accents, capitals and marks on
+// capitals, listed twice in other letter case, is stored once, and imported
+// again (by the same state object and by one that reads the tournament's
+// players and every stored player) it changes nothing.
+TEST_F(Tourneys, AccentedAndCapitalisedNamesAreTheSamePlayersWhenASummaryComesAgain)
+{
+    const char* const names[] = {"Jos\xC3\xA9 M\xC3\xBCller", "\xC3\x85SA \xC3\x96STER", "Plain Name",
+                                 "\xC5\x81ukasz \xC5\xBB" "ak", "caf\xC3\xA9 \xE2\x82\xAC", "ALL CAPS"};
+    Summary s = summary("62", {}, 10, 1, 6);
+    int finish = 0;
+    for (const char* name : names) {
+        ++finish;
+        Place p = place("", finish, finish == 1 ? 30 : 0);
+        p.name = wxString::FromUTF8(name);
+        s.places.append(p);
+    }
+    // Two of them again, in other letter case: their last places count.
+    Place again = place("", ++finish, 0);
+    again.name = wxString::FromUTF8("jos\xC3\xA9 m\xC3\xBCLLER");
+    s.places.append(again);
+    again.place = ++finish;
+    again.name = wxString::FromUTF8("\xC3\xA5sa \xC3\xb6ster");
+    s.places.append(again);
+
+    DatabaseVariables* vars = get();
+    wxString text = "Tournament #62", error;
+    bool unchanged = true;
+    ASSERT_TRUE(vars->processTourneySummary(s, true, text, error, &unchanged)) << error;
+    EXPECT_FALSE(unchanged);
+    const int id = std::stoi(scalar("SELECT id_tourney FROM tourney_holdem_summary WHERE tourney_no = 62;"));
+    const std::string rows = "SELECT count(*) FROM tourney_holdem_results WHERE id_tourney = " + std::to_string(id);
+    EXPECT_EQ(scalar(rows), "6");
+    EXPECT_EQ(scalar("SELECT count(*) FROM player WHERE id_player > 0"), "6");
+    EXPECT_EQ(result(id, "Jos\xC3\xA9 M\xC3\xBCller", "val_finish"), "7");
+    EXPECT_EQ(result(id, "\xC3\x85SA \xC3\x96STER", "val_finish"), "8");
+    EXPECT_EQ(scalar("SELECT player_name_search FROM player WHERE player_name = '\xC3\x85SA \xC3\x96STER'"),
+              "\xC3\xA5sa \xC3\xB6ster");
+    for (int pass = 0; pass < 2; ++pass) {
+        unchanged = false;
+        ASSERT_TRUE(vars->processTourneySummary(s, true, text, error, &unchanged)) << error;
+        EXPECT_TRUE(unchanged) << pass;
+        releaseAll();
+        vars = get();
+    }
+    EXPECT_EQ(scalar(rows), "6");
+    EXPECT_EQ(scalar("SELECT count(*) FROM player WHERE id_player > 0"), "6");
+    // A stored name is found in any letter case, by the new state object.
+    EXPECT_EQ(vars->getPlayerID(wxString::FromUTF8("\xC5\x82UKASZ \xC5\xBB" "AK"), 100, true, true),
+              std::stoi(scalar("SELECT id_player FROM player WHERE player_name = '\xC5\x81ukasz \xC5\xBB" "ak'")));
+    vars->waitForEmpty();
+    EXPECT_EQ(scalar("SELECT count(*) FROM player WHERE id_player > 0"), "6");
+    releaseAll();
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
 // The places' players are looked up all at once: players already stored

@@ -366,9 +366,19 @@ TEST(HandImportRowsText, CopyEscapingOfTexts)
         {"back\\slash", "back\\\\slash"},
         {"line\nfeed\r", "line\\nfeed\\r"},
         {"it's \"q\"", "it's \"q\""},
+        {"", ""},
+        {"Jos\xC3\xA9 M\xC3\xBCller", "Jos\xC3\xA9 M\xC3\xBCller"},
+        {"caf\xC3\xA9\tau\\lait \xE2\x82\xAC", "caf\xC3\xA9\\tau\\\\lait \xE2\x82\xAC"},
+        {"ends in a tab\t", "ends in a tab\\t"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(copyEscape(c.in), wxString(c.out)) << c.in;
+    for (const Case& c : cases) {
+        const wxString text = wxString::FromUTF8(c.in);
+        EXPECT_EQ(copyEscape(text), wxString::FromUTF8(c.out)) << c.in;
+        // Appended as UTF-8 after what a row holds already.
+        std::string row = "7\t";
+        appendCopyEscapedUtf8(row, text);
+        EXPECT_EQ(row, std::string("7\t") + c.out) << c.in;
+    }
 }
 
 TEST(HandImportRowsText, AmountsHaveTwoDecimals)

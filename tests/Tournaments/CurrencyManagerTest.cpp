@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
 #include "Tournaments/CurrencyManager.h"
+#include "Database/DatabaseServices.h"
+#include "HandModel/HandHistoryDatabase.h"
 #include "Foundation/Options.h"
 
 #include <wx/app.h>
@@ -106,6 +108,54 @@ TEST_F(Currencies, ShippedListIsCopiedAndGivesTheCurrencyOfLimitNames)
     EXPECT_EQ(cm.getCurrencyFromSymbol("kr"), wxString("SEK"));
     EXPECT_EQ(cm.getCurrencyFromCurrency("usd"), wxString());
     EXPECT_EQ(cm.getCurrencyFromCurrency("SEK"), wxString("SEK"));
+}
+
+// A tournament's name states its prize pool in the currency of its first
+// amount with a sign; a name counting in tournament dollars states none.
+TEST_F(Currencies, ATournamentsNameGivesTheCurrencyOfItsPrizePool)
+{
+    useShippedData();
+    CurrencyManager::m_inst.load();
+    const std::pair<const char*, const char*> cases[] = {
+        {"$7,000 KO Guarantee (229436420), Table 11", "USD"},
+        {"Double Chance \xE2\x82\xAC" "3,000 #1 12717727 2", "EUR"},
+        {"Freeroll 150\xE2\x82\xAC", "EUR"},
+        {"Sunday 2011 \xC2\xA3" "5K", "GBP"},
+        {"$150 Freeroll - T$ (245387176), Table 3", ""},
+        {"Super Freeroll Stade 1", ""},
+        {"Table 11 (6 max)", ""},
+    };
+    for (const auto& [name, code] : cases)
+        EXPECT_EQ(DatabaseServices::currencyOfName(wxString::FromUTF8(name)), wxString(code)) << name;
+}
+
+// The one rule by which the import and tournament detection read a
+// tournament hand's currency: its buy-in's sign or code, before or after
+// the amount, else the currency the hand names elsewhere.
+TEST_F(Currencies, ATournamentHandsCurrencyIsItsBuyInsSignOnEitherSide)
+{
+    useShippedData();
+    CurrencyManager::m_inst.load();
+    struct Case
+    {
+        const char* buyin;
+        const char* named; // named by the hand outside its buy-in
+        const char* code;
+    } const cases[] = {
+        {"20\xE2\x82\xAC+2\xE2\x82\xAC", "", "EUR"},
+        {"\xE2\x82\xAC" "20+\xE2\x82\xAC" "2", "", "EUR"},
+        {"20$ + 1$", "", "USD"},
+        {"\xC2\xA3" "5+\xC2\xA3" "0.50", "USD", "GBP"}, // the buy-in's currency comes first
+        {"", "USD", "USD"},
+        {"Free", "EUR", "EUR"},
+        {"10+1", "", ""},
+    };
+    for (const Case& c : cases) {
+        HandHistoryDatabase::hand_info hand;
+        hand.buyin_text = wxString::FromUTF8(c.buyin);
+        hand.tourney_currency = c.named;
+        EXPECT_EQ(HandHistoryDatabase::tourneyCurrencyOf(hand), wxString(c.code)) << c.buyin;
+    }
 }
 
 TEST_F(Currencies, GlobalCurrencyChangesOnlyToAListedCode)

@@ -130,18 +130,55 @@ TEST_F(DetectAfterImport, RealFilesGetTheKindTheirNamesState)
 }
 
 // A tournament's amounts are in the currency of its buy-in: the import
-// stores it from the hands (play chips for a play-money one), and detection
-// fills it in for a tournament stored without one.
+// stores it from the hands (play chips for a play-money one), or where the
+// buy-in names none (a freeroll, a header without a buy-in) from what else
+// the hands name: the prize pool the tournament's name states, the bounties
+// of the seats, the sign written on the posts, the table's currency of the
+// session file whose amounts are chips. A tournament whose hands
+// name none keeps none. Detection fills it in for a tournament stored
+// without one by the same rule, a sign after the amount ("0,90€ + 0,10€")
+// as one before it.
 TEST_F(DetectAfterImport, TournamentsKeepTheCurrencyTheirHandsShow)
 {
     Options::setString("General", "UpdateServiceAddress", "");
     CurrencyManager::m_inst.load();
     ImportOptions::detectOnCompletion(false);
-    importFiles({"Stars/Flop/NLHE-GBP-MTT-201107-\xc2\xa3" "5 + \xc2\xa3" "0.50.txt",
-                 "Stars/Flop/NLHE-USD-STT-20-201006.DONturbo.txt", "Stars/Flop/NLHE-Play-STT-20110405.txt"});
+    struct Case
+    {
+        const char* file;
+        long long number;
+        const char* currency;
+    } const cases[] = {
+        {"Stars/Flop/NLHE-GBP-MTT-201107-\xc2\xa3" "5 + \xc2\xa3" "0.50.txt", 411616316, "GBP"},
+        {"Stars/Flop/NLHE-USD-STT-20-201006.DONturbo.txt", 999999999, "USD"},
+        {"Stars/Flop/NLHE-Play-STT-20110405.txt", 382394766, "PLY"},
+        {"Stars/Flop/NLHE-9max-MTT-Freeroll-201909.progressive.bounty.txt", 2570765244, "USD"}, // "$0.91 bounty"
+        {"Stars/Flop/NLHE-9max-Freeroll-MTT-201209.concatenated.partial.txt", 604678566, ""},
+        {"FTP/Flop/NLHE-USD-MTT-KO.201104.K.as.thousand.txt", 229436420, "USD"}, // "$7,000 KO Guarantee"
+        {"FTP/Flop/NLHE-9max-MTT-USD-200910.cashout.txt", 112570793, "USD"},     // "$2,500 Guarantee (Cashout)"
+        {"Entraction/Flop/NLHE-EUR-MTT-201206.ante.txt", 12717727, "EUR"},       // "Double Chance €3,000 #1"
+        {"Microgaming/Flop/NLHE-Freeroll-MTT-201112.txt", 4685921, "EUR"},       // "VIP €10,000 Quarterly Freeroll"
+        {"Winamax/Flop/NLHE-Free-MTT-201103.Full.History.txt", 13133717, "EUR"}, // "Freeroll 100€", buyIn: Free
+        {"Winamax/Flop/20110305_Freeroll 150%80(5142226)_real_holdem_no-limit.txt", 5142226, "EUR"}, // "Freeroll 150€"
+        {"Winamax/Flop/NLHE-10max-EUR-0.93-STT-201207.all.in.blind.txt", 27536269, ""}, // buyIn: 0.93-0.07
+        {"Winamax/Flop/NLHE-EUR-STT-FullHist.txt", 1853325, "EUR"},              // buyIn: 0,90€ + 0,10€
+        {"Boss/Flop/NLHE-CAD-MTT-201101.txt", 1950592, "CAD"},                   // TABLECURRENCY="CAD"
+        {"Boss/Flop/NLHE-SEK-25-STT-201205.sitting-out.dealt.in.txt", 307175680, "SEK"},
+        {"Everleaf/TID_876731-3.txt", 876731, "USD"},                            // posts "[$ 100]"
+        {"Everleaf/TID_1337923-1.txt", 1337923, ""},                             // "16476 Chips"
+    };
+    std::vector<std::string> files;
+    std::map<long long, std::string> byNumber;
+    for (const Case& c : cases) {
+        files.push_back(c.file);
+        byNumber[c.number] = c.currency;
+    }
+    std::string expected;
+    for (const auto& [number, currency] : byNumber)
+        expected += (expected.empty() ? "" : ",") + std::to_string(number) + "=" + currency;
+    importFiles(files);
     const std::string currencies = "SELECT string_agg(tourney_no || '=' || coalesce(tourney_currency, ''), ',' "
                                    "ORDER BY tourney_no) FROM tourney_holdem_summary";
-    const std::string expected = "382394766=PLY,411616316=GBP,999999999=USD";
     EXPECT_EQ(m_db->scalar(currencies), expected);
 
     m_db->exec("UPDATE tourney_holdem_summary SET tourney_currency = NULL");

@@ -66,6 +66,21 @@ public:
         vlxLog::restart();
     }
     std::string text() const { return vltest::readFile((vlxLog::folder() + "/Vantrel.log").utf8_string()); }
+    // How often piece was written.
+    int count(const std::string& piece) const
+    {
+        const std::string all = text();
+        int found = 0;
+        for (size_t at = all.find(piece); at != std::string::npos; at = all.find(piece, at + piece.size()))
+            ++found;
+        return found;
+    }
+    // The message boxes with this caption a thread other than the main one
+    // asked for: without a main window each is logged in its place.
+    int boxes(const std::string& caption) const
+    {
+        return count("No main window to show message \"" + caption + "\": ");
+    }
 };
 
 } // namespace dbtest

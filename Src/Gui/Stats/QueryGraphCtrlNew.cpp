@@ -43,11 +43,19 @@ CurrencyStats kPrizeCurrencyStats = {{"__gph__currency_lo", "tourney_currency_lo
 // currency (rows that each add currencies without a rate).
 const char* const kSeveralCurrencies = "several currencies";
 
+// A line's currency as its title and legend name it: rows of no known
+// currency (a tournament whose files named none) are a currency of their
+// own, without a rate.
+wxString currencyName(const wxString& code)
+{
+    return code.empty() ? wxString("unknown currency") : code;
+}
+
 wxString joined(const std::vector<wxString>& items)
 {
     wxString text;
     for (const wxString& item : items)
-        text += (text.empty() ? "" : ", ") + item;
+        text += (text.empty() ? "" : ", ") + currencyName(item);
     return text;
 }
 
@@ -325,6 +333,7 @@ void QueryGraphCtrlNew::populate(Array<SmartPointer<Query>> queries)
     // currency for a row whose amounts all convert at the stored rates.
     std::vector<wxString> rowCurrency;
     wxString currencyLo, currencyHi;
+    bool currencySeen = false;
     bool rateMissing = false;
     // A row that itself adds a currency without a rate to another (a day
     // of dollar and play-money hands) cannot be split.
@@ -341,11 +350,14 @@ void QueryGraphCtrlNew::populate(Array<SmartPointer<Query>> queries)
         else
             labels.push_back(q->getFormatted(columns - 1 - m_grouped));
         if (guarded) {
-            const wxString lo = q->getString(series), hi = q->getString(series + 1);
-            if (!lo.empty() && (currencyLo.empty() || lo < currencyLo))
+            // An empty code (a fixed-width column holds blanks) is no known
+            // currency: a currency of its own.
+            const wxString lo = vlxTrimmed(q->getString(series)), hi = vlxTrimmed(q->getString(series + 1));
+            if (!currencySeen || lo < currencyLo)
                 currencyLo = lo;
-            if (!hi.empty() && (currencyHi.empty() || hi > currencyHi))
+            if (!currencySeen || hi > currencyHi)
                 currencyHi = hi;
+            currencySeen = true;
             // The flag as its text: the value of a column without a format
             // is not read as a number.
             double flag = 0;
@@ -384,7 +396,7 @@ void QueryGraphCtrlNew::populate(Array<SmartPointer<Query>> queries)
     if (split)
         moneyIn = currencies;
     else if (!mixed)
-        moneyIn.push_back(rateMissing && !currencyLo.empty() ? currencyLo : m_displayCurrency);
+        moneyIn.push_back(rateMissing ? currencyLo : m_displayCurrency);
     const wxString moneyName = moneyIn.empty() ? wxString(kSeveralCurrencies) : joined(moneyIn);
     if (guarded && !m_title.empty())
         m_graph->setTitle(wxReplace(m_title, kCurrencyMark, moneyName));
@@ -430,7 +442,7 @@ void QueryGraphCtrlNew::populate(Array<SmartPointer<Query>> queries)
         wxString title = q->getDisplayColTitle(s);
         wxString unit = y.title;
         if (money)
-            unit = c >= 0 ? currencies[size_t(c)] : blank ? wxString() : moneyName;
+            unit = c >= 0 ? currencyName(currencies[size_t(c)]) : blank ? wxString() : moneyName;
         if (blank)
             title += ": " + wxString(kMixed);
         wxString suffix;

@@ -34,6 +34,11 @@ bool BarriereHandHistory::supportsHistory(wxString, wxString headText, bool& fla
     return false;
 }
 
+std::vector<std::string> BarriereHandHistory::headMarks(const wxString&) const
+{
+    return {kHeader.utf8_string()};
+}
+
 void BarriereHandHistory::reset()
 {
     m_section = Section::BetweenHands;

@@ -60,6 +60,11 @@ bool BetfairHandHistory::supportsHistory(wxString, wxString headText, bool& out)
     return false;
 }
 
+std::vector<std::string> BetfairHandHistory::headMarks(const wxString&) const
+{
+    return {"***** Betfair Poker Hand History"};
+}
+
 void BetfairHandHistory::reset()
 {
     m_handNumber.clear();

@@ -35,6 +35,11 @@ bool BodogHandHistory::supportsHistory(wxString, wxString headText, bool& flag)
     return false;
 }
 
+std::vector<std::string> BodogHandHistory::headMarks(const wxString&) const
+{
+    return {"Bodog History"};
+}
+
 void BodogHandHistory::nextLine(wxString line)
 {
     if (line.empty()) {

@@ -20,6 +20,7 @@ public:
 
     void nextLine(wxString line) override;
     bool supportsHistory(wxString fileName, wxString headText, bool& flag) override;
+    std::vector<std::string> headMarks(const wxString& fileName) const override;
     void reset() override;
 
     // The cards of the last bracketed group, split at commas and blanks.

@@ -72,6 +72,11 @@ bool BossHandHistory::supportsHistory(wxString, wxString headText, bool& flag)
     return false;
 }
 
+std::vector<std::string> BossHandHistory::headMarks(const wxString&) const
+{
+    return {kHeader.utf8_string(), "<HISTORY"};
+}
+
 void BossHandHistory::reset()
 {
     m_section = Section::BetweenHands;
@@ -333,6 +338,12 @@ void BossHandHistory::processPlayers(wxString& line)
 {
     if (!verifyLine(line))
         return;
+
+    // The currency of a tournament, whose amounts are chips.
+    if (vlxStartsWith(line, "Table currency: ")) {
+        onTnyCurrency(line.Mid(16));
+        return;
+    }
 
     if (vlxStartsWith(line, "Seat ")) {
         const int colon = wxFind(line, ": ");

@@ -273,6 +273,14 @@ bool BossHandHistoryFeeder::convertHand(sv hand, std::string& out, std::string* 
     text += "BossMedia Game #";
     text += handNo;
     append(text, ": Table ", table, " - ", stakes, " - ", game, " - ", date, "\r\n");
+    // A tournament's amounts are chips: its money's currency, which its
+    // buy-in and prizes are in, goes on a line of its own.
+    if (tournament) {
+        const sv code = attribute(tag, "TABLECURRENCY");
+        if (!code.empty() && code.size() <= 3 &&
+            std::all_of(code.begin(), code.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+            append(text, "Table currency: ", code, "\r\n");
+    }
 
     // Seats.
     const size_t players = hand.find("<PLAYER");

@@ -311,6 +311,11 @@ bool CakeHandHistory::supportsHistory(wxString, wxString headText, bool& flag)
     return false;
 }
 
+std::vector<std::string> CakeHandHistory::headMarks(const wxString&) const
+{
+    return {"Hand#"};
+}
+
 void CakeHandHistory::processGameInfo(wxString& line)
 {
     if (!line.StartsWith("Hand#")) {

@@ -38,6 +38,7 @@ public:
 
     void nextLine(wxString line) override;
     bool supportsHistory(wxString fileName, wxString headText, bool& flag) override;
+    std::vector<std::string> headMarks(const wxString& fileName) const override;
     void reset() override;
 
     // Amount texts: a decimal comma ("1,50", "1.234,50") becomes a point and

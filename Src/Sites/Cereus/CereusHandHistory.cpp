@@ -65,6 +65,11 @@ bool CereusHandHistory::supportsHistory(wxString fileName, wxString headText, bo
     return false;
 }
 
+std::vector<std::string> CereusHandHistory::headMarks(const wxString&) const
+{
+    return {"Stage #", "TOURNEY_SUMMARY_START"};
+}
+
 wxString CereusHandHistory::fixHandNum(const wxString& number)
 {
     if (number.empty() || number[0] < 'A' || number[0] > 'F')

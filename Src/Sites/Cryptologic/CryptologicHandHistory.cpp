@@ -28,6 +28,11 @@ bool CryptologicHandHistory::supportsHistory(wxString fileName, wxString headTex
                      fileName, flag);
 }
 
+std::vector<std::string> CryptologicHandHistory::headMarks(const wxString&) const
+{
+    return {"----- HOLE CARDS -----", "Tournament Summary"};
+}
+
 void CryptologicHandHistory::nextLine(wxString line)
 {
     // A tournament summary is read by its own reader.

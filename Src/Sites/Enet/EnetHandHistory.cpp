@@ -19,6 +19,14 @@ bool EnetHandHistory::supportsHistory(wxString fileName, wxString headText, bool
     return false;
 }
 
+std::vector<std::string> EnetHandHistory::headMarks(const wxString& fileName) const
+{
+    // A binary hand file is read by its records, which name nothing.
+    if (fileName.EndsWith(".phh"))
+        return {};
+    return {"Enet Network Game #"};
+}
+
 void EnetHandHistory::reset()
 {
     m_section = Section::BetweenHands;

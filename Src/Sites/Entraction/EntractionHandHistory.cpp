@@ -57,6 +57,11 @@ bool EntractionHandHistory::supportsHistory(wxString, wxString headText, bool& f
     return false;
 }
 
+std::vector<std::string> EntractionHandHistory::headMarks(const wxString&) const
+{
+    return {"\nDealer:     "};
+}
+
 double EntractionHandHistory::convertCurrency(const wxString& text)
 {
     wxString s = wxReplace(text, " ", "");
@@ -365,6 +370,10 @@ void EntractionHandHistory::processPlayers(wxString& line)
         if (seats >= 1 && seats <= 8)
             m_limitText += " (" + t + " max)";
         onHandInfo(m_gameName, m_tableKind, m_tableNameText, m_limitText, m_tourneyNumber, seats);
+        // A tournament's name may state its prize pool ("Double Chance
+        // €3,000 #1 12717727 2") where no buy-in names the currency.
+        if (m_tableKind == "Tournament")
+            onTnyNameCurrency(m_tableNameText);
         return;
     }
     if (line.StartsWith("Dealer:" + spaces(20))) {

@@ -33,6 +33,11 @@ bool EverestHandHistory::supportsHistory(wxString, wxString headText, bool& flag
     return false;
 }
 
+std::vector<std::string> EverestHandHistory::headMarks(const wxString&) const
+{
+    return {kHeader.utf8_string(), "<SESSION"};
+}
+
 void EverestHandHistory::reset()
 {
     m_section = BetweenHands;

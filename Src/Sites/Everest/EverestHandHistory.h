@@ -23,6 +23,7 @@ public:
 
     void nextLine(wxString line) override;
     bool supportsHistory(wxString fileName, wxString headText, bool& flag) override;
+    std::vector<std::string> headMarks(const wxString& fileName) const override;
     void reset() override;
 
     // The cards from the last "[" of a line to the next "]" (or the line's

@@ -74,6 +74,18 @@ bool EverleafHandHistory::supportsHistory(wxString fileName, wxString headText, 
     return false;
 }
 
+std::vector<std::string> EverleafHandHistory::headMarks(const wxString&) const
+{
+    std::vector<std::string> marks = {"Everleaf Gaming"};
+    for (const wxString& heading : m_headings) {
+        // An empty heading is found in any text.
+        if (heading.empty())
+            return {};
+        marks.push_back(heading.utf8_string());
+    }
+    return marks;
+}
+
 double EverleafHandHistory::amountOf(wxString text) const
 {
     fixAmount(text);
@@ -361,6 +373,10 @@ void EverleafHandHistory::processPlayers(wxString& line)
         const size_t at = post.find(": posts");
         const wxString player = post.Left(at);
         double amount = amountOf(wxGetBetween(post, "[", "]"));
+        // A tournament of the older client writes its posts with the sign of
+        // its currency ("[$ 100]"); its hands name no buy-in.
+        if (!m_tourneyNo.empty())
+            onTnyCurrency(wxGetBetween(post, "[", "]"));
         const wxString word = post.Mid(at + 8).BeforeFirst(' ');
         if (word == "both" && std::abs(amount - m_bigBlind) < 0.001)
             amount *= 1.5;

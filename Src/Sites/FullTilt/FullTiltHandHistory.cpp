@@ -88,18 +88,28 @@ void FullTiltHandHistory::resetRushTablesForTests()
     m_rushNeedsInit = true;
 }
 
+// The texts that make a head this site's, in any case.
+static std::vector<std::string> headTexts()
+{
+    const std::string french = FullTiltHandHistory::s_frenchDomain.utf8_string();
+    return {"Full Tilt Poker Game #",    "FullTiltPoker Game #",           "Full Tilt Poker Tournament ",
+            "Full Tilt Poker.fr Game #", "Full Tilt Poker.fr Tournament ", french + " Game #",
+            french + " Tournament"};
+}
+
 bool FullTiltHandHistory::supportsHistory(wxString fileName, wxString headText, bool& flag)
 {
     setSourceName(fileName);
-    const wxString markers[] = {"Full Tilt Poker Game #",        "FullTiltPoker Game #",
-                                "Full Tilt Poker Tournament ",   "Full Tilt Poker.fr Game #",
-                                "Full Tilt Poker.fr Tournament ", s_frenchDomain + " Game #",
-                                s_frenchDomain + " Tournament"};
-    for (const wxString& marker : markers)
-        if (wxFindIgnoreCase(headText, marker) >= 0)
+    for (const std::string& marker : headTexts())
+        if (wxFindIgnoreCase(headText, wxString::FromUTF8(marker)) >= 0)
             return true;
     flag = false;
     return false;
+}
+
+std::vector<std::string> FullTiltHandHistory::headMarks(const wxString&) const
+{
+    return headTexts();
 }
 
 void FullTiltHandHistory::reset()
@@ -463,6 +473,10 @@ void FullTiltHandHistory::processGameInfo(wxString& line)
         return;
     }
     onHandInfo(game, tournament ? "Tournament" : "Cash", table, stakes, tourneyNo, 0);
+    // A tournament without a buy-in in its header ("$7,000 KO Guarantee
+    // (229436420), Table 11") states its prize pool in its name.
+    if (tournament)
+        onTnyNameCurrency(table);
     if (observed)
         shouldImport(false);
 

@@ -28,6 +28,7 @@ public:
 
     void nextLine(wxString line) override;
     bool supportsHistory(wxString fileName, wxString headText, bool& flag) override;
+    std::vector<std::string> headMarks(const wxString& fileName) const override;
     void reset() override;
 
     // Expands "K" and "M" amounts ("25K" to "25000", "1.5M" to "1500000").

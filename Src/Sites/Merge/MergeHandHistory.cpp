@@ -132,6 +132,11 @@ bool MergeHandHistory::supportsHistory(wxString, wxString headText, bool& flag)
     return yes;
 }
 
+std::vector<std::string> MergeHandHistory::headMarks(const wxString&) const
+{
+    return {"<game id=", "MERGE_GAME #", "Merge Tournament Summary", "Merge Game #"};
+}
+
 void MergeHandHistory::reset()
 {
     m_section = Section::BetweenHands;

@@ -51,6 +51,14 @@ bool MicroGamingHandHistory::supportsHistory(wxString fileName, wxString headTex
     return false;
 }
 
+std::vector<std::string> MicroGamingHandHistory::headMarks(const wxString& fileName) const
+{
+    // The client's hand database is taken by its name.
+    if (MicroGamingOptions::isClientDatabase(fileName))
+        return {};
+    return {"** Game ID ", "** Hand # ", "\n----PRIMA.DAT----"};
+}
+
 void MicroGamingHandHistory::refuse(const wxString& text, bool warning)
 {
     if (warning)
@@ -286,6 +294,10 @@ void MicroGamingHandHistory::processTables(wxString& line)
 
     onHandBegin(m_handNo, m_handDate, (onRetry(m_handNo) & 2) ? 272 : 16);
     onHandInfo(m_game, m_tableType, m_tableName, m_limit, m_tourneyNo, 0);
+    // The hands name no buy-in: a tournament's currency is the one its name
+    // states its prize pool in ("VIP €10,000 Quarterly Freeroll").
+    if (tournament)
+        onTnyNameCurrency(m_tableName);
     if (tournament && line.Contains(wxS("Double Up 10 Seat")))
         onTnyEndAtXPlayers(5);
     line = m_gameLine + wxS("\n") + read;

@@ -27,6 +27,11 @@ bool OldAPHandHistory::supportsHistory(wxString fileName, wxString headText, boo
                      fileName, flag);
 }
 
+std::vector<std::string> OldAPHandHistory::headMarks(const wxString&) const
+{
+    return {"Stage #"};
+}
+
 void OldAPHandHistory::nextLine(wxString line)
 {
     // A tournament summary is read by its own reader.

@@ -61,6 +61,11 @@ bool OldUBHandHistory::supportsHistory(wxString fileName, wxString headText, boo
     return false;
 }
 
+std::vector<std::string> OldUBHandHistory::headMarks(const wxString&) const
+{
+    return {"Tournament Summary", "Started at "};
+}
+
 bool OldUBHandHistory::GetGameType(wxString description, wxString& suffix)
 {
     return manualimport::gameType(description, "hold'em", m_game, suffix);

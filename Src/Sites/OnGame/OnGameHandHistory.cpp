@@ -48,6 +48,16 @@ bool OnGameHandHistory::supportsHistory(wxString fileName, wxString headText, bo
     return OnGameHandHistoryP5::supportsHistory(fileName, headText, flag);
 }
 
+std::vector<std::string> OnGameHandHistory::headMarks(const wxString& fileName) const
+{
+    std::vector<std::string> marks = OnGameHandHistorySqlite::headMarks(fileName);
+    if (marks.empty())
+        return marks;
+    for (const std::string& mark : OnGameHandHistoryP5::headMarks(fileName))
+        marks.push_back(mark);
+    return marks;
+}
+
 void OnGameHandHistory::onTextEnd()
 {
     if (m_choice == 2)

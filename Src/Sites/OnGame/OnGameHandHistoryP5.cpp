@@ -59,6 +59,11 @@ bool OnGameHandHistoryP5::supportsHistory(wxString, wxString headText, bool& fla
     return false;
 }
 
+std::vector<std::string> OnGameHandHistoryP5::headMarks(const wxString&) const
+{
+    return {kHeader.utf8_string()};
+}
+
 void OnGameHandHistoryP5::reset()
 {
     m_section = Section::BetweenHands;

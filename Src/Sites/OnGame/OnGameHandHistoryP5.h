@@ -24,6 +24,7 @@ public:
 
     void nextLine(wxString line) override;
     bool supportsHistory(wxString fileName, wxString headText, bool& flag) override;
+    std::vector<std::string> headMarks(const wxString& fileName) const override;
     void reset() override;
 
     // The cards of the line's last bracketed group ("[10h, Ad]" gives Th, Ad);

@@ -61,6 +61,14 @@ bool OnGameHandHistorySqlite::supportsHistory(wxString fileName, wxString headTe
     return false;
 }
 
+std::vector<std::string> OnGameHandHistorySqlite::headMarks(const wxString& fileName) const
+{
+    // A client database is taken by its name.
+    if (fileName.Lower().EndsWith(".db"))
+        return {};
+    return {", hand #", ", round #", "OnGame Tournament Summary"};
+}
+
 void OnGameHandHistorySqlite::reset()
 {
     dropHeldHand();

@@ -118,6 +118,12 @@ bool PacificHandHistory::supportsHistory(wxString fileName, wxString headText, b
     return false;
 }
 
+std::vector<std::string> PacificHandHistory::headMarks(const wxString&) const
+{
+    // Every header and summary it takes begins "***** ".
+    return {"***** "};
+}
+
 // ---------------------------------------------------------------------------
 // Amounts and cards
 // ---------------------------------------------------------------------------

@@ -107,6 +107,12 @@ bool PartyHandHistory::supportsHistory(wxString, wxString headText, bool& out)
     return false;
 }
 
+std::vector<std::string> PartyHandHistory::headMarks(const wxString&) const
+{
+    return {"***** Hand History for Game", "Hand histories are only displayed for hands that you were dealt cards",
+            "The hand history for this hand number is not available here."};
+}
+
 void PartyHandHistory::reset()
 {
     m_handNumber.clear();

@@ -44,6 +44,7 @@ public:
 
     void nextLine(wxString line) override;
     bool supportsHistory(wxString fileName, wxString headText, bool& out) override;
+    std::vector<std::string> headMarks(const wxString& fileName) const override;
     void reset() override;
 
     // Corrects a time read as North American standard time ("ET", "CT", ...)

@@ -89,6 +89,19 @@ int PokerStarsHandHistory::handFlags() const
     return m_calculateAddons && !m_exportFile ? (int)FLAG_TRACK_REBUYS : 0;
 }
 
+namespace {
+
+// The texts that make a head this site's, in any case; an audit's heading
+// and the audit layouts refused with a message are the other heads it looks at.
+const char* const kHeadTexts[] = {"PokerStars Hand", "PokerStars Game", "PokerStars Zoom", "PokerStars Tournament #",
+                                  "PokerStars Home Game"};
+// An audit's heading, as a line of its own (its mark) and as the text begins.
+const char* const kAuditHeadingLine = "\nPlaying History Audit ";
+const char* const kAuditHeading = kAuditHeadingLine + 1;
+const char* const kRefusedAudits[] = {"audit at PokerStars:", "<title>Playing History Audit"};
+
+} // namespace
+
 bool PokerStarsHandHistory::supportsHistory(wxString fileName, wxString headText, bool& flag)
 {
     m_fileName = fileName;
@@ -99,22 +112,30 @@ bool PokerStarsHandHistory::supportsHistory(wxString fileName, wxString headText
     // by "*** # N ***" lines.
     const wxString first = firstLine(headText);
     m_archiveLayout = isArchiveSeparator(first) || wxFindIgnoreCase(first, " PokerStars ") == 0;
-    static const char* const marks[] = {"PokerStars Hand", "PokerStars Game", "PokerStars Zoom",
-                                        "PokerStars Tournament #", "PokerStars Home Game"};
-    for (const char* mark : marks)
+    for (const char* mark : kHeadTexts)
         if (wxFindIgnoreCase(headText, mark) >= 0)
             return true;
-    if (vlxStartsWith(headText, "Playing History Audit ")) {
+    if (vlxStartsWith(headText, kAuditHeading)) {
         m_auditMode = true;
         return true;
     }
-    if (vlxContains(headText, "audit at PokerStars:") || vlxContains(headText, "<title>Playing History Audit")) {
-        pokerstars::importMessage(
-            "Only audit files requested from the PokerStars Lobby in csv format are currently supported.", 2);
-        return false;
-    }
+    for (const char* audit : kRefusedAudits)
+        if (vlxContains(headText, audit)) {
+            pokerstars::importMessage(
+                "Only audit files requested from the PokerStars Lobby in csv format are currently supported.", 2);
+            return false;
+        }
     flag = false;
     return false;
+}
+
+std::vector<std::string> PokerStarsHandHistory::headMarks(const wxString&) const
+{
+    // The audit layouts it refuses with a message are marks too: the message
+    // is said wherever it was said before.
+    static_assert(std::size(kHeadTexts) == 5 && std::size(kRefusedAudits) == 2, "every head text is a mark");
+    return {kHeadTexts[0],      kHeadTexts[1],     kHeadTexts[2],    kHeadTexts[3], kHeadTexts[4],
+            kAuditHeadingLine, kRefusedAudits[0], kRefusedAudits[1]};
 }
 
 void PokerStarsHandHistory::reset()
@@ -628,6 +649,10 @@ void PokerStarsHandHistory::seatLine(const wxString& line)
     const int chipsEnd = wxFind(line, " ", d + 2);
     const wxString chipsText = chipsEnd < 0 ? line.Mid(d + 2) : line.Mid(d + 2, chipsEnd - d - 2);
     onPlayerInfo(seat, name, convertCurrencyToDollars(chipsText), 0);
+    // A knockout's seats carry their bounties ("1500 in chips, $0.91
+    // bounty"), in the tournament's currency: a freeroll names it there.
+    if (vlxEndsWith(line, " bounty)"))
+        onTnyCurrency(vlxAfter(line.Mid(d + 2), ", "));
 
     m_seatNames.access(seat - 1) = name;
     m_seatCount += 1;

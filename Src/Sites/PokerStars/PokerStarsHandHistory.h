@@ -27,6 +27,7 @@ public:
 
     void nextLine(wxString line) override;
     bool supportsHistory(wxString fileName, wxString headText, bool& flag) override;
+    std::vector<std::string> headMarks(const wxString& fileName) const override;
     void reset() override;
     bool satelliteTicketValue(wxString text, double& buyin, double& fee) override;
 
@@ -58,7 +59,7 @@ public:
     // Tournament summaries and re-buys.
     void processTnySumInfo(wxString line);
     void processTnySumBuyin(wxString line);
-    void processTnySumPlace(wxString line);
+    void processTnySumPlace(const wxString& line);
     bool extractBuyinRakeCurr(const wxString& line, wxString& buyin, wxString& rake, wxString& currency,
                               wxString prefix, bool matchPrefix);
     bool extractBuyinRake(const wxString& line, double& buyin, double& rake, wxString prefix);

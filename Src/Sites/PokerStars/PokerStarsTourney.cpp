@@ -315,7 +315,7 @@ void PokerStarsHandHistory::setTableTypeInfo()
     onTnySumTableTypeInfo(0, 9, "N", m_tags);
 }
 
-void PokerStarsHandHistory::processTnySumPlace(wxString line)
+void PokerStarsHandHistory::processTnySumPlace(const wxString& line)
 {
     if (!verifyLine(line, false))
         return;
@@ -409,12 +409,13 @@ void PokerStarsHandHistory::processTnySumPlace(wxString line)
     // The entrants are known by now: the buffer is made once for all places.
     if (m_finishes.getSize() == 0 && m_entrants > 0)
         m_finishes = Array<PlayerFinish>(0, m_entrants + 1);
-    PlayerFinish finish;
+    // Appended empty and filled in place: a text copied is an allocation.
+    m_finishes.append(PlayerFinish());
+    PlayerFinish& finish = m_finishes.access(m_finishes.getSize() - 1);
     finish.name.swap(name);
     finish.place = place;
     finish.winnings = winnings;
     finish.ticket = ticket;
-    m_finishes.append(finish);
     if (place > 999 && place % 1000 == 0)
         progress("\t\t\t%d players read - initial pass", place);
 }

@@ -102,6 +102,11 @@ bool TribecaHandHistory::supportsHistory(wxString fileName, wxString headText, b
     return true;
 }
 
+std::vector<std::string> TribecaHandHistory::headMarks(const wxString&) const
+{
+    return {"Tournament Summary", "Hand Start."};
+}
+
 Array<wxString> TribecaHandHistory::extractCards(const wxString& text)
 {
     return lastBracketedCardsTenAsT(text);

@@ -71,6 +71,11 @@ bool WPEXHandHistory::supportsHistory(wxString fileName, wxString headText, bool
     return false;
 }
 
+std::vector<std::string> WPEXHandHistory::headMarks(const wxString&) const
+{
+    return {"Hand ID ", "***** Tournament summary"};
+}
+
 void WPEXHandHistory::nextLine(wxString line)
 {
     if (m_summary != SummaryPart::None && summaryLine(line))

@@ -40,6 +40,7 @@ public:
 
     void nextLine(wxString line) override;
     bool supportsHistory(wxString fileName, wxString headText, bool& flag) override;
+    std::vector<std::string> headMarks(const wxString& fileName) const override;
     void reset() override;
 
     // Line rules, public for the tests.

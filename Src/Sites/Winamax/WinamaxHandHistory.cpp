@@ -81,6 +81,11 @@ bool WinamaxHandHistory::supportsHistory(wxString fileName, wxString headText, b
     return false;
 }
 
+std::vector<std::string> WinamaxHandHistory::headMarks(const wxString&) const
+{
+    return {"Winamax Poker -"};
+}
+
 int WinamaxHandHistory::getIdxFromPlayer(const wxString& name) const
 {
     for (int i = 0; i < 10; ++i)
@@ -447,6 +452,9 @@ void WinamaxHandHistory::processTableInfo(wxString& line)
     }
     onHandInfo(m_game, m_tableType, tableName, m_limitText, m_tourneyNumber, 0);
     if (!m_tourneyNumber.empty()) {
+        // A freeroll names no buy-in; its name ("Freeroll 150€", before the
+        // tournament's number) states the prize pool.
+        onTnyNameCurrency(vlxBefore(tableName, "(" + m_tourneyNumber + ")"));
         onTnySumBuyin(m_headerBuyin, m_headerFee);
         if (m_quitteOuDouble)
             onTnyEndAtXPlayers(5);

@@ -26,6 +26,7 @@ public:
 
     void nextLine(wxString line) override;
     bool supportsHistory(wxString fileName, wxString headText, bool& flag) override;
+    std::vector<std::string> headMarks(const wxString& fileName) const override;
     void reset() override;
     bool satelliteTicketValue(wxString text, double& buyin, double& fee) override;
     void onTextEnd() override;

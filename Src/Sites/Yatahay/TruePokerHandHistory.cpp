@@ -54,6 +54,12 @@ bool TruePokerHandHistory::supportsHistory(wxString fileName, wxString headText,
     return false;
 }
 
+std::vector<std::string> TruePokerHandHistory::headMarks(const wxString&) const
+{
+    // A head that begins with a day's name (isDateLine).
+    return {"\nSun ", "\nMon ", "\nTue ", "\nWed ", "\nThu ", "\nFri ", "\nSat "};
+}
+
 void TruePokerHandHistory::reset()
 {
     m_section = Section::BetweenHands;

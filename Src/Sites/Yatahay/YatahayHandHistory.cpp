@@ -20,6 +20,17 @@ bool YatahayHandHistory::supportsHistory(wxString fileName, wxString headText, b
     return false;
 }
 
+std::vector<std::string> YatahayHandHistory::headMarks(const wxString& fileName) const
+{
+    // A binary hand file is read by its records, which name nothing.
+    if (fileName.EndsWith(".phh"))
+        return {};
+    std::vector<std::string> marks = TruePokerHandHistory::headMarks(fileName);
+    marks.push_back("Yatahay Network Game #");
+    marks.push_back("Winning Poker Network Game #");
+    return marks;
+}
+
 void YatahayHandHistory::nextLine(wxString line)
 {
     if (m_active == Active::Undecided) {

@@ -46,6 +46,11 @@ bool iPokerHandHistory::supportsHistory(wxString, wxString headText, bool& flag)
     return false;
 }
 
+std::vector<std::string> iPokerHandHistory::headMarks(const wxString&) const
+{
+    return {"GAME #", "<ipoints>", "<ipoints />", "iPoker Tournament Summary", "<mode>real</mode>"};
+}
+
 void iPokerHandHistory::reset()
 {
     m_section = Section::GameLine;

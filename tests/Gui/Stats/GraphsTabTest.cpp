@@ -641,18 +641,25 @@ TEST_F(GraphsOnHands, CashPerHandAndTournamentPrizeGraphs)
     ASSERT_TRUE(waitGraph());
     g = tab->getGraph()->m_graph;
     EXPECT_EQ(g->getEmptyText(), "");
-    ASSERT_EQ(g->getSeriesCount(), 1);
-    const std::string tournaments = m_db->scalar(
-        "SELECT count(*) FROM tourney_holdem_results WHERE id_player = " + tourneyPlayer.utf8_string());
-    EXPECT_EQ(g->getSeries(0).points.getSize(), std::stoi(tournaments));
-    // Every value of the information box is a value, not an evaluation error.
+    // One prize line per currency of his tournaments (freerolls naming none
+    // are of no known currency), each over all of them.
+    const std::string ofPlayer = " FROM tourney_holdem_results r JOIN tourney_holdem_summary t USING (id_tourney) "
+                                 "WHERE r.id_player = " + tourneyPlayer.utf8_string();
+    const int lines = std::stoi(m_db->scalar("SELECT count(DISTINCT coalesce(t.tourney_currency, ''))" + ofPlayer));
+    ASSERT_EQ(g->getSeriesCount(), lines);
+    const std::string tournaments = m_db->scalar("SELECT count(*)" + ofPlayer);
+    for (int l = 0; l < lines; ++l)
+        EXPECT_EQ(g->getSeries(l).points.getSize(), std::stoi(tournaments));
+    // Every value of the information box is a value, not an evaluation
+    // error: a number, or "mixed" for a total over several currencies.
     const std::vector<GraphCtrl::info> info = g->getInfo();
     EXPECT_EQ(info.size(), 7u);
     for (const GraphCtrl::info& i : info) {
         wxString value = i.value;
         value.Replace(",", "");
         double number = 0;
-        EXPECT_TRUE(i.label == "Player" || value.ToCDouble(&number)) << i.label << ": " << i.value;
+        EXPECT_TRUE(i.label == "Player" || value.ToCDouble(&number) || (lines > 1 && value == "mixed"))
+            << i.label << ": " << i.value;
     }
     m_frame->Raise();
     pumpUntil([] { return false; }, 500);
@@ -793,7 +800,8 @@ TEST_F(GraphsOnHands, TheMoneyLineNeverAddsCurrenciesWithoutARate)
 // A tournament graph in prizes over a dollar and a pound prize: at a stored
 // pound rate it is one line in dollars; without one each currency has a
 // line of its own, over the hands (the prizes) as over the tournaments and
-// the days (the net won), as the reports show such a total "mixed".
+// the days (the net won), as the reports show such a total "mixed". A
+// tournament of no known currency has a line of its own at any rate.
 TEST_F(GraphsOnHands, ThePrizeLineNeverAddsCurrenciesWithoutARate)
 {
     VLTEST_REQUIRE_FIXTURES();
@@ -833,15 +841,24 @@ TEST_F(GraphsOnHands, ThePrizeLineNeverAddsCurrenciesWithoutARate)
         const char* axisWord;
         int points;
         std::vector<Line> lines;
+        // The pound tournament stored as one of no known currency.
+        bool poundsUnknown = false;
     } const cases[] = {
         {"prizes over the hands", 0, false, "Hands", hands, {{"USD", 40}, {"GBP", 40}}},
         {"prizes over the hands at the rate", 0, true, "Hands", hands, {{"USD", 40 + 40 * 1.6}}},
         {"net won over the tournaments", 3, false, "Tournaments", 2, {{"USD", dollars}, {"GBP", pounds}}},
         {"net won over the tournaments at the rate", 3, true, "Tournaments", 2, {{"USD", dollars + pounds * 1.6}}},
         {"net won over the days", 1, false, "Dates", 2, {{"USD", dollars}, {"GBP", pounds}}},
+        {"prizes of no known currency at the rate", 0, true, "Hands", hands, {{"USD", 40}, {"unknown currency", 40}},
+         true},
+        {"net won of no known currency at the rate", 3, true, "Tournaments", 2,
+         {{"USD", dollars}, {"unknown currency", pounds}}, true},
     };
+    const std::string pound = m_db->scalar("SELECT id_tourney FROM tourney_holdem_summary WHERE tourney_currency = 'GBP'");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        m_db->exec(std::string("UPDATE tourney_holdem_summary SET tourney_currency = ") +
+                   (c.poundsUnknown ? "NULL" : "'GBP'") + " WHERE id_tourney = " + pound);
         vltest::storeSpotRates(c.poundRate ? vltest::spotRate("GBP", "USD", "1.6") : "");
         WindowStatsTabGraphs* tab = makeTab(true);
         tab->getXAxis()->SetSelection(c.xAxis);

@@ -158,6 +158,7 @@ TEST_F(ImportServerStop, ManualImportEndsWithTheLossAndCountsWhatWasCommitted)
     int before = 0;
     for (double share : {0.05, 0.3, 0.55}) {
         const int left = total - before;
+        dbtest::LogCapture log;
         std::vector<wxString> messages = importAll(static_cast<int>(left * share));
         ImportManual* im = ImportManual::inst();
         const int now = stored();
@@ -177,6 +178,9 @@ TEST_F(ImportServerStop, ManualImportEndsWithTheLossAndCountsWhatWasCommitted)
         EXPECT_LE(im->getDuplicateCount(), before);
         EXPECT_EQ(im->getErrorCount(), 0);
         EXPECT_EQ(storedTwice(), 0);
+        // The run stops at the loss and says so; the writer's statements
+        // lost with the connection add at most one box.
+        EXPECT_LE(log.boxes("Fatal Error"), 1);
         before = now;
     }
 
@@ -205,6 +209,7 @@ TEST_F(ImportServerStop, AutoImportStoresWhatTheClientWroteWhileTheServerWasAway
     for (const char* mode : {"fast", "immediate"}) {
         SCOPED_TRACE(mode);
         vltest::TempDir watched;
+        dbtest::LogCapture log;
         // A committed batch stays committed through an immediate stop.
         vltest::LiveStarsImport live(m_prefs.path(), {watched.path()}, "LiveOutage", "synchronous_commit = on");
         const std::string one = watched.file("table1.txt"), two = watched.file("table2.txt");
@@ -249,6 +254,8 @@ TEST_F(ImportServerStop, AutoImportStoresWhatTheClientWroteWhileTheServerWasAway
         EXPECT_GE(lost, 1) << live.allSaid();
         EXPECT_EQ(away, 1) << live.allSaid();
         EXPECT_EQ(back, 1) << live.allSaid();
+        // One box for the outage, however many statements it took.
+        EXPECT_EQ(log.boxes("Fatal Error"), 1);
         EXPECT_STORED_ROWS_CONSISTENT(live.db->conninfo());
     }
     AutoImporter::setRetryWaitsForTests(500, 5000);

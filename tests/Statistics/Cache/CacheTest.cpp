@@ -3,6 +3,7 @@
 // concurrent updaters, failures that must leave the cache as it was.
 #include "CacheSupport.h"
 
+#include "Statistics/StatManagerCache.h"
 #include "Statistics/StatManagerInternal.h"
 
 #include <wx/utils.h>
@@ -521,6 +522,39 @@ TEST_F(BigBlindsCache, ARoundedTableIsEmptiedBeforeTheDefinitionsAreLoaded)
     pool->setStatCacheVerifier(nullptr);
     ASSERT_TRUE(connected) << err;
     expectEmptiedAndRefilled();
+}
+
+// Two connections that find the rounded table at once: the one that waited
+// for the other's lock reads the table's columns again and leaves alone what
+// was done meanwhile (here the table made exact with its rows kept).
+TEST_F(BigBlindsCache, AConnectionThatWaitedForTheLockLeavesWhatWasDoneMeanwhile)
+{
+    roundedCache();
+    wxString err;
+    ASSERT_TRUE(statcache::lockKind(m_conn, statcache::kind("Holdem", true), err, true)) << err;
+    ConnectionManager* pool = ConnectionManager::inst();
+    pool->clearConnections(true);
+    std::atomic<bool> connected{false};
+    std::thread other([&] {
+        wxString error;
+        connected = !pool->getConnection(m_name, error, false).isNull();
+    });
+    // The other connection waits for the lock this one holds.
+    bool waiting = false;
+    for (int i = 0; i < 3000 && !waiting; ++i) {
+        waiting = scalar("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted") != "0";
+        if (!waiting)
+            wxMilliSleep(10);
+    }
+    EXPECT_TRUE(waiting) << "the other connection never waited for the cache's lock";
+    ASSERT_FALSE(m_conn->execute("ALTER TABLE tourney_holdem_cache ALTER COLUMN amt_bb_won TYPE numeric; COMMIT;", err)
+                     .isNull())
+        << err;
+    other.join();
+    pool->clearConnections(true);
+    ASSERT_TRUE(connected);
+    EXPECT_EQ(progress(holdemTourney), "45");
+    EXPECT_NE(scalar("SELECT count(*) FROM tourney_holdem_cache"), "0");
 }
 
 } // namespace

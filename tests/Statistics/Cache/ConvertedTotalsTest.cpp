@@ -362,6 +362,60 @@ TEST_F(ConvertedTotals, TournamentResultsInSeveralCurrenciesAreAddedAtTheStoredR
     EXPECT_EQ(run("Holdem Tournament Hand", "Totals", "Hero", false).text.at("Prize Won"), "mixed");
 }
 
+// A tournament whose files name no currency is in a currency of its own,
+// without a rate, as a cash limit of no known currency is: added to a
+// dollar one it gives "mixed", with a rate stored for every known currency
+// as without one; tournaments all of no known currency keep their own sum.
+TEST_F(ConvertedTotals, ATournamentOfNoKnownCurrencyIsNeverAddedToAnotherCurrency)
+{
+    import({"tour/Stars/Flop/NLHE-GBP-MTT-201107-\xc2\xa3" "5 + \xc2\xa3" "0.50.txt",
+            "tour/Stars/Flop/NLHE-USD-STT-20-201006.DONturbo.txt"});
+    if (HasFatalFailure())
+        return;
+    // Hero wins 40 in each; the pound tournament is made one of no known
+    // currency.
+    scalar("UPDATE tourney_holdem_results r SET amt_won = 40 FROM tourney_holdem_summary t, player p WHERE "
+           "t.id_tourney = r.id_tourney AND p.id_player = r.id_player AND p.player_name = 'Hero' AND "
+           "t.tourney_no = 411616316 RETURNING r.amt_won");
+    scalar("UPDATE tourney_holdem_summary SET tourney_currency = NULL WHERE tourney_no = 411616316 RETURNING 1");
+    const double net = std::stod(scalar(
+        "SELECT sum(r.amt_won - t.amt_buyin - t.amt_rake - coalesce(r.amt_rebuy, 0) - coalesce(r.amt_addon, 0)) FROM "
+        "tourney_holdem_results r JOIN tourney_holdem_summary t USING (id_tourney) JOIN player p USING (id_player) "
+        "WHERE p.player_name = 'Hero'"));
+    ASSERT_EQ(scalar("SELECT string_agg(coalesce(t.tourney_currency, '?') || '=' || r.amt_won, ',' ORDER BY "
+                     "t.tourney_no) FROM tourney_holdem_results r JOIN tourney_holdem_summary t USING (id_tourney) "
+                     "JOIN player p USING (id_player) WHERE p.player_name = 'Hero'"),
+              "?=40.00,USD=40.00");
+    struct Case
+    {
+        const char* name;
+        std::string rates;
+        bool dollarsUnknown; // the dollar tournament too names no currency
+        const char* netWon;  // "" for the sum as is
+        const char* prizeWon;
+    } const cases[] = {
+        {"no rates", "", false, "mixed", "mixed"},
+        {"a rate for every known currency", vltest::spotRate("GBP", "USD", "1.6"), false, "mixed", "mixed"},
+        {"both of no known currency", vltest::spotRate("GBP", "USD", "1.6"), true, "", "80.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scalar(std::string("UPDATE tourney_holdem_summary SET tourney_currency = ") + (c.dollarsUnknown ? "NULL" : "'USD'") +
+               " WHERE tourney_no = 999999999 RETURNING 1");
+        vltest::storeSpotRates(c.rates);
+        const Shown totals = run("Holdem Tournament Tournaments", "Totals", "Hero", false);
+        if (*c.netWon) {
+            EXPECT_EQ(totals.text.at("Net Won"), c.netWon);
+            EXPECT_EQ(totals.text.at("$/Tournament"), c.netWon);
+            EXPECT_EQ(totals.text.at("ROI"), c.netWon);
+        } else {
+            EXPECT_NEAR(number(totals.text.at("Net Won")), net, 0.005 + 1e-9);
+        }
+        EXPECT_EQ(run("Holdem Tournament Hand", "Totals", "Hero", false).text.at("Prize Won"), c.prizeWon);
+    }
+    expectStoredRowsConsistent();
+}
+
 // Big blinds won per 100 hands of tournament hands, whose big blinds are 30
 // chips and more (a chip is less than a hundredth of a big blind): the
 // player statistics grid reads them through the cache, a grid of the same
