@@ -261,16 +261,27 @@ TEST_F(WindowMainFrame, SelectedTabIsRememberedAndRestoredAtTheFirstVisibleTick)
     EXPECT_EQ(main->getNotebook()->GetSelection(), 2);
 }
 
-TEST_F(WindowMainFrame, ScreenshotOfTheMainWindow)
+namespace {
+
+// The main window started and shown as the program starts it, once the
+// frame has grown to the Import tab's first size (its log lines show).
+WindowMain* startedMainWindow()
 {
     WindowMain* main = new WindowMain(nullptr, "Vantrel  v3.15");
     main->m_activeDatabaseValid = true;
     main->init();
     main->start();
-    ASSERT_TRUE(guitest::pumpUntil([&] { return main->IsShownOnScreen(); }));
-    // The frame may grow once the Import tab has its first size.
+    EXPECT_TRUE(guitest::pumpUntil([&] { return main->IsShownOnScreen(); }));
     wxTextCtrl* log = main->getWindowImport()->getLog();
     guitest::pumpUntil([&] { return log->GetSize().y >= 4 * log->GetCharHeight(); }, 2000);
+    return main;
+}
+
+} // namespace
+
+TEST_F(WindowMainFrame, ScreenshotOfTheMainWindow)
+{
+    WindowMain* main = startedMainWindow();
     main->Refresh();
     main->Update();
     guitest::pumpUntil([] { return false; }, 300);
@@ -333,13 +344,8 @@ TEST_F(WindowMainFrame, UnderAWindowManagerTheFirstShowGivesEveryControlItsRoom)
             ApplicationOptions::setWindowSize("Main", 1020, 680);
         provideTabs();
         vltest::StderrCapture errors;
-        WindowMain* main = new WindowMain(nullptr, "Vantrel  v3.15");
-        main->m_activeDatabaseValid = true;
-        main->init();
-        main->start();
-        ASSERT_TRUE(guitest::pumpUntil([&] { return main->IsShownOnScreen(); }));
+        WindowMain* main = startedMainWindow();
         wxTextCtrl* log = main->getWindowImport()->getLog();
-        guitest::pumpUntil([&] { return log->GetSize().y >= 4 * log->GetCharHeight(); }, 2000);
         guitest::pumpUntil([] { return false; }, 300);
         const std::string written = errors.text();
         EXPECT_EQ(written.find("Gtk-CRITICAL"), std::string::npos) << written;
