@@ -144,6 +144,19 @@ void WindowDialog::growToBestSize()
     if (wanted != GetSize())
         SetSize(wanted);
     Layout();
+    if (!IsShownOnScreen() && !m_growAtFirstShow) {
+        m_growAtFirstShow = true;
+        Bind(wxEVT_SIZE, &WindowDialog::growAtFirstShow, this);
+    }
+}
+
+void WindowDialog::growAtFirstShow(wxSizeEvent& event)
+{
+    event.Skip();
+    if (!IsShownOnScreen())
+        return;
+    Unbind(wxEVT_SIZE, &WindowDialog::growAtFirstShow, this);
+    CallAfter(&WindowDialog::growToBestSize);
 }
 
 bool WindowDialog::canClose(wxString&, wxString&)

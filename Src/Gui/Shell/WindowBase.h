@@ -63,13 +63,18 @@ public:
 
     // Grows the dialog, from its size now, to the size its sizer needs (each
     // text and column whole), within the work area of its screen; never
-    // shrinks it.
+    // shrinks it. Called before the first show, it grows the dialog again at
+    // the size it is first shown at: a window manager's title bar takes its
+    // part of the outer size then.
     void growToBestSize();
 
 protected:
     bool m_noParent;
 
 private:
+    void growAtFirstShow(wxSizeEvent& event);
+    bool m_growAtFirstShow = false;
+
     void onIconize(wxIconizeEvent& event) { winMinimize(event); }
     void onClose(wxCloseEvent& event) { winClose(event); }
     void onOkay(wxCommandEvent& event) { btnOkay(event); }

@@ -78,7 +78,9 @@ TEST_F(TribecaYearDialogTest, OkStoresTheChoice)
         fresh = d->getYearBox()->GetValue() == "2010" && !d->getFileDateBox()->GetValue() &&
                 d->getYearBox()->GetCount() == 9;
         d->Update();
-        wxTheApp->Yield(true);
+        // As the user reads it, once a window manager (where one runs) has
+        // framed it.
+        guitest::pumpUntil([] { return false; }, 300);
         EXPECT_EQ(guitest::cutTexts<ReportCtrl>(d), std::vector<wxString>{}) << "TribecaYearDialog";
         guitest::screenshot(d, "TribecaYearDialog");
         d->getYearBox()->SetValue("2007");
