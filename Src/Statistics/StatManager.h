@@ -390,8 +390,9 @@ public:
     // Parses and evaluates an expression of the expression language once,
     // with placeholder values for the section's columns and variables.
     bool validVariableExpr(const wxString& section, const wxString& expression, wxString* error, bool log);
-    // A refusal's text with the check's reason on the line below it (the
-    // text alone when there is no reason).
+    // A refusal's text for a message box, whose page is HTML: the check's
+    // reason (which quotes the expression and the server) escaped, on the
+    // line below it; the text alone when there is no reason.
     static wxString withReason(const wxString& refusal, const wxString& reason);
     bool variableExprReturns(const wxString& section, const wxString& expression, QE_Token::type_e kind);
     // Whether a report filter is a boolean SQL condition.

@@ -14,6 +14,7 @@
 #include "Database/ConnectionManager.h"
 #include "Database/PostgresConnection.h"
 #include "Foundation/Log.h"
+#include "Foundation/MessageBox.h"
 #include "Foundation/TextUtil.h"
 
 #include <map>
@@ -315,7 +316,7 @@ bool StatManager::validVariableExpr(const wxString& section, const wxString& exp
 
 wxString StatManager::withReason(const wxString& refusal, const wxString& reason)
 {
-    return reason.empty() ? refusal : refusal + "\n" + reason;
+    return reason.empty() ? refusal : refusal + "\n" + vlxMessageEscape(reason);
 }
 
 bool StatManager::variableExprReturns(const wxString& section, const wxString& expression, QE_Token::type_e kind)

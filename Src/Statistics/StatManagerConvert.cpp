@@ -24,6 +24,13 @@ const wxString kNotValidSql = "The statement is not valid SQL";
 const int kMaxReferenceConversions = 21;
 const int kMaxAttempts = 100;
 
+// A refusal with the check's reason on the line below, as plain text: the
+// editor escapes the whole error when it shows it.
+wxString refusedWith(const wxString& refusal, const wxString& reason)
+{
+    return reason.empty() ? refusal : refusal + "\n" + reason;
+}
+
 // The table of one "table.field" token in the naming of another section.
 wxString convertTable(const wxString& from, const wxString& to, wxString table)
 {
@@ -118,7 +125,7 @@ bool StatManager::convert(const wxString& source, const wxString& destination, c
         }
         if (checkError.empty() || checkError == previous) {
             conversionRollback(destination);
-            error = withReason("Value expression is NOT valid!", checkError);
+            error = refusedWith("Value expression is NOT valid!", checkError);
             return false;
         }
         previous = checkError;
@@ -129,7 +136,7 @@ bool StatManager::convert(const wxString& source, const wxString& destination, c
             previous.clear();
     }
     conversionRollback(destination);
-    error = withReason("Too many corrections - Value expression is NOT valid!", previous);
+    error = refusedWith("Too many corrections - Value expression is NOT valid!", previous);
     return false;
 }
 

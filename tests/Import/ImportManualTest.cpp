@@ -183,7 +183,7 @@ TEST_F(ImportManualTest, PauseFreezesRunTimeAndHasNoEstimate)
     im->resumeImport();
     EXPECT_FALSE(im->isPaused());
     EXPECT_NEAR(im->getRunTime(), before, 50) << "the pause does not count";
-    EXPECT_EQ(im->getTimeRemaining(), -1) << "under 15 seconds of writing";
+    EXPECT_EQ(im->getTimeRemaining(), -1) << "no estimate yet: under a second of writing, the pause not counted";
     im->stopImport();
     std::vector<Message> got = messagesOfRun();
     std::vector<wxString> texts;

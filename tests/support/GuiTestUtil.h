@@ -7,7 +7,15 @@
 
 #include <wx/app.h>
 #include <wx/bitmap.h>
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/hyperlink.h>
+#include <wx/radiobut.h>
 #include <wx/stattext.h>
+#include <wx/tglbtn.h>
 #include <wx/textctrl.h>
 #include <wx/dialog.h>
 #include <wx/dcclient.h>
@@ -20,10 +28,18 @@
 #include <wx/utils.h>
 
 #include <chrono>
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <vector>
+
+// wxString in test messages as text (the texts a check found cut).
+inline void PrintTo(const wxString& text, std::ostream* out)
+{
+    *out << '"' << text.utf8_string() << '"';
+}
 
 namespace vltest {
 // How many times the program asked to end (wxExit). The window test
@@ -77,29 +93,77 @@ inline int fieldWidthFor(wxTextCtrl* field, const wxString& text)
     return width;
 }
 
-// The texts of the shown labels under window that do not fit: narrower or
-// lower than their text needs, or reaching past the visible area of the
-// window they sit in; and the values of read-only fields narrower than their
-// value. Empty when every label shows whole.
+// The size a button of the font needs to show its label whole: as wide as
+// a button fitted to its label (a button's own best size is at least the
+// desktop's usual button width, which a small button may lack without
+// cutting text), and as tall as the label's lines with a frame round them
+// (the toolkit's padding above and below may go without cutting text).
+inline wxSize buttonSizeFor(wxButton* button)
+{
+    auto* holder = new wxFrame(nullptr, wxID_ANY, wxString());
+    auto* probe = new wxButton(holder, wxID_ANY, button->GetLabel(), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    probe->SetFont(button->GetFont());
+    wxSize size = probe->GetBestSize();
+    int width = 0, height = 0;
+    probe->GetTextExtent(button->GetLabelText(), &width, &height);
+    size.y = std::min(size.y, height + 4);
+    holder->Destroy();
+    return size;
+}
+
+// The width a choice or combo box of its kind and font needs to show value
+// whole: that of one that lists the value alone.
+inline int choiceWidthFor(wxChoice* box, const wxString& value)
+{
+    auto* holder = new wxFrame(nullptr, wxID_ANY, wxString());
+    const wxString items[] = {value};
+    wxChoice* probe = dynamic_cast<wxComboBox*>(box)
+                          ? new wxComboBox(holder, wxID_ANY, value, wxDefaultPosition, wxDefaultSize, 1, items,
+                                           box->GetWindowStyleFlag())
+                          : new wxChoice(holder, wxID_ANY, wxDefaultPosition, wxDefaultSize, 1, items);
+    probe->SetFont(box->GetFont());
+    const int width = probe->GetBestSize().x;
+    holder->Destroy();
+    return width;
+}
+
+// The texts under window that do not show whole: labels, and the labels of
+// buttons, check boxes, radio buttons and links, narrower or lower than their
+// text needs or reaching past the visible area of the window they sit in;
+// the values of read-only fields, and the chosen values of choices and combo
+// boxes, narrower than the value. Empty when every text shows whole.
 inline std::vector<wxString> cutLabels(wxWindow* window)
 {
     std::vector<wxString> cut;
+    const wxRect shown(wxPoint(0, 0), window->GetClientSize());
     for (wxWindow* child : window->GetChildren()) {
         if (!child->IsShown())
             continue;
-        if (auto* label = dynamic_cast<wxStaticText*>(child)) {
-            const wxSize best = label->GetBestSize(), size = label->GetSize();
-            const wxRect shown(wxPoint(0, 0), window->GetClientSize());
-            const wxRect rect = label->GetRect();
-            if (!label->GetLabel().empty() &&
-                (size.x < best.x || size.y < best.y || !shown.Contains(rect.GetBottomRight())))
-                cut.push_back(label->GetLabel());
+        auto* control = dynamic_cast<wxControl*>(child);
+        const bool labelled = dynamic_cast<wxStaticText*>(child) || dynamic_cast<wxButton*>(child) ||
+                              dynamic_cast<wxCheckBox*>(child) || dynamic_cast<wxRadioButton*>(child) ||
+                              dynamic_cast<wxToggleButton*>(child) || dynamic_cast<wxHyperlinkCtrl*>(child);
+        if (labelled && control && !control->GetLabel().empty() &&
+            !dynamic_cast<wxBitmapButton*>(child)) {
+            auto* button = dynamic_cast<wxButton*>(child);
+            const wxSize need = button ? buttonSizeFor(button) : control->GetBestSize(), size = control->GetSize();
+            if (size.x < need.x || size.y < need.y || !shown.Contains(control->GetRect().GetBottomRight()))
+                cut.push_back(control->GetLabelText());
         }
         // A read-only field shows one value that should show whole.
         if (auto* field = dynamic_cast<wxTextCtrl*>(child))
             if (!field->IsEditable() && !field->IsMultiLine() && !field->GetValue().empty() &&
                 field->GetSize().x < fieldWidthFor(field, field->GetValue()))
                 cut.push_back(field->GetValue());
+        // (A combo box is a kind of choice here.)
+        if (auto* combo = dynamic_cast<wxComboBox*>(child)) {
+            if (!combo->GetValue().empty() && combo->GetSize().x < choiceWidthFor(combo, combo->GetValue()))
+                cut.push_back(combo->GetValue());
+        } else if (auto* choice = dynamic_cast<wxChoice*>(child)) {
+            if (!choice->GetStringSelection().empty() &&
+                choice->GetSize().x < choiceWidthFor(choice, choice->GetStringSelection()))
+                cut.push_back(choice->GetStringSelection());
+        }
         for (const wxString& text : cutLabels(child))
             cut.push_back(text);
     }
@@ -150,6 +214,31 @@ std::vector<wxString> columnsPastView(Grid* report)
             past.push_back(report->getColumnName(col));
     }
     return past;
+}
+
+// The columns past view of every shown grid of the class under window, each
+// named after its grid ("Players: Site", the window's name where the grid
+// has none of its own); and, in front of them, the texts
+// that cutLabels finds. Empty when the window reads whole without scrolling.
+template <class Grid>
+std::vector<wxString> cutTexts(wxWindow* window)
+{
+    std::vector<wxString> cut = cutLabels(window);
+    std::function<void(wxWindow*)> visit = [&](wxWindow* w) {
+        for (wxWindow* child : w->GetChildren()) {
+            if (!child->IsShown())
+                continue;
+            if (auto* grid = dynamic_cast<Grid*>(child)) {
+                const wxString name = grid->getSid().empty() ? grid->GetName() : grid->getSid();
+                for (const wxString& column : columnsPastView(grid))
+                    cut.push_back(name + ": " + column);
+                continue;
+            }
+            visit(child);
+        }
+    };
+    visit(window);
+    return cut;
 }
 
 // The same from the window's own drawable, so that other top-level windows

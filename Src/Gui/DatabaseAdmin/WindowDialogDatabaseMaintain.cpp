@@ -17,6 +17,8 @@
 #include "Import/ImportAuto.h"
 #include "Import/ImportManual.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/html/htmlwin.h>
 #include <wx/sizer.h>
@@ -123,6 +125,9 @@ WindowDialogDatabaseMaintain::WindowDialogDatabaseMaintain()
     box->Add(m_lstDatabases, 1, wxEXPAND);
 
     refresh(false);
+    // Every column shows without scrolling (the information column lay past
+    // the list's right edge).
+    m_lstDatabases->SetMinSize(wxSize(std::max(590, m_lstDatabases->columnsWidth()), 175));
 
     struct Button
     {

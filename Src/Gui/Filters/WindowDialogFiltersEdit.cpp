@@ -77,6 +77,7 @@ WindowDialogFiltersEdit::WindowDialogFiltersEdit(wxWindow* parent)
     sizer->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxBOTTOM, 4);
     SetSizer(sizer);
     SetSize(wxSize(730, 525));
+    fitMemberLists();
     Centre(wxBOTH);
 
     Bind(wxEVT_BUTTON, &WindowDialogFiltersEdit::btnOK, this, ID_APPLY);
@@ -320,7 +321,7 @@ bool WindowDialogFiltersEdit::validate(bool showValid)
         wxString reason;
         // The reason is the server's text (or names a type): shown as written.
         if (!FilterManager::inst()->validFilterExpr(section, expression, &reason))
-            problem = StatManager::withReason("Expression is NOT valid!", vlxMessageEscape(reason));
+            problem = StatManager::withReason("Expression is NOT valid!", reason);
     }
     if (!problem.empty()) {
         box(problem, "Invalid Expression", wxOK | wxICON_ERROR);

@@ -134,6 +134,7 @@ public:
 private:
     void initFilters(wxPanel* page);
     void initDisplay(wxPanel* page);
+    void fitMemberLists();
     int box(const wxString& message, const wxString& caption, int style);
     // Whether the shipped catalogue can be written; when not, says so with
     // the caption of the refused action and returns false.

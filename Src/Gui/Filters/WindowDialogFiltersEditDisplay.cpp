@@ -83,7 +83,9 @@ void oneColumnList(ReportCtrl* list, sort_type_e sorting)
 {
     list->allowRowHighlight(true);
     list->drawGridLines(false);
-    list->addColumn("Filter", wxString(), 375, sorting, ALIGN_LEFT, ALIGN_LEFT);
+    // As wide as the longest name listed (WindowDialogFiltersEdit::fitMemberLists).
+    list->addColumn("Filter", wxString(), 100, sorting, ALIGN_LEFT, ALIGN_LEFT);
+    list->setColumnFits(0, true);
 }
 
 } // namespace
@@ -233,6 +235,7 @@ void WindowDialogFiltersEdit::resetDisplays()
     }
     m_lstSectionFilters->sort();
     m_lstSectionFilters->setActiveRow(-1, false, false, false);
+    fitMemberLists();
     // The top group is the one being edited; the hidden root never is.
     m_treGroups->SelectItem(top);
     m_refreshing = false;
@@ -288,6 +291,24 @@ void WindowDialogFiltersEdit::wrapPlacement()
             if (wxWindow* page = m_lblPlacement->GetGrandParent())
                 page->Layout();
         });
+}
+
+// Both member lists as wide as the section's longest filter name (a group's
+// filters are some of them), and the window wide enough for both, within
+// the screen: long names ("Hud - Date Played - Before") showed cut.
+void WindowDialogFiltersEdit::fitMemberLists()
+{
+    m_lstSectionFilters->fitColumns();
+    m_lstGroupFilters->setColumnWidth(0, m_lstSectionFilters->getColumnWidth(0));
+    const int width = m_lstSectionFilters->columnsWidth();
+    for (ReportCtrl* list : {m_lstSectionFilters, m_lstGroupFilters}) {
+        list->SetMinSize(wxSize(width, list->GetMinSize().y));
+        // The window's best size is measured again, with the lists' new one.
+        list->InvalidateBestSize();
+    }
+    // Before the window has its sizer, its constructor grows it.
+    if (GetSizer())
+        growToBestSize();
 }
 
 void WindowDialogFiltersEdit::fillGroupFilters(const Array<wxString>& names, int active)

@@ -93,6 +93,9 @@ WindowDialogTribecaYear::WindowDialogTribecaYear(wxWindow* parent)
     sizer->Add(10, 10, 0);
     sizer->Add(new wxButton(this, ID_OK, "OK"), 0, wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL | wxALL, 5);
     SetSizer(sizer);
+    // At least as large as its texts need: the note lost its line breaks in
+    // 390 pixels.
+    growToBestSize();
     Centre(wxBOTH);
     Show();
     Raise();

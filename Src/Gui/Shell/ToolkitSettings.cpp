@@ -2,6 +2,8 @@
 
 #include "Foundation/Log.h"
 
+#include <wx/toplevel.h>
+
 #include <dlfcn.h>
 
 void vlApplyToolkitSettings()
@@ -27,4 +29,34 @@ void vlApplyToolkitSettings()
         return;
     }
     setProperties(settings, "gtk-enable-animations", 0, static_cast<const char*>(nullptr));
+}
+
+void vlAllocateBeforeFirstShow(wxTopLevelWindow* window)
+{
+    // The toolkit's headers are not part of the build: its two functions are
+    // looked up in the running program.
+    struct Allocation
+    {
+        int x, y, width, height;
+    };
+    using GetAllocation = void (*)(void*, Allocation*);
+    using SetAllocation = void (*)(void*, const Allocation*);
+    static const auto getAllocation =
+        reinterpret_cast<GetAllocation>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocation"));
+    static const auto setAllocation =
+        reinterpret_cast<SetAllocation>(dlsym(RTLD_DEFAULT, "gtk_widget_set_allocation"));
+    if (!window || !window->m_widget || !getAllocation || !setAllocation)
+        return;
+    Allocation allocation{};
+    getAllocation(window->m_widget, &allocation);
+    // Laid out before: the toolkit has its size.
+    if (allocation.width > 1 || allocation.height > 1)
+        return;
+    // The size without the window manager's frame, as the toolkit asks for it.
+    int width = 0, height = 0;
+    window->GTKDoGetSize(&width, &height);
+    if (width <= 1 || height <= 1)
+        return;
+    const Allocation size{0, 0, width, height};
+    setAllocation(window->m_widget, &size);
 }

@@ -1,8 +1,10 @@
 #include "Gui/Shell/WindowBase.h"
 
 #include "Foundation/Log.h"
+#include "Gui/Shell/ToolkitSettings.h"
 #include "Gui/Shell/WindowMain.h"
 
+#include <wx/display.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
@@ -124,6 +126,39 @@ wxWindow* WindowDialog::getTopLevelParent(wxWindow* window)
     return main && main->IsShown() ? main : nullptr;
 }
 
+bool WindowDialog::Show(bool show)
+{
+    if (show)
+        vlAllocateBeforeFirstShow(this);
+    return wxDialog::Show(show);
+}
+
+void WindowDialog::growToBestSize()
+{
+    InvalidateBestSize();
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxSize area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea().GetSize();
+    wxSize wanted = GetBestSize();
+    wanted.DecTo(area);
+    wanted.IncTo(GetSize());
+    if (wanted != GetSize())
+        SetSize(wanted);
+    Layout();
+    if (!IsShownOnScreen() && !m_growAtFirstShow) {
+        m_growAtFirstShow = true;
+        Bind(wxEVT_SIZE, &WindowDialog::growAtFirstShow, this);
+    }
+}
+
+void WindowDialog::growAtFirstShow(wxSizeEvent& event)
+{
+    event.Skip();
+    if (!IsShownOnScreen())
+        return;
+    Unbind(wxEVT_SIZE, &WindowDialog::growAtFirstShow, this);
+    CallAfter(&WindowDialog::growToBestSize);
+}
+
 bool WindowDialog::canClose(wxString&, wxString&)
 {
     return true;
@@ -186,6 +221,13 @@ void WindowDialog::btnCancel(wxCommandEvent&)
 // ---------------------------------------------------------------------------
 // WindowFrame
 // ---------------------------------------------------------------------------
+
+bool WindowFrame::Show(bool show)
+{
+    if (show)
+        vlAllocateBeforeFirstShow(this);
+    return wxFrame::Show(show);
+}
 
 WindowFrame::WindowFrame(wxString title, bool resizable)
     : wxFrame(WindowMain::get(), wxID_ANY, title, wxDefaultPosition, wxDefaultSize,

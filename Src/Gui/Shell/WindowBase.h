@@ -50,6 +50,8 @@ public:
     static long styleFor(bool resizable, bool minimizeBox, bool maximizeBox, bool closeBox, bool noParent,
                          bool stayOnTop);
 
+    // Shown laid out at its own size from the first show.
+    bool Show(bool show = true) override;
     virtual void databaseChange() {}
     virtual bool canClose(wxString& message, wxString& caption);
     virtual void winMinimize(wxIconizeEvent& event);
@@ -59,10 +61,20 @@ public:
 
     bool hasNoParent() const { return m_noParent; }
 
+    // Grows the dialog, from its size now, to the size its sizer needs (each
+    // text and column whole), within the work area of its screen; never
+    // shrinks it. Called before the first show, it grows the dialog again at
+    // the size it is first shown at: a window manager's title bar takes its
+    // part of the outer size then.
+    void growToBestSize();
+
 protected:
     bool m_noParent;
 
 private:
+    void growAtFirstShow(wxSizeEvent& event);
+    bool m_growAtFirstShow = false;
+
     void onIconize(wxIconizeEvent& event) { winMinimize(event); }
     void onClose(wxCloseEvent& event) { winClose(event); }
     void onOkay(wxCommandEvent& event) { btnOkay(event); }
@@ -73,6 +85,9 @@ class WindowFrame : public wxFrame
 {
 public:
     WindowFrame(wxString title, bool resizable);
+
+    // Shown laid out at its own size from the first show.
+    bool Show(bool show = true) override;
 
     virtual void databaseChange() {}
     virtual bool canClose(wxString& message, wxString& caption);

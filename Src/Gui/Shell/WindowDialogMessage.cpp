@@ -179,22 +179,14 @@ WindowDialogMessage::WindowDialogMessage(wxWindow* parent, wxString message, wxS
     SetSizerAndFit(main);
 
     m_html->SetFont(GetFont());
-    // The page is measured at the width it is shown at, and the dialog made
-    // tall enough for all of it (a longer page than the screen holds
-    // scrolls): measured narrower, a long message lost its last lines.
-    const int fitted = GetSize().GetHeight();
-    SetSize(480, fitted);
+    SetSize(480, GetSize().GetHeight());
     Layout();
-    int pageHeight = 0;
-    if (wxHtmlContainerCell* cell = m_html->GetInternalRepresentation()) {
-        cell->Layout(m_html->GetClientSize().GetWidth());
-        pageHeight = cell->GetHeight();
-    }
-    const int shown = m_html->GetClientSize().GetHeight();
-    const int display = wxDisplay::GetFromWindow(this);
-    const int screen =
-        wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea().GetHeight() * 9 / 10;
-    SetSize(480, std::min(screen, fitted + std::max(0, pageHeight - shown)));
+    showWholePage();
+    // Shown for the first time under a window manager, the dialog keeps its
+    // outer height while the manager's title bar takes its part: the page
+    // lost its last lines to a scroll bar. At the first size it is shown at,
+    // it grows again by what the page lacks.
+    Bind(wxEVT_SIZE, &WindowDialogMessage::growToPage, this);
 
     Bind(wxEVT_BUTTON, &WindowDialogMessage::btnOK, this, ID_OK);
     Bind(wxEVT_BUTTON, &WindowDialogMessage::btnOK, this, ID_YES);
@@ -215,6 +207,45 @@ WindowDialogMessage::WindowDialogMessage(wxWindow* parent, wxString message, wxS
         m_timer.Start(1000);
         SetCountdownMsg();
     }
+}
+
+// The page is measured at the width it is shown at, and the dialog made tall
+// enough for all of it (a longer page than the screen holds scrolls):
+// measured narrower, a long message lost its last lines.
+void WindowDialogMessage::showWholePage()
+{
+    int pageHeight = 0;
+    if (wxHtmlContainerCell* cell = m_html->GetInternalRepresentation()) {
+        cell->Layout(m_html->GetClientSize().GetWidth());
+        pageHeight = cell->GetHeight();
+    }
+    const int missing = pageHeight - m_html->GetClientSize().GetHeight();
+    const int display = wxDisplay::GetFromWindow(this);
+    const int screen =
+        wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea().GetHeight() * 9 / 10;
+    const wxSize size = GetSize();
+    const int height = std::min(screen, size.GetHeight() + missing);
+    // A page that shows whole needs no scroll bar, not even while a window
+    // manager's title bar squeezes it for a moment (a bar squeezed below its
+    // own length is a fault the toolkit reports).
+    const bool whole = size.GetHeight() + missing <= screen;
+    const long style = m_html->GetWindowStyleFlag() & ~(wxHW_SCROLLBAR_NEVER | wxHW_SCROLLBAR_AUTO);
+    m_html->SetWindowStyleFlag(style | (whole ? wxHW_SCROLLBAR_NEVER : wxHW_SCROLLBAR_AUTO));
+    const wxScrollbarVisibility bars = whole ? wxSHOW_SB_NEVER : wxSHOW_SB_DEFAULT;
+    m_html->ShowScrollbars(bars, bars);
+    if (missing > 0 && height > size.GetHeight()) {
+        SetSize(size.GetWidth(), height);
+        Layout();
+    }
+}
+
+void WindowDialogMessage::growToPage(wxSizeEvent& event)
+{
+    event.Skip();
+    if (!IsShownOnScreen())
+        return;
+    Unbind(wxEVT_SIZE, &WindowDialogMessage::growToPage, this);
+    CallAfter(&WindowDialogMessage::showWholePage);
 }
 
 WindowDialogMessage::~WindowDialogMessage()

@@ -54,6 +54,8 @@ private:
     void btnNo(wxCommandEvent& event);
     void hlLinkClicked(wxHtmlLinkEvent& event);
     void setCaption(int id, const wxString& caption);
+    void showWholePage();
+    void growToPage(wxSizeEvent& event);
 
     wxTimer m_timer;
     wxHtmlWindow* m_html = nullptr;

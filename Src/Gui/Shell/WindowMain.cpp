@@ -4,6 +4,7 @@
 #include "Foundation/Options.h"
 #include "Foundation/ThreadPool.h"
 #include "Gui/Shell/BitmapManager.h"
+#include "Gui/Shell/ToolkitSettings.h"
 #include "Gui/Controls/FlatNotebook.h"
 #include "Gui/Shell/WindowBase.h"
 #include "Gui/Import/WindowImport.h"
@@ -260,6 +261,13 @@ void WindowMain::start()
         m_windowImport->Bind(wxEVT_SIZE, &WindowMain::growToImportTab, this);
     }
     Show(true);
+}
+
+bool WindowMain::Show(bool show)
+{
+    if (show)
+        vlAllocateBeforeFirstShow(this);
+    return wxFrame::Show(show);
 }
 
 // The first size (and a size stored by an older version) suits smaller

@@ -84,6 +84,8 @@ public:
     void init();
     // Starts the tabs, lays the frame out and shows it (not once aborted).
     void start();
+    // Shown laid out at its own size from the first show.
+    bool Show(bool show = true) override;
     // Builds, or rebuilds, the notebook pages.
     void refreshTabs();
     WindowImport* getWindowImport() { return m_windowImport; }

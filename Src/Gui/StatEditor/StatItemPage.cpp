@@ -302,7 +302,7 @@ bool StatItemPage::validate(bool showSuccess)
     else if (m_kind.columns) {
         wxString error;
         if (!StatManager::inst()->validColumnExpr(m_dialog->activeSection(), expression, error))
-            problem = error.empty() ? wxString("The statement is not valid SQL") : error;
+            problem = error.empty() ? wxString("The statement is not valid SQL") : vlxMessageEscape(error);
     } else {
         wxString reason;
         if (!StatManager::inst()->validVariableExpr(m_dialog->activeSection(), expression, &reason, true))

@@ -96,8 +96,9 @@ void StatisticsPage::initStats(wxPanel* page, SlotContainer& slots)
     rowItem->Add(m_btnSave, 0, wxALL, 3);
     rowItem->Add(m_btnRemove, 0, wxALL, 3);
 
+    // As wide as its longest section name ("Holdem Tournament Player
+    // Statistics"): the chosen target shows whole.
     m_conversion = new wxChoice(page, wxID_ANY);
-    m_conversion->SetMinSize(wxSize(200, -1));
     wxBoxSizer* rowTransfer = new wxBoxSizer(wxHORIZONTAL);
     rowTransfer->Add(new wxButton(page, WindowDialogStats::ID_STAT_CONVERT, "&Convert to:"), 0, wxALL, 3);
     rowTransfer->Add(m_conversion, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);

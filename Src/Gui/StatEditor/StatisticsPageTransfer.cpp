@@ -112,6 +112,9 @@ void StatisticsPage::buildCmboConv()
     insertCmboConv("Omaha", "Tournament", "Holdem", "Cash");
     if (m_conversion->GetCount() > 0)
         m_conversion->SetSelection(0);
+    // The row takes the width of the names listed now.
+    m_conversion->InvalidateBestSize();
+    m_conversion->GetParent()->Layout();
 }
 
 void StatisticsPage::insertCmboConv(const wxString& game, const wxString& kind, const wxString& otherGame,

@@ -60,7 +60,7 @@ SmartPointer<Connection> activeConnection(wxWindow* parent, const wxString& call
     // A connection handed out with an error text stands for a database that
     // could not be reached.
     if (connection.isNull() || !error.empty()) {
-        errorBox(parent, "Unable to Connect", error);
+        errorBox(parent, "Unable to Connect", vlxMessageEscape(error));
         return SmartPointer<Connection>();
     }
     return connection;
@@ -304,7 +304,7 @@ void WDSHelperInsert::initDbCols(wxPanel* page)
     SmartPointer<ResultSet> rows = connection->executeReadOnly(
         "SELECT typname, typrelid FROM pg_catalog.pg_type WHERE typnamespace=2200 order by typname ASC;", error);
     if (rows.isNull()) {
-        errorBox(this, "Unable to Retrieve", error);
+        errorBox(this, "Unable to Retrieve", vlxMessageEscape(error));
         return;
     }
     m_lstDbTables->clear();
@@ -345,7 +345,7 @@ void WDSHelperInsert::lstColTableChange(wxListEvent&)
                          catalogueId),
         error);
     if (rows.isNull()) {
-        errorBox(this, "Unable to Retrieve", error);
+        errorBox(this, "Unable to Retrieve", vlxMessageEscape(error));
         return;
     }
     m_lstDbFields->clear();

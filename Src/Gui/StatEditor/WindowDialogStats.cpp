@@ -395,7 +395,7 @@ void WindowDialogStats::btnOK(wxCommandEvent&)
     }
     if (!reason.empty()) {
         // Memory and the files as they were stay whole; the dialog stays.
-        errorBox(this, "Unable to Save", reason);
+        errorBox(this, "Unable to Save", vlxMessageEscape(reason));
         return;
     }
     if (cacheUpdate)

@@ -141,7 +141,9 @@ WindowStatsTab::WindowStatsTab(wxWindow* parent, wxString playerQuery, wxString 
     bar->Add(playerGroup, 1, wxEXPAND);
     bar->Add(new wxStaticLine(this, -1, wxDefaultPosition, wxDefaultSize, wxLI_VERTICAL), 0, wxEXPAND | wxLEFT | wxRIGHT,
              4);
-    bar->Add(buttonGroup, 0, wxEXPAND);
+    // As far from the box's right line as the groups are from the lines
+    // between them: Refresh covered the box's line.
+    bar->Add(buttonGroup, 0, wxEXPAND | wxRIGHT, 4);
 
     m_listSizer = new wxBoxSizer(wxHORIZONTAL);
     m_lstPlayers->SetMinSize(wxSize(300, -1));

@@ -15,6 +15,8 @@
 #include "Gui/Stats/WindowStatsTabGeneric.h"
 #include "Gui/Stats/WindowStatsTabReportsDialogs.h"
 
+#include <algorithm>
+
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/combobox.h>
@@ -166,17 +168,23 @@ WindowStatsTabReports::WindowStatsTabReports(wxWindow* parent, wxString game, wx
     // The results column.
     wxStaticBoxSizer* results = new wxStaticBoxSizer(wxVERTICAL, this, wxEmptyString);
     wxWindow* resultsBox = results->GetStaticBox();
-    wxBoxSizer* top = new wxBoxSizer(wxHORIZONTAL);
-    top->Add(new wxStaticText(resultsBox, -1, "Section:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    // The section on a row of its own, as wide as its longest name (load):
+    // beside the report's name and the buttons it lost its end.
+    auto* fields = new wxFlexGridSizer(2, 4, 4);
+    fields->AddGrowableCol(1);
+    fields->Add(new wxStaticText(resultsBox, -1, "Section:"), 0, wxALIGN_CENTER_VERTICAL);
     m_cmbSection = new wxComboBox(resultsBox, ID_SECTION, wxEmptyString, wxDefaultPosition, wxSize(120, -1), 0,
                                   nullptr, wxCB_READONLY | wxCB_DROPDOWN | wxCB_SORT);
-    top->Add(m_cmbSection, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
-    top->Add(new wxStaticText(resultsBox, -1, "Report:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    fields->Add(m_cmbSection, 0, wxALIGN_CENTER_VERTICAL);
+    fields->Add(new wxStaticText(resultsBox, -1, "Report:"), 0, wxALIGN_CENTER_VERTICAL);
     m_cmbReport = new wxComboBox(resultsBox, ID_REPORT, wxEmptyString, wxDefaultPosition, wxSize(120, -1), 0,
                                  nullptr, wxCB_READONLY | wxCB_DROPDOWN | wxCB_SORT);
-    top->Add(m_cmbReport, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
-    top->Add(new wxButton(resultsBox, ID_RUN, "&Run Report"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    top->Add(new wxButton(resultsBox, ID_HIDE_CONFIG, "&Hide Config"), 0, wxALIGN_CENTER_VERTICAL);
+    auto* reportRow = new wxBoxSizer(wxHORIZONTAL);
+    reportRow->Add(m_cmbReport, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+    reportRow->Add(new wxButton(resultsBox, ID_RUN, "&Run Report"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    reportRow->Add(new wxButton(resultsBox, ID_HIDE_CONFIG, "&Hide Config"), 0, wxALIGN_CENTER_VERTICAL);
+    fields->Add(reportRow, 1, wxEXPAND);
+    wxSizer* top = fields;
     results->Add(top, 0, wxEXPAND | wxALL, 2);
     m_lstReport = new QueryReportCtrl(resultsBox, ID_RESULTS, "Report", "Report");
     m_lstReport->getReport()->allowRowHighlight(true);
@@ -259,6 +267,12 @@ void WindowStatsTabReports::load()
         if (sections.access(i).Lower().StartsWith(prefix))
             m_cmbSection->Append(sections.access(i));
     setChooserText(m_cmbSection, m_section);
+    // The chosen section shows whole.
+    m_cmbSection->SetMinSize(wxDefaultSize);
+    m_cmbSection->InvalidateBestSize();
+    m_cmbSection->SetMinSize(wxSize(std::max(120, m_cmbSection->GetBestSize().x), -1));
+    m_cmbSection->GetParent()->Layout();
+    Layout();
 
     refreshRpts();
     if (!m_report.empty() && m_cmbReport->FindString(m_report, true) != wxNOT_FOUND) {

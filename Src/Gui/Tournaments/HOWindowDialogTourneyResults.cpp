@@ -246,7 +246,12 @@ HOWindowDialogTourneyResults::HOWindowDialogTourneyResults(wxString const& game)
     sizer->Add(upper, 45, wxEXPAND | wxALL, 3);
     sizer->Add(m_notebook, 55, wxEXPAND | wxALL, 3);
     SetSizer(sizer);
+    // Every column of the lists, and the player's Save below its fields,
+    // show without scrolling.
+    m_rptTournaments->widenToColumns();
+    m_rptResults->widenToColumns();
     SetSize(1020, 580);
+    growToBestSize();
     Centre(wxBOTH);
 
     const int me = wxGetAsInt(ConnectionManager::inst()->getSetting(database, "my_player_id", "-1"), 10, -1);
@@ -355,6 +360,9 @@ void HOWindowDialogTourneyResults::clearPlayerFields()
 void HOWindowDialogTourneyResults::rptTnyLoaded(QueryReportCtrl* list)
 {
     logMessage(kSource, "Tourney loaded...");
+    // Its columns fitted to the rows: still all in view.
+    list->widenToColumns();
+    growToBestSize();
     if (list == m_rptTournaments) {
         ReportCtrl* grid = m_rptTournaments->getReport();
         if (grid->getRowCount() == 0) {

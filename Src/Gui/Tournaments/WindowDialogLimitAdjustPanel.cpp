@@ -75,6 +75,9 @@ WindowDialogLimitAdjustPanel::WindowDialogLimitAdjustPanel(wxWindow* parent, con
     m_sessions->getReport()->allowMultiHighlight(true);
     m_sessions->allowReportConfig(false);
     m_sessions->allowReportExpand(false);
+    // Every column of both lists shows without scrolling.
+    m_sessions->widenToColumns();
+    m_players->getList()->widenToColumns();
     sessions->Add(m_sessions, 1, wxEXPAND | wxALL, 3);
 
     auto* limit = new wxStaticBoxSizer(wxVERTICAL, inner, "Limit");

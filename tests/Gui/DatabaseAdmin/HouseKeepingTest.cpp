@@ -19,6 +19,8 @@
 #include "Query/Filter.h"
 #include "Sites/SiteRegistration.h"
 #include "Statistics/StatManager.h"
+#include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 
 #include <wx/filename.h>
 #include <wx/frame.h>
@@ -259,11 +261,13 @@ TEST_F(HouseKeepingTest, FailuresAndAnUnreachableDatabaseAreListedInTheErrorBox)
         << message;
     EXPECT_TRUE(message.EndsWith("\nUnable to connect to database: Dead\n")) << message;
     EXPECT_EQ(boxes.boxes[0].style, wxOK | wxICON_ERROR);
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(progress), std::vector<wxString>{}) << "housekeeping-finished-with-errors";
     EXPECT_TRUE(guitest::windowShot(progress, "housekeeping-finished-with-errors"));
     // The error box as the program shows it.
     auto* shown = new WindowDialogMessage(progress, message, boxes.boxes[0].caption, boxes.boxes[0].style, false, wxOK,
                                           0, "&OK", "&Cancel", "&Yes", "&No");
     guitest::pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(shown), std::vector<wxString>{}) << "housekeeping-errors-box";
     EXPECT_TRUE(guitest::windowShot(shown, "housekeeping-errors-box"));
     shown->Destroy();
     progress->Destroy();
@@ -290,6 +294,7 @@ TEST_F(HouseKeepingTest, BeginRunsTheChosenActionsOnTheChosenDatabases)
     EXPECT_EQ(selected[0], 1) << "the active database is chosen";
     dialog.Show();
     guitest::pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(&dialog), std::vector<wxString>{}) << "housekeeping-dialog";
     EXPECT_TRUE(guitest::windowShot(&dialog, "housekeeping-dialog"));
     dialog.Hide();
 

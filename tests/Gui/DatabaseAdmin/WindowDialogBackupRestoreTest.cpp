@@ -6,6 +6,7 @@
 #include "GuiFakes.h"
 #include "PrivateCluster.h"
 #include "StderrCapture.h"
+#include "WindowManager.h"
 
 #include "Backup/BackupArchive.h"
 #include "Backup/BackupRun.h"
@@ -131,6 +132,26 @@ protected:
     WindowMain* m_main = nullptr;
     vltest::TempDir m_out;
     vltest::TempDir m_tmp;
+};
+
+// The same on a desktop with a window manager, as users have: there the
+// toolkit says on standard error when it finds a control with less room
+// than it needs (on the suite's bare displays it has no such moment).
+class BackupDialogOnADesktop : public BackupDialog
+{
+protected:
+    void SetUp() override
+    {
+        m_manager = std::make_unique<vltest::WindowManager>();
+        VLTEST_REQUIRE_WINDOW_MANAGER(*m_manager);
+        BackupDialog::SetUp();
+    }
+    void TearDown() override
+    {
+        BackupDialog::TearDown();
+        m_manager.reset();
+    }
+    std::unique_ptr<vltest::WindowManager> m_manager;
 };
 
 } // namespace
@@ -305,7 +326,7 @@ TEST_F(BackupDialog, ABadArchiveChosenLaterKeepsTheArchiveAndTheListsShown)
     EXPECT_EQ(rows, listRows(d.databaseList()));
 }
 
-TEST_F(BackupDialog, ARunThroughTheDialogEndsWithAVerifiedArchiveAndACloseButton)
+TEST_F(BackupDialogOnADesktop, ARunThroughTheDialogEndsWithAVerifiedArchiveAndACloseButton)
 {
     m_db->exec("CREATE TABLE kept (a text); INSERT INTO kept VALUES ('row one');");
     vltest::ScriptedChooser chooser;
@@ -313,8 +334,7 @@ TEST_F(BackupDialog, ARunThroughTheDialogEndsWithAVerifiedArchiveAndACloseButton
     chooser.answer({wxString::FromUTF8(target)});
     WindowDialogBackupRestore d(m_main, WindowDialogBackupRestore::ACTION_BACKUP, "");
     // The run lays the main window out at each step: at no size does the
-    // toolkit find a control with less room than it needs (on a display
-    // with a window manager it says so on standard error).
+    // toolkit find a control with less room than it needs.
     vltest::StderrCapture errors;
     d.Show();
     admintest::click(&d, WindowDialogBackupRestore::ID_OK);
@@ -447,8 +467,10 @@ void keptTableArchive(const vltest::TempDir& folder, const std::string& archive,
 
 } // namespace
 
-TEST_F(BackupDialog, ARestoreThroughTheDialogLoadsTheDatabaseAndTheFileAndSaysSo)
+TEST_F(BackupDialogOnADesktop, ARestoreThroughTheDialogLoadsTheDatabaseAndTheFileAndSaysSo)
 {
+    // Nor in a restore and the box that ends it.
+    vltest::StderrCapture errors;
     const std::string target = "vltest_dialog_restore_" + std::to_string(getpid());
     const std::string archive = m_out.file("to restore.zip");
     keptTableArchive(m_out, archive, "Restored Here", target, {{"Optional/Buddies.cfg", "[Buddies]\n"}});
@@ -486,6 +508,8 @@ TEST_F(BackupDialog, ARestoreThroughTheDialogLoadsTheDatabaseAndTheFileAndSaysSo
     guitest::pumpUntil([] { return false; }, 300);
     EXPECT_TRUE(guitest::windowShot(shown, "restore-completion-box"));
     shown->Destroy();
+    const std::string written = errors.text();
+    EXPECT_EQ(written.find("Gtk-CRITICAL"), std::string::npos) << written;
     EXPECT_NE(std::string::npos, log.find("Optional/Buddies.cfg...Restored\n")) << log;
     EXPECT_NE(std::string::npos, log.find(target + " Decompressing... Create......Success.\n Extracting......Success.\n"))
         << log;

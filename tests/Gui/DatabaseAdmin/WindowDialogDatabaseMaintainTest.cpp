@@ -9,6 +9,8 @@
 #include "Gui/DatabaseAdmin/WindowDialogDatabaseEdit.h"
 #include "Gui/DatabaseAdmin/WindowDialogDatabaseMaintain.h"
 #include "Gui/DatabaseAdmin/WindowDialogDatabasePostgres.h"
+#include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 
 #include <wx/hyperlink.h>
 #include <wx/menu.h>
@@ -280,6 +282,7 @@ TEST_F(MaintainDialog, DefaultSelectionListsLocalEntriesFirstAndOffersOnlyConnec
     dialog->getList()->setActiveRowID(3);
     EXPECT_TRUE(setDefault->IsEnabled());
     guitest::pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(dialog), std::vector<wxString>{}) << "database-manager-select-default";
     EXPECT_TRUE(guitest::windowShot(dialog, "database-manager-select-default"));
 
     // The close box before a choice: asked, and answered OK the dialog stays.
@@ -366,6 +369,7 @@ TEST_F(MaintainDialog, ScreenshotOfTheManagementMode)
     Dialog* dialog = new Dialog;
     dialog->Show();
     guitest::pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(dialog), std::vector<wxString>{}) << "database-manager";
     EXPECT_TRUE(guitest::windowShot(dialog, "database-manager"));
     dialog->Destroy();
     wxTheApp->Yield(true);

@@ -8,6 +8,8 @@
 #include "Gui/DatabaseAdmin/WindowDialogDatabaseEdit.h"
 #include "Gui/DatabaseAdmin/WindowDialogDatabasePostgresPicker.h"
 #include "Gui/Shell/ShellServices.h"
+#include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 
 #include <wx/hyperlink.h>
 #include <wx/listctrl.h>
@@ -258,6 +260,7 @@ TEST_F(PickerTest, Screenshot)
     picker->Show();
     ASSERT_TRUE(loaded(*picker));
     guitest::pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(picker), std::vector<wxString>{}) << "postgres-picker";
     EXPECT_TRUE(guitest::windowShot(picker, "postgres-picker"));
     picker->Destroy();
     wxTheApp->Yield(true);

@@ -6,6 +6,8 @@
 
 #include "Database/ConnectionManager.h"
 #include "Gui/DatabaseAdmin/WindowDialogDatabasePostgres.h"
+#include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 
 #include <unistd.h>
 
@@ -203,6 +205,7 @@ TEST_F(PostgresDialog, Screenshot)
     Form* form = new Form(nullptr, -1, "Holdem 2024", "holdem_2024", false);
     form->Show();
     guitest::pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(form), std::vector<wxString>{}) << "postgres-database-dialog";
     EXPECT_TRUE(guitest::windowShot(form, "postgres-database-dialog"));
     form->Destroy();
     wxTheApp->Yield(true);

@@ -8,6 +8,8 @@
 #include "Database/DatabaseServices.h"
 #include "Gui/DatabaseAdmin/WindowDialogDatabaseUpdate.h"
 #include "Tournaments/CurrencyManager.h"
+#include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 
 #include <wx/filename.h>
 #include <wx/utils.h>
@@ -141,6 +143,7 @@ TEST_F(DatabaseUpdate, Screenshot)
     Update* update = new Update(connection, false);
     update->Show();
     guitest::pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(update), std::vector<wxString>{}) << "schema-update";
     EXPECT_TRUE(guitest::windowShot(update, "schema-update"));
     guitest::pumpUntil([&] { return !update->updating(); }, 60000);
     update->Destroy();

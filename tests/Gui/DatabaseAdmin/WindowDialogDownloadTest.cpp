@@ -5,6 +5,8 @@
 
 #include "Foundation/HttpDownload.h"
 #include "Gui/DatabaseAdmin/WindowDialogDownload.h"
+#include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 
 #include <wx/filefn.h>
 
@@ -147,6 +149,7 @@ TEST_F(DownloadDialog, ACancelStopsTheFileAndStartsNoOther)
                                     strings({path("slow.bin"), path("next.bin")}), true);
     dialog->Show();
     ASSERT_TRUE(guitest::pumpUntil([&] { return dialog->messageText().StartsWith("Downloading file 1 of 2..."); }));
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(dialog), std::vector<wxString>{}) << "download";
     EXPECT_TRUE(guitest::windowShot(dialog, "download"));
     // No keeps it going; Yes cancels; a second press asks nothing.
     boxes.answers = {wxNO, wxYES};

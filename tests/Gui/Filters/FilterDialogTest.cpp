@@ -555,7 +555,7 @@ TEST_F(FilterDialog, TheSelectedFiltersListIsAsWideAsItsLongestLine)
         ASSERT_GT(widths.shown, 0) << when;
         EXPECT_GE(widths.shown, longestLine(list)) << when << ": " << list->GetString(0);
         EXPECT_LE(widths.content, widths.shown) << when << ": nothing to scroll to";
-        EXPECT_TRUE(guitest::cutLabels(shown).empty()) << when;
+        EXPECT_EQ(guitest::cutLabels(shown), std::vector<wxString>{}) << when;
         EXPECT_TRUE(wxDisplay(0u).GetClientArea().Contains(shown->GetScreenRect())) << when;
     };
     fits(dialog, "added");

@@ -8,6 +8,7 @@
 #include "Foundation/FileUtil.h"
 #include "Foundation/Serialize.h"
 #include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 #include "Gui/Filters/WindowDialogFiltersEdit.h"
 #include "Gui/Shell/ShellServices.h"
 #include "Gui/Stats/WDSHelperExpr.h"
@@ -712,7 +713,10 @@ TEST_F(FilterEditor, TheConfigureMenusServiceOpensTheEditorAndItsPagesShow)
     e->choose(e->getDisplaySection(), "Holdem Cash");
     e->getTree()->SelectItem(find(e->getTree(), e->getTree()->GetRootItem(), "Position"));
     pumpUntil([] { return false; }, 300);
-    EXPECT_EQ(std::vector<wxString>{}, guitest::cutLabels(e));
+    EXPECT_EQ(std::vector<wxString>{}, guitest::cutTexts<ReportCtrl>(e));
+    // The filters' long names ("Hud - Date Played - Before") show whole.
+    for (ReportCtrl* list : {e->getSectionFilters(), e->getGroupFilters()})
+        EXPECT_EQ(std::vector<wxString>{}, guitest::cutCells(list)) << list->getSid();
     // The note where the group shows, on as many lines as it takes.
     wxStaticText* note = e->getPlacementNote();
     EXPECT_GE(note->GetSize().y, note->GetTextExtent("Xg").y * (note->GetLabel().Freq('\n') + 1));

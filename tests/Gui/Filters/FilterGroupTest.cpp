@@ -3,6 +3,8 @@
 // descriptions, types and type data, runs of drop-down boxes, the
 // combination each display type gives, nested groups, and the reset.
 #include "FilterDialogFixture.h"
+#include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 
 #include <wx/frame.h>
 #include <wx/panel.h>
@@ -121,6 +123,7 @@ TEST_F(CataloguePages, DropDownGroupsBecomePagesOfCheckAndDropDownBoxes)
     EXPECT_EQ(book->GetPageCount(), 2u);
     EXPECT_EQ(book->GetPageText(0), "Inner");
     showPage(dialog, "Extra");
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(dialog), std::vector<wxString>{}) << "filters-catalogue-page";
     EXPECT_TRUE(guitest::screenshot(dialog, "filters-catalogue-page"));
 }
 

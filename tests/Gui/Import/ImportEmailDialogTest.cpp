@@ -13,6 +13,7 @@
 #include "Gui/Import/WindowDialogImportEmail.h"
 #include "Import/ImportOptions.h"
 #include "Import/MailBox.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -97,6 +98,7 @@ TEST_F(ImportEmailDialog, ListsTheMessagesAndGivesTheMarkedIndexes)
     for (const char* label : {"&Mark All", "&Unmark All", "&Import Selected"})
         EXPECT_TRUE(findChild<wxButton>(dialog, label)->IsEnabled()) << label;
     guitest::pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(dialog), std::vector<wxString>{}) << "import-email-list";
     guitest::screenshot(dialog, "import-email-list");
 
     // Marks give message indexes whatever order the rows are shown in.
@@ -174,6 +176,7 @@ TEST_F(ImportEmailDialog, AccountSettingsSwitchTheSslPortSaveAndTest)
     dialog->chkSsl(toggle);
     EXPECT_EQ(fields[2]->GetValue(), "110");
     guitest::pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(dialog), std::vector<wxString>{}) << "import-email-settings";
     guitest::screenshot(dialog, "import-email-settings");
 
     // Test: against the scripted server, a wrong password, nothing stored.

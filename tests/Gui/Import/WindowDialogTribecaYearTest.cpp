@@ -9,6 +9,8 @@
 #include "Gui/Import/WindowDialogTribecaYear.h"
 #include "Gui/Shell/WindowMain.h"
 #include "Import/ImportManual.h"
+#include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -76,7 +78,10 @@ TEST_F(TribecaYearDialogTest, OkStoresTheChoice)
         fresh = d->getYearBox()->GetValue() == "2010" && !d->getFileDateBox()->GetValue() &&
                 d->getYearBox()->GetCount() == 9;
         d->Update();
-        wxTheApp->Yield(true);
+        // As the user reads it, once a window manager (where one runs) has
+        // framed it.
+        guitest::pumpUntil([] { return false; }, 300);
+        EXPECT_EQ(guitest::cutTexts<ReportCtrl>(d), std::vector<wxString>{}) << "TribecaYearDialog";
         guitest::screenshot(d, "TribecaYearDialog");
         d->getYearBox()->SetValue("2007");
         wxCommandEvent ok(wxEVT_BUTTON, WindowDialogTribecaYear::ID_OK);

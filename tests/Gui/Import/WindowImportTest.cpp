@@ -27,6 +27,7 @@
 #include "Sites/PokerStars/PokerStarsOptions.h"
 #include "Sites/SiteInterface.h"
 #include "Sites/SiteRegistration.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -125,6 +126,11 @@ protected:
         m_frame->Raise();
         m_frame->Update();
         guitest::pumpUntil([] { return false; }, 300);
+        // Every text reads whole, but for the folder paths under the test's
+        // home, which are longer than a user's.
+        std::vector<wxString> cut = guitest::cutTexts<ReportCtrl>(m_frame);
+        std::erase_if(cut, [](const wxString& text) { return text.StartsWith(wxGetHomeDir()); });
+        EXPECT_EQ(cut, std::vector<wxString>{}) << name;
         EXPECT_TRUE(guitest::screenshot(m_frame, name));
     }
 

@@ -14,6 +14,8 @@
 #include "Gui/Shell/WindowMain.h"
 #include "Foundation/NumberUtil.h"
 #include "Notes/AutoRate.h"
+#include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 
 #include <wx/button.h>
 #include <wx/frame.h>
@@ -535,6 +537,7 @@ TEST_F(AutoRateDialog, ScreenshotsOfThePages)
     WindowDialogAutoRate* d = make();
     d->SetSize(900, 620);
     pumpUntil([] { return false; }, 200);
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(d), std::vector<wxString>{}) << "autorate-criteria";
     EXPECT_TRUE(guitest::screenshot(d, "autorate-criteria"));
     d->getNotebook()->SetSelection(1);
     showIcon(d, 4);
@@ -542,6 +545,7 @@ TEST_F(AutoRateDialog, ScreenshotsOfThePages)
     // The icons' descriptions show whole, the shipped ones and a longer one
     // typed in.
     EXPECT_EQ(std::vector<wxString>{}, guitest::cutCells(d->getIconList()));
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(d), std::vector<wxString>{}) << "autorate-rules";
     EXPECT_TRUE(guitest::screenshot(d, "autorate-rules"));
     static_cast<wxTextCtrl*>(d->FindWindow(WindowDialogAutoRate::ID_DESC))
         ->SetValue("Semi-Loose-Aggressive/Aggressive, calls three-bets light");
@@ -550,6 +554,7 @@ TEST_F(AutoRateDialog, ScreenshotsOfThePages)
     click(d, WindowDialogAutoRate::ID_RATE);
     ASSERT_TRUE(pumpUntil([&] { return !d->isRating(); }, 120000));
     pumpUntil([] { return false; }, 200);
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(d), std::vector<wxString>{}) << "autorate-rate";
     EXPECT_TRUE(guitest::screenshot(d, "autorate-rate"));
     d->Destroy();
 }

@@ -12,6 +12,8 @@
 #include "Hud/TableItem.h"
 #include "Foundation/GuiTaskQueue.h"
 #include "Notes/Notes.h"
+#include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 
 #include <wx/frame.h>
 #include <wx/textctrl.h>
@@ -484,6 +486,7 @@ TEST_F(NotesDialog, Screenshots)
     ASSERT_NE(nullptr, d);
     select(d, 1);
     pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(d), std::vector<wxString>{}) << "notes-dialog";
     EXPECT_TRUE(guitest::windowShot(d, "notes-dialog"));
     close(d);
 
@@ -493,6 +496,7 @@ TEST_F(NotesDialog, Screenshots)
     ASSERT_NE(nullptr, d);
     type(d, "Limps with small pairs");
     pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(d), std::vector<wxString>{}) << "notes-dialog-hud";
     EXPECT_TRUE(guitest::windowShot(d, "notes-dialog-hud"));
 }
 

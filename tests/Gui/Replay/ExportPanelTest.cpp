@@ -15,6 +15,7 @@
 #include "Gui/Controls/ReportCtrl.h"
 #include "Gui/Replay/WindowDialogExportPanel.h"
 #include "Tournaments/CurrencyManager.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -179,6 +180,7 @@ TEST_F(ExportPanel, TheSessionsTotalAddsCurrenciesOnlyAtTheStoredRates)
             m_frame->SetSize(wxSize(1300, 600));
             m_frame->Layout();
             pumpUntil([] { return false; }, 300);
+            EXPECT_EQ(guitest::cutTexts<ReportCtrl>(m_frame), std::vector<wxString>{}) << "export-sessions-mixed-total";
             EXPECT_TRUE(guitest::screenshot(m_frame, "export-sessions-mixed-total"));
         } else {
             double value = 0;

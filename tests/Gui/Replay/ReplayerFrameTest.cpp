@@ -115,6 +115,7 @@ protected:
         frame->Refresh();
         frame->Update();
         pumpUntil([] { return false; }, 300);
+        EXPECT_EQ(guitest::cutTexts<ReportCtrl>(frame), std::vector<wxString>{}) << name;
         EXPECT_TRUE(guitest::windowShot(frame, name)) << name;
     }
 };

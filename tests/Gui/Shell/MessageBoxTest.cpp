@@ -3,6 +3,8 @@
 #include "TestSupport.h"
 
 #include "GuiTestUtil.h"
+#include "StderrCapture.h"
+#include "WindowManager.h"
 
 #include "Gui/Shell/Bell.h"
 #include "Gui/Shell/WindowDialogMessage.h"
@@ -11,6 +13,8 @@
 #include "Foundation/MessageBox.h"
 #include "Foundation/Options.h"
 #include "Foundation/BuildPaths.h"
+#include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -269,10 +273,11 @@ TEST_F(MessageBoxTest, WorkerWaitingWhenTheMainWindowGoesAwayGetsTheSafeAnswer)
     EXPECT_EQ(answer, wxNO);
 }
 
-// The dialog is as tall as its page: the last line of a long message shows
-// without scrolling (the missing tournament summaries notice lost its last
-// line), a short one adds no empty room.
-TEST_F(MessageBoxTest, TheWholeMessageShows)
+namespace {
+
+// Each message, a short one and a long notice, shown as the program shows
+// it: its page shows whole, without scrolling.
+void expectEachMessageShowsWhole()
 {
     wxString notice = "<b>Please Note:</b>\n\n";
     for (int i = 0; i < 6; ++i)
@@ -282,13 +287,17 @@ TEST_F(MessageBoxTest, TheWholeMessageShows)
     for (const wxString& message : {wxString("One line."), notice}) {
         int pageHeight = -1, shownHeight = -1;
         guitest::DialogAnswerer answerer(wxOK, [&](WindowDialogMessage* d) {
-            wxTheApp->Yield(true);
+            // As the user reads it, once the window manager (where one
+            // runs) has framed it.
+            guitest::pumpUntil([] { return false; }, 300);
             auto* page = dynamic_cast<wxHtmlWindow*>(d->FindWindow("htmlWindow"));
             ASSERT_NE(page, nullptr);
             pageHeight = page->GetInternalRepresentation()->GetHeight();
             shownHeight = page->GetClientSize().GetHeight();
-            if (message == notice)
+            if (message == notice) {
+                EXPECT_EQ(guitest::cutTexts<ReportCtrl>(d), std::vector<wxString>{}) << "message-dialog-long";
                 guitest::screenshot(d, "message-dialog-long");
+            }
         });
         wxMessageBoxVL3(message, "Missing Tournament Summaries", wxOK | wxICON_WARNING, nullptr, true, wxOK, 0,
                         "&OK", "&Cancel", "&Yes", "&No");
@@ -297,12 +306,37 @@ TEST_F(MessageBoxTest, TheWholeMessageShows)
     }
 }
 
+} // namespace
+
+// The dialog is as tall as its page: the last line of a long message shows
+// without scrolling (the missing tournament summaries notice lost its last
+// line), a short one adds no empty room.
+TEST_F(MessageBoxTest, TheWholeMessageShows)
+{
+    expectEachMessageShowsWhole();
+}
+
+// Under a window manager the first box keeps its outer height while the
+// title bar takes its part: the page still shows whole, and at no moment is
+// a scroll bar squeezed below its length (the toolkit reports that on
+// standard error).
+TEST_F(MessageBoxTest, TheWholeMessageShowsUnderAWindowManager)
+{
+    vltest::WindowManager manager;
+    VLTEST_REQUIRE_WINDOW_MANAGER(manager);
+    vltest::StderrCapture errors;
+    expectEachMessageShowsWhole();
+    const std::string written = errors.text();
+    EXPECT_EQ(written.find("Gtk-CRITICAL"), std::string::npos) << written;
+}
+
 TEST_F(MessageBoxTest, ScreenshotOfTheMessageDialog)
 {
     bool saved = false;
     guitest::DialogAnswerer answerer(wxOK, [&](WindowDialogMessage* d) {
         d->Update();
         wxTheApp->Yield(true);
+        EXPECT_EQ(guitest::cutTexts<ReportCtrl>(d), std::vector<wxString>{}) << "message-dialog";
         saved = guitest::screenshot(d, "message-dialog");
     });
     wxMessageBoxVL3("The import finished.\nHands imported: <b>1,024</b>", "Import", wxOK | wxCANCEL | wxICON_ERROR,

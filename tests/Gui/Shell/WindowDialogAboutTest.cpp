@@ -3,6 +3,8 @@
 #include "MainFixture.h"
 
 #include "Gui/Shell/WindowDialogAbout.h"
+#include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 
 #include <wx/html/htmlwin.h>
 
@@ -92,6 +94,7 @@ TEST_F(AboutTest, AMissingLogoStillOpensAndAScreenshotIsSaved)
     ASSERT_NE(about, nullptr);
     about->Update();
     guitest::pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(about), std::vector<wxString>{}) << "about-dialog";
     EXPECT_TRUE(guitest::screenshot(about, "about-dialog"));
     // The whole page shows: its last line is not cut off below the view.
     wxHtmlWindow* html = about->getHtml();

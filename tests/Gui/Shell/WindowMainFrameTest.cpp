@@ -2,6 +2,8 @@
 // the close questions and what a close stores.
 #include "FreshSettings.h"
 #include "GuiTestUtil.h"
+#include "StderrCapture.h"
+#include "WindowManager.h"
 
 #include "Foundation/MessageBox.h"
 #include "Foundation/Options.h"
@@ -10,6 +12,8 @@
 #include "Gui/Import/WindowImport.h"
 #include "Gui/Shell/WindowMain.h"
 #include "Foundation/BuildPaths.h"
+#include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -257,19 +261,35 @@ TEST_F(WindowMainFrame, SelectedTabIsRememberedAndRestoredAtTheFirstVisibleTick)
     EXPECT_EQ(main->getNotebook()->GetSelection(), 2);
 }
 
-TEST_F(WindowMainFrame, ScreenshotOfTheMainWindow)
+namespace {
+
+// The main window started and shown as the program starts it, once the
+// frame has grown to the Import tab's first size (its log lines show).
+WindowMain* startedMainWindow()
 {
     WindowMain* main = new WindowMain(nullptr, "Vantrel  v3.15");
     main->m_activeDatabaseValid = true;
     main->init();
     main->start();
-    ASSERT_TRUE(guitest::pumpUntil([&] { return main->IsShownOnScreen(); }));
-    // The frame may grow once the Import tab has its first size.
+    EXPECT_TRUE(guitest::pumpUntil([&] { return main->IsShownOnScreen(); }));
     wxTextCtrl* log = main->getWindowImport()->getLog();
     guitest::pumpUntil([&] { return log->GetSize().y >= 4 * log->GetCharHeight(); }, 2000);
+    return main;
+}
+
+} // namespace
+
+TEST_F(WindowMainFrame, ScreenshotOfTheMainWindow)
+{
+    WindowMain* main = startedMainWindow();
     main->Refresh();
     main->Update();
     guitest::pumpUntil([] { return false; }, 300);
+    // Every text reads whole, but for the folder paths under the test's home,
+    // which are longer than a user's.
+    std::vector<wxString> cut = guitest::cutTexts<ReportCtrl>(main);
+    std::erase_if(cut, [](const wxString& text) { return text.StartsWith(wxGetHomeDir()); });
+    EXPECT_EQ(cut, std::vector<wxString>{}) << "main-window";
     EXPECT_TRUE(guitest::screenshot(main, "main-window"));
 }
 
@@ -303,6 +323,33 @@ TEST_F(WindowMainFrame, TheImportLogShowsLinesAtTheFirstStart)
         main->SetSize(main->GetSize().x, 650);
         guitest::pumpUntil([] { return false; }, 300);
         EXPECT_GE(log->GetSize().y, 4 * log->GetCharHeight()) << "after a resize to 650 px";
+        main->Destroy();
+        guitest::pumpUntil([] { return false; }, 100);
+    }
+}
+
+// Under a window manager the toolkit shows a new frame only once the manager
+// has told it the size of its frame. The main window is laid out at its own
+// size from that first show: no control is given less room than it needs
+// (the menu bar's items were, at a 2 x 1 pixel placeholder, which the
+// toolkit reports on standard error), and the Import log keeps its lines
+// below the title bar.
+TEST_F(WindowMainFrame, UnderAWindowManagerTheFirstShowGivesEveryControlItsRoom)
+{
+    vltest::WindowManager manager;
+    VLTEST_REQUIRE_WINDOW_MANAGER(manager);
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "a stored size of 1020 x 680" : "no stored size");
+        if (stored)
+            ApplicationOptions::setWindowSize("Main", 1020, 680);
+        provideTabs();
+        vltest::StderrCapture errors;
+        WindowMain* main = startedMainWindow();
+        wxTextCtrl* log = main->getWindowImport()->getLog();
+        guitest::pumpUntil([] { return false; }, 300);
+        const std::string written = errors.text();
+        EXPECT_EQ(written.find("Gtk-CRITICAL"), std::string::npos) << written;
+        EXPECT_GE(log->GetSize().y, 4 * log->GetCharHeight());
         main->Destroy();
         guitest::pumpUntil([] { return false; }, 100);
     }

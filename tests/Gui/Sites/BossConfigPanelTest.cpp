@@ -14,6 +14,8 @@
 #include "Gui/Sites/SitePanels.h"
 #include "Sites/Boss/BossInterface.h"
 #include "Sites/Boss/BossOptions.h"
+#include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 
 #include <wx/combobox.h>
 #include <wx/filename.h>
@@ -218,5 +220,6 @@ TEST_F(BossPanelTest, Screenshot)
     m_frame->Raise();
     m_frame->Update();
     guitest::pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(m_frame), std::vector<wxString>{}) << "boss-settings-panel";
     EXPECT_TRUE(guitest::screenshot(m_frame, "boss-settings-panel"));
 }

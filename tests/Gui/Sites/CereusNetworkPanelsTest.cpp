@@ -16,6 +16,8 @@
 #include "Sites/Entraction/EntractionOptions.h"
 #include "Sites/Pacific/PacificInterface.h"
 #include "Sites/Pacific/PacificOptions.h"
+#include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 
 #include <wx/combobox.h>
 #include <wx/filename.h>
@@ -100,6 +102,7 @@ protected:
         m_frame->Raise();
         m_frame->Update();
         guitest::pumpUntil([] { return false; }, 300);
+        EXPECT_EQ(guitest::cutTexts<ReportCtrl>(m_frame), std::vector<wxString>{}) << name;
         EXPECT_TRUE(guitest::screenshot(m_frame, name));
     }
     wxString folder(const std::string& relative)

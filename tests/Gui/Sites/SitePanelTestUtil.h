@@ -10,6 +10,8 @@
 #include "GuiFakes.h"
 
 #include "Foundation/Array.h"
+#include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 
 #include <wx/combobox.h>
 #include <wx/filename.h>
@@ -123,6 +125,7 @@ protected:
         m_frame->Raise();
         m_frame->Update();
         guitest::pumpUntil([] { return false; }, 300);
+        EXPECT_EQ(guitest::cutTexts<ReportCtrl>(m_frame), std::vector<wxString>{}) << name;
         EXPECT_TRUE(guitest::screenshot(m_frame, name));
     }
 

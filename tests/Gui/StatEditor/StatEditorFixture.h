@@ -35,12 +35,6 @@
 #include <string>
 #include <vector>
 
-// wxString in test messages as text.
-inline void PrintTo(const wxString& text, std::ostream* out)
-{
-    *out << '"' << text.utf8_string() << '"';
-}
-
 namespace stateditortest {
 
 using guitest::pumpUntil;

@@ -5,6 +5,8 @@
 #include "StatEditorFixture.h"
 
 #include "Gui/Controls/FlatNotebook.h"
+#include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 
 namespace {
 
@@ -118,6 +120,20 @@ TEST_F(StatisticsPageTest, ARefusedExpressionShowsTheReason)
     EXPECT_FALSE(WindowDialogStats::statValidateValue(static_cast<void*>(m_dialog.get())));
     EXPECT_EQ(joined(shown()),
               "Invalid Expression: Value expression is NOT valid!\nUnknown token encountered: cnt_handz|");
+}
+
+// The reason quotes the expression: it shows as written in the message page,
+// "<" and "&" included, not as markup.
+TEST_F(StatisticsPageTest, ARefusedExpressionsReasonShowsAsWritten)
+{
+    open(kCash);
+    newForm();
+    fill("zz typo", "cnt_hands + \"a<b & c");
+    EXPECT_FALSE(WindowDialogStats::statValidateValue(static_cast<void*>(m_dialog.get())));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(guitest::shownText(boxes.boxes[0].message, boxes.boxes[0].style).Trim(false).Trim(true),
+              "Value expression is NOT valid!\nUnknown token encountered: \"a<b & c")
+        << boxes.boxes[0].message;
 }
 
 TEST_F(StatisticsPageTest, EverySaveOfANewFormAsksBeforeReplacingAndRefusesProtected)
@@ -334,6 +350,7 @@ TEST_F(StatisticsPageTest, TabScreenshots)
     for (int tab = 0; tab < 4; ++tab) {
         stats().tabs()->SetSelection(tab);
         pumpUntil([] { return false; }, 300);
+        EXPECT_EQ(guitest::cutTexts<ReportCtrl>(m_dialog), std::vector<wxString>{}) << names[tab];
         EXPECT_TRUE(guitest::windowShot(m_dialog, names[tab]));
     }
 }

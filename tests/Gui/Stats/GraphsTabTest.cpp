@@ -23,6 +23,7 @@
 #include "Sites/SiteRegistration.h"
 #include "Statistics/StatManager.h"
 #include "Tournaments/CurrencyManager.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -477,6 +478,7 @@ TEST_F(StatDialog, TheInformationDialogStartsFromTheDefaultsAndRestoresThem)
     info->getDefaultsButton()->GetEventHandler()->ProcessEvent(click);
     EXPECT_EQ(joined(info->getStats(0)), "Player|Hands|BB/100|");
     pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(info), std::vector<wxString>{}) << "graph-info-stats-dialog";
     guitest::screenshot(info, "graph-info-stats-dialog");
     info->Destroy();
 }
@@ -527,6 +529,7 @@ TEST_F(StatDialog, TheGraphDialogEditsWindowsAndSumsAndHoldsSixStatistics)
     wxTextCtrl* window = graph->getMAText();
     EXPECT_GT(window->GetSize().x, window->GetTextExtent("9999").x);
     EXPECT_LE(graph->getSum()->GetRect().GetRight(), graph->GetClientSize().x);
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(graph), std::vector<wxString>{}) << "graph-display-stats-dialog";
     guitest::screenshot(graph, "graph-display-stats-dialog");
     graph->Destroy();
 }
@@ -611,6 +614,7 @@ TEST_F(GraphsOnHands, CashPerHandAndTournamentPrizeGraphs)
         g->getSeries(2).points.access(hands - 1).value + g->getSeries(3).points.access(hands - 1).value;
     EXPECT_NEAR(total, split, 0.005);
     EXPECT_FALSE(g->getInfo().empty()) << "the information box is filled";
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(m_frame), std::vector<wxString>{}) << "graphs-cash-per-hand";
     EXPECT_TRUE(guitest::screenshot(m_frame, "graphs-cash-per-hand"));
 
     // The expanded window shows the same graph under the title without markup.
@@ -624,6 +628,7 @@ TEST_F(GraphsOnHands, CashPerHandAndTournamentPrizeGraphs)
     EXPECT_EQ(expanded->GetTitle().Find("<*"), wxNOT_FOUND);
     expanded->Raise();
     pumpUntil([] { return false; }, 500);
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(expanded), std::vector<wxString>{}) << "graphs-expanded";
     EXPECT_TRUE(guitest::screenshot(expanded, "graphs-expanded"));
     // Hidden first: a destroyed window stays on the screen until idle time.
     expanded->Hide();
@@ -658,6 +663,7 @@ TEST_F(GraphsOnHands, CashPerHandAndTournamentPrizeGraphs)
     }
     m_frame->Raise();
     pumpUntil([] { return false; }, 500);
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(m_frame), std::vector<wxString>{}) << "graphs-tournament-prizes";
     EXPECT_TRUE(guitest::screenshot(m_frame, "graphs-tournament-prizes"));
 }
 
@@ -783,6 +789,7 @@ TEST_F(GraphsOnHands, TheMoneyLineNeverAddsCurrenciesWithoutARate)
             EXPECT_NEAR(end(0), end(1) + end(2), 0.005);
         }
         if (std::string(c.name) == "no rates") {
+            EXPECT_EQ(guitest::cutTexts<ReportCtrl>(m_frame), std::vector<wxString>{}) << "graphs-cash-per-currency";
             EXPECT_TRUE(guitest::screenshot(m_frame, "graphs-cash-per-currency"));
         }
         closeTab();
@@ -872,6 +879,7 @@ TEST_F(GraphsOnHands, ThePrizeLineNeverAddsCurrenciesWithoutARate)
             EXPECT_NEAR(line.points.access(c.points - 1).value, c.lines[size_t(l)].end, 0.005) << line.desc;
         }
         if (std::string(c.name) == "prizes over the hands") {
+            EXPECT_EQ(guitest::cutTexts<ReportCtrl>(m_frame), std::vector<wxString>{}) << "graphs-tournament-prizes-per-currency";
             EXPECT_TRUE(guitest::screenshot(m_frame, "graphs-tournament-prizes-per-currency"));
         }
         closeTab();

@@ -27,6 +27,7 @@
 #include "Import/ImportManual.h"
 #include "Sites/SiteRegistration.h"
 #include "Statistics/StatManager.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -61,6 +62,7 @@ void dialogShot(wxDialog& dialog, const wxString& name)
     dialog.Show();
     dialog.Raise();
     pumpUntil([] { return false; }, 400);
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(&dialog), std::vector<wxString>{}) << name;
     windowShot(&dialog, name);
     dialog.Hide();
 }
@@ -538,6 +540,9 @@ TEST_F(ReportBuilder, ReportsRunForAllPlayersOrTheSelectedOneAsTheDatabaseSays)
     for (int r = 0; r < grid->getRowCount(); ++r)
         EXPECT_EQ(number(grid->getDataIndex(r, hands)), number(expected[grid->getDataIndex(r, player)]))
             << grid->getDataIndex(r, player);
+    // Every text reads whole (the grids' columns are the statistics a user
+    // chose: as many as he likes, they scroll).
+    EXPECT_EQ(guitest::cutLabels(m_frame), std::vector<wxString>{}) << "stats-reports-all-players";
     windowShot(m_frame, "stats-reports-all-players");
 
     // Restricted to the active player: his row only; without a player the

@@ -32,6 +32,7 @@
 
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/statbox.h>
 #include <wx/image.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -229,6 +230,20 @@ TEST_F(StatsWindow, HoldemCashListsThePlayersAndTheGenericTabEqualsDirectSql)
     wxWindow* refresh = cash->FindWindow(WindowStatsTab::ID_REFRESH);
     ASSERT_NE(refresh, nullptr);
     EXPECT_LE(refresh->GetRect().GetRight(), cash->GetClientSize().x);
+    // ... and inside the bar's box, with as much room to their right as
+    // "Find:" has to its left (Refresh covered the box's line).
+    wxWindow* bar = nullptr;
+    wxWindow* findLabel = nullptr;
+    for (wxWindow* child : cash->GetChildren()) {
+        if (dynamic_cast<wxStaticBox*>(child) && !bar)
+            bar = child;
+        if (auto* label = dynamic_cast<wxStaticText*>(child); label && label->GetLabel() == "Find:")
+            findLabel = label;
+    }
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(findLabel, nullptr);
+    EXPECT_GE(bar->GetRect().GetRight() - refresh->GetRect().GetRight(), findLabel->GetPosition().x - bar->GetPosition().x)
+        << "the box ends at " << bar->GetRect().GetRight() << ", Refresh at " << refresh->GetRect().GetRight();
     EXPECT_TRUE(guitest::screenshot(m_frame, "stats-holdem-cash-1020"));
     m_frame->SetSize(1100, 700);
 

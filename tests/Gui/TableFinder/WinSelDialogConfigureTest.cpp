@@ -17,6 +17,7 @@
 #include "Sites/SiteRegistration.h"
 #include "TableFinder/SelectionRuleFile.h"
 #include "TableFinder/WindowSelectionOptions.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -589,16 +590,20 @@ TEST_F(SeatwiseConfig, PagesOnScreen)
 {
     Dialog* dialog = open();
     dialog->Raise();
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(dialog), std::vector<wxString>{}) << "seatwise-config-general";
     EXPECT_TRUE(guitest::screenshot(dialog, "seatwise-config-general"));
     visit(dialog, 1);
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(dialog), std::vector<wxString>{}) << "seatwise-config-scoring";
     EXPECT_TRUE(guitest::screenshot(dialog, "seatwise-config-scoring"));
     visit(dialog, 2);
     dialog->m_advFilter->m_lstFilter->setActiveRow(0);
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(dialog), std::vector<wxString>{}) << "seatwise-config-filters";
     EXPECT_TRUE(guitest::screenshot(dialog, "seatwise-config-filters"));
     cancel(dialog);
     auto* edit = new WinSelDialogConfigureEdit(nullptr, "PokerStars", "/opt/Stars/PokerStars.exe");
     edit->Show();
     wxTheApp->Yield(true);
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(edit), std::vector<wxString>{}) << "seatwise-config-entry";
     EXPECT_TRUE(guitest::screenshot(edit, "seatwise-config-entry"));
     edit->Destroy();
 }

@@ -314,6 +314,8 @@ TEST_F(SeatwiseTab, AFilledTabListsTheTablesWithTheSeatedPlayersStatistics)
     book->SetSelection(book->GetPageIndex(tab));
     guitest::pumpUntil([&] { return tab->IsShownOnScreen(); }, 3000);
     guitest::pumpUntil([] { return false; }, 800);
+    // (The tables' columns are the statistics the user chose: they scroll.)
+    EXPECT_EQ(guitest::cutLabels(main), std::vector<wxString>{}) << "seatwise-tab-filled";
     EXPECT_TRUE(guitest::screenshot(main, "seatwise-tab-filled"));
 
     // Hiding the tables without statistics fills the list again from the
@@ -363,6 +365,8 @@ TEST_F(SeatwiseTab, AFilledTabListsTheTablesWithTheSeatedPlayersStatistics)
     EXPECT_TRUE(guitest::pumpUntil([&] { return tab->m_txtStatus->GetValue() == "Population complete."; }, 30000))
         << tab->m_txtStatus->GetValue();
     guitest::pumpUntil([] { return false; }, 500);
+    // (The tables' columns are the statistics the user chose: they scroll.)
+    EXPECT_EQ(guitest::cutLabels(main), std::vector<wxString>{}) << "seatwise-tab-buddies";
     EXPECT_TRUE(guitest::screenshot(main, "seatwise-tab-buddies"));
     tab->mnuTblBuddy(menu);
     EXPECT_EQ(Players::inst()->isBuddy(player, 100), wasBuddy);

@@ -22,6 +22,7 @@
 #include "Import/DatabaseVariables.h"
 #include "Import/ImportManual.h"
 #include "Tournaments/CurrencyManager.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -190,6 +191,7 @@ TEST_F(LimitAdjustDialog, PreviewFollowsTheControls)
     EXPECT_EQ("", holdem->getExisting()->GetValue());
     EXPECT_EQ("$0.02/$0.04 (2 max)", holdem->getPreview()->GetValue());
     sessionsOf(holdem);
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(dialog), std::vector<wxString>{}) << "limit-adjust";
     EXPECT_TRUE(guitest::screenshot(dialog, "limit-adjust"));
     EXPECT_TRUE(m_boxes.boxes.empty());
 }

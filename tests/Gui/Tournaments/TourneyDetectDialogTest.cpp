@@ -15,6 +15,7 @@
 #include "Gui/Tournaments/HOWindowDialogTourneyResults.h"
 #include "Gui/Tournaments/WindowDialogTourneyDetectProgress.h"
 #include "Tournaments/TourneyDetectWorker.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -129,6 +130,7 @@ TEST_F(TourneyDetectDialog, DetectsEveryTournamentAndStoresTheSettings)
     EXPECT_EQ(wxString::Format("%d", static_cast<int>(lines.size()) - detected), dialog->getUnknownText()->GetLabel());
     // The detected table types were stored.
     EXPECT_EQ(detected, number("SELECT count(*) FROM tourney_holdem_summary WHERE id_table_type > 0"));
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(dialog), std::vector<wxString>{}) << "tourney-auto-detect";
     EXPECT_TRUE(guitest::screenshot(dialog, "tourney-auto-detect"));
 
     // A second run counts on from the first.

@@ -20,6 +20,7 @@
 #include "Import/ImportManual.h"
 #include "Tournaments/TourneyDetect.h"
 #include "Query/FilterManager.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -163,6 +164,7 @@ TEST_F(TourneyResults, SelectionFillsTheFieldsAndTheUsersRow)
                           30000));
     EXPECT_EQ(number("SELECT count(*) FROM tourney_holdem_hand_summary WHERE id_tourney = " + mine),
               grid(editor->getHands())->getRowCount());
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(editor), std::vector<wxString>{}) << "tourney-results-editor";
     EXPECT_TRUE(guitest::screenshot(editor, "tourney-results-editor"));
 
     // Two rows: the multiple-selection state.

@@ -23,6 +23,7 @@
 #include "Sites/PokerStars/PokerStarsOptions.h"
 #include "Sites/SiteInterface.h"
 #include "Sites/SiteRegistration.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 
 #include <wx/aui/auibook.h>
 #include <wx/button.h>
@@ -212,6 +213,7 @@ protected:
         m_wizard->Refresh();
         m_wizard->Update();
         guitest::pumpUntil([] { return false; }, 800);
+        EXPECT_EQ(guitest::cutTexts<ReportCtrl>(m_wizard), std::vector<wxString>{}) << name;
         EXPECT_TRUE(guitest::screenshot(m_wizard, name));
         m_main->Show();
     }
