@@ -627,7 +627,10 @@ private:
 
     // Cash sessions by table name, player name and their times as the file
     // writes them; of several tables or players of a name the last row
-    // read stands, as a scan reads them.
+    // read stands, as a scan reads them. The table and the player are found
+    // once per name, not once per note: joined per note, the server takes
+    // them for a handful of rows and loops over every session of the batch's
+    // players for each note.
     bool sessions(const wxString& game, wxString& error)
     {
         std::vector<wxString> keys;
@@ -642,10 +645,12 @@ private:
         const wxString g = game.Lower();
         return eachBatch(
             m_c, keys, "WITH v(k, table_name, player_name, site) AS ",
-            " , t AS (SELECT DISTINCT ON (v.k) v.k, tb.id_table FROM v JOIN " + g + "_table tb ON tb.table_name = "
-            "v.table_name ORDER BY v.k, tb.ctid DESC), p AS (SELECT DISTINCT ON (v.k) v.k, pl.id_player FROM v JOIN "
-            "player pl ON pl.player_name = v.player_name AND pl.id_site = v.site ORDER BY v.k, pl.ctid DESC) "
-            "SELECT v.k, s.id_session, s.date_start, s.date_end FROM v JOIN t ON t.k = v.k JOIN p ON p.k = v.k JOIN " +
+            " , t AS (SELECT DISTINCT ON (tb.table_name) tb.table_name, tb.id_table FROM " + g + "_table tb WHERE "
+            "tb.table_name IN (SELECT table_name FROM v) ORDER BY tb.table_name, tb.ctid DESC), p AS (SELECT "
+            "DISTINCT ON (pl.player_name, pl.id_site) pl.player_name, pl.id_site, pl.id_player FROM player pl WHERE "
+            "(pl.player_name, pl.id_site) IN (SELECT player_name, site FROM v) ORDER BY pl.player_name, pl.id_site, "
+            "pl.ctid DESC) SELECT v.k, s.id_session, s.date_start, s.date_end FROM v JOIN t ON t.table_name = "
+            "v.table_name JOIN p ON p.player_name = v.player_name AND p.id_site = v.site JOIN " +
             g + "_table_session_summary s ON s.id_table = t.id_table AND s.id_site = v.site AND s.id_player = "
             "p.id_player WHERE t.id_table >= 0 AND p.id_player >= 0 ORDER BY v.k, s.ctid",
             [&](ResultSet& row) {
