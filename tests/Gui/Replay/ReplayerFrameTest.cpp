@@ -450,6 +450,8 @@ class ReplayerHud : public ReplayerNotes
 // leaves when the HUD is switched off and when the frame closes.
 TEST_F(ReplayerHud, TheHudDriverTracksTheReplayedHandUntilSwitchedOffAndClosed)
 {
+    // The driver's log, for a failure to say what the driver did.
+    dbtest::LogCapture log;
     vltest::HudPeer peer;
     HudIpcInterface link(peer.settings());
     HudIpcInterface::setForTests(&link);
@@ -500,7 +502,7 @@ TEST_F(ReplayerHud, TheHudDriverTracksTheReplayedHandUntilSwitchedOffAndClosed)
         wxString::Format("Replayer: Olga %p|%d", static_cast<wxWindow*>(frame), xid).utf8_string();
     // Shown: the table is found over the frame and its overlay made.
     ASSERT_TRUE(pumpUntil([&] { return replayerTables() == std::vector<std::string>{expected}; }, 10000))
-        << ::testing::PrintToString(replayerTables());
+        << ::testing::PrintToString(replayerTables()) << "\n" << log.text();
     EXPECT_TRUE(pumpUntil([&] { return newLines(xid) == 1; }, 10000)) << peer.received();
 
     auto* showHud = wxDynamicCast(frame->FindWindow(1019), wxCheckBox);
