@@ -159,6 +159,23 @@ unsigned long xWindowOf(wxWindow* window)
     return native ? windowXid(native) : 0;
 }
 
+// Has the display server take every request the toolkit has made so far.
+// The HUD driver asks for the frame's window on a connection of its own, and
+// there the window is unknown until its creation has reached the server: a
+// table whose window the driver found unknown is not looked for again.
+void syncDisplay()
+{
+    using DefaultDisplay = void* (*)();
+    using Sync = void (*)(void*);
+    static const auto defaultDisplay =
+        reinterpret_cast<DefaultDisplay>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+    static const auto sync = reinterpret_cast<Sync>(dlsym(RTLD_DEFAULT, "gdk_display_sync"));
+    if (!defaultDisplay || !sync || !wxIsMainThread())
+        return;
+    if (void* display = defaultDisplay())
+        sync(display);
+}
+
 // The ten seats in table-picture coordinates: the name tag's top-left
 // corner, the chip stack's anchor and alignment, the dealer button's and
 // the folded cards' top-left corners.
@@ -271,6 +288,7 @@ void WindowFrameReplayer::hudProcessHand(const HandHistoryDatabase::hand_info& h
         return;
     }
     m_hudHandWaits = false;
+    syncDisplay();
     ReplayEngine::hudProcessHand(hand);
 }
 
@@ -279,6 +297,7 @@ void WindowFrameReplayer::giveWaitingHudHand()
     if (!m_hudHandWaits)
         return;
     m_hudHandWaits = false;
+    syncDisplay();
     ReplayEngine::hudProcessHand(m_waitingHudHand);
 }
 
