@@ -331,6 +331,31 @@ double putInByActions(sv game, sv player)
     return total + street;
 }
 
+// Whether a game holds an action that the converter does not know for its
+// round and that moves money (its type then in type): the text would leave
+// its money out. Known: the posts (1 small blind, 2 big blind, 15 ante) in round 0,
+// the play (0 fold, 3 call, 4 check, 5 bet, 6 raise, 7 all-in, 23 raise to)
+// in rounds 1 to 4, and in any round 8 and 9, which the client writes for a
+// player sitting out or coming back (with no money).
+bool unknownMoneyAction(sv game, sv& type)
+{
+    static const sv posts[] = {"1", "2", "15", "8", "9"};
+    static const sv play[] = {"0", "3", "4", "5", "6", "7", "23", "8", "9"};
+    for (int n = 0; n <= 4; ++n) {
+        std::vector<sv> actions;
+        xmlsite::elements(roundText(game, n), actions, "action", "/>");
+        for (sv action : actions) {
+            type = attribute(action, "type");
+            const sv sum = attribute(action, "sum");
+            const bool known = n == 0 ? std::find(std::begin(posts), std::end(posts), type) != std::end(posts)
+                                      : std::find(std::begin(play), std::end(play), type) != std::end(play);
+            if (!known && sum != "DP" && xmlsite::holdsMoney(sum))
+                return true;
+        }
+    }
+    return false;
+}
+
 // Every action's sum of a player added up, as the client adds them for the
 // player's bet.
 double sumOfActions(sv game, sv player)
@@ -790,6 +815,12 @@ void iPokerHandHistoryFeeder::convertGame(sv game, Session& session, const wxDat
         reportSkippedHand("Game #" + wx(code) + " has fewer than two players");
         return;
     }
+    sv unknown;
+    if (unknownMoneyAction(game, unknown)) {
+        reportSkippedHand("Game #" + wx(code) + " holds an action of a kind the converter does not know (type " +
+                          wx(xmlsite::quoted(unknown)) + ")");
+        return;
+    }
 
     // Double Up tables carry the player count of the first game seen there.
     if (contains(text, "Double Up,")) {
@@ -845,7 +876,8 @@ void iPokerHandHistoryFeeder::convertGame(sv game, Session& session, const wxDat
             const sv player = attribute(action, "player");
             const auto amount = [&] { return money(amountOf(sum), session); };
             std::string what;
-            switch (wholeNumber(attribute(action, "type"), 0)) {
+            // A type that is no number is no fold.
+            switch (wholeNumber(attribute(action, "type"), -1)) {
             case 0:
                 what = "Fold";
                 ++folds;
