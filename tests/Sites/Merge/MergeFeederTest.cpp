@@ -472,8 +472,8 @@ TEST(MergeFeeder, CrookedSeatNumbersStayInsideTheSlots)
     for (const char* seat : {"99", "-1", "", "x", "2147483648"}) {
         for (int dealer : {0, -2147483647 - 1, 2147483647, -12}) {
             const std::string one =
-                game("987-1", std::string("0:Ann:$10;") + seat + ":Bob:$20;2:Cy:$5",
-                     round("BLINDS", event("SMALL_BLIND", seat, "$0.25") + event("BIG_BLIND", "2", "$0.50")) +
+                game("987-1", std::string("0:Ann:$10;") + seat + ":Bob:$20;3:Cy:$5",
+                     round("BLINDS", event("SMALL_BLIND", seat, "$0.25") + event("BIG_BLIND", "3", "$0.50")) +
                          round("PREFLOP", event("CALL", "12345", "$0.25") + event("FOLD", seat)) +
                          round("END_OF_GAME", winner(seat, "$1") + winner("-7", "$1")),
                      dealer);
