@@ -127,23 +127,27 @@ void parseActions(sv text, std::vector<ActionInfo>& list, sv tag, sv endMarker, 
                          [](const ActionInfo& a, const ActionInfo& b) { return a.position < b.position; });
 }
 
-// The name of the first element of a hand that the converter does not know
-// and that carries an amount other than nothing, or "": such an element
-// moves money that the text would leave out. The
-// elements known and passed over on purpose: XBLIND (a blind not posted),
-// CHAT, SWEEP (the pot gathered, the rake in it) and XSHOW (cards not
-// shown).
+// Elements of the play passed over on purpose: CHAT, SWEEP (the pot
+// gathered, the rake in it) and XSHOW (cards not shown).
+bool passedOver(sv name)
+{
+    return name == "CHAT" || name == "SWEEP" || name == "XSHOW";
+}
+
+// The name of the first element of a hand's text up to its hole cards that
+// the converter does not know and that carries an amount other than
+// nothing, or "": such an element moves money that the text would leave
+// out (XBLIND, a blind not posted, is known).
 sv unknownMoneyElement(sv hand)
 {
-    static const sv known[] = {"HAND", "SEAT", "DEALER", "ANTE", "BLIND", "XBLIND", "HOLE", "BET", "FOLD", "PUSH",
-                               "COMMUNITY", "SHOW", "MUCK", "WIN", "CHAT", "SWEEP", "XSHOW"};
+    static const sv known[] = {"HAND", "SEAT", "DEALER", "ANTE", "BLIND", "XBLIND", "HOLE"};
     for (size_t at = hand.find('<'); at != sv::npos; at = hand.find('<', at + 1)) {
         const sv rest = hand.substr(at + 1);
         if (rest.empty() || rest[0] == '/')
             continue;
         const size_t nameEnd = std::min(rest.find_first_of(" \t\r\n/>"), rest.size());
         const sv name = rest.substr(0, nameEnd);
-        if (std::find(std::begin(known), std::end(known), name) != std::end(known))
+        if (std::find(std::begin(known), std::end(known), name) != std::end(known) || passedOver(name))
             continue;
         if (xmlsite::holdsMoney(attribute(hand.substr(at, hand.find('>', at) - at), "amount")))
             return name;
@@ -218,6 +222,11 @@ void EverestHandHistoryFeeder::drop(sv handNo, sv reason)
     // The import counts it as a hand not stored, with this reason.
     reportSkippedHand(text);
     m_dropped.push_back(std::move(entry));
+}
+
+void EverestHandHistoryFeeder::dropUnknown(sv handNo, sv name)
+{
+    drop(handNo, "an element of a kind the converter does not know: " + xmlsite::quoted(name));
 }
 
 void EverestHandHistoryFeeder::readSession(sv head)
@@ -352,11 +361,6 @@ bool EverestHandHistoryFeeder::convertHand(sv hand, std::string& out)
 {
     const sv tag = hand.substr(0, hand.find('>'));
     const sv handNo = attribute(tag, "id");
-    const sv unknown = unknownMoneyElement(hand);
-    if (!unknown.empty()) {
-        drop(handNo, "an element of a kind the converter does not know: " + xmlsite::quoted(unknown));
-        return false;
-    }
     // Set by any position outside the seat tables; the hand is then dropped.
     bool outside = false;
     const std::string currency = m_currency.empty() ? std::string("$") : m_currency;
@@ -439,6 +443,13 @@ bool EverestHandHistoryFeeder::convertHand(sv hand, std::string& out)
     const size_t lastHole = hand.rfind("</HOLE>");
     if (holeFrom == sv::npos || lastHole == sv::npos || lastHole < holeFrom) {
         drop(handNo, "no HOLE");
+        return false;
+    }
+    // Before the blinds are read: one of them damaged would make the next
+    // one stand in for it.
+    const sv unknown = unknownMoneyElement(hand.substr(0, lastHole));
+    if (!unknown.empty()) {
+        dropUnknown(handNo, unknown);
         return false;
     }
     const sv blinds = span(hand, "<BLIND ", "<HOLE");
@@ -595,6 +606,9 @@ bool EverestHandHistoryFeeder::convertHand(sv hand, std::string& out)
             text += player + " collects " + money(wholeNumber(attribute(element, "amount"))) + "\n";
             ++winners;
             street = -1;
+        } else if (!passedOver(name.substr(1)) && xmlsite::holdsMoney(attribute(element, "amount"))) {
+            dropUnknown(handNo, name.substr(1));
+            return false;
         }
     }
     if (outside) {

@@ -331,29 +331,14 @@ double putInByActions(sv game, sv player)
     return total + street;
 }
 
-// Whether a game holds an action that the converter does not know for its
-// round and that moves money (its type then in type): the text would leave
-// its money out. Known: the posts (1 small blind, 2 big blind, 15 ante) in round 0,
-// the play (0 fold, 3 call, 4 check, 5 bet, 6 raise, 7 all-in, 23 raise to)
-// in rounds 1 to 4, and in any round 8 and 9, which the client writes for a
-// player sitting out or coming back (with no money).
-bool unknownMoneyAction(sv game, sv& type)
+// Whether an action that the converter has no line for moves money: the
+// text would leave it out. Types 8 and 9, which the client writes for a
+// player sitting out or coming back, are passed over on purpose.
+bool unknownMovesMoney(sv action)
 {
-    static const sv posts[] = {"1", "2", "15", "8", "9"};
-    static const sv play[] = {"0", "3", "4", "5", "6", "7", "23", "8", "9"};
-    for (int n = 0; n <= 4; ++n) {
-        std::vector<sv> actions;
-        xmlsite::elements(roundText(game, n), actions, "action", "/>");
-        for (sv action : actions) {
-            type = attribute(action, "type");
-            const sv sum = attribute(action, "sum");
-            const bool known = n == 0 ? std::find(std::begin(posts), std::end(posts), type) != std::end(posts)
-                                      : std::find(std::begin(play), std::end(play), type) != std::end(play);
-            if (!known && sum != "DP" && xmlsite::holdsMoney(sum))
-                return true;
-        }
-    }
-    return false;
+    const sv type = attribute(action, "type");
+    const sv sum = attribute(action, "sum");
+    return type != "8" && type != "9" && sum != "DP" && xmlsite::holdsMoney(sum);
 }
 
 // Every action's sum of a player added up, as the client adds them for the
@@ -815,12 +800,10 @@ void iPokerHandHistoryFeeder::convertGame(sv game, Session& session, const wxDat
         reportSkippedHand("Game #" + wx(code) + " has fewer than two players");
         return;
     }
-    sv unknown;
-    if (unknownMoneyAction(game, unknown)) {
+    const auto refuseUnknown = [&](sv action) {
         reportSkippedHand("Game #" + wx(code) + " holds an action of a kind the converter does not know (type " +
-                          wx(xmlsite::quoted(unknown)) + ")");
-        return;
-    }
+                          wx(xmlsite::quoted(attribute(action, "type"))) + ")");
+    };
 
     // Double Up tables carry the player count of the first game seen there.
     if (contains(text, "Double Up,")) {
@@ -835,6 +818,10 @@ void iPokerHandHistoryFeeder::convertGame(sv game, Session& session, const wxDat
     for (sv action : numbered(roundText(game, 0), "action", "/>")) {
         const sv type = attribute(action, "type");
         const char* kind = type == "1" ? "SB" : type == "2" ? "BB" : type == "15" ? "Ante" : nullptr;
+        if (kind == nullptr && unknownMovesMoney(action)) {
+            refuseUnknown(action);
+            return;
+        }
         if (kind == nullptr)
             continue;
         const double sum = amountOf(attribute(action, "sum"));
@@ -922,6 +909,10 @@ void iPokerHandHistoryFeeder::convertGame(sv game, Session& session, const wxDat
                 break;
             }
             default:
+                if (unknownMovesMoney(action)) {
+                    refuseUnknown(action);
+                    return;
+                }
                 break;
             }
             text += std::string(player) + ": " + what + "\n";
