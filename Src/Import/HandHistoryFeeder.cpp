@@ -446,15 +446,18 @@ wxString HandHistoryFeederText::readMore()
 wxString HandHistoryFeederText::readText()
 {
     wxString text = readMore();
-    // A zero byte is no character of a hand history (a client that crashed
-    // leaves them where it was writing, a damaged copy anywhere): it goes,
-    // so that the line it stood in reads as written.
-    if (text.find(wxUniChar(0)) != wxString::npos) {
-        std::wstring kept = text.ToStdWstring();
-        kept.erase(std::remove(kept.begin(), kept.end(), L'\0'), kept.end());
-        text = kept;
-    }
+    // The line a zero stood in reads as written.
+    dropZeros(text);
     return text;
+}
+
+void HandHistoryFeederText::dropZeros(wxString& text)
+{
+    if (text.find(wxUniChar(0)) == wxString::npos)
+        return;
+    std::wstring kept = text.ToStdWstring();
+    kept.erase(std::remove(kept.begin(), kept.end(), L'\0'), kept.end());
+    text = kept;
 }
 
 void HandHistoryFeederText::process(HandHistory& parser)

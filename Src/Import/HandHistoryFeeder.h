@@ -167,6 +167,11 @@ protected:
     // offsets of their own leave it to themselves.
     bool m_followRewrites = true;
 
+    // Leaves out the text's zero characters: no hand history holds one (a
+    // client that crashed leaves them where it was writing, a damaged copy
+    // anywhere).
+    static void dropZeros(wxString& text);
+
 private:
     // The next chunk of text (readMore) without its zero characters.
     wxString readText();

@@ -8,6 +8,7 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <cstring>
 
 XmlSiteFeeder::XmlSiteFeeder(std::initializer_list<std::string_view> marks) : m_marks(marks)
 {
@@ -19,6 +20,9 @@ bool XmlSiteFeeder::loadFile(wxString fileName, bool complete, wxString& error)
 {
     std::string head;
     m_xml = xmlsite::isXmlInput(fileName, m_marks, head, &m_utf16);
+    m_zeros = false;
+    m_checkedTo = 0;
+    m_dropped.clear();
     m_view.clear();
     m_viewFrom = -1;
     m_mappedAt = 0;
@@ -47,9 +51,13 @@ bool XmlSiteFeeder::sessionLength(wxFileOffset& length)
 {
     if (!sessionFileOpen())
         return false;
-    if (!m_utf16) {
+    if (!viewed()) {
         length = fileLength();
-        return true;
+        if (!zerosUpTo(length))
+            return true;
+        // Read through the view from now on: up to the first zero byte it
+        // has the offsets of the file, so what was taken up stays so.
+        m_zeros = true;
     }
     refreshView();
     length = static_cast<wxFileOffset>(m_view.size());
@@ -63,7 +71,7 @@ bool XmlSiteFeeder::sessionLengthFrom(long long offset, wxFileOffset& length)
 
 size_t XmlSiteFeeder::sessionRead(wxFileOffset from, char* into, size_t count)
 {
-    if (!m_utf16) {
+    if (!viewed()) {
         m_file.Seek(from);
         return count > 0 ? m_file.Read(into, count) : 0;
     }
@@ -76,7 +84,28 @@ size_t XmlSiteFeeder::sessionRead(wxFileOffset from, char* into, size_t count)
 
 void XmlSiteFeeder::sessionSeek(wxFileOffset at)
 {
-    m_file.Seek(m_utf16 ? fileOffset(at) : at);
+    m_file.Seek(viewed() ? fileOffset(at) : at);
+}
+
+bool XmlSiteFeeder::zerosUpTo(wxFileOffset length)
+{
+    // A file written anew shorter is checked from its start.
+    if (length < m_checkedTo)
+        m_checkedTo = 0;
+    const wxFileOffset at = m_file.Tell();
+    m_file.Seek(m_checkedTo);
+    std::string bytes(64 * 1024, '\0');
+    bool found = false;
+    while (!found && m_checkedTo < length) {
+        const size_t want = static_cast<size_t>(std::min<wxFileOffset>(bytes.size(), length - m_checkedTo));
+        const size_t got = m_file.Read(&bytes[0], want);
+        if (got == 0)
+            break;
+        found = std::memchr(bytes.data(), '\0', got) != nullptr;
+        m_checkedTo += static_cast<wxFileOffset>(got);
+    }
+    m_file.Seek(at);
+    return found;
 }
 
 void XmlSiteFeeder::refreshView()
@@ -88,11 +117,26 @@ void XmlSiteFeeder::refreshView()
     std::string bytes(length > 0 ? static_cast<size_t>(length) : 0, '\0');
     m_file.Seek(0);
     bytes.resize(bytes.empty() ? 0 : m_file.Read(&bytes[0], bytes.size()));
-    // Decoded without the mark; every other unit is kept, so that each
-    // character of the view stands for one or two units of the file.
-    const bool little = !HandHistoryFeederUTF16::isUTF16be(bytes);
-    m_view = HandHistoryFeederUTF16::fromUTF16(bytes.size() >= 2 ? bytes.substr(2) : std::string(), little, false)
-                 .utf8_string();
+    if (m_utf16) {
+        // Decoded without the mark; every other unit is kept, so that each
+        // character of the view stands for one or two units of the file.
+        const bool little = !HandHistoryFeederUTF16::isUTF16be(bytes);
+        m_view = HandHistoryFeederUTF16::fromUTF16(bytes.size() >= 2 ? bytes.substr(2) : std::string(), little, false)
+                     .utf8_string();
+    } else {
+        m_view = std::move(bytes);
+    }
+    // A zero character is one zero byte of the view (UTF-8 writes no other
+    // byte 0): each goes, its place kept for the file offsets.
+    m_dropped.clear();
+    size_t kept = 0;
+    for (size_t i = 0; i < m_view.size(); ++i) {
+        if (m_view[i] == '\0')
+            m_dropped.push_back(kept);
+        else
+            m_view[kept++] = m_view[i];
+    }
+    m_view.resize(kept);
     m_viewFrom = length;
     m_viewTime = modified;
     m_mappedAt = 0;
@@ -106,6 +150,11 @@ wxFileOffset XmlSiteFeeder::fileOffset(wxFileOffset at)
     if (at < 0 || static_cast<size_t>(at) >= m_view.size())
         return at < 0 ? 0 : m_viewFrom;
     const size_t to = static_cast<size_t>(at);
+    // The zeros left out before the character at the offset are read.
+    const wxFileOffset zeros =
+        static_cast<wxFileOffset>(std::upper_bound(m_dropped.begin(), m_dropped.end(), to) - m_dropped.begin());
+    if (!m_utf16)
+        return at + zeros;
     if (to < m_mappedAt) {
         m_mappedAt = 0;
         m_mappedTo = 2;
@@ -116,7 +165,7 @@ wxFileOffset XmlSiteFeeder::fileOffset(wxFileOffset at)
         if ((byte & 0xC0) != 0x80)
             m_mappedTo += byte >= 0xF0 ? 4 : 2;
     }
-    return m_mappedTo;
+    return m_mappedTo + 2 * zeros;
 }
 
 std::string XmlSiteFeeder::euroSign()

@@ -39,7 +39,9 @@ protected:
 
     // The session as the site's reading sees it: the file's bytes, or, for a
     // file that begins with a UTF-16 byte-order mark, its text as UTF-8
-    // without the mark. Offsets are of that view. The file's handle is left
+    // without the mark; zero bytes (characters) left out, so that a client's
+    // stray zero inside a tag or an attribute loses no element of the XML.
+    // Offsets are of that view. The file's handle is left
     // at the byte that stands for the view offset a reading stopped at, so
     // the text feeder finds the file read to its end exactly when the view
     // is (a UTF-16 file is read again as a whole once it has changed).
@@ -61,7 +63,13 @@ protected:
     static std::string poundSign();
 
 private:
-    // Decodes a UTF-16 file again when its length or time changed.
+    // Whether the session is read through a view made of the file (it is
+    // UTF-16, or holds zero bytes) rather than straight from it.
+    bool viewed() const { return m_utf16 || m_zeros; }
+    // Whether the bytes of an 8-bit session up to length, past those
+    // checked before, hold a zero byte.
+    bool zerosUpTo(wxFileOffset length);
+    // Makes the view again from the file when its length or time changed.
     void refreshView();
     // The file offset of the view's offset at.
     wxFileOffset fileOffset(wxFileOffset at);
@@ -71,6 +79,12 @@ private:
     // A UTF-16 session: its UTF-8 text, the file length and time it was
     // decoded from, and the last view offset mapped with its file offset.
     bool m_utf16 = false;
+    // An 8-bit session found to hold zero bytes, and how far it was checked.
+    bool m_zeros = false;
+    wxFileOffset m_checkedTo = 0;
+    // The view offsets before which a zero byte (UTF-16 unit) was left out,
+    // in order.
+    std::vector<size_t> m_dropped;
     std::string m_view;
     wxFileOffset m_viewFrom = -1;
     time_t m_viewTime = 0;

@@ -7,6 +7,7 @@
 
 #include <wx/log.h>
 
+#include <algorithm>
 #include <cctype>
 
 namespace xmlsite {
@@ -51,6 +52,31 @@ void elements(sv text, std::vector<sv>& items, sv name, sv endMarker)
         items.push_back(text.substr(start, end - start));
         at = end;
     }
+}
+
+bool holdsMoney(sv amount)
+{
+    return amount.find_first_of("123456789") != sv::npos;
+}
+
+std::string quoted(sv text)
+{
+    const size_t kLongest = 60;
+    std::string out = "\"";
+    for (size_t i = 0; i < text.size() && i < kLongest; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F || c == '"' || c == '\\') {
+            static const char hex[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (text.size() > kLongest)
+        out += "...";
+    return out + "\"";
 }
 
 wxString decoded(sv bytes)
@@ -101,7 +127,9 @@ bool isXmlInput(const wxString& fileName, const std::vector<sv>& marks, std::str
     const bool wide = HandHistoryFeederUTF16::isUTF16le(head) || HandHistoryFeederUTF16::isUTF16be(head);
     if (wide)
         head = HandHistoryFeederUTF16::headText(head).utf8_string();
-    else if (head.size() > 500)
+    // A zero byte is no character of the file's text: its readers drop it.
+    head.erase(std::remove(head.begin(), head.end(), '\0'), head.end());
+    if (!wide && head.size() > 500)
         head.resize(500);
     if (utf16)
         *utf16 = wide;

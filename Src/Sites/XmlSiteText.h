@@ -31,6 +31,15 @@ std::string_view between(std::string_view text, std::string_view open, std::stri
 void elements(std::string_view text, std::vector<std::string_view>& items, std::string_view name,
               std::string_view endMarker);
 
+// Whether an amount as a client writes it ("5.56", "$0", "1,50 EUR") is
+// other than nothing: it holds a digit other than 0.
+bool holdsMoney(std::string_view amount);
+
+// A text of the file as a message shows it: in double quotes, its bytes
+// below 0x20, 0x7F and the quote and backslash written as \xNN, and cut
+// after 60 bytes (with "..."); other bytes as they are.
+std::string quoted(std::string_view text);
+
 // Appends the parts to a text one after the other, without making a text
 // of them first (the converters write every line so).
 template <class... Parts>
@@ -48,7 +57,8 @@ wxString decoded(std::string_view bytes);
 // its first 500 bytes hold one of the marks. head receives those bytes; a
 // file that begins with a UTF-16 byte-order mark (a session re-saved by an
 // editor) is judged by its first 500 characters instead, which head then
-// receives as UTF-8 without the mark, and utf16 (when given) is set.
+// receives as UTF-8 without the mark, and utf16 (when given) is set. Zero
+// bytes (characters) are left out of head, as the readers leave them out.
 bool isXmlInput(const wxString& fileName, std::initializer_list<std::string_view> marks, std::string& head,
                 bool* utf16 = nullptr);
 bool isXmlInput(const wxString& fileName, const std::vector<std::string_view>& marks, std::string& head,

@@ -375,6 +375,15 @@ bool BossHandHistoryFeeder::convertHand(sv hand, std::string& out, std::string* 
                 text += "*** TURN *** [" + joined(cards, 0, 3) + "] [" + cards[3] + "]\r\n";
             else if (cards.size() == 5)
                 text += "*** RIVER *** [" + joined(cards, 0, 4) + "] [" + cards[4] + "]\r\n";
+        } else if (xmlsite::holdsMoney(attribute(action, "VALUE"))) {
+            // An action of a kind not known that moves money: written
+            // without it, the hand would be stored with its money wrong.
+            const std::string message =
+                "Action of a kind the converter does not know (TYPE " + xmlsite::quoted(type) + ") in XML for hand #";
+            logError(message, handNo, false);
+            if (why)
+                *why = message + std::string(handNo);
+            return false;
         }
     }
 

@@ -449,6 +449,11 @@ wxString actionText(long flags, double amount, const wxString& symbol)
         return wxS(": posts a straddle ") + money;
     if (flags & 0x200000)
         return wxS(": waits for the big blind");
+    // An action of a kind not known that moves money: written without it,
+    // the hand would be stored with its money wrong.
+    if (std::fabs(amount) > 0.001)
+        throw Refusal{wxString::Format("Action of a kind the converter does not know (flags %ld) with an amount",
+                                       flags)};
     return wxString::Format(wxS(": %ld "), flags) + money;
 }
 

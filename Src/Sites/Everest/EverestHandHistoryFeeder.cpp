@@ -92,6 +92,20 @@ sv content(sv element)
     return close == sv::npos ? element.substr(open + 1) : element.substr(open + 1, close - open - 1);
 }
 
+// The seat position of an element as its "position" attribute reads: 0 to 9
+// (a missing one reads 0), the index of the hand's ten-entry tables. Any
+// other value reads 0 and sets outside, and the hand is dropped.
+int positionOf(sv element, bool& outside)
+{
+    const sv value = attribute(element, "position");
+    if (value.empty())
+        return 0;
+    if (value.size() == 1 && value[0] >= '0' && value[0] <= '9')
+        return value[0] - '0';
+    outside = true;
+    return 0;
+}
+
 struct ActionInfo
 {
     int position = 0;
@@ -101,35 +115,44 @@ struct ActionInfo
 // The elements named tag (from "<" + tag up to the next end marker), in
 // document order or, when sorted, by seat position (equal positions keep
 // their document order).
-void parseActions(sv text, std::vector<ActionInfo>& list, sv tag, sv endMarker, bool sorted)
+void parseActions(sv text, std::vector<ActionInfo>& list, sv tag, sv endMarker, bool sorted, bool& outside)
 {
     list.clear();
     std::vector<sv> items;
     xmlsite::elements(text, items, tag, endMarker);
     for (sv item : items)
-        list.push_back({static_cast<int>(wholeNumber(attribute(item, "position"))), item});
+        list.push_back({positionOf(item, outside), item});
     if (sorted)
         std::stable_sort(list.begin(), list.end(),
                          [](const ActionInfo& a, const ActionInfo& b) { return a.position < b.position; });
 }
 
-// Whether every "position" attribute of a hand is a seat position 0 to 9
-// (or missing, which reads 0): the hand's tables have ten entries.
-bool positionsInRange(sv hand)
+// Elements of the play passed over on purpose: CHAT, SWEEP (the pot
+// gathered, the rake in it) and XSHOW (cards not shown).
+bool passedOver(sv name)
 {
-    const sv key = "position=\"";
-    for (size_t at = hand.find(key); at != sv::npos; at = hand.find(key, at + 1)) {
-        if (at > 0 && !isSpace(hand[at - 1]))
+    return name == "CHAT" || name == "SWEEP" || name == "XSHOW";
+}
+
+// The name of the first element of a hand's text up to its hole cards that
+// the converter does not know and that carries an amount other than
+// nothing, or "": such an element moves money that the text would leave
+// out (XBLIND, a blind not posted, is known).
+sv unknownMoneyElement(sv hand)
+{
+    static const sv known[] = {"HAND", "SEAT", "DEALER", "ANTE", "BLIND", "XBLIND", "HOLE"};
+    for (size_t at = hand.find('<'); at != sv::npos; at = hand.find('<', at + 1)) {
+        const sv rest = hand.substr(at + 1);
+        if (rest.empty() || rest[0] == '/')
             continue;
-        const size_t from = at + key.size();
-        const size_t to = hand.find('"', from);
-        const sv value = hand.substr(from, to == sv::npos ? sv::npos : to - from);
-        if (value.empty())
+        const size_t nameEnd = std::min(rest.find_first_of(" \t\r\n/>"), rest.size());
+        const sv name = rest.substr(0, nameEnd);
+        if (std::find(std::begin(known), std::end(known), name) != std::end(known) || passedOver(name))
             continue;
-        if (!allDigits(value) || value.size() > 1)
-            return false;
+        if (xmlsite::holdsMoney(attribute(hand.substr(at, hand.find('>', at) - at), "amount")))
+            return name;
     }
-    return true;
+    return sv();
 }
 
 // Cards as the text form writes them: "," dropped, a ten as "T".
@@ -199,6 +222,11 @@ void EverestHandHistoryFeeder::drop(sv handNo, sv reason)
     // The import counts it as a hand not stored, with this reason.
     reportSkippedHand(text);
     m_dropped.push_back(std::move(entry));
+}
+
+void EverestHandHistoryFeeder::dropUnknown(sv handNo, sv name)
+{
+    drop(handNo, "an element of a kind the converter does not know: " + xmlsite::quoted(name));
 }
 
 void EverestHandHistoryFeeder::readSession(sv head)
@@ -275,7 +303,9 @@ size_t EverestHandHistoryFeeder::convertData(sv data, bool finished, std::string
     size_t at = firstHand;
     for (;;) {
         size_t start = data.find(kHandStart, at);
-        const size_t end = data.find(kHandEnd, at);
+        // A hand's end comes after its start: a stray end tag before it is
+        // part of the gap, not of the hand.
+        const size_t end = data.find(kHandEnd, start == sv::npos ? at : start);
         size_t gapTaken = 0;
         if (at != firstHand)
             gapTaken = appendResults(data.substr(at, start == sv::npos ? sv::npos : start - at), out);
@@ -331,10 +361,8 @@ bool EverestHandHistoryFeeder::convertHand(sv hand, std::string& out)
 {
     const sv tag = hand.substr(0, hand.find('>'));
     const sv handNo = attribute(tag, "id");
-    if (!positionsInRange(hand)) {
-        drop(handNo, "a seat position outside 0 to 9");
-        return false;
-    }
+    // Set by any position outside the seat tables; the hand is then dropped.
+    bool outside = false;
     const std::string currency = m_currency.empty() ? std::string("$") : m_currency;
     HandState st;
     std::string& text = st.text;
@@ -393,20 +421,20 @@ bool EverestHandHistoryFeeder::convertHand(sv hand, std::string& out)
         if (close == sv::npos)
             break;
         const sv seat = seats.substr(open, close - open);
-        const int position = static_cast<int>(wholeNumber(attribute(seat, "position")));
+        const int position = positionOf(seat, outside);
         st.seatName[position] = std::string(attribute(seat, "name"));
         text += "Seat " + std::to_string(position + 1) + ": " + st.seatName[position] + " (" +
                 money(wholeNumber(attribute(seat, "balance"))) + ")\n";
         seats = stripped(seats.substr(close));
     }
-    const int button = static_cast<int>(wholeNumber(attribute(span(hand, "<DEALER", "/>"), "position")));
+    const int button = positionOf(span(hand, "<DEALER", "/>"), outside);
 
     // Antes, then blinds.
     std::vector<ActionInfo> list;
     const size_t anteFrom = hand.find("<ANTE ");
     const size_t anteTo = anteFrom == sv::npos ? sv::npos : hand.find("<DEALER ", anteFrom);
     if (anteTo != sv::npos) {
-        parseActions(hand.substr(anteFrom, anteTo - anteFrom), list, "ANTE", "/", false);
+        parseActions(hand.substr(anteFrom, anteTo - anteFrom), list, "ANTE", "/", false, outside);
         for (const ActionInfo& ante : list)
             text += st.seatName[ante.position] + " posts the ante of " +
                     money(wholeNumber(attribute(ante.element, "amount"))) + "\n";
@@ -417,12 +445,19 @@ bool EverestHandHistoryFeeder::convertHand(sv hand, std::string& out)
         drop(handNo, "no HOLE");
         return false;
     }
+    // Before the blinds are read: one of them damaged would make the next
+    // one stand in for it.
+    const sv unknown = unknownMoneyElement(hand.substr(0, lastHole));
+    if (!unknown.empty()) {
+        dropUnknown(handNo, unknown);
+        return false;
+    }
     const sv blinds = span(hand, "<BLIND ", "<HOLE");
     if (blinds.empty()) {
         drop(handNo, "no BLIND before the hole cards");
         return false;
     }
-    parseActions(blinds, list, "BLIND", "/", false);
+    parseActions(blinds, list, "BLIND", "/", false, outside);
     long long smallBlind = 0, bigBlind = 0;
     for (size_t i = 0; i < list.size(); ++i) {
         const ActionInfo& blind = list[i];
@@ -460,7 +495,7 @@ bool EverestHandHistoryFeeder::convertHand(sv hand, std::string& out)
 
     // Hole cards, by seat position.
     const size_t holeTo = lastHole + 7;
-    parseActions(hand.substr(holeFrom, holeTo - holeFrom), list, "HOLE", "/HOLE>", true);
+    parseActions(hand.substr(holeFrom, holeTo - holeFrom), list, "HOLE", "/HOLE>", true, outside);
     const size_t group = m_game == "Hold'em" ? 2 : 4;
     if (!list.empty() && list.size() % group == 0) {
         for (size_t i = 0; i < list.size(); i += group) {
@@ -516,7 +551,7 @@ bool EverestHandHistoryFeeder::convertHand(sv hand, std::string& out)
             break;
         const sv element = body.substr(start, end - start);
         body = stripped(body.substr(end));
-        const int position = static_cast<int>(wholeNumber(attribute(element, "position")));
+        const int position = positionOf(element, outside);
         const std::string& player = st.seatName[position];
 
         if (name == "<BET") {
@@ -571,7 +606,14 @@ bool EverestHandHistoryFeeder::convertHand(sv hand, std::string& out)
             text += player + " collects " + money(wholeNumber(attribute(element, "amount"))) + "\n";
             ++winners;
             street = -1;
+        } else if (!passedOver(name.substr(1)) && xmlsite::holdsMoney(attribute(element, "amount"))) {
+            dropUnknown(handNo, name.substr(1));
+            return false;
         }
+    }
+    if (outside) {
+        drop(handNo, "a seat position outside 0 to 9");
+        return false;
     }
     if (winners == 0) {
         writeRounds();

@@ -65,6 +65,9 @@ private:
     // money text of hundredths in the session currency: "$1,000.00".
     std::string money(long long hundredths) const;
     void drop(std::string_view handNo, std::string_view reason);
+    // Drops a hand for an element of a kind the converter does not know
+    // that moves money, by the element's name.
+    void dropUnknown(std::string_view handNo, std::string_view name);
 
     std::string m_tableName;
     std::string m_game;

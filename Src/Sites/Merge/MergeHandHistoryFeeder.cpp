@@ -148,6 +148,34 @@ std::string headerDate(sv start, const std::string& zone)
     return d + zone;
 }
 
+// The events that the converter passes over: no line of the text form.
+const sv kSilentEvents[] = {"COMMUNITY", "MUCK",       "SHOWS",  "SHOWN",  "SHOW",    "CHAT",  "HOLE",
+                            "MUCKED",    "PLAYER_OUT", "RABBIT", "SIT_IN", "SIT_OUT", "IGNORE"};
+
+bool silentEvent(sv type)
+{
+    return std::find(std::begin(kSilentEvents), std::end(kSilentEvents), type) != std::end(kSilentEvents);
+}
+
+// The type of the first event of a game that the converter does not know
+// and that carries an amount other than nothing, quoted; "" when there is
+// none. Such an event moves money that the text would leave out.
+std::string unknownMoneyEvent(sv game)
+{
+    static const sv known[] = {"SMALL_BLIND", "BIG_BLIND", "RETURN_BLIND", "INITIAL_BLIND", "ANTE",
+                               "ALL_IN",      "FOLD",      "CHECK",        "CALL",          "BET",
+                               "RAISE",       "COMPLETE",  "LEAVE",        "DISCONNECTED",  "RECONNECTED",
+                               "DEAL_IT_TWICE"};
+    for (sv event : chunks(game, "<event ", "/>")) {
+        const sv type = xmlsite::attribute(event, "type");
+        if (silentEvent(type) || std::find(std::begin(known), std::end(known), type) != std::end(known))
+            continue;
+        if (xmlsite::holdsMoney(xmlsite::attribute(event, "amount")))
+            return xmlsite::quoted(type);
+    }
+    return std::string();
+}
+
 } // namespace
 
 // What one read carries from game to game.
@@ -394,6 +422,12 @@ void MergeHandHistoryFeeder::convertGame(sv game, sv rest, Call& call, std::stri
         text += " (Tournament: " + table + (buyin.empty() ? "" : " Buy-In: " + buyin) + ")";
     text += "\n";
 
+    const std::string unknown = unknownMoneyEvent(game);
+    if (!unknown.empty()) {
+        out += "Warning: hand #" + gameId + " holds an event of a kind the converter does not know (type " + unknown +
+               ") and was skipped.\n\n";
+        return;
+    }
     switch (writeBody(str(game), gameId, text)) {
     case Outcome::FewerThanTwo:
         // Left out, and said so: a player the converter could not read
@@ -468,7 +502,8 @@ MergeHandHistoryFeeder::Outcome MergeHandHistoryFeeder::writeBody(std::string ga
 
     // Button and blinds, going round the table from the dealer slot.
     int button = -1, small = -1, big = -1;
-    const int dealer = toInt(xmlsite::attribute(players, "dealer"), 0);
+    // Any number names a slot (one far from 0 too: it is no overflow).
+    const int dealer = toInt(xmlsite::attribute(players, "dealer"), 0) % 10;
     for (int k = 0; k < 10 && button < 0; ++k) {
         const int i = (((dealer - k) % 10) + 10) % 10;
         if (!m_names[i].empty())
@@ -614,13 +649,10 @@ MergeHandHistoryFeeder::Outcome MergeHandHistoryFeeder::writeBody(std::string ga
         if (r == 10) {
             cancelled = cancelled || !events.empty();
         } else {
-            static const sv silent[] = {"COMMUNITY", "MUCK",   "SHOWS",   "SHOWN",  "SHOW",   "CHAT",  "HOLE",
-                                        "MUCKED",    "PLAYER_OUT", "RABBIT", "SIT_IN", "SIT_OUT", "IGNORE"};
             for (sv event : events) {
                 const sv player = xmlsite::attribute(event, "player");
                 const std::string type = str(xmlsite::attribute(event, "type"));
-                if (player.empty() || player == "-1" ||
-                    std::find(std::begin(silent), std::end(silent), sv(type)) != std::end(silent))
+                if (player.empty() || player == "-1" || silentEvent(type))
                     continue;
                 const std::string name = seatToName(player, text);
                 if (name.empty())

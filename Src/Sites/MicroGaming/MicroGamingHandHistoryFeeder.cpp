@@ -11,6 +11,7 @@
 #include "Sites/MicroGaming/MicroGamingInterface.h"
 #include "Sites/MicroGaming/MicroGamingOptions.h"
 #include "Sites/SiteInterface.h"
+#include "Sites/XmlSiteText.h"
 #include "Tournaments/CurrencyManager.h"
 
 #include <wx/ffile.h>
@@ -211,7 +212,11 @@ wxString MicroGamingHandHistoryFeeder::readMore()
     if (m_mode == ModeGameXml) {
         // Decoded as the text feeder decodes: UTF-8 where it is, else the
         // 8-bit characters (a raw 0x80 is the euro sign).
-        m_pendingXml += HandHistoryFeederUTF8::readMore();
+        // A zero inside the XML would hide the tag or attribute it stands
+        // in: it goes before the games are cut.
+        wxString more = HandHistoryFeederUTF8::readMore();
+        dropZeros(more);
+        m_pendingXml += more;
         wxString last;
         const wxString out = xmlFileParse(m_pendingXml, last);
         if (!last.empty()) {
@@ -449,6 +454,7 @@ wxString MicroGamingHandHistoryFeeder::readDatabase()
             continue;
         }
         wxString xml = row.xml;
+        dropZeros(xml);
         if (row.tableType != wxS("Cash Game")) {
             const wxString old = attribute(xml, wxS(" tablename=\""));
             if (old != row.tableName)
@@ -587,7 +593,7 @@ wxString MicroGamingHandHistoryFeeder::parseXML(const wxString& gameXml)
                 const int s = stakes.Contains(wxS("|")) ? wholeNumber(vlxBefore(stakes, wxS("|"))) : 0;
                 const int b = stakes.Contains(wxS("|")) ? wholeNumber(vlxAfter(stakes, wxS("|"))) : 0;
                 const int big = wholeNumber(v);
-                if (s == 2 * smallBlind && b == 2 * big)
+                if (s == 2LL * smallBlind && b == 2LL * big)
                     text = wxReplace(text, wxS("(") + stakes + wxS(" "),
                                      wxString::Format(wxS("(%d|%d "), smallBlind, big));
             }
@@ -628,6 +634,13 @@ wxString MicroGamingHandHistoryFeeder::parseXML(const wxString& gameXml)
                                      : wxS(" from side pot ") + pot + wxS("\n"));
             }
         } else if (kind == wxS("Chat") || kind == wxS("MoneyReturned")) {
+            // Passed over: the text form has no line for them.
+        } else if (xmlsite::holdsMoney(v.utf8_string())) {
+            // An action of a kind not known that moves money: written
+            // without it, the hand would be stored with its money wrong.
+            skip(handNo, wxS("an action of a kind the converter does not know (type ") +
+                             wxString::FromUTF8(xmlsite::quoted(kind.utf8_string())) + wxS(")"));
+            return wxString();
         } else if (!vlxTrimmed(kind).empty()) {
             logMessage(kSource, wxS("Unknown action: ") + action + wxS(" (Hand #") + handNo + wxS(")"));
         }

@@ -632,7 +632,19 @@ wxString OnGameHandHistoryFeeder::convertHand(Connection& db, const new_hand_inf
                 text += "SHOWDOWN\r\n";
                 phase = 5;
                 break;
+            case 4:
+            case 5:
+            case 6:
+                // Known, and no line of the text form.
+                break;
             default:
+                // An action of a kind not known that moves money: written
+                // without it, the hand would be stored with its money wrong.
+                if (amountCents != 0)
+                    return skipped(wxString::Format("Action of a kind the converter does not know (code %d) in hand #",
+                                                    action) +
+                                       h.handId,
+                                   wxString());
                 break;
             }
         }

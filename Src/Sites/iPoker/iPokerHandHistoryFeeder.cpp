@@ -331,6 +331,16 @@ double putInByActions(sv game, sv player)
     return total + street;
 }
 
+// Whether an action that the converter has no line for moves money: the
+// text would leave it out. Types 8 and 9, which the client writes for a
+// player sitting out or coming back, are passed over on purpose.
+bool unknownMovesMoney(sv action)
+{
+    const sv type = attribute(action, "type");
+    const sv sum = attribute(action, "sum");
+    return type != "8" && type != "9" && sum != "DP" && xmlsite::holdsMoney(sum);
+}
+
 // Every action's sum of a player added up, as the client adds them for the
 // player's bet.
 double sumOfActions(sv game, sv player)
@@ -790,6 +800,10 @@ void iPokerHandHistoryFeeder::convertGame(sv game, Session& session, const wxDat
         reportSkippedHand("Game #" + wx(code) + " has fewer than two players");
         return;
     }
+    const auto refuseUnknown = [&](sv action) {
+        reportSkippedHand("Game #" + wx(code) + " holds an action of a kind the converter does not know (type " +
+                          wx(xmlsite::quoted(attribute(action, "type"))) + ")");
+    };
 
     // Double Up tables carry the player count of the first game seen there.
     if (contains(text, "Double Up,")) {
@@ -804,6 +818,10 @@ void iPokerHandHistoryFeeder::convertGame(sv game, Session& session, const wxDat
     for (sv action : numbered(roundText(game, 0), "action", "/>")) {
         const sv type = attribute(action, "type");
         const char* kind = type == "1" ? "SB" : type == "2" ? "BB" : type == "15" ? "Ante" : nullptr;
+        if (kind == nullptr && unknownMovesMoney(action)) {
+            refuseUnknown(action);
+            return;
+        }
         if (kind == nullptr)
             continue;
         const double sum = amountOf(attribute(action, "sum"));
@@ -845,7 +863,8 @@ void iPokerHandHistoryFeeder::convertGame(sv game, Session& session, const wxDat
             const sv player = attribute(action, "player");
             const auto amount = [&] { return money(amountOf(sum), session); };
             std::string what;
-            switch (wholeNumber(attribute(action, "type"), 0)) {
+            // A type that is no number is no fold.
+            switch (wholeNumber(attribute(action, "type"), -1)) {
             case 0:
                 what = "Fold";
                 ++folds;
@@ -890,6 +909,10 @@ void iPokerHandHistoryFeeder::convertGame(sv game, Session& session, const wxDat
                 break;
             }
             default:
+                if (unknownMovesMoney(action)) {
+                    refuseUnknown(action);
+                    return;
+                }
                 break;
             }
             text += std::string(player) + ": " + what + "\n";

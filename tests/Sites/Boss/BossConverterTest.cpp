@@ -242,6 +242,46 @@ TEST(BossConverter, HandsThatCannotBeConvertedAreSkipped)
     }
 }
 
+// An action of a kind the converter does not know that carries money would
+// be left out of the text, and every player charged wrong: the hand is
+// refused with the type as the file writes it. One without money is passed
+// over as before.
+TEST(BossConverter, AnActionOfAnUnknownKindWithMoneyRefusesTheHand)
+{
+    BossHandHistoryFeeder feeder;
+    std::string out, why;
+    EXPECT_FALSE(feeder.convertHand(replaced(kHand, "TYPE=\"HAND_BLINDS\" PLAYER=\"Bob\"",
+                                             "TYPE=\"HAND_BL\x16NDS\" PLAYER=\"Bob\""),
+                                    out, &why));
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(why, "Action of a kind the converter does not know (TYPE \"HAND_BL\\x16NDS\") in XML for hand #1001");
+    EXPECT_TRUE(feeder.convertHand(
+        replaced(kHand, "<ACTION TYPE=\"ACTION_FOLD\" PLAYER=\"Bob\">",
+                 "<ACTION TYPE=\"HAND_SITOUT\" PLAYER=\"Bob\" VALUE=\"0.00\"></ACTION>\n<ACTION TYPE=\"ACTION_FOLD\" "
+                 "PLAYER=\"Bob\">"),
+        out, &why));
+    EXPECT_EQ(out, kText);
+}
+
+// Seats and card numbers far outside their ranges, or no numbers: the hand
+// converts (under the sanitizers, without a read or an overflow outside its
+// tables) and a card that is none is left out.
+TEST(BossConverter, CrookedSeatsAndCardNumbersStayInsideTheTables)
+{
+    for (const char* seat : {"-5", "99999999999", "2147483648", "0", "x"}) {
+        for (const char* link : {"52", "-1", "99", "9999999999", ""}) {
+            std::string hand = replaced(kHand, "SEAT=\"2\"", std::string("SEAT=\"") + seat + "\"");
+            hand = replaced(hand, "<CARD LINK=\"25\">", std::string("<CARD LINK=\"") + link + "\">");
+            // Two big blinds make the converter go round the seats.
+            hand = replaced(hand, "KIND=\"HAND_SB\"", "KIND=\"HAND_BB\"");
+            BossHandHistoryFeeder feeder;
+            std::string out;
+            EXPECT_TRUE(feeder.convertHand(hand, out)) << seat << " " << link;
+            EXPECT_NE(out.find("Dealt to Cy [Ad]\r\n"), std::string::npos) << seat << " " << link << "\n" << out;
+        }
+    }
+}
+
 // The date line is the hand's start in the machine's local time.
 TEST(BossConverter, DateIsWrittenInLocalTime)
 {

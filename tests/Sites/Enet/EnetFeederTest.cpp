@@ -122,7 +122,7 @@ TEST_F(EnetFeeder, RecordsBecomeTheirLines)
         {{action(0, 0x40000, "0")}, "joe: mucks\r\n"},
         {{action(0, 0x100000, "0.20")}, "joe: posts a straddle $0.20\r\n"},
         {{action(0, 0x200000, "0")}, "joe: waits for the big blind\r\n"},
-        {{action(0, 2, "1")}, "joe: 2 $1\r\n"},
+        {{action(0, 2, "0")}, "joe: 2 $0\r\n"},
         {{"21~1~0~0.10"}, "ann: posts dead blind $0.10\r\n"},
         {{"3~0~0~4~" + card(14, 4) + "~" + card(13, 3) + "~" + card(12, 2) + "~" + card(11, 1)},
          "joe: dealt [As Kh Qd Jc]\r\n"},
@@ -165,6 +165,9 @@ TEST_F(EnetFeeder, UnreadableRecordsAreRefusedByName)
         {handWith({"7~9~0~0"}), "DEBUG Got: which=9 in game #7"},
         {handWith({action(10, 0x4, "0")}), "DEBUG Seat number 10 out of range in game #7"},
         {handWith({action(-1, 0x4, "0")}), "DEBUG Seat number -1 out of range in game #7"},
+        // An action of a kind not known would leave its money out.
+        {handWith({action(0, 2, "1")}),
+         "DEBUG Action of a kind the converter does not know (flags 2) with an amount in game #7"},
         {handWith({"3~0~0~2~15~1~0~2~1~0"}), "DEBUG Card 15/1 out of range in game #7"},
         {handWith({"3~0~0~2~14~5~0~2~1~0"}), "DEBUG Card 14/5 out of range in game #7"},
         {handWith({"10~-1"}), "DEBUG Card count -1 does not fit the line in game #7"},

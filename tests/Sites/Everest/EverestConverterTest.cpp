@@ -325,6 +325,104 @@ TEST_F(EverestConverter, DroppedHandsAddNothingAndTheOthersAreConverted)
                                                                "13: a seat position outside 0 to 9"}));
 }
 
+// A position is read where it is used, as every attribute is read: one
+// outside the seat tables, wherever it stands and however it is written,
+// drops its hand; the next hand is converted.
+TEST_F(EverestConverter, APositionOutsideTheSeatsDropsItsHandWhereverItStands)
+{
+    const std::string good = hand(win(1, 15));
+    const struct
+    {
+        const char* from;
+        const char* to;
+    } cases[] = {
+        // Right after the quote of the attribute before it.
+        {"<SEAT position=\"2\" name=\"C\" balance=\"2500\"/>", "<SEAT name=\"C\" balance=\"2500\"position=\"12\"/>"},
+        {"<DEALER position=\"0\"/>", "<DEALER position=\"99\"/>"},
+        {"<BLIND position=\"0\"", "<BLIND position=\"-1\""},
+        {"<BLIND position=\"1\" amount=\"10\"", "<BLIND amount=\"10\"position=\"4000000\""},
+        {"<HOLE position=\"2\">--</HOLE>\n", "<HOLE position=\"2 \">--</HOLE>\n"},
+        {"<WIN position=\"1\"", "<WIN position=\"1x\""},
+    };
+    for (const auto& c : cases) {
+        std::string crooked = good;
+        const size_t at = crooked.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        crooked.replace(at, std::string(c.from).size(), c.to);
+        crooked.replace(crooked.find("id=\"4711\""), 9, "id=\"13\"");
+        EverestHandHistoryFeeder f;
+        std::string text;
+        f.convertData(kRingNL + crooked + good, true, text);
+        EXPECT_EQ(count(text, "#13"), 0) << c.to;
+        EXPECT_EQ(count(text, "EverestPoker Game #4711:"), 1) << c.to;
+        EXPECT_EQ(f.droppedHands(), std::vector<std::string>{"13: a seat position outside 0 to 9"}) << c.to;
+    }
+    // In the play: a bet, a fold, a show.
+    for (const std::string& play : {std::string("<BET amount=\"5\"position=\"4000000\"/>\n"),
+                                    element("FOLD", 10), std::string("<SHOW position=\"-3\">Ah, Kd</SHOW>\n")}) {
+        std::string crooked = hand(play + win(1, 15));
+        crooked.replace(crooked.find("id=\"4711\""), 9, "id=\"13\"");
+        EverestHandHistoryFeeder f;
+        std::string text;
+        f.convertData(kRingNL + crooked + good, true, text);
+        EXPECT_EQ(count(text, "#13"), 0) << play;
+        EXPECT_EQ(f.droppedHands(), std::vector<std::string>{"13: a seat position outside 0 to 9"}) << play;
+    }
+}
+
+// An element the converter does not know that carries money would be left
+// out of the text, and the hand stored out of balance: the hand is dropped
+// with the element's name. Elements known and passed over stay so.
+TEST_F(EverestConverter, AnElementOfAnUnknownKindWithMoneyDropsItsHand)
+{
+    const struct
+    {
+        std::string body;
+        const char* dropped; // "" when the hand is converted
+    } cases[] = {
+        {"<B\x16T position=\"2\" amount=\"10\"/>\n", "13: an element of a kind the converter does not know: \"B\\x16T\""},
+        {"<RAKE position=\"2\" amount=\"3\"/>\n", "13: an element of a kind the converter does not know: \"RAKE\""},
+        {"<RAKE position=\"2\" amount=\"0\"/>\n<NOTE position=\"1\"/>\n", ""},
+        {"<SWEEP rake=\"150\" tax=\"100\">60</SWEEP>\n<XSHOW position=\"1\"/>\n<CHAT time=\"1\" name=\"B\">hi</CHAT>\n", ""},
+    };
+    for (const auto& c : cases) {
+        std::string h = hand(c.body + win(1, 15));
+        h.replace(h.find("id=\"4711\""), 9, "id=\"13\"");
+        EverestHandHistoryFeeder f;
+        std::string text;
+        f.convertData(kRingNL + h, true, text);
+        if (*c.dropped) {
+            EXPECT_EQ(text, "") << c.body;
+            EXPECT_EQ(f.droppedHands(), std::vector<std::string>{c.dropped}) << c.body;
+        } else {
+            EXPECT_EQ(count(text, "B collects $0.15\n"), 1) << c.body;
+            EXPECT_TRUE(f.droppedHands().empty()) << c.body;
+        }
+    }
+    // A blind of a kind not known is no blind that the next one stands in for.
+    std::string h = hand(win(1, 15));
+    h.replace(h.find("<BLIND position=\"0\""), 6, "<BL\x16ND");
+    EverestHandHistoryFeeder f;
+    std::string text;
+    f.convertData(kRingNL + h, true, text);
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(f.droppedHands(),
+              std::vector<std::string>{"4711: an element of a kind the converter does not know: \"BL\\x16ND\""});
+}
+
+// An end tag standing alone before a hand belongs to no hand: the hand after
+// it is converted once, by itself.
+TEST_F(EverestConverter, AStrayEndTagBeforeAHandLeavesItWhole)
+{
+    std::string second = hand(win(1, 15));
+    second.replace(second.find("id=\"4711\""), 9, "id=\"4712\"");
+    const std::string text = convert(kRingNL + hand(win(1, 15)) + "<<HAND>> junk </HAND>\n" + second);
+    EXPECT_EQ(count(text, "EverestPoker Game #4711:"), 1);
+    EXPECT_EQ(count(text, "EverestPoker Game #4712:"), 1);
+    EXPECT_EQ(count(text, "collects"), 2);
+    EXPECT_TRUE(feeder.droppedHands().empty());
+}
+
 TEST_F(EverestConverter, TournamentResultsJoinTheHandBeforeThem)
 {
     const std::string mtt = session("type=\"tournament\" money=\"\" game=\"hold-em\" gametype=\"no-limit\"");

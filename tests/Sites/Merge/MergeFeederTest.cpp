@@ -444,6 +444,46 @@ TEST(MergeFeeder, BadInput)
     }
 }
 
+// An event of a kind the converter does not know that carries money would be
+// left out of the text: the game is refused with its type as the file writes
+// it, the next game converted. Kinds without money pass as before.
+TEST(MergeFeeder, AnEventOfAnUnknownKindWithMoneyRefusesItsGame)
+{
+    const std::string players = "0:Ann:$10;1:Bob:$20";
+    const auto play = [&](const std::string& id, const std::string& events) {
+        return game(id, players, kBlinds + round("PREFLOP", events) + round("END_OF_GAME", winner("1", "$0.75")));
+    };
+    const std::string out = convert(kDescription + play("987-1", event("C\x16LL", "0", "$0.25")) +
+                                    play("987-2", event("SIT_OUT", "0") + event("NUDGE", "0", "$0") +
+                                                      event("FOLD", "0")));
+    EXPECT_NE(out.find("Warning: hand #987-1 holds an event of a kind the converter does not know (type "
+                       "\"C\\x16LL\") and was skipped.\n\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("Merge Game #987-1 "), std::string::npos) << out;
+    EXPECT_NE(out.find("Merge Game #987-2 "), std::string::npos) << out;
+}
+
+// Seats, players and the dealer slot far outside the table, or no numbers:
+// every game converts or is refused (under the sanitizers, without a read or
+// an overflow outside the ten slots).
+TEST(MergeFeeder, CrookedSeatNumbersStayInsideTheSlots)
+{
+    for (const char* seat : {"99", "-1", "", "x", "2147483648"}) {
+        for (int dealer : {0, -2147483647 - 1, 2147483647, -12}) {
+            const std::string one =
+                game("987-1", std::string("0:Ann:$10;") + seat + ":Bob:$20;3:Cy:$5",
+                     round("BLINDS", event("SMALL_BLIND", seat, "$0.25") + event("BIG_BLIND", "3", "$0.50")) +
+                         round("PREFLOP", event("CALL", "12345", "$0.25") + event("FOLD", seat)) +
+                         round("END_OF_GAME", winner(seat, "$1") + winner("-7", "$1")),
+                     dealer);
+            const std::string out = convert(kDescription + one);
+            EXPECT_TRUE(out.find("Merge Game #987-1 ") != std::string::npos || out.find("Warning: ") == 0)
+                << seat << " " << dealer << "\n" << out;
+        }
+    }
+}
+
 TEST(MergeFeeder, EveryRealGameFileConvertsEveryGame)
 {
     VLTEST_REQUIRE_FIXTURES();

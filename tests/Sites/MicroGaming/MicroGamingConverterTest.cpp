@@ -187,6 +187,42 @@ TEST_F(MicroGamingConverter, PlayMoneyAndUnknownActionsAreLoggedAndCounted)
     EXPECT_EQ(feeder.takeSkippedHands(), std::vector<wxString>{"Hand #77: Play money hand skipped"});
 }
 
+// An action of a kind the converter does not know that carries money would
+// be left out of the text, and the hand stored out of balance: the hand is
+// refused with the type as the file writes it.
+TEST_F(MicroGamingConverter, AnActionOfAnUnknownKindWithMoneyRefusesTheHand)
+{
+    MicroGamingHandHistoryFeeder feeder(false);
+    EXPECT_EQ(feeder.parseXML(game(kCash, kTwoSeats, "<Action seq=\"1\" type=\"C\x16ll\" seat=\"1\" value=\"0.10\"/>")),
+              "");
+    EXPECT_EQ(feeder.takeSkippedHands(),
+              std::vector<wxString>{"Hand #77: an action of a kind the converter does not know (type \"C\\x16ll\")"});
+    // Money given back is passed over on purpose.
+    EXPECT_NE(feeder.parseXML(game(kCash, kTwoSeats, "<Action seq=\"1\" type=\"MoneyReturned\" seat=\"1\" value=\"0.10\"/>")),
+              "");
+    EXPECT_TRUE(feeder.takeSkippedHands().empty());
+}
+
+// Seat numbers and amounts far outside their ranges, or no numbers: the game
+// converts (under the sanitizers, without a read or an overflow outside the
+// seat table) and a seat outside 1 to 10 names nobody.
+TEST_F(MicroGamingConverter, CrookedSeatNumbersAndAmountsStayInsideTheTable)
+{
+    const wxString tournament = wxReplace(wxReplace(kCash, "istournament=\"0\"", "istournament=\"1\""),
+                                          "stakes=\"0.10|0.20\"", "stakes=\"4294967294|4294967294\"");
+    for (const char* seat : {"0", "11", "-1", "2147483648", "99999999999", "x"}) {
+        const wxString seats = kTwoSeats + "<Seat num=\"" + seat + "\" alias=\"Zed\" balance=\"1.00\" endbalance=\"1.00\"/>\n";
+        const wxString play = wxString("<Action seq=\"-99999999999\" type=\"SmallBlind\" seat=\"") + seat +
+                              "\" value=\"2147483647\"/>\n<Action seq=\"2\" type=\"BigBlind\" seat=\"2\" "
+                              "value=\"2147483647\"/>\n<Action seq=\"3\" type=\"Win\"><Seat num=\"" +
+                              seat + "\" amount=\"1\" pot=\"0\"/></Action>\n";
+        MicroGamingHandHistoryFeeder feeder(false);
+        const wxString text = feeder.parseXML(game(tournament, seats, play));
+        EXPECT_TRUE(text.Contains(" posted the small blind - 2147483647\n")) << seat << "\n" << text;
+        EXPECT_FALSE(text.Contains("Zed posted")) << seat << "\n" << text;
+    }
+}
+
 TEST_F(MicroGamingConverter, GameXmlFileKeepsAnUnfinishedGameForTheNextRead)
 {
     MicroGamingHandHistoryFeeder feeder(false);

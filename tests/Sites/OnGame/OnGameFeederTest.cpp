@@ -326,6 +326,28 @@ TEST_F(OnGameFeeder, SkippedHandsAreReportedWithTheirReasonAndTheOthersGoOn)
                                                                 "No winner found for hand #3"}));
 }
 
+// An action code the converter does not know that moves money would be left
+// out of the text: its hand is refused by the code, the others go on. The
+// codes known without a line (4 to 6) and an unknown one without money pass.
+TEST_F(OnGameFeeder, AnActionOfAnUnknownKindWithMoneyRefusesItsHand)
+{
+    ClientDb db(m_dir.file("poker.db"));
+    db.workedHand("1");
+    db.workedHand("2", 1);
+    db.exec("UPDATE Action SET action = 12 WHERE handID = '1' AND counter = 7");
+    db.exec("INSERT INTO Action VALUES ('2', 9, 5, 0, 0, 2, 0, 1, 'bob')");
+    db.exec("INSERT INTO Action VALUES ('2', 10, 13, 0, 0, 2, 0, 1, 'bob')");
+    db.close();
+    OnGameHandHistoryFeeder feeder(false);
+    feeder.setQuietMillisForTests(10);
+    wxString err;
+    ASSERT_TRUE(feeder.loadFile(wxString::FromUTF8(m_dir.file("poker.db")), true, err)) << err;
+    EXPECT_EQ(feedAll(feeder, {"HandBegin", "Error"}),
+              (std::vector<std::string>{"HandBegin(2|2012-03-05 14:07:00|0)"}));
+    EXPECT_EQ(feeder.takeSkippedHands(),
+              (std::vector<wxString>{"Action of a kind the converter does not know (code 12) in hand #1"}));
+}
+
 TEST_F(OnGameFeeder, HandsLeftWhenTheDatabaseBreaksAreReportedSkippedAndTheFeedEnds)
 {
     ClientDb db(m_dir.file("poker.db"));

@@ -231,11 +231,11 @@ TEST(iPokerConverter, SessionValues)
                            roundOf(0, action(1, "Villain", 1, "$0.01") + action(2, "Hero", 2, "$0.02")) +
                                roundOf(1, action(3, "Villain", 23, "$0.04") + action(4, "Hero", 3, "$0.02"))),
          {"Villain: Raise (NF) $0.04", "Hero: Call $0.02", "Total pot $0.08 Rake $0.00"}},
-        {"unknown kinds: no post line, nothing after the name",
+        {"kinds without money: no post line, nothing after the name",
          cashHead() + game("12",
                            player("1", "Hero", "$1", "$0.03", "$0.02") + player("2", "Villain", "$2", "$0", "$0.01"),
-                           roundOf(0, action(1, "Villain", 1, "$0.01") + action(2, "Hero", 9, "$0.02")) +
-                               roundOf(1, action(3, "Villain", 4, "DP") + action(4, "Hero", 99, "$0.01"))),
+                           roundOf(0, action(1, "Villain", 1, "$0.01") + action(2, "Hero", 8, "$0")) +
+                               roundOf(1, action(3, "Villain", 4, "DP") + action(4, "Hero", 99, "$0"))),
          {"Villain: Post SB $0.01", "*** HOLE CARDS ***", "Hero: "}},
         {"a game without a winner says so",
          cashHead() + game("13", player("1", "Hero", "$1", "$0", "$0.02") + player("2", "Villain", "$2", "$0", "$0.01"),
@@ -246,6 +246,43 @@ TEST(iPokerConverter, SessionValues)
         const std::string text = convert(c.xml + "</session>\n");
         for (const std::string& line : c.expected)
             EXPECT_TRUE(hasLine(text, line)) << c.what << ": no line \"" << line << "\" in\n" << text;
+    }
+}
+
+// An action the converter does not know for its round that moves money
+// would be left out of the text, and the game stored out of balance: the
+// game is refused with the action's type; the next game is converted.
+TEST(iPokerConverter, AnActionOfAnUnknownKindWithMoneyRefusesItsGame)
+{
+    const std::string players = player("1", "Hero", "$1", "$0.03", "$0.02") + player("2", "Villain", "$2", "$0", "$0.01");
+    const struct
+    {
+        std::string rounds;
+        const char* type; // quoted, as the message names it
+    } cases[] = {
+        {roundOf(0, action(1, "Villain", 1, "$0.01") + action(2, "Hero", 99, "$0.02")), "\"99\""},
+        {roundOf(0, action(1, "Villain", 1, "$0.01")) + roundOf(1, action(2, "Hero", 99, "$0.01")), "\"99\""},
+        // A post in the play, a play in the posts.
+        {roundOf(0, action(1, "Villain", 1, "$0.01")) + roundOf(1, action(2, "Hero", 2, "$0.02")), "\"2\""},
+        {roundOf(0, action(1, "Villain", 3, "$0.01")), "\"3\""},
+        {roundOf(0, action(1, "Villain", 1, "$0.01")) +
+             roundOf(2, "<action no=\"2\" player=\"Hero\" type=\"\x13\" sum=\"$0.02\"/>"),
+         "\"\\x13\""},
+        {roundOf(0, action(1, "Villain", 1, "$0.01")) + roundOf(1, "<action no=\"2\" player=\"Hero\" sum=\"$0.02\"/>"),
+         "\"\""},
+    };
+    for (const auto& c : cases) {
+        iPokerHandHistoryFeeder feeder;
+        feeder.setRealMoney(true);
+        const std::string text = feeder.convertText(cashHead() + game("12", players, c.rounds) + blindsWalk("13") +
+                                                        "</session>\n",
+                                                    wxDateTime(31, wxDateTime::Jul, 2014, 12, 0, 0), true);
+        EXPECT_EQ(text.find("GAME #12:"), std::string::npos) << c.rounds;
+        EXPECT_NE(text.find("GAME #13:"), std::string::npos) << c.rounds;
+        EXPECT_EQ(feeder.takeSkippedHands(),
+                  std::vector<wxString>{wxString::FromUTF8("Game #12 holds an action of a kind the converter does "
+                                                           "not know (type " + std::string(c.type) + ")")})
+            << c.rounds;
     }
 }
 
