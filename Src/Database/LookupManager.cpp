@@ -207,6 +207,14 @@ void LookupManager::addSite(int id, wxString abbr, wxString name, wxString displ
     m_sites.append(site);
 }
 
+void LookupManager::removeSite(int id)
+{
+    wxCriticalSectionLocker lock(m_cs);
+    const int i = findIndex(m_sites, [id](const site_info& s) { return s.id == id; });
+    if (i >= 0)
+        m_sites.remove(i);
+}
+
 Array<int> LookupManager::getSites()
 {
     wxCriticalSectionLocker lock(m_cs);

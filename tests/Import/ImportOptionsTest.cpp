@@ -1,4 +1,5 @@
 #include "FreshSettings.h"
+#include "ScopedSite.h"
 
 #include "Import/ImportOptions.h"
 #include "Foundation/Platform.h"
@@ -152,8 +153,7 @@ public:
 
 TEST_F(ImportSettings, AutoStartFollowsTheSiteUntilTheUserChooses)
 {
-    if (!SiteInterfaceManager::inst()->getInterfaceFromID(4400))
-        SiteInterfaceManager::inst()->addInterface(new SuggestingSite());
+    const vltest::ScopedSite site(new SuggestingSite());
     EXPECT_TRUE(ImportOptions::autoStart(4400));
     EXPECT_TRUE(ImportOptions::autoStart(4420));  // a skin of the family
     ImportOptions::autoStart(4400, false);
