@@ -210,9 +210,12 @@ void LookupManager::addSite(int id, wxString abbr, wxString name, wxString displ
 void LookupManager::removeSite(int id)
 {
     wxCriticalSectionLocker lock(m_cs);
-    const int i = findIndex(m_sites, [id](const site_info& s) { return s.id == id; });
-    if (i >= 0)
-        m_sites.remove(i);
+    for (int i = m_sites.getSize() - 1; i >= 0; --i) {
+        if (m_sites.access(i).id == id) {
+            m_sites.remove(i);
+            return;
+        }
+    }
 }
 
 Array<int> LookupManager::getSites()

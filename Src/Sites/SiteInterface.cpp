@@ -332,16 +332,16 @@ int SiteInterfaceManager::addInterface(SiteInterface* site)
     return m_interfaces.getSize() - 1;
 }
 
-void SiteInterfaceManager::removeInterface(SiteInterface* site)
+bool SiteInterfaceManager::removeInterface(SiteInterface* site)
 {
     for (int i = 0; i < m_interfaces.getSize(); ++i) {
         if (m_interfaces.access(i) != site)
             continue;
         m_interfaces.remove(i);
         LookupManager::inst()->removeSite(site->getSiteID());
-        delete site;
-        return;
+        return true;
     }
+    return false;
 }
 
 int SiteInterfaceManager::getInterfaceCount(bool includeGeneric)

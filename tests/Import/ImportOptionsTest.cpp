@@ -1,5 +1,4 @@
 #include "FreshSettings.h"
-#include "ScopedSite.h"
 
 #include "Import/ImportOptions.h"
 #include "Foundation/Platform.h"
@@ -153,7 +152,8 @@ public:
 
 TEST_F(ImportSettings, AutoStartFollowsTheSiteUntilTheUserChooses)
 {
-    const vltest::ScopedSite site(new SuggestingSite());
+    if (!SiteInterfaceManager::inst()->getInterfaceFromID(4400))
+        SiteInterfaceManager::inst()->addInterface(new SuggestingSite());
     EXPECT_TRUE(ImportOptions::autoStart(4400));
     EXPECT_TRUE(ImportOptions::autoStart(4420));  // a skin of the family
     ImportOptions::autoStart(4400, false);
