@@ -207,6 +207,17 @@ void LookupManager::addSite(int id, wxString abbr, wxString name, wxString displ
     m_sites.append(site);
 }
 
+void LookupManager::removeSite(int id)
+{
+    wxCriticalSectionLocker lock(m_cs);
+    for (int i = m_sites.getSize() - 1; i >= 0; --i) {
+        if (m_sites.access(i).id == id) {
+            m_sites.remove(i);
+            return;
+        }
+    }
+}
+
 Array<int> LookupManager::getSites()
 {
     wxCriticalSectionLocker lock(m_cs);

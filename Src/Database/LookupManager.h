@@ -76,6 +76,8 @@ public:
 
     // Sites (filled by the site registry, independent of the database).
     void addSite(int id, wxString abbr, wxString name, wxString displayName);
+    // Forgets the site last registered with that id.
+    void removeSite(int id);
     Array<int> getSites() override;
     wxString getSiteName(int id) override;
     wxString getSiteAbbr(int id) override;

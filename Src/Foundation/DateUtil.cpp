@@ -484,7 +484,17 @@ wxDateTime inZone(wxDateTime value, const wxString& zone, bool toUTC)
         value -= wxTimeSpan::Minutes(offsetMinutes);
     if (wxDSTinNonDSTLocale(value))
         value -= wxTimeSpan::Hours(1);
-    return toUTC ? value : value.FromUTC();
+    if (toUTC)
+        return value;
+    // The instant whose UTC clock the value's local clock shows, by the
+    // offset the zone in force now has at that moment (the toolkit's
+    // FromUTC keeps the offset it found first and takes every summer shift
+    // for one hour).
+    const long long millis = value.GetValue().GetValue();
+    const time_t seconds = time_t(millis >= 0 ? millis / 1000 : (millis - 999) / 1000);
+    int dst = 0;
+    const long shift = utcOffsetAt(seconds, dst);
+    return shift == LONG_MIN ? value.FromUTC() : value + wxTimeSpan::Seconds(shift);
 }
 
 // The form in which most hand histories write their dates: a plain date

@@ -332,6 +332,18 @@ int SiteInterfaceManager::addInterface(SiteInterface* site)
     return m_interfaces.getSize() - 1;
 }
 
+bool SiteInterfaceManager::removeInterface(SiteInterface* site)
+{
+    for (int i = 0; i < m_interfaces.getSize(); ++i) {
+        if (m_interfaces.access(i) != site)
+            continue;
+        m_interfaces.remove(i);
+        LookupManager::inst()->removeSite(site->getSiteID());
+        return true;
+    }
+    return false;
+}
+
 int SiteInterfaceManager::getInterfaceCount(bool includeGeneric)
 {
     return m_interfaces.getSize() + (includeGeneric ? 1 : 0);

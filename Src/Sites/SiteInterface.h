@@ -205,6 +205,9 @@ public:
     // Takes ownership, appends and registers the site with the lookup cache;
     // the new entry's index.
     int addInterface(SiteInterface* site);
+    // Unregisters a site added by addInterface (and its entry in the lookup
+    // cache), giving it back to the caller; false when it is not registered.
+    bool removeInterface(SiteInterface* site);
     // The registered sites, plus one with includeGeneric.
     int getInterfaceCount(bool includeGeneric);
     // The registered site at index; any index at or past the count gives the

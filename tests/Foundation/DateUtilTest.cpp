@@ -151,6 +151,28 @@ TEST(DateUtil, DatesReadWholeOrNotAtAll)
         EXPECT_EQ(vlxDateReadsWhole(wxString::FromUTF8(c.text)), c.whole) << c.text;
 }
 
+// A zone text moves the date to the local clock of the zone in force when it
+// is read, whatever zone the program saw first, and by a summer shift of
+// half an hour where the zone has one.
+TEST(DateUtil, ZonedDatesReadInTheZoneInForceNow)
+{
+    {
+        ZoneGuard first("UTC0");
+        EXPECT_EQ(fields(wxParseDate("2014/07/30 20:00 EST", false)), "2014-07-31 01:00:00");
+    }
+    struct Case { const char* tz; const char* text; const char* local; };
+    const Case cases[] = {
+        {kBerlin, "2014/07/30 20:00 EST", "2014-07-31 03:00:00"},
+        {kBerlin, "2014/01/30 20:00 EST", "2014-01-31 02:00:00"},
+        {"LHST-10:30LHDT-11,M10.1.0,M4.1.0", "2014/01/30 20:00 EST", "2014-01-31 12:00:00"},
+        {"LHST-10:30LHDT-11,M10.1.0,M4.1.0", "2014/07/30 20:00 EST", "2014-07-31 11:30:00"},
+    };
+    for (const Case& c : cases) {
+        ZoneGuard zone(c.tz);
+        EXPECT_EQ(fields(wxParseDate(c.text, false)), c.local) << c.tz << " " << c.text;
+    }
+}
+
 TEST(DateUtil, ParseRoundTripsFormattedDates)
 {
     ZoneGuard zone(kBerlin);

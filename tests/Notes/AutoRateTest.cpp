@@ -87,6 +87,7 @@ protected:
         if (s_second)
             dbtest::addDatabase(secondName(), s_second->name());
         else {
+            registerSiteInterfaces();
             auto db = std::make_unique<vltest::PgTestDatabase>();
             const wxString second = dbtest::addDatabase(secondName(), db->name());
             EXPECT_TRUE(ConnectionManager::inst()->setActiveDatabase(second, true));

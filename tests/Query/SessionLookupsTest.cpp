@@ -2,6 +2,7 @@
 // LookupManager and through the expression functions, against direct SQL on
 // the same database.
 #include "PgSupport.h"
+#include "UseSite.h"
 
 #include "FreshSettings.h"
 #include "ManualImportRun.h"
@@ -30,11 +31,7 @@ protected:
         VLTEST_REQUIRE_FIXTURES();
         Options::setString("Directories", "ClientPreferences", wxString::FromUTF8(m_prefs.path()));
         PokerStarsOptions::resetForTests();
-        static bool registered = false;
-        if (!registered) {
-            SiteInterfaceManager::inst()->addInterface(new PokerStarsInterface);
-            registered = true;
-        }
+        vltest::useSite(new PokerStarsInterface);
         m_db = std::make_unique<vltest::PgTestDatabase>();
         m_name = dbtest::addDatabase("SessionLookups", m_db->name());
         ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(m_name, true));

@@ -2,6 +2,7 @@
 // and expected winnings, ICM equity, on real PokerStars files imported into a
 // test database.
 #include "PgSupport.h"
+#include "UseSite.h"
 
 #include "FreshSettings.h"
 #include "ManualImportRun.h"
@@ -94,11 +95,7 @@ protected:
         VLTEST_REQUIRE_FIXTURES();
         Options::setString("Directories", "ClientPreferences", wxString::FromUTF8(m_prefs.path()));
         PokerStarsOptions::resetForTests();
-        static bool registered = false;
-        if (!registered) {
-            SiteInterfaceManager::inst()->addInterface(new PokerStarsInterface);
-            registered = true;
-        }
+        vltest::useSite(new PokerStarsInterface);
         m_db = std::make_unique<vltest::PgTestDatabase>();
         m_name = dbtest::addDatabase("StoredHands", m_db->name());
         ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(m_name, true));

@@ -2,6 +2,7 @@
 // bytes of a file (mark, text, separators), files put in place only whole,
 // and the tournament summary text read back by the generic site.
 #include "FixtureHandXml.h"
+#include "UseSite.h"
 #include "FreshSettings.h"
 
 #include "Foundation/Array.h"
@@ -67,12 +68,8 @@ protected:
     void SetUp() override
     {
         FreshSettings::SetUp();
-        static bool registered = false;
-        if (!registered) {
-            vltest::useStarsAndFullTilt();
-            SiteInterfaceManager::inst()->addInterface(new MarkedSite);
-            registered = true;
-        }
+        vltest::useStarsAndFullTilt();
+        vltest::useSite(new MarkedSite);
         m_folder = wxFileName::CreateTempFileName("vl-export");
         wxRemoveFile(m_folder);
         ASSERT_TRUE(wxMkdir(m_folder));

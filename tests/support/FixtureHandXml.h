@@ -4,6 +4,7 @@
 // window makes it from a stored hand.
 
 #include "FixtureHands.h"
+#include "UseSite.h"
 
 #include "Sites/FullTilt/FullTiltInterface.h"
 #include "Sites/PokerStars/PokerStarsInterface.h"
@@ -19,19 +20,11 @@
 
 namespace vltest {
 
-// PokerStars and Full Tilt as the program registers them (once, whoever
-// asks first).
+// PokerStars and Full Tilt as the program registers them.
 inline void useStarsAndFullTilt()
 {
-    // Unless another fixture of the program registered them already: a
-    // second interface of a site would take its files as well.
-    for (SiteInterface* site : {static_cast<SiteInterface*>(new PokerStarsInterface),
-                                static_cast<SiteInterface*>(new FullTiltInterface)}) {
-        if (SiteInterfaceManager::inst()->getInterfaceFromID(site->getSiteID()))
-            delete site;
-        else
-            SiteInterfaceManager::inst()->addInterface(site);
-    }
+    useSite(new PokerStarsInterface);
+    useSite(new FullTiltInterface);
 }
 
 // Every whole hand of the PokerStars or Full Tilt file below

@@ -27,9 +27,10 @@ public:
         std::unique_ptr<PgTestDatabase>& db = state().db;
         std::string& failure = state().failure;
         bool& tried = state().tried;
+        // The test main takes the sites out again after each test.
+        registerSiteInterfaces();
         if (!tried) {
             tried = true;
-            registerSiteInterfaces();
             db = std::make_unique<PgTestDatabase>();
             activate(*db);
             Array<wxString> files;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Foundation/Options.h"
+#include "UseSite.h"
 #include "Sites/PokerStars/PokerStarsInterface.h"
 #include "Sites/PokerStars/PokerStarsOptions.h"
 #include "Sites/SiteInterface.h"
@@ -19,11 +20,7 @@ inline void useStarsSite(const std::string& prefsFolder)
 {
     Options::setString("Directories", "ClientPreferences", wxString::FromUTF8(prefsFolder));
     PokerStarsOptions::resetForTests();
-    static bool registered = false;
-    if (!registered) {
-        SiteInterfaceManager::inst()->addInterface(new PokerStarsInterface());
-        registered = true;
-    }
+    useSite(new PokerStarsInterface());
 }
 
 // The "Hold'em No Limit ... - 2012/07/dd hh:mm:ss ET" date of the index-th

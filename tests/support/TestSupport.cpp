@@ -1,8 +1,10 @@
 #include "TestSupport.h"
 #include "Foundation/BuildPaths.h"
+#include "Sites/SiteInterface.h"
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -118,10 +121,52 @@ std::string schemaTemplate()
     return name.str();
 }
 
+// Puts the process-wide site registry back as it was before each test and
+// each test suite: a site one test registers (a stand-in without a parser, a
+// stand-in under a real site's id) would otherwise be asked to read the files
+// of every later test of the program. The sites taken out are kept, never
+// deleted, in case a thread the test left behind still holds one.
+class SiteRegistryPerTest : public ::testing::EmptyTestEventListener
+{
+public:
+    void OnTestSuiteStart(const ::testing::TestSuite&) override { save(); }
+    void OnTestSuiteEnd(const ::testing::TestSuite&) override { restore(); }
+    void OnTestStart(const ::testing::TestInfo&) override { save(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { restore(); }
+
+private:
+    static std::vector<SiteInterface*> registered()
+    {
+        SiteInterfaceManager* sites = SiteInterfaceManager::inst();
+        std::vector<SiteInterface*> all;
+        for (int i = 0; i < sites->getInterfaceCount(false); ++i)
+            all.push_back(sites->getInterface(i));
+        return all;
+    }
+    void save() { m_saved.push_back(registered()); }
+    void restore()
+    {
+        if (m_saved.empty())
+            return;
+        const std::vector<SiteInterface*> before = m_saved.back();
+        m_saved.pop_back();
+        std::vector<SiteInterface*> now = registered();
+        for (auto it = now.rbegin(); it != now.rend(); ++it) {
+            if (std::find(before.begin(), before.end(), *it) == before.end() &&
+                SiteInterfaceManager::inst()->removeInterface(*it))
+                m_removed.push_back(*it);
+        }
+    }
+
+    std::vector<std::vector<SiteInterface*>> m_saved;
+    std::vector<SiteInterface*> m_removed;
+};
+
 } // namespace
 
 void initTestProcess()
 {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new SiteRegistryPerTest);
     g_home = makeTempFolder("vltest-home-");
     setenv("HOME", g_home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (g_home + "/.config").c_str(), 1);

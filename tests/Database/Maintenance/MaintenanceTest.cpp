@@ -4,6 +4,7 @@
 // The hands are imported once per program into a source database; every test
 // works on a copy of it (CREATE DATABASE ... TEMPLATE).
 #include "PgSupport.h"
+#include "UseSite.h"
 
 #include "FreshSettings.h"
 #include "ManualImportRun.h"
@@ -82,11 +83,7 @@ protected:
     {
         if (!vltest::pgAvailable() || !vltest::fixturesPresent())
             return;
-        static bool registered = false;
-        if (!registered) {
-            SiteInterfaceManager::inst()->addInterface(new PokerStarsInterface);
-            registered = true;
-        }
+        vltest::useSite(new PokerStarsInterface);
     }
 
     void SetUp() override

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "FreshSettings.h"
+#include "UseSite.h"
 #include "GridTestUtil.h"
 #include "ManualImportRun.h"
 #include "PgSupport.h"
@@ -171,7 +172,7 @@ inline bool importStarsFixture(const vltest::TempDir& prefs)
 {
     Options::setString("Directories", "ClientPreferences", wxString::FromUTF8(prefs.path()));
     PokerStarsOptions::resetForTests();
-    SiteInterfaceManager::inst()->addInterface(new PokerStarsInterface);
+    vltest::useSite(new PokerStarsInterface);
     Array<wxString> files;
     files.append(wxString::FromUTF8(vltest::fixturesDir() +
                                     "/handhistories/cash/Stars/Flop/NLHE-6max-EUR-0.05-0.10-200911.txt"));

@@ -2,6 +2,7 @@
 // table type of a titled summary, place lines, multiple entries and the
 // settling of seat prizes and knockout bounties.
 #include "TestSupport.h"
+#include "TourneyTypeEvent.h"
 
 #include "ParserEvents.h"
 #include "Sites/FullTilt/FullTiltHandHistory.h"
@@ -28,18 +29,18 @@ TEST(FullTiltSummaryFile, Headers)
         Events expected;
     } cases[] = {
         {"Full Tilt Poker.fr Tournament Summary Sit & Go (Turbo) (1234567), No Limit Hold'em",
-         {"TnyBegin(1234567)", "TnyType(0|Holdem)"}},
+         {"TnyBegin(1234567)", vltest::tourneyTypeEvent("No Limit")}},
         {"Full Tilt Poker Tournament Summary $26 Super Turbo Matrix (244669447), Match 3 Hold'em No Limit",
-         {"TnyBegin(2446694473)", "TnyType(0|Holdem)"}},
+         {"TnyBegin(2446694473)", vltest::tourneyTypeEvent("No Limit")}},
         {"Full Tilt Poker Tournament Summary $26 Matrix (244669447) Omaha Pot Limit",
-         {"TnyBegin(2446694470)", "TnyType(0|Omaha)"}},
+         {"TnyBegin(2446694470)", vltest::tourneyTypeEvent("Pot Limit", "Omaha")}},
         {"Full Tilt Poker Tournament Summary $20 Heads-Up Sit & Go (266648538) Hold'em  (Super Turbo, Heads Up)",
          {"TnyBegin(266648538)", "TnyType(0|Holdem)"}},
         {"Full Tilt Poker Tournament Summary $20 Sit & Go (266648539) Omaha Hi/Lo", {"TnyBegin(266648539)", "TnyType(0|Omaha)"}},
         {"Full Tilt Poker Tournament #12x4, No Limit Hold'em", {"Error(Invalid tournament number: 12x4)"}},
         {"Full Tilt Poker Tournament Summary Big (92233720368547758070) Hold'em No Limit",
          {"Error(Invalid tournament number: 92233720368547758070)"}},
-        {"Full Tilt Poker Tournament #123456, No Limit Hold'em", {"TnyBegin(123456)", "TnyType(0|Holdem)"}},
+        {"Full Tilt Poker Tournament #123456, No Limit Hold'em", {"TnyBegin(123456)", vltest::tourneyTypeEvent("No Limit")}},
         {"Full Tilt Poker Tournament Summary Razz (1234) Razz Limit",
          {"Warning(Only Holdem and Omaha tournaments are supported)"}},
         {"Full Tilt Poker Tournament Summary (1234) 5 Card Omaha Pot Limit", {"Warning(5 Card Omaha is not supported)"}},

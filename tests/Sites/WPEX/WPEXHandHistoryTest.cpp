@@ -2,6 +2,7 @@
 // events in order, game lines as a table (limits, tournaments, dates and
 // zones), seats and posts, and the refusals.
 #include "TestSupport.h"
+#include "TourneyTypeEvent.h"
 
 #include "../FullTilt/ParserEvents.h"
 #include "HandModel/HandHistoryDatabase.h"
@@ -327,10 +328,6 @@ protected:
     }
 };
 
-std::string tourneyType(const char* kind)
-{
-    return "TnyType(" + std::to_string(LookupManager::inst()->getTourneyType(kind)) + "|Holdem)";
-}
 
 } // namespace
 
@@ -343,7 +340,7 @@ TEST_F(WPEXSummaries, ASummaryGivesItsTournamentAndPlaces)
     WPEXOptions::tourneyValue("Sunday Special", "$55");
     const std::vector<std::string> want = {
         "TnyBegin(4567)",
-        tourneyType("No Limit"),
+        vltest::tourneyTypeEvent("No Limit"),
         "TnyBuyin(10|1)",
         "TnyCount(18)",
         "TnyTable(2|9|N|S)",

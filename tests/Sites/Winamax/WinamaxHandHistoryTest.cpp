@@ -2,6 +2,7 @@
 // event sequences, the betting and summary rules, tournament summaries in
 // both layouts, rebuy lines and bad input.
 #include "RenamedPlayers.h"
+#include "TourneyTypeEvent.h"
 #include "TestSupport.h"
 
 #include "../FullTilt/ParserEvents.h"
@@ -279,7 +280,7 @@ TEST_F(WinamaxParsing, BlankLinesInsideASummaryArePassedOver)
                                "You won 12,50€\n"
                                "\n");
     const std::vector<std::string> want = {
-        "TnyBegin(5142226)", "TnyType(0|Holdem)", "TnyBuyin(4.5|0.5)", "TnyCount(18)", "TnyTable(2|9|N|S)",
+        "TnyBegin(5142226)", vltest::tourneyTypeEvent("No Limit"), "TnyBuyin(4.5|0.5)", "TnyCount(18)", "TnyTable(2|9|N|S)",
         "TnyWhen(2013-12-13 20:00:00)", "TnyPlace(Hero|3|12.5|0)", "TnyEnd",
     };
     EXPECT_EQ(parse(text, {"Tny", "Warning(", "Error("}, "20110305_x(5142226)_real_holdem_no-limit_summary.txt"),
@@ -360,7 +361,7 @@ TEST_F(WinamaxParsing, ASummaryWithoutModeLineTakesItsGameFromTheFileNameAndItsT
                                "\n");
     const std::vector<std::string> want = {
         "TnyBegin(5142226)",
-        "TnyType(0|Holdem)",
+        vltest::tourneyTypeEvent("No Limit"),
         "TnyBuyin(4.5|0.5)",
         "TnyCount(18)",
         "TnyTable(2|9|N|S)",
@@ -388,7 +389,7 @@ TEST_F(WinamaxParsing, ASummaryInModeLayoutTakesItsTablesFromModeTypeAndSpeed)
                                "You won Ticket 5€\n"
                                "\n");
     const std::vector<std::string> want = {
-        "TnyBegin(39203383)", "TnyType(0|Holdem)", "TnyBuyin(4.7|0.3)", "TnyCount(4)", "TnyTable(2|2|T|SO)",
+        "TnyBegin(39203383)", vltest::tourneyTypeEvent("No Limit"), "TnyBuyin(4.7|0.3)", "TnyCount(4)", "TnyTable(2|2|T|SO)",
         "TnyWhen(2013-02-08 12:24:04)", "TnyPlace(Hero|1|5|1)", "TnyEnd",
     };
     EXPECT_EQ(parse(text, {"Tny", "Warning(", "Error("}, "any.txt"), want);
@@ -418,7 +419,7 @@ TEST_F(WinamaxParsing, BadSummariesAreReported)
     {
         const char* text;
         const char* fileName;
-        const char* events;
+        std::string events;
     } cases[] = {
         // Cut before the place line: reported, and the next hand is read.
         {"Winamax Poker - Tournament summary : F(1)\nBuy-In : 0€ + 0€\nRegistered players : 5\n\nWinamax Poker - "
@@ -434,10 +435,12 @@ TEST_F(WinamaxParsing, BadSummariesAreReported)
         {"Winamax Poker - Tournament summary : F(1)\nBuy-In : 1€ + 0€\nTournament started 2009/01/01 10:00:00 "
          "UTC\nYou played 1min\nYou finished in 2nd place\n\n",
          "a_real_holdem_no-limit_summary.txt",
-         "TnyBegin(1) TnyType(0|Holdem) TnyBuyin(1|0) Warning(Invalid Start Date) Error(Winamax Hero Name must be "
+         "TnyBegin(1) " + vltest::tourneyTypeEvent("No Limit") +
+             " TnyBuyin(1|0) Warning(Invalid Start Date) Error(Winamax Hero Name must be "
          "entered in the Winamax Configuration.)"},
         {"Winamax Poker - Tournament summary : F(1)\nBuy-In : 1€ + 0€\nYou finished in 2nd place\n\n",
-         "a_play_holdem_no-limit_summary.txt", "TnyBegin(1) TnyType(0|Holdem) Warning(Play money tournaments are not supported)"},
+         "a_play_holdem_no-limit_summary.txt",
+         "TnyBegin(1) " + vltest::tourneyTypeEvent("No Limit") + " Warning(Play money tournaments are not supported)"},
     };
     for (const auto& c : cases) {
         std::string got;

@@ -3,6 +3,7 @@
 // against its expectation file, the tournament summaries stored with their
 // buy-in, place and prize, and a second import that adds nothing.
 #include "TestSupport.h"
+#include "ZoneGuard.h"
 
 #include "AutoImportRun.h"
 #include "SiteIntoDatabase.h"
@@ -18,13 +19,20 @@ class WinamaxIntoDatabase : public SiteIntoDatabase
 protected:
     void SetUp() override
     {
-        setenv("TZ", "Europe/Paris", 1);
-        tzset();
+        m_zone.emplace("Europe/Paris");
         SiteIntoDatabase::SetUp();
         useSite(m_siteInterface, "WinamaxImport");
     }
+    void TearDown() override
+    {
+        // A hero name a test configured stays with that test.
+        WinamaxOptions::setHeroName("");
+        SiteIntoDatabase::TearDown();
+        m_zone.reset();
+    }
 
     WinamaxInterface m_siteInterface;
+    std::optional<ZoneGuard> m_zone;
 };
 
 } // namespace

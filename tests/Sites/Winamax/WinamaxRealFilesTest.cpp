@@ -3,11 +3,13 @@
 // refused with a stated reason, and each tournament summary is read to its
 // end or refused with a reason.
 #include "TestSupport.h"
+#include "ZoneGuard.h"
 
 #include "../FullTilt/ParserEvents.h"
 #include "HandModel/HandHistoryDatabase.h"
 #include "Import/HandHistoryFeeder.h"
 #include "Sites/Winamax/WinamaxHandHistory.h"
+#include "Sites/Winamax/WinamaxOptions.h"
 
 #include <wx/arrstr.h>
 #include <wx/dir.h>
@@ -103,8 +105,9 @@ Outcome readFolder(const std::string& folder)
 TEST(WinamaxRealFiles, EveryHandParsesOrIsRefusedWithAReason)
 {
     VLTEST_REQUIRE_FIXTURES();
-    setenv("TZ", "Europe/Paris", 1);
-    tzset();
+    ZoneGuard zone("Europe/Paris");
+    // One summary names no player, and no hero name is configured.
+    WinamaxOptions::setHeroName("");
     const std::map<std::string, Outcome> expected = {
         {"cash/Winamax",
          {17,

@@ -2,6 +2,7 @@
 // hands that end early or are read twice, tournament summaries, and the
 // recognition of the network's files.
 #include "TestSupport.h"
+#include "TourneyTypeEvent.h"
 
 #include "../FullTilt/ParserEvents.h"
 #include "Sites/iPoker/iPokerHandHistory.h"
@@ -308,7 +309,7 @@ TEST(iPokerHandHistory, TournamentSummaryBlock)
                        "Place: 3, Player: Hero, Won: ,\n"
                        "\n"),
               (Events{"TnyBegin(4711)", "TnyWhen(2014-07-31 21:05:09)", "TnyBuyin(10|1)", "TnyCount(9)",
-                      "TnyType(0|Holdem)", "TnyPlace(Player1|1|50|0)", "TnyRebuys(Player1|2|20)",
+                      vltest::tourneyTypeEvent("No Limit"), "TnyPlace(Player1|1|50|0)", "TnyRebuys(Player1|2|20)",
                       "TnyPlace(Hero|3|0|0)", "TnyEnd"}));
     // A tournament number that is not digits is refused.
     Parsing bad;
