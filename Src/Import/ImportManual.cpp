@@ -13,6 +13,7 @@
 #include "Foundation/Log.h"
 #include "Foundation/MessageBox.h"
 #include "Foundation/NumberUtil.h"
+#include "Foundation/Platform.h"
 #include "Foundation/Options.h"
 #include "Foundation/Profiler.h"
 #include "Foundation/Signal.h"
@@ -24,7 +25,6 @@
 #include <wx/defs.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
-#include <wx/stdpaths.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -189,6 +189,10 @@ void ImportManual::beginRun()
     for (int waited = 0; m_thread.load() && waited < kLockedStartWaitMs; ++waited)
         wxMilliSleep(1);
 
+    // The run's thread takes the user's folders (its temporary files, the
+    // processed files' folder) as they are now: it never reads the
+    // environment itself.
+    vlxReadUserFolders();
     ImportManualFeeder* thread = new ImportManualFeeder(this);
     // A purge or limit change of the database is refused from here on, not
     // only once the run's writer holds its connections.
@@ -357,7 +361,7 @@ void ImportManual::addMessage(wxString text, status_type_e kind)
 wxString ImportManual::getLogFileName()
 {
     wxDateTime now = wxDateTime::Now();
-    return wxStandardPaths::Get().GetUserDataDir() +
+    return vlxUserDataDir() +
            wxString::Format("/Logs/ManualImport_%04d%02d%02d.log", now.GetYear(), now.GetMonth() + 1, now.GetDay());
 }
 
@@ -958,7 +962,7 @@ void ImportManual::ImportManualFeeder::RunState::takeEmailSection(int queued)
         const wxString backup = emailBackupName(wxString::Format("/EmailBackupSection%d_", number + 1), queued, ".dat");
         if (!backup.empty())
             writeBytes(backup, data.getData(), data.getSize());
-        const wxString path = wxFileName::CreateTempFileName("VL3EMAIL");
+        const wxString path = vlxCreateTempFileName("VL3EMAIL");
         if (path.empty() || !writeBytes(path, data.getData(), data.getSize())) {
             if (!path.empty())
                 wxRemoveFile(path);
