@@ -851,10 +851,13 @@ bool ImportManual::ImportManualFeeder::RunState::chooseNextEmailItem()
             // without a backup it may be the only copy.
             const wxString why = keptReason();
             wxString err;
-            if (!why.empty())
+            if (!why.empty()) {
                 m.addMessage("Email message kept on the server: " + why + ".", status_warning);
-            else if (!box->removeMessage(index, err))
+            } else if (!box->removeMessage(index, err)) {
+                wxMutexLocker lock(m.m_mutex);
                 m.addMessage("Unable to remove email message. Reason: " + err, status_error);
+                ++m.m_errors;
+            }
         }
         dropMessage();
         return true;
@@ -866,7 +869,13 @@ bool ImportManual::ImportManualFeeder::RunState::chooseNextEmailItem()
             wxString err;
             wxString text = box->getMessage(index, err);
             if (text.empty()) {
-                m.addMessage("Unable to download email message. Reason: " + err, status_error);
+                // A download that a stop broke off is no error: the run's
+                // closing line says it was interrupted.
+                wxMutexLocker lock(m.m_mutex);
+                if (!m.m_stopRequested) {
+                    m.addMessage("Unable to download email message. Reason: " + err, status_error);
+                    ++m.m_errors;
+                }
                 dropMessage();
                 return true;
             }

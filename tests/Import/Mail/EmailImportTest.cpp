@@ -1,7 +1,8 @@
 // Hand histories mailed to the player, imported from a real POP3 server into
 // a test database: plain, base64 and quoted-printable bodies, a multipart
 // message with an HTML part, an HTML-only message, format=flowed text;
-// backups; removal from the server only after the message was imported.
+// backups; removal from the server only after the message was imported; a
+// server that drops the connection or refuses removals (a scripted one).
 #include "TestSupport.h"
 
 #include "Dovecot.h"
@@ -9,6 +10,7 @@
 #include "ImportFakes.h"
 #include "ManualImportRun.h"
 #include "PgSupport.h"
+#include "Pop3Script.h"
 #include "StoredRowsCheck.h"
 #include "Database/ConnectionManager.h"
 #include "Foundation/MessageBox.h"
@@ -400,5 +402,73 @@ TEST_F(EmailIntoDatabase, DeletionTakesOnlyMessagesWhoseHandsWereAllStored)
          })
         EXPECT_NE(all.find(said), std::string::npos) << said << "\n" << all;
     EXPECT_EQ(sectionFilesLeft(), 0u);
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
+}
+
+// A server that drops the connection, or refuses to remove messages: each
+// message that could not be downloaded or removed is an error of the run,
+// said with its reason and counted in the closing line.
+TEST_F(EmailIntoDatabase, MessagesThatCouldNotBeDownloadedOrRemovedAreErrors)
+{
+    struct Case
+    {
+        const char* name;
+        // The command at which the server drops the connection; null: none.
+        const char* dropAt;
+        bool refuseRemovals;
+        int stored;
+        int errors;
+        const char* closing;
+    };
+    const Case cases[] = {
+        {"dropped at the third download", "RETR 3", false, 2, 2,
+         "Import complete. 2 hands in 2 email messages were imported. (2 errors, 0 duplicates)"},
+        {"dropped at the second removal", "DELE 2", false, 2, 3,
+         "Import complete. 2 hands in 2 email messages were imported. (3 errors, 0 duplicates)"},
+        {"removals refused", nullptr, true, 4, 4,
+         "Import complete. 4 hands in 4 email messages were imported. (4 errors, 0 duplicates)"},
+    };
+    const std::string file = "NLHE-FR-USD-0.01-0.02-201005.microgrind.txt";
+    int next = 0;
+    for (const Case& c : cases) {
+        pop3test::Mailbox script;
+        for (int i = 0; i < 4; ++i) {
+            script.messages.push_back(headers("Hand", "Content-Type: text/plain\r\n\r\n") + handOf(file, next++));
+            script.listLines.push_back(std::to_string(i + 1) + " " + std::to_string(script.messages.back().size()));
+        }
+        script.refuseDele = c.refuseRemovals;
+        const std::string dropAt = c.dropAt ? c.dropAt : "";
+        script.override = [dropAt](pop3test::Peer& peer, const std::string& command) {
+            if (command != dropAt)
+                return false;
+            peer.close();
+            return true;
+        };
+        pop3test::Server server(script);
+        const int before = storedHands();
+        std::vector<wxString> messages;
+        {
+            SmartPointer<MailBox> box = new MailBox;
+            wxString error;
+            ASSERT_TRUE(box->connect("127.0.0.1", server.port(), "hero", "secret", false, error)) << c.name << error;
+            ASSERT_TRUE(box->refresh(error)) << c.name << error;
+            Array<int> chosen;
+            for (int i = 0; i < 4; ++i)
+                chosen.append(i);
+            ASSERT_EQ(ImportManual::inst()->startImportingEmails(box, chosen, true), wxOK) << c.name;
+        }
+        ASSERT_TRUE(vltest::waitForManualImport(120000, &messages)) << c.name;
+        std::string all;
+        int failed = 0;
+        for (const wxString& m : messages) {
+            all += m.utf8_string() + "\n";
+            failed += m.StartsWith("Unable to download email message. Reason: ") ||
+                      m.StartsWith("Unable to remove email message. Reason: ");
+        }
+        EXPECT_EQ(storedHands() - before, c.stored) << c.name << "\n" << all;
+        EXPECT_EQ(failed, c.errors) << c.name << "\n" << all;
+        EXPECT_EQ(ImportManual::inst()->getErrorCount(), c.errors) << c.name << "\n" << all;
+        EXPECT_NE(all.find(c.closing), std::string::npos) << c.name << "\n" << all;
+    }
     EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
