@@ -488,6 +488,8 @@ private:
     int messageHands = 0;
     int messageHandsLost = 0;
     int messagePartsLost = 0;
+    // The current message's tournament summaries stored.
+    int messageSummaries = 0;
     // The section being opened (its number in the message) and the run's
     // errors before it.
     int emailSection = 0;
@@ -842,7 +844,7 @@ bool ImportManual::ImportManualFeeder::RunState::chooseNextEmailItem()
         m.m_messageIndexes.remove(0);
         m.m_mail.unload();
         m.m_sectionIndex = 0;
-        messageHands = messageHandsLost = messagePartsLost = 0;
+        messageHands = messageHandsLost = messagePartsLost = messageSummaries = 0;
     };
 
     if (finished) {
@@ -937,7 +939,14 @@ wxString ImportManual::ImportManualFeeder::RunState::keptReason()
         kind = kind < 0 ? 1 : kind;
     }
     if (why.empty() && messageHands == 0) {
-        why = "no hand was found in it";
+        // A message of tournament summaries alone: what was stored of it is
+        // said with the reason it stays.
+        if (messageSummaries == 0)
+            why = "no hand was found in it";
+        else if (messageSummaries == 1)
+            why = "its tournament summary was stored, but it held no hand";
+        else
+            why = "its " + number(messageSummaries) + " tournament summaries were stored, but it held no hand";
         kind = 2;
     }
     if (kind >= 0) {
@@ -961,7 +970,11 @@ void ImportManual::ImportManualFeeder::RunState::takeEmailSection(int queued)
             name = headers->getFieldParam(EMAIL_HEADER_CONTENT_TYPE, "name");
         if (!name.empty())
             label += " (" + name + ")";
-        if (headers->getField(EMAIL_HEADER_CONTENT_TYPE, 0).CmpNoCase("text/html") == 0)
+        // An HTML part is read as the file import reads an HTML file, unless
+        // it is one form of a multipart/alternative part whose plain-text
+        // form holds the same hands.
+        if (headers->getField(EMAIL_HEADER_CONTENT_TYPE, 0).CmpNoCase("text/html") == 0 &&
+            m.m_mail.hasPlainTextAlternative(number))
             return;
         if (RepairSplitEmail(*section))
             m.addMessage("Split Email Repaired", status_warning);
@@ -1152,8 +1165,10 @@ void ImportManual::ImportManualFeeder::RunState::countResult(int result, const w
         m.m_doneWork += delta;
         break;
     case 5:
-        if (!(ahead ? aheadQuiet : hand->accessTourneySummaryInfo().begin_flag))
+        if (!(ahead ? aheadQuiet : hand->accessTourneySummaryInfo().begin_flag)) {
             m.addMessage("\t\t- Tournament summary imported.", status_info);
+            messageSummaries += emailFile.empty() ? 0 : 1;
+        }
         break;
     default:
         break;
