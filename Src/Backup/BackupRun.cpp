@@ -8,6 +8,7 @@
 #include "Foundation/FileUtil.h"
 #include "Foundation/Log.h"
 #include "Foundation/MessageBox.h"
+#include "Foundation/Platform.h"
 #include "Foundation/ProcessRun.h"
 
 #include <wx/filefn.h>
@@ -205,7 +206,7 @@ bool Run::checkDiskSpace()
     wxString destination = wxFileName(m_choices.archivePath).GetPath();
     if (destination.empty())
         destination = ".";
-    const wxString temporary = wxFileName::GetTempDir();
+    const wxString temporary = vlxTempDir();
     const double destFree = static_cast<double>(freeBytes(destination));
     const double tempFree = static_cast<double>(freeBytes(temporary));
     logMessage("ThreadBackupRestore", wxString::Format("FREE SPACE Dest Volume: %.2fG\n", destFree / 1024 / 1024 / 1024));
@@ -233,7 +234,7 @@ bool Run::checkDiskSpace()
 
 bool Run::makeTempFolder()
 {
-    std::string pattern = utf8(wxFileName::GetTempDir()) + "/_VL3_TEMP_BACKUP-XXXXXX";
+    std::string pattern = utf8(vlxTempDir()) + "/_VL3_TEMP_BACKUP-XXXXXX";
     if (!mkdtemp(pattern.data()))
         return false;
     m_temp = wxString::FromUTF8(pattern);

@@ -11,6 +11,7 @@
 #include "Foundation/FileUtil.h"
 #include "Foundation/Log.h"
 #include "Foundation/Options.h"
+#include "Foundation/Platform.h"
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -344,7 +345,7 @@ bool Restore::checkDiskSpace()
 
 bool Restore::makeTempFolder()
 {
-    std::string pattern = utf8(wxFileName::GetTempDir()) + "/_VL3_TEMP_BACKUP-XXXXXX";
+    std::string pattern = utf8(vlxTempDir()) + "/_VL3_TEMP_BACKUP-XXXXXX";
     if (!mkdtemp(pattern.data()))
         return false;
     m_temp = wxString::FromUTF8(pattern);
@@ -859,7 +860,7 @@ struct ScratchFile
 {
     ScratchFile()
     {
-        std::string pattern = utf8(wxFileName::GetTempDir()) + "/_VL3_RESTORE_SCRIPT-XXXXXX";
+        std::string pattern = utf8(vlxTempDir()) + "/_VL3_RESTORE_SCRIPT-XXXXXX";
         const int fd = mkstemp(pattern.data());
         if (fd >= 0) {
             close(fd);

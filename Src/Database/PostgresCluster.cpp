@@ -4,11 +4,11 @@
 #include "Foundation/FileUtil.h"
 #include "Foundation/Log.h"
 #include "Foundation/Options.h"
+#include "Foundation/Platform.h"
 #include "Foundation/ProcessRun.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>
-#include <wx/stdpaths.h>
 #include <wx/tokenzr.h>
 
 #include <arpa/inet.h>
@@ -268,7 +268,7 @@ wxString PostgresCluster::configuredFolder()
         return "/var/lib/vantrel/PostgreSQL";
     wxString data = Options::getConfigDirectory();
     if (data.empty())
-        data = wxStandardPaths::Get().GetUserDataDir();
+        data = vlxUserDataDir();
     return data + "/PostgreSQL";
 }
 

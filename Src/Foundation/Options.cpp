@@ -10,7 +10,6 @@
 #include <wx/filename.h>
 #include <wx/mstream.h>
 #include <wx/sstream.h>
-#include <wx/stdpaths.h>
 
 #include <algorithm>
 #include <atomic>
@@ -299,7 +298,7 @@ wxString Options::m_directory;
 
 void Options::Initialize()
 {
-    g_userDataDirectory = wxStandardPaths::Get().GetUserDataDir();
+    g_userDataDirectory = vlxUserDataDir();
     // A new data folder or settings file makes this a first run, until the
     // start-up completes (ApplicationOptions::clearFirstRun).
     bool fresh = !wxDirExists(g_userDataDirectory) || !wxFileExists(getDefaultConfigFile());
@@ -316,7 +315,7 @@ void Options::Initialize()
 
 void Options::InitializeHud()
 {
-    g_userDataDirectory = hudSettingsFolder(wxStandardPaths::Get().GetUserDataDir());
+    g_userDataDirectory = hudSettingsFolder(vlxUserDataDir());
 }
 
 wxString Options::hudSettingsFolder(const wxString& hudUserDataDir)

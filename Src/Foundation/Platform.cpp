@@ -12,20 +12,90 @@
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <sys/utsname.h>
 #include <unistd.h>
 
-wxString vlxDocumentsDir()
+namespace {
+
+struct UserFolders
 {
-    wxString home = wxFileName::GetHomeDir();
-    wxString dir = wxStandardPaths::Get().GetDocumentsDir();
+    wxString home;
+    wxString userData;
+    wxString documents;
+    wxString temporary;
+    bool read = false;
+};
+
+std::mutex g_foldersLock;
+
+UserFolders& keptFolders()
+{
+    static UserFolders* folders = new UserFolders;
+    return *folders;
+}
+
+// g_foldersLock is held.
+void readFolders(UserFolders& folders)
+{
+    folders.home = wxFileName::GetHomeDir();
+    folders.userData = wxStandardPaths::Get().GetUserDataDir();
+    const wxString documents = wxStandardPaths::Get().GetDocumentsDir();
     // Without a configured XDG documents folder the toolkit answers the
     // home folder itself.
-    if (dir.empty() || wxFileName::DirName(dir).SameAs(wxFileName::DirName(home)))
-        return home + "/Documents";
-    return dir;
+    folders.documents = documents.empty() || wxFileName::DirName(documents).SameAs(wxFileName::DirName(folders.home))
+                            ? folders.home + "/Documents"
+                            : documents;
+    folders.temporary = wxFileName::GetTempDir();
+    folders.read = true;
+}
+
+UserFolders userFolders()
+{
+    std::lock_guard<std::mutex> lock(g_foldersLock);
+    UserFolders& kept = keptFolders();
+    // A worker that asks before the main thread ever read them reads them
+    // itself, under the lock all the same.
+    if (wxThread::IsMain() || !kept.read)
+        readFolders(kept);
+    return kept;
+}
+
+} // namespace
+
+void vlxReadUserFolders()
+{
+    if (wxThread::IsMain())
+        userFolders();
+}
+
+wxString vlxHomeDir()
+{
+    return userFolders().home;
+}
+
+wxString vlxUserDataDir()
+{
+    return userFolders().userData;
+}
+
+wxString vlxDocumentsDir()
+{
+    return userFolders().documents;
+}
+
+wxString vlxTempDir()
+{
+    return userFolders().temporary;
+}
+
+wxString vlxCreateTempFileName(const wxString& prefix)
+{
+    // Named with its folder, the toolkit does not look for the temporary
+    // folder itself.
+    return wxFileName::CreateTempFileName(vlxTempDir() + "/" + prefix);
 }
 
 namespace {
@@ -292,7 +362,7 @@ ClientPaths::Roots ClientPaths::roots()
     };
     auto first = [](const wxString& a, const wxString& b) { return !a.empty() ? a : b; };
     Roots r;
-    r.home = first(setting("ClientHome"), wxFileName::GetHomeDir());
+    r.home = first(setting("ClientHome"), vlxHomeDir());
     r.documents = first(setting("ClientDocuments"), vlxDocumentsDir());
     r.winePrefix = first(setting("WinePrefix"), first(environment("WINEPREFIX"), r.home + "/.wine"));
     r.applications = first(setting("ClientApplications"), r.winePrefix + "/drive_c/Program Files");

@@ -12,9 +12,25 @@
 
 #include <sys/types.h>
 
+// The user's folders as the environment names them. wxWidgets reads a
+// variable of the environment by its wide name through one buffer that its
+// next read frees (the home folder, and with it the user data and documents
+// folders, and the temporary folder come that way), so two threads asking at
+// once can read freed memory. The environment is read for them on the main
+// thread only: each call there reads it afresh; every other thread gets the
+// folders as the main thread last read them (at start-up, Options::Initialize,
+// and before a worker starts, vlxReadUserFolders).
+void vlxReadUserFolders();
+wxString vlxHomeDir();
+// The program's user data folder (~/.Vantrel; ~/.VantrelHud for the HUD).
+wxString vlxUserDataDir();
 // The user's documents folder: the XDG documents folder when the user has
 // one configured, otherwise "Documents" in the home folder.
 wxString vlxDocumentsDir();
+wxString vlxTempDir();
+// A new empty file of the temporary folder whose name begins with prefix
+// (wxFileName::CreateTempFileName there); "" when it could not be made.
+wxString vlxCreateTempFileName(const wxString& prefix);
 
 // One running process.
 struct PlatformProcess

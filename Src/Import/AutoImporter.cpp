@@ -7,12 +7,12 @@
 #include "Import/ImportOptions.h"
 #include "Foundation/Log.h"
 #include "Foundation/Options.h"
+#include "Foundation/Platform.h"
 #include "Database/ConnectionManager.h"
 #include "Database/LookupManager.h"
 
 #include <wx/ffile.h>
 #include <wx/filename.h>
-#include <wx/stdpaths.h>
 #include <wx/utils.h>
 
 #include <atomic>
@@ -556,7 +556,7 @@ void AutoImporter::appendToLog(const wxString& text)
 wxString AutoImporter::getLogFileName()
 {
     wxDateTime now = wxDateTime::Now();
-    return wxStandardPaths::Get().GetUserDataDir() +
+    return vlxUserDataDir() +
            wxString::Format("/Logs/AutoImport_%04d%02d%02d.log", now.GetYear(), now.GetMonth() + 1, now.GetDay());
 }
 

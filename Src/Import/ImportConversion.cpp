@@ -8,12 +8,12 @@
 #include "Foundation/FileUtil.h"
 #include "Foundation/Log.h"
 #include "Foundation/NumberUtil.h"
+#include "Foundation/Platform.h"
 #include "Foundation/TextUtil.h"
 #include "Import/ImportManual.h"
 #include "Import/ImportServices.h"
 
 #include <wx/filefn.h>
-#include <wx/stdpaths.h>
 
 #include <cerrno>
 #include <cstring>
@@ -121,7 +121,7 @@ void ImportConversion::queue(const wxString& text, int kind)
 
 wxString ImportConversion::summaryFolder()
 {
-    return wxStandardPaths::Get().GetUserDataDir() + "/Conversion";
+    return vlxUserDataDir() + "/Conversion";
 }
 
 void ImportConversion::removeSummaryFiles()

@@ -13,6 +13,7 @@
 #include "Foundation/Log.h"
 #include "Foundation/MessageBox.h"
 #include "Foundation/NumberUtil.h"
+#include "Foundation/Platform.h"
 #include "Foundation/Options.h"
 #include "Foundation/Profiler.h"
 #include "Foundation/Signal.h"
@@ -24,7 +25,6 @@
 #include <wx/defs.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
-#include <wx/stdpaths.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -189,6 +189,10 @@ void ImportManual::beginRun()
     for (int waited = 0; m_thread.load() && waited < kLockedStartWaitMs; ++waited)
         wxMilliSleep(1);
 
+    // The run's thread takes the user's folders (its temporary files, the
+    // processed files' folder) as they are now: it never reads the
+    // environment itself.
+    vlxReadUserFolders();
     ImportManualFeeder* thread = new ImportManualFeeder(this);
     // A purge or limit change of the database is refused from here on, not
     // only once the run's writer holds its connections.
@@ -357,7 +361,7 @@ void ImportManual::addMessage(wxString text, status_type_e kind)
 wxString ImportManual::getLogFileName()
 {
     wxDateTime now = wxDateTime::Now();
-    return wxStandardPaths::Get().GetUserDataDir() +
+    return vlxUserDataDir() +
            wxString::Format("/Logs/ManualImport_%04d%02d%02d.log", now.GetYear(), now.GetMonth() + 1, now.GetDay());
 }
 
@@ -484,6 +488,8 @@ private:
     int messageHands = 0;
     int messageHandsLost = 0;
     int messagePartsLost = 0;
+    // The current message's tournament summaries stored.
+    int messageSummaries = 0;
     // The section being opened (its number in the message) and the run's
     // errors before it.
     int emailSection = 0;
@@ -838,7 +844,7 @@ bool ImportManual::ImportManualFeeder::RunState::chooseNextEmailItem()
         m.m_messageIndexes.remove(0);
         m.m_mail.unload();
         m.m_sectionIndex = 0;
-        messageHands = messageHandsLost = messagePartsLost = 0;
+        messageHands = messageHandsLost = messagePartsLost = messageSummaries = 0;
     };
 
     if (finished) {
@@ -847,10 +853,13 @@ bool ImportManual::ImportManualFeeder::RunState::chooseNextEmailItem()
             // without a backup it may be the only copy.
             const wxString why = keptReason();
             wxString err;
-            if (!why.empty())
+            if (!why.empty()) {
                 m.addMessage("Email message kept on the server: " + why + ".", status_warning);
-            else if (!box->removeMessage(index, err))
+            } else if (!box->removeMessage(index, err)) {
+                wxMutexLocker lock(m.m_mutex);
                 m.addMessage("Unable to remove email message. Reason: " + err, status_error);
+                ++m.m_errors;
+            }
         }
         dropMessage();
         return true;
@@ -862,7 +871,13 @@ bool ImportManual::ImportManualFeeder::RunState::chooseNextEmailItem()
             wxString err;
             wxString text = box->getMessage(index, err);
             if (text.empty()) {
-                m.addMessage("Unable to download email message. Reason: " + err, status_error);
+                // A download that a stop broke off is no error: the run's
+                // closing line says it was interrupted.
+                wxMutexLocker lock(m.m_mutex);
+                if (!m.m_stopRequested) {
+                    m.addMessage("Unable to download email message. Reason: " + err, status_error);
+                    ++m.m_errors;
+                }
                 dropMessage();
                 return true;
             }
@@ -924,7 +939,14 @@ wxString ImportManual::ImportManualFeeder::RunState::keptReason()
         kind = kind < 0 ? 1 : kind;
     }
     if (why.empty() && messageHands == 0) {
-        why = "no hand was found in it";
+        // A message of tournament summaries alone: what was stored of it is
+        // said with the reason it stays.
+        if (messageSummaries == 0)
+            why = "no hand was found in it";
+        else if (messageSummaries == 1)
+            why = "its tournament summary was stored, but it held no hand";
+        else
+            why = "its " + number(messageSummaries) + " tournament summaries were stored, but it held no hand";
         kind = 2;
     }
     if (kind >= 0) {
@@ -948,7 +970,11 @@ void ImportManual::ImportManualFeeder::RunState::takeEmailSection(int queued)
             name = headers->getFieldParam(EMAIL_HEADER_CONTENT_TYPE, "name");
         if (!name.empty())
             label += " (" + name + ")";
-        if (headers->getField(EMAIL_HEADER_CONTENT_TYPE, 0).CmpNoCase("text/html") == 0)
+        // An HTML part is read as the file import reads an HTML file, unless
+        // it is one form of a multipart/alternative part whose plain-text
+        // form holds the same hands.
+        if (headers->getField(EMAIL_HEADER_CONTENT_TYPE, 0).CmpNoCase("text/html") == 0 &&
+            m.m_mail.hasPlainTextAlternative(number))
             return;
         if (RepairSplitEmail(*section))
             m.addMessage("Split Email Repaired", status_warning);
@@ -958,7 +984,7 @@ void ImportManual::ImportManualFeeder::RunState::takeEmailSection(int queued)
         const wxString backup = emailBackupName(wxString::Format("/EmailBackupSection%d_", number + 1), queued, ".dat");
         if (!backup.empty())
             writeBytes(backup, data.getData(), data.getSize());
-        const wxString path = wxFileName::CreateTempFileName("VL3EMAIL");
+        const wxString path = vlxCreateTempFileName("VL3EMAIL");
         if (path.empty() || !writeBytes(path, data.getData(), data.getSize())) {
             if (!path.empty())
                 wxRemoveFile(path);
@@ -1139,8 +1165,10 @@ void ImportManual::ImportManualFeeder::RunState::countResult(int result, const w
         m.m_doneWork += delta;
         break;
     case 5:
-        if (!(ahead ? aheadQuiet : hand->accessTourneySummaryInfo().begin_flag))
+        if (!(ahead ? aheadQuiet : hand->accessTourneySummaryInfo().begin_flag)) {
             m.addMessage("\t\t- Tournament summary imported.", status_info);
+            messageSummaries += emailFile.empty() ? 0 : 1;
+        }
         break;
     default:
         break;

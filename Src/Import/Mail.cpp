@@ -315,10 +315,10 @@ Buffer Section::getDecodedData() const
 
 void Mail::load(const wxString& text)
 {
-    addEntity(text, 0, text.length(), 0);
+    addEntity(text, 0, text.length(), 0, -1);
 }
 
-void Mail::addEntity(const wxString& text, size_t begin, size_t end, int depth)
+void Mail::addEntity(const wxString& text, size_t begin, size_t end, int depth, int alternative)
 {
     // The parts are read in place, as ranges of the message: a copy of each
     // would cost as much as the message again.
@@ -333,13 +333,17 @@ void Mail::addEntity(const wxString& text, size_t begin, size_t end, int depth)
     if (inner && depth > 0 && type == "message/rfc822") {
         // A forwarded message: its body is a whole message, read as one.
         if (blank != wxString::npos)
-            addEntity(text, blank + 4, end, depth + 1);
+            addEntity(text, blank + 4, end, depth + 1, -1);
         return;
     }
     if (!inner || !type.StartsWith("multipart/")) {
-        m_sections.append(new Section(text, begin, end - begin));
+        Section* section = new Section(text, begin, end - begin);
+        section->setAlternative(alternative);
+        m_sections.append(section);
         return;
     }
+    if (type == "multipart/alternative")
+        alternative = m_alternatives++;
     const wxString boundary = headers.getFieldParam(EMAIL_HEADER_CONTENT_TYPE, "boundary");
     if (boundary.empty())
         throw Exception("Email specifies multipart but does not contain a boundary string");
@@ -358,7 +362,7 @@ void Mail::addEntity(const wxString& text, size_t begin, size_t end, int depth)
             if (depth == 0 && to > from)
                 m_sections.append(new Section(text, from, to - from));
         } else if (to > from) {
-            addEntity(text, from, to, depth + 1);
+            addEntity(text, from, to, depth + 1, alternative);
         }
         if (at == wxString::npos)
             break;
@@ -373,9 +377,28 @@ Section* Mail::getSection(int index)
     return m_sections.access(index);
 }
 
+bool Mail::hasPlainTextAlternative(int index) const
+{
+    if (index < 0 || index >= m_sections.getSize())
+        return false;
+    const int alternative = m_sections.access(index)->getAlternative();
+    if (alternative < 0)
+        return false;
+    for (int i = 0; i < m_sections.getSize(); ++i) {
+        Section* other = m_sections.access(i);
+        if (i == index || other->getAlternative() != alternative)
+            continue;
+        const wxString type = other->accessEmailHeaders()->getField(EMAIL_HEADER_CONTENT_TYPE, 0);
+        if ((type.empty() || type.CmpNoCase("text/plain") == 0) && !trimmed(other->getBody()).empty())
+            return true;
+    }
+    return false;
+}
+
 void Mail::unload()
 {
     for (int i = 0; i < m_sections.getSize(); ++i)
         delete m_sections.access(i);
     m_sections = Array<Section*>();
+    m_alternatives = 0;
 }

@@ -85,6 +85,11 @@ public:
     // that does not decode whole (cut short, or holding other characters)
     // throws, with the reason.
     Buffer getDecodedData() const;
+    // The multipart/alternative part the section is one of the forms of
+    // (the nearest one around it, counted in the message from 0); -1 when
+    // there is none.
+    int getAlternative() const { return m_alternative; }
+    void setAlternative(int alternative) { m_alternative = alternative; }
 
 private:
     // read of the length characters of text from from on.
@@ -92,6 +97,7 @@ private:
 
     wxString m_body;
     EmailHeaders m_headers;
+    int m_alternative = -1;
 };
 
 class Mail
@@ -112,16 +118,22 @@ public:
     int getSectionCount() const { return m_sections.getSize(); }
     // Throws for an index out of range.
     Section* getSection(int index);
+    // True when the section is one form of a multipart/alternative part
+    // and another of its forms is plain text (a part of type text/plain, or
+    // of no type, that holds some text).
+    bool hasPlainTextAlternative(int index) const;
     void unload();
 
 private:
     // Parts nested deeper than this stay one section each.
     static constexpr int kMaxDepth = 16;
     // The sections of a message (depth 0) or of one of its parts, the
-    // characters [begin, end) of text.
-    void addEntity(const wxString& text, size_t begin, size_t end, int depth);
+    // characters [begin, end) of text; alternative is the nearest
+    // multipart/alternative part around it (-1: none).
+    void addEntity(const wxString& text, size_t begin, size_t end, int depth, int alternative);
 
     Array<Section*> m_sections;
+    int m_alternatives = 0;
 };
 
 // Quoted-printable decoding of bytes: soft line breaks removed, "==" and the

@@ -71,9 +71,11 @@ void CurrencyManager::loadCurrencies()
     if (wxFileName::FileExists(path)) {
         // Read byte for byte (every byte one character) so that the symbol's
         // UTF-8 bytes can be decoded on their own: an invalid sequence then
-        // spoils only that symbol, not the whole file.
-        wxFileConfig cfg(wxEmptyString, wxEmptyString, path, wxEmptyString, wxCONFIG_USE_LOCAL_FILE,
-                         wxConvISO8859_1);
+        // spoils only that symbol, not the whole file. The path is whole:
+        // the toolkit is not let look for its own settings folder, which
+        // reads the environment (this runs on the start-up worker).
+        wxFileConfig cfg(wxEmptyString, wxEmptyString, path, wxEmptyString,
+                         wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_RELATIVE_PATH, wxConvISO8859_1);
         cfg.SetExpandEnvVars(false);
         for (int n = 1;; ++n) {
             wxString base = wxString::Format("/Currencies/Currency%d.", n);

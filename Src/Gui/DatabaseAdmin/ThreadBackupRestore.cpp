@@ -4,6 +4,7 @@
 #include "Database/PostgresConnection.h"
 #include "Foundation/Log.h"
 #include "Foundation/MessageBox.h"
+#include "Foundation/Platform.h"
 #include "Gui/DatabaseAdmin/WindowDialogBackupRestore.h"
 
 #include <wx/button.h>
@@ -32,6 +33,8 @@ bool ThreadBackupRestore::start(WindowDialogBackupRestore* dialog, const Backup:
 
 bool ThreadBackupRestore::begin(WindowDialogBackupRestore* dialog, ThreadBackupRestore* worker)
 {
+    // The worker finds the temporary folder as it is now.
+    vlxReadUserFolders();
     SmartPointer<ThreadInterface> job;
     {
         // The dialog names the worker before it can end and clear the name.

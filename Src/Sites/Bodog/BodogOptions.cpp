@@ -1,7 +1,6 @@
 #include "Sites/Bodog/BodogOptions.h"
 
-
-#include <wx/stdpaths.h>
+#include "Foundation/Platform.h"
 
 namespace {
 
@@ -45,6 +44,6 @@ wxString BodogOptions::prvHandHistoryDirectory()
         return wxString();
     // The client's own folder name, backslash included: on this system it is
     // part of the last folder's name.
-    return wxStandardPaths::Get().GetUserLocalDataDir() + "\\Bodog Hand History";
+    return vlxUserDataDir() + "\\Bodog Hand History";
 }
 

@@ -3,6 +3,7 @@
 #include "Foundation/FileUtil.h"
 #include "Foundation/Log.h"
 #include "Foundation/Options.h"
+#include "Foundation/Platform.h"
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -27,7 +28,7 @@ wxString EverleafHandHistoryFeeder::copiesFolder()
 {
     wxString base = Options::getConfigDirectory();
     if (base.empty())
-        base = wxFileName::GetTempDir();
+        base = vlxTempDir();
     const wxString folder = base + "/EverleafCopies";
     if (!wxFileName::DirExists(folder))
         wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);

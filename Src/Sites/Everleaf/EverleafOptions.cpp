@@ -3,13 +3,13 @@
 #include "Foundation/Log.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/Options.h"
+#include "Foundation/Platform.h"
 #include "Foundation/TextUtil.h"
 #include "Sites/SiteOptions.h"
 #include "Sites/SitePoints.h"
 
 #include <wx/ffile.h>
 #include <wx/filefn.h>
-#include <wx/stdpaths.h>
 
 #include <mutex>
 
@@ -91,7 +91,7 @@ void EverleafOptions::handHistoryDirectories(Array<wxString> folders)
 
 Array<wxString> EverleafOptions::detectHandHistoryDirectories()
 {
-    if (!wxStandardPaths::Get().GetDocumentsDir().empty())
+    if (!vlxDocumentsDir().empty())
         prvGetInstallPaths();
     return Array<wxString>();
 }

@@ -312,7 +312,7 @@ void PokerStarsMemoryGrabber::fileTexts(const std::vector<std::string>& texts)
                 ++m_hands;
             ++table.hands;
             if (table.fileName.empty()) {
-                table.fileName = wxFileName::CreateTempFileName("VL3STARS");
+                table.fileName = vlxCreateTempFileName("VL3STARS");
                 logMessage(kSource, "Created temp file for table '" + name + "': " + table.fileName);
             }
             wxFFile file;

@@ -1,14 +1,17 @@
 // Hand histories mailed to the player, imported from a real POP3 server into
 // a test database: plain, base64 and quoted-printable bodies, a multipart
 // message with an HTML part, an HTML-only message, format=flowed text;
-// backups; removal from the server only after the message was imported.
+// backups; removal from the server only after the message was imported; a
+// server that drops the connection or refuses removals (a scripted one).
 #include "TestSupport.h"
 
 #include "Dovecot.h"
+#include "EnvironmentReads.h"
 #include "FreshSettings.h"
 #include "ImportFakes.h"
 #include "ManualImportRun.h"
 #include "PgSupport.h"
+#include "Pop3Script.h"
 #include "StoredRowsCheck.h"
 #include "Database/ConnectionManager.h"
 #include "Foundation/MessageBox.h"
@@ -221,6 +224,8 @@ TEST_F(EmailIntoDatabase, EveryHandOfTheChosenMessagesIsStoredOnceAndTheMessages
     const std::string c = handOf("NLHE-6max-EUR-0.05-0.10-200911.txt", 0);
     const std::string d = handOf("NLHE-6max-EUR-0.05-0.10-200911.txt", 1);
     const std::string e = handOf("NLH-PLO-6max-USD-0.10-0.20-201204.txt");
+    const std::string f = handOf("NLHE-6max-EUR-0.05-0.10-200911.txt", 2);
+    const std::string g = handOf("NLHE-6max-EUR-0.05-0.10-200911.txt", 3);
     server.deliver("1.plain", headers("Plain", "Content-Type: text/plain\r\n\r\n") + a);
     server.deliver("2.attached", headers("Attached", "Content-Type: multipart/mixed; boundary=\"=_b\"\r\n\r\n") +
                                      "--=_b\r\nContent-Type: text/plain\r\n\r\nMy hands of today.\r\n"
@@ -230,32 +235,47 @@ TEST_F(EmailIntoDatabase, EveryHandOfTheChosenMessagesIsStoredOnceAndTheMessages
     server.deliver("3.qp", headers("QP", "Content-Type: text/plain; charset=utf-8\r\n"
                                          "Content-Transfer-Encoding: quoted-printable\r\n\r\n") +
                                quotedPrintable(c));
+    // An HTML part is read as the file import reads an HTML file: beside a
+    // plain part of the same hand, the hand comes twice; as the other form
+    // of a plain-text part (multipart/alternative) it is not read.
     server.deliver("4.html", headers("With HTML", "Content-Type: multipart/mixed; boundary=XX\r\n\r\n") +
                                  "--XX\r\nContent-Type: text/html; charset=utf-8\r\n\r\n<p>" + d + "</p>\r\n"
                                  "--XX\r\nContent-Type: text/plain\r\n\r\n" + d + "--XX--\r\n");
-    server.deliver("5.htmlonly", headers("HTML only", "Content-Type: Text/HTML\r\n\r\n") + "<pre>" + a + "</pre>\r\n");
+    server.deliver("5.htmlonly", headers("HTML only", "Content-Type: Text/HTML\r\n\r\n") + "<pre>" + f + "</pre>\r\n");
     server.deliver("6.flowed", headers("Flowed", "Content-Type: text/plain; charset=utf-8; format=flowed\r\n\r\n") +
                                    flowed(e));
+    server.deliver("6b.alternative",
+                   headers("Alternative", "Content-Type: multipart/alternative; boundary=AA\r\n\r\n") +
+                       "--AA\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n" + g +
+                       "--AA\r\nContent-Type: text/html; charset=utf-8\r\n\r\n<div>" + g + "</div>\r\n--AA--\r\n");
 
     vltest::TempDir backups;
     ImportOptions::moveProcessedFiles(true);
     ImportOptions::moveProcessedFilesDirectory(wxString::FromUTF8(backups.path()));
 
     Array<int> chosen;
-    for (int i : {0, 1, 2, 3, 4, 5, 9})
+    for (int i : {0, 1, 2, 3, 4, 5, 6, 9})
         chosen.append(i);
-    const std::string all = importMessages(server, 6, chosen, true);
+    std::string all;
+    {
+        // The run's thread takes the temporary folder of its sections as
+        // the main thread read it.
+        vltest::EnvironmentReads reads;
+        all = importMessages(server, 7, chosen, true);
+        EXPECT_EQ(reads.offMainThread(), 0) << reads.names();
+    }
 
-    EXPECT_EQ(storedHands(), 5) << all;
-    EXPECT_EQ(ImportManual::inst()->getCurrentHands(), 5) << all;
+    EXPECT_EQ(storedHands(), 7) << all;
+    EXPECT_EQ(ImportManual::inst()->getCurrentHands(), 7) << all;
+    EXPECT_EQ(ImportManual::inst()->getDuplicateCount(), 1) << all;
     EXPECT_NE(all.find("Importing email: HTML only"), std::string::npos) << all;
     EXPECT_NE(all.find("Unable to download email message. Reason: Message index out of bounds"), std::string::npos)
         << all;
-    // Every message whose hands were all stored went; the HTML-only one
-    // held no hand that was read and stays.
-    waitForMessagesLeft(server, 1);
-    EXPECT_EQ(server.messages(), std::vector<std::string>{"5.htmlonly"}) << all;
-    EXPECT_NE(all.find("Email message kept on the server: no hand was found in it."), std::string::npos) << all;
+    EXPECT_NE(all.find("Import complete. 7 hands in 7 email messages ("), std::string::npos) << all;
+    EXPECT_NE(all.find(" were imported. (1 error, 1 duplicate)"), std::string::npos) << all;
+    // Every message whose hands were all stored went, the HTML-only one too.
+    waitForMessagesLeft(server, 0);
+    EXPECT_EQ(server.messages(), std::vector<std::string>{}) << all;
     // The temporary section files are gone.
     EXPECT_EQ(sectionFilesLeft(), 0u);
     // A backup of each downloaded message and of each usable section.
@@ -265,19 +285,19 @@ TEST_F(EmailIntoDatabase, EveryHandOfTheChosenMessagesIsStoredOnceAndTheMessages
         eml += name.rfind("EmailBackup_", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".eml";
         sections += name.rfind("EmailBackupSection", 0) == 0;
     }
-    EXPECT_EQ(eml, 6);
-    EXPECT_GE(sections, 6);
+    EXPECT_EQ(eml, 7);
+    EXPECT_GE(sections, 8);
 
     // A second run of the same hands without deletion adds nothing and
     // leaves the messages on the server.
     server.deliver("7.again", headers("Again", "Content-Type: text/plain\r\n\r\n") + a);
     ImportOptions::moveProcessedFiles(false);
     Array<int> again;
-    again.append(1);
-    importMessages(server, 2, again, false);
-    EXPECT_EQ(storedHands(), 5);
+    again.append(0);
+    importMessages(server, 1, again, false);
+    EXPECT_EQ(storedHands(), 7);
     EXPECT_EQ(ImportManual::inst()->getDuplicateCount(), 1);
-    EXPECT_EQ(server.messages(), (std::vector<std::string>{"5.htmlonly", "7.again"}));
+    EXPECT_EQ(server.messages(), (std::vector<std::string>{"7.again"}));
     EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
@@ -321,6 +341,10 @@ TEST_F(EmailIntoDatabase, DeletionTakesOnlyMessagesWhoseHandsWereAllStored)
     for (int i = 0; i < 12; ++i)
         hand.push_back(handOf(file, i));
     const std::string courchevel = handOf("PL-Courchevel-6max-USD-3.00-6.00-201303.txt");
+    std::string summary;
+    for (char c : vltest::readFile(vltest::fixturesDir() + "/handhistories/summaries/Stars/NLHE-GBP-MTT-75-201212.txt"))
+        if (c != '\r')
+            summary += c == '\n' ? std::string("\r\n") : std::string(1, c);
     // Two hands in base64, cut inside the second.
     std::string cut = base64Lines(hand[7] + "\r\n" + hand[8]);
     cut = cut.substr(0, cut.size() * 2 / 3);
@@ -368,6 +392,8 @@ TEST_F(EmailIntoDatabase, DeletionTakesOnlyMessagesWhoseHandsWereAllStored)
         // A lone "." line in the body (sent as "..") and a hand after it.
         {"12.lonedot", headers("Lone dot", "Content-Type: text/plain\r\n\r\n") + hand[1] + "\r\n.\r\n\r\n" + hand[2],
          false},
+        // A tournament summary alone: stored, and the message stays.
+        {"13.summary", headers("Summary", "Content-Type: text/plain\r\n\r\n") + summary, true},
     };
     std::vector<std::string> kept;
     Array<int> chosen;
@@ -382,6 +408,7 @@ TEST_F(EmailIntoDatabase, DeletionTakesOnlyMessagesWhoseHandsWereAllStored)
 
     // good 1, lone dot 2, forwarded 1, repair 1, mixed 1.
     EXPECT_EQ(storedHands(), 6) << all;
+    EXPECT_EQ(m_db->scalar("SELECT count(*) FROM tourney_holdem_summary"), "1") << all;
     waitForMessagesLeft(server, kept.size());
     EXPECT_EQ(server.messages(), kept) << all;
     for (const char* said : {
@@ -394,11 +421,81 @@ TEST_F(EmailIntoDatabase, DeletionTakesOnlyMessagesWhoseHandsWereAllStored)
              "a boundary string",
              "Email message kept on the server: it could not be read.",
              "Email message kept on the server: 1 of its 2 hands was not stored.",
-             "7 email messages were kept on the server: 3 with hands not stored, 2 that could not all be read, 2 "
+             "Importing email: Summary\n\t\t- Tournament summary imported.\n\t\t+ Complete (0 hands, 0 errors, 0 "
+             "duplicates)\nEmail message kept on the server: its tournament summary was stored, but it held no hand.\n",
+             "8 email messages were kept on the server: 3 with hands not stored, 2 that could not all be read, 3 "
              "without a hand.",
-             "Import complete. 6 hands in 12 email messages (4 attachments) were imported.",
+             "Import complete. 6 hands in 13 email messages (4 attachments) were imported.",
          })
         EXPECT_NE(all.find(said), std::string::npos) << said << "\n" << all;
     EXPECT_EQ(sectionFilesLeft(), 0u);
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
+}
+
+// A server that drops the connection, or refuses to remove messages: each
+// message that could not be downloaded or removed is an error of the run,
+// said with its reason and counted in the closing line.
+TEST_F(EmailIntoDatabase, MessagesThatCouldNotBeDownloadedOrRemovedAreErrors)
+{
+    struct Case
+    {
+        const char* name;
+        // The command at which the server drops the connection; null: none.
+        const char* dropAt;
+        bool refuseRemovals;
+        int stored;
+        int errors;
+        const char* closing;
+    };
+    const Case cases[] = {
+        {"dropped at the third download", "RETR 3", false, 2, 2,
+         "Import complete. 2 hands in 2 email messages were imported. (2 errors, 0 duplicates)"},
+        {"dropped at the second removal", "DELE 2", false, 2, 3,
+         "Import complete. 2 hands in 2 email messages were imported. (3 errors, 0 duplicates)"},
+        {"removals refused", nullptr, true, 4, 4,
+         "Import complete. 4 hands in 4 email messages were imported. (4 errors, 0 duplicates)"},
+    };
+    const std::string file = "NLHE-FR-USD-0.01-0.02-201005.microgrind.txt";
+    int next = 0;
+    for (const Case& c : cases) {
+        pop3test::Mailbox script;
+        for (int i = 0; i < 4; ++i) {
+            script.messages.push_back(headers("Hand", "Content-Type: text/plain\r\n\r\n") + handOf(file, next++));
+            script.listLines.push_back(std::to_string(i + 1) + " " + std::to_string(script.messages.back().size()));
+        }
+        script.refuseDele = c.refuseRemovals;
+        const std::string dropAt = c.dropAt ? c.dropAt : "";
+        script.override = [dropAt](pop3test::Peer& peer, const std::string& command) {
+            if (command != dropAt)
+                return false;
+            peer.close();
+            return true;
+        };
+        pop3test::Server server(script);
+        const int before = storedHands();
+        std::vector<wxString> messages;
+        {
+            SmartPointer<MailBox> box = new MailBox;
+            wxString error;
+            ASSERT_TRUE(box->connect("127.0.0.1", server.port(), "hero", "secret", false, error)) << c.name << error;
+            ASSERT_TRUE(box->refresh(error)) << c.name << error;
+            Array<int> chosen;
+            for (int i = 0; i < 4; ++i)
+                chosen.append(i);
+            ASSERT_EQ(ImportManual::inst()->startImportingEmails(box, chosen, true), wxOK) << c.name;
+        }
+        ASSERT_TRUE(vltest::waitForManualImport(120000, &messages)) << c.name;
+        std::string all;
+        int failed = 0;
+        for (const wxString& m : messages) {
+            all += m.utf8_string() + "\n";
+            failed += m.StartsWith("Unable to download email message. Reason: ") ||
+                      m.StartsWith("Unable to remove email message. Reason: ");
+        }
+        EXPECT_EQ(storedHands() - before, c.stored) << c.name << "\n" << all;
+        EXPECT_EQ(failed, c.errors) << c.name << "\n" << all;
+        EXPECT_EQ(ImportManual::inst()->getErrorCount(), c.errors) << c.name << "\n" << all;
+        EXPECT_NE(all.find(c.closing), std::string::npos) << c.name << "\n" << all;
+    }
     EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }

@@ -6,6 +6,7 @@
 #include "Import/Mail.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -176,6 +177,59 @@ TEST(Mail, AMultipartMessageWithoutABoundaryIsRefused)
                   "Email specifies multipart but does not contain a boundary string")
             << type;
         EXPECT_EQ(mail.getSectionCount(), 0);
+    }
+}
+
+// Which sections are one form of a multipart/alternative part whose other
+// forms include one in plain text: each message's sections (after the header
+// section), marked so.
+TEST(Mail, PlainTextAlternatives)
+{
+    const std::string top = "Subject: s\r\nMIME-Version: 1.0\r\n";
+    const std::string plain = "Content-Type: text/plain\r\n\r\nhands\r\n";
+    const std::string html = "Content-Type: text/html\r\n\r\n<pre>hands</pre>\r\n";
+    struct
+    {
+        const char* what;
+        std::string message;
+        std::vector<bool> marked;
+    } cases[] = {
+        {"plain and HTML forms",
+         top + "Content-Type: multipart/alternative; boundary=a\r\n\r\n--a\r\n" + plain + "--a\r\n" + html + "--a--\r\n",
+         {false, true}},
+        {"a form without a type is plain text",
+         top + "Content-Type: multipart/alternative; boundary=a\r\n\r\n--a\r\n\r\nhands\r\n--a\r\n" + html +
+             "--a--\r\n",
+         {false, true}},
+        {"an empty plain form holds nothing",
+         top + "Content-Type: multipart/alternative; boundary=a\r\n\r\n--a\r\nContent-Type: text/plain\r\n\r\n"
+               " \r\n--a\r\n" + html + "--a--\r\n",
+         {false, false}},
+        {"the HTML form inside a related part",
+         top + "Content-Type: multipart/alternative; boundary=a\r\n\r\n--a\r\n" + plain +
+             "--a\r\nContent-Type: multipart/related; boundary=r\r\n\r\n--r\r\n" + html +
+             "--r\r\nContent-Type: image/png\r\n\r\nPNG\r\n--r--\r\n--a--\r\n",
+         {false, true, true}},
+        {"mixed parts are no forms of each other",
+         top + "Content-Type: multipart/mixed; boundary=m\r\n\r\n--m\r\n" + plain + "--m\r\n" + html + "--m--\r\n",
+         {false, false}},
+        {"HTML alone", top + html, {}},
+        // A forwarded message inside an alternative is a message of its own.
+        {"a forwarded message is not a form",
+         top + "Content-Type: multipart/alternative; boundary=a\r\n\r\n--a\r\n" + plain +
+             "--a\r\nContent-Type: message/rfc822\r\n\r\nSubject: inner\r\n" + html + "--a--\r\n",
+         {false, false}},
+    };
+    for (const auto& c : cases) {
+        Mail mail;
+        mail.load(wxString::FromUTF8(c.message));
+        std::vector<bool> marked;
+        for (int i = 1; i < mail.getSectionCount(); ++i)
+            marked.push_back(mail.hasPlainTextAlternative(i));
+        if (mail.getSectionCount() == 1) {
+            EXPECT_FALSE(mail.hasPlainTextAlternative(0)) << c.what;
+        }
+        EXPECT_EQ(marked, c.marked) << c.what;
     }
 }
 
