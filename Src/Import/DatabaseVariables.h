@@ -445,6 +445,11 @@ private:
     Array<session_info> m_sessions;
     int m_sessionNext = 0;
     int m_sessionCount = 0;
+    // Players this state created whose every session is in the session
+    // cache: none of theirs is stored beyond it, so a hand of theirs that
+    // matches no cached session starts one without asking the database.
+    // A player leaves when his cached sessions are let go or his row fails.
+    std::unordered_set<int> m_sessionsAllCached;
     Array<int> m_removedHoldemSessions;
     Array<int> m_removedOmahaSessions;
     Array<session_delete_info> m_holdemSessionMerges;
