@@ -7,8 +7,12 @@
 // effect on the files (a fed file is moved away when its feeder goes, which
 // only the import thread lets happen). One worker parses the files one after
 // another, so the parsers see the files in the same order as a plain run.
+// A second worker, the analyst, does the analysis of each finished hand
+// (its made hands and draws) that the hand model leaves pending, record by
+// record in their order: a record reaches the import thread once its hand
+// is analysed, and the parser goes on meanwhile.
 //
-// The worker stays at most a few files and a few dozen records ahead; a
+// The worker stays at most a few files and a few hundred records ahead; a
 // stop is seen within a line. The records of lines come back to the worker
 // once taken, and it frees them: a hand's many small blocks go back to the
 // allocator on the thread that made them.
@@ -121,7 +125,7 @@ class ImportParseAhead
 public:
     // Files and records the worker may be ahead of the import thread.
     static const int kFilesAhead = 4;
-    static const int kStepsAhead = 64;
+    static const int kStepsAhead = 256;
 
     explicit ImportParseAhead(const Array<wxString>& files);
     // Stops the worker; what it parsed and nobody took is dropped, with
@@ -149,15 +153,22 @@ public:
 private:
     void run();
     void parseFile(const wxString& path);
+    // The analyst's loop: the hands of the records pushed, in their order.
+    void analyse();
     // Waits for room; false when told to stop.
     bool push(std::unique_ptr<ImportParsedStep> step, bool opensFile);
 
     Array<wxString> m_files;
     std::thread m_thread;
+    std::thread m_analyst;
     std::mutex m_mutex;
     std::condition_variable m_room;
     std::condition_variable m_ready;
+    std::condition_variable m_pushed;
     std::deque<std::unique_ptr<ImportParsedStep>> m_steps;
+    // The records at the front of m_steps whose hands are analysed: those
+    // the import thread may take. The analyst works on the next one.
+    size_t m_analysed = 0;
     // Records given back, freed by the worker at its next push; the
     // worker's own list of those it frees.
     std::vector<std::unique_ptr<ImportParsedStep>> m_spent;
