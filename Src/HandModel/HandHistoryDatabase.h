@@ -417,6 +417,7 @@ private:
     bool m_stopped = false;
     bool m_complete = false;
     bool m_isSummary = false;
+    bool m_analyseLater = false;
     double m_pot = 0;
     double m_prevBet = 0;
     double m_bet = 0;
@@ -464,7 +465,6 @@ private:
     bool m_trackRebuys = false;
     bool m_buildXml = false;
     bool m_analyse = true;
-    bool m_analyseLater = false;
     wxString m_xml;
     wxString m_retryText;
     // The street of the action being processed (0 preflop to 3 river).
