@@ -582,6 +582,12 @@ bool DatabaseVariables::waitForWriter(long long mark, int losses)
     return m_writerLosses == losses;
 }
 
+bool DatabaseVariables::writerReached(long long mark)
+{
+    std::lock_guard<std::mutex> lock(m_writtenLock);
+    return m_writtenTotal >= mark || !m_threadStarted || !IsAlive();
+}
+
 void DatabaseVariables::noteUnfinished()
 {
     wxMutexLocker lock(m_lock);

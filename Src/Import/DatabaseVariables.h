@@ -138,6 +138,9 @@ public:
     // it lost a statement after losses were counted: rows queued then may
     // be missing, so the hands that point at them must not be stored.
     bool waitForWriter(long long mark, int losses);
+    // Whether the writer is done with the first mark statements (or sends
+    // nothing more).
+    bool writerReached(long long mark);
     // A run that lost hands or rows on their way: the database is left
     // marked, so that the next run rebuilds its sessions.
     void noteUnfinished();

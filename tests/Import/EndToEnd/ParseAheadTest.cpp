@@ -6,6 +6,7 @@
 #include "FixtureHands.h"
 #include "ManualImportRun.h"
 #include "PgSupport.h"
+#include "StoredRowsCheck.h"
 
 #include "Database/ConnectionManager.h"
 #include "Foundation/NumberUtil.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -220,4 +222,39 @@ TEST_F(ParseAhead, AStopLeavesTheFilesItDidNotFinishInPlace)
     EXPECT_LT(finished, 12) << "the stop came too late to find anything";
     wxMilliSleep(300);
     EXPECT_EQ(std::stoi(m_db.scalar(vltest::storedHandsQuery())), stored);
+}
+
+// A batch holds more hands than one of these files: the files' hands share
+// batches. A hand the server refuses in a batch of two files' hands is told
+// with the file that holds it, before that file's closing line, and each
+// closing line counts its own file's hands only.
+TEST_F(ParseAhead, AHandRefusedInABatchOfTwoFilesIsToldWithItsOwnFile)
+{
+    const std::string first = renumbered(m_source, "41"), second = renumbered(m_source, "42");
+    // The last hand of the first file and the first of the second.
+    const auto numbers = [](const std::string& text) {
+        std::vector<std::string> found;
+        const std::regex number(std::string(kHeader) + "([0-9]+)");
+        for (std::sregex_iterator it(text.begin(), text.end(), number), end; it != end; ++it)
+            found.push_back((*it)[1]);
+        return found;
+    };
+    const std::string last = numbers(first).back(), next = numbers(second).front();
+    m_db.exec("ALTER TABLE holdem_hand_summary ADD CONSTRAINT refused_here CHECK (hand_no NOT IN (" + last + ", " +
+              next + "))");
+    const std::vector<std::string> files = {put("a.txt", first), put("b.txt", second)};
+    std::vector<wxString> messages;
+    std::map<std::string, vltest::FileOutcome> outcome = import(files, messages);
+
+    const std::string refused[] = {last, next};
+    for (size_t i = 0; i < files.size(); ++i) {
+        const vltest::FileOutcome& file = outcome[files[i]];
+        EXPECT_EQ(file.hands, kHands - 1) << files[i];
+        EXPECT_EQ(file.errors, 1) << files[i];
+        ASSERT_EQ(file.problems.size(), size_t(1)) << files[i];
+        EXPECT_NE(file.problems[0].find("Hand #" + refused[i]), std::string::npos) << file.problems[0];
+    }
+    EXPECT_EQ(storedWithTag("41") + storedWithTag("42"), 2 * (kHands - 1));
+    m_db.exec("ALTER TABLE holdem_hand_summary DROP CONSTRAINT refused_here");
+    EXPECT_STORED_ROWS_CONSISTENT(m_db.conninfo());
 }
