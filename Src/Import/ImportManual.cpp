@@ -477,8 +477,9 @@ private:
     // The current item's messages are held while a file before it is not
     // finished.
     void holdLiveMessages();
-    // Nothing was parsed for a while: the files read are written out of the
-    // batches they wait in, so that they are finished.
+    // Nothing was parsed for a while, or the worker waits for files to be
+    // done: the files read are written out of the batches they wait in, so
+    // that they are finished.
     void flushWhenIdle();
     // Says held messages, and every message held back when the run ends.
     void sayHeld(std::vector<said>& held);
@@ -1437,10 +1438,11 @@ void ImportManual::ImportManualFeeder::RunState::flushWhenIdle()
 {
     if (!crossing || writing.empty())
         return;
+    // At once when the worker waits for those files to be done.
     const auto now = std::chrono::steady_clock::now();
     if (idleSince == std::chrono::steady_clock::time_point())
         idleSince = now;
-    else if (now - idleSince >= std::chrono::milliseconds(20))
+    if (now - idleSince >= std::chrono::milliseconds(20) || (ahead && ahead->waitsForFiles()))
         writer->isFlushed();
 }
 

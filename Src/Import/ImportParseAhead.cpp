@@ -342,6 +342,12 @@ void ImportParseAhead::giveBack(std::unique_ptr<ImportParsedStep> step)
     m_spent.push_back(std::move(step));
 }
 
+bool ImportParseAhead::waitsForFiles()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_waitingForFiles;
+}
+
 void ImportParseAhead::fileDone()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -352,9 +358,11 @@ void ImportParseAhead::fileDone()
 bool ImportParseAhead::push(std::unique_ptr<ImportParsedStep> step, bool opensFile)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
+    m_waitingForFiles = opensFile && m_filesOpen >= kFilesAhead;
     m_room.wait(lock, [&] {
         return m_stop || (int(m_steps.size()) < kStepsAhead && (!opensFile || m_filesOpen < kFilesAhead));
     });
+    m_waitingForFiles = false;
     // The records given back meanwhile, freed below once the lock is let go
     // (the two lists trade places, so neither grows again).
     m_freeing.swap(m_spent);

@@ -123,8 +123,10 @@ struct ImportParsedStep
 class ImportParseAhead
 {
 public:
-    // Files and records the worker may be ahead of the import thread.
-    static const int kFilesAhead = 4;
+    // Files and records the worker may be ahead of the import thread (a
+    // file counts until the import thread is done with it: with its hands
+    // written, when the writer writes across files).
+    static const int kFilesAhead = 16;
     static const int kStepsAhead = 256;
 
     explicit ImportParseAhead(const Array<wxString>& files);
@@ -140,6 +142,9 @@ public:
     // The import thread is done with a file that was opened (read, stored
     // and let go, or not read at all): the worker may open one more.
     void fileDone();
+    // Whether the worker waits for a file to be done before it opens the
+    // next one.
+    bool waitsForFiles();
     // Stops the worker and waits for it; the records not taken are dropped.
     void stop();
     // The import thread is done with a line's record: the worker frees it,
@@ -174,6 +179,7 @@ private:
     std::vector<std::unique_ptr<ImportParsedStep>> m_spent;
     std::vector<std::unique_ptr<ImportParsedStep>> m_freeing;
     int m_filesOpen = 0;
+    bool m_waitingForFiles = false;
     std::atomic<bool> m_stop{false};
 
     // The worker's own hand model and problem catcher, for the whole run

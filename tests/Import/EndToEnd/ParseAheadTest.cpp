@@ -13,6 +13,7 @@
 #include "Import/HandHistoryFeeder.h"
 #include "Import/ImportManual.h"
 #include "Import/ImportOptions.h"
+#include "Import/ImportParseAhead.h"
 
 #include <wx/filename.h>
 
@@ -256,5 +257,55 @@ TEST_F(ParseAhead, AHandRefusedInABatchOfTwoFilesIsToldWithItsOwnFile)
     }
     EXPECT_EQ(storedWithTag("41") + storedWithTag("42"), 2 * (kHands - 1));
     m_db.exec("ALTER TABLE holdem_hand_summary DROP CONSTRAINT refused_here");
+    EXPECT_STORED_ROWS_CONSISTENT(m_db.conninfo());
+}
+
+// Many files of a few hands each, more than the worker may be ahead: each
+// file's hands, its duplicate of an earlier file's hand and its refused hand
+// are counted with it, every hand is stored once, and every file is moved
+// away once all of it is stored.
+TEST_F(ParseAhead, ManySmallFilesAreEachCountedAndFinished)
+{
+    const std::string done = m_dir.file("done");
+    ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(done)));
+    ImportOptions::moveProcessedFiles(true);
+    ImportOptions::moveProcessedFilesDirectory(wxString::FromUTF8(done));
+    ImportOptions::moveProcessedFilesBySite(false);
+    ImportOptions::moveProcessedFilesByDate(false);
+    g_setupWizardRunning = true;
+
+    // The first three hands of a text.
+    const auto firstThree = [](const std::string& text) {
+        size_t end = 0;
+        for (int i = 0; i < 3; ++i)
+            end = text.find(kHeader, end + 1);
+        return text.substr(0, end);
+    };
+    const int count = 3 * ImportParseAhead::kFilesAhead;
+    std::vector<std::string> files;
+    for (int i = 0; i < count; ++i) {
+        std::string text = firstThree(renumbered(m_source, std::to_string(500 + i)));
+        if (i == count / 2)
+            text = secondHandCut(text + firstThree(renumbered(m_source, "500")));
+        files.push_back(put("s" + std::to_string(i) + ".txt", text));
+        wxDateTime old = wxDateTime::Now() - wxTimeSpan::Hours(1);
+        wxFileName(wxString::FromUTF8(files.back())).SetTimes(&old, &old, nullptr);
+    }
+    std::vector<wxString> messages;
+    std::map<std::string, vltest::FileOutcome> outcome = import(files, messages);
+
+    for (int i = 0; i < count; ++i) {
+        const vltest::FileOutcome& file = outcome[files[i]];
+        const bool odd = i == count / 2;
+        // The odd file: its own three hands but the second, cut off, then
+        // the first file's three hands again.
+        EXPECT_EQ(file.hands, odd ? 2 : 3) << files[i];
+        EXPECT_EQ(file.errors + file.notStored, odd ? 1 : 0) << files[i];
+        EXPECT_EQ(file.duplicates, odd ? 3 : 0) << files[i];
+        const std::string name = files[i].substr(files[i].find_last_of('/') + 1);
+        EXPECT_TRUE(wxFileExists(wxString::FromUTF8(done + "/" + name))) << name;
+    }
+    EXPECT_EQ(std::stoi(m_db.scalar(vltest::storedHandsQuery())), 3 * count - 1);
+    EXPECT_EQ(ImportManual::inst()->getDuplicateCount(), 3);
     EXPECT_STORED_ROWS_CONSISTENT(m_db.conninfo());
 }
