@@ -254,11 +254,12 @@ private:
 
     enum
     {
-        // Small enough that only a little of a file's writing is left when
-        // its last hand is parsed (a file is complete when its hands are
-        // committed); one batch per slot is held at most besides the one
-        // being filled, so memory stays flat.
-        batchSize = 100,
+        // Large enough that a transaction's own cost (its COMMIT, each
+        // COPY's start) is small beside its rows' (a batch may hold several
+        // files' hands), small enough that the slots take turns often and
+        // that the last one's writing is short; one batch per slot is held
+        // at most besides the one being filled, so memory stays flat.
+        batchSize = 200,
         batchCount = 8,
         pollInterval = 16,
     };

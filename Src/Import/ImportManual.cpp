@@ -659,10 +659,10 @@ void ImportManual::ImportManualFeeder::RunState::run()
         wxString err;
         bool begun = false;
         try {
-            // Two connections: two batches are written at once, so that the
-            // server's work on one overlaps its work on the next instead of
-            // waiting for the import thread between them.
-            begun = writer->processBegin(2, err);
+            // Three connections: three batches are written at once, so that
+            // the server's work on them overlaps, and the import thread
+            // seldom waits for a connection to come free.
+            begun = writer->processBegin(3, err);
         } catch (...) {
             noStart();
             throw;
