@@ -37,6 +37,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -333,7 +334,11 @@ private:
     queue_item takeFirst();
     bool runStatement(const queue_item& item);
     void writerFailed(const queue_item& item, const wxString& message, bool known, bool lost);
-    void writeTaken(const queue_item& item, bool hooked);
+    void writeTaken(const queue_item& item, bool hooked, std::exception_ptr thrown = nullptr);
+    // The new lookup rows the writer sends together, at most kGroupedRows.
+    static bool groupable(const queue_item& item);
+    void writeGroup(std::vector<queue_item>& group);
+    static const int kGroupedRows = 100;
     void noteFailure(const queue_item& item);
     void reportFailed(const wxString& sql, const wxString& tourney, const wxString& error);
     // A summary's statement the server refused on its connection (refusal:
