@@ -130,7 +130,7 @@ HandHistoryDatabase::hand_info keptOfHand(const HandHistoryDatabase::hand_info& 
     kept.rake = hand.rake;
     kept.observed = hand.observed;
     kept.should_import = hand.should_import;
-    kept.players = Array<HandHistoryDatabase::player_info>(0, std::max(hand.players.getSize(), 10));
+    kept.players = Array<HandHistoryDatabase::player_info>(0, std::max(hand.players.getSize(), 1));
     for (int i = 0; i < hand.players.getSize(); ++i)
     {
         const HandHistoryDatabase::player_info& from = hand.players.access(i);
