@@ -259,7 +259,7 @@ private:
         // files' hands), small enough that the slots take turns often and
         // that the last one's writing is short; one batch per slot is held
         // at most besides the one being filled, so memory stays flat.
-        batchSize = 200,
+        batchSize = 150,
         batchCount = 8,
         pollInterval = 16,
     };

@@ -12,7 +12,7 @@
 // record in their order: a record reaches the import thread once its hand
 // is analysed, and the parser goes on meanwhile.
 //
-// The worker stays at most a few files and a few hundred records ahead; a
+// The worker stays at most kFilesAhead files and kStepsAhead records ahead; a
 // stop is seen within a line. The records of lines come back to the worker
 // once taken, and it frees them: a hand's many small blocks go back to the
 // allocator on the thread that made them.
@@ -127,7 +127,7 @@ public:
     // file counts until the import thread is done with it: with its hands
     // written, when the writer writes across files).
     static const int kFilesAhead = 16;
-    static const int kStepsAhead = 256;
+    static const int kStepsAhead = 128;
 
     explicit ImportParseAhead(const Array<wxString>& files);
     // Stops the worker; what it parsed and nobody took is dropped, with
