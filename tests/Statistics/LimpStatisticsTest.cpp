@@ -194,20 +194,23 @@ TEST_F(LimpStatistics, CountFirstActionsBehindCallersWithAnAmountToCall)
     EXPECT_EQ(shown(false), expected);
 
     // A cache built before the rule took in posts out of turn holds the
-    // columns under their former names: it counts as one to rebuild, and
-    // the rebuilt cache gives the same values.
+    // counts under their former names only: it counts as one to rebuild, and
+    // the rebuilt cache gives the same values, under both names.
     wxString error;
     SmartPointer<Connection> conn = ConnectionManager::inst()->getConnection(m_name, error, false);
     ASSERT_FALSE(conn.isNull()) << error;
     StatManager* stats = StatManager::inst();
     ASSERT_TRUE(stats->cacheUpdate(conn, error, true, true)) << error;
     EXPECT_FALSE(stats->cacheNeedsUpdate(conn, "Holdem", false));
-    m_db->exec("ALTER TABLE holdem_cache RENAME COLUMN cnt_p_behind_callers_opp TO cnt_p_callers_opp");
-    m_db->exec("ALTER TABLE holdem_cache RENAME COLUMN cnt_p_raise_behind_callers TO cnt_p_raise_callers");
+    m_db->exec("ALTER TABLE holdem_cache DROP COLUMN cnt_p_behind_callers_opp");
+    m_db->exec("ALTER TABLE holdem_cache DROP COLUMN cnt_p_raise_behind_callers");
     StatManager::forgetCacheTableFields("holdem_cache");
     EXPECT_TRUE(stats->cacheNeedsUpdate(conn, "Holdem", false));
     ASSERT_TRUE(stats->cacheUpdate(conn, error, true, false)) << error;
     EXPECT_FALSE(stats->cacheNeedsUpdate(conn, "Holdem", false));
     EXPECT_EQ(shown(true), expected);
+    EXPECT_EQ(m_db->scalar("SELECT count(*) FROM holdem_cache WHERE cnt_p_callers_opp <> cnt_p_behind_callers_opp "
+                           "OR cnt_p_raise_callers <> cnt_p_raise_behind_callers"),
+              "0");
     EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
