@@ -377,7 +377,8 @@ void ImportManual::getNextStatusMessages(Array<wxString>& texts, Array<status_ty
         return;
     wxString name = getLogFileName();
     wxFileName::Mkdir(wxFileName(name).GetPath(), 0700, wxPATH_MKDIR_FULL);
-    wxFFile log(name, "ab");
+    // It holds every e-mail subject of the day's runs: its owner's only.
+    wxFFile log(vlxLog::openOwnerOnly(name, true));
     static const char* separators[] = {": Info: ", ": Error: ", ": Warning: ", ": "};
     for (int i = 0; i < taken.getSize(); ++i) {
         const wxString& entry = taken.access(i);

@@ -8,6 +8,7 @@
 #include "Import/ImportManual.h"
 #include "Foundation/Profiler.h"
 
+#include <wx/filename.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -141,6 +142,36 @@ TEST_F(ImportManualTest, FilesAreRecognisedFedCountedAndSummed)
     EXPECT_NE(log.find(": Warning: Unrecognized file format.\n"), std::string::npos);
     EXPECT_NE(log.find(": Info: Import complete. 2 hands in 4 files were imported. (1 error, 1 duplicate, 2 not stored)"),
               std::string::npos);
+}
+
+// The day's log holds every file name and e-mail subject of its runs: only
+// its owner may read it, a file of an earlier run included, which is kept
+// and added to.
+TEST_F(ImportManualTest, TheDaysLogIsReadableByItsOwnerOnly)
+{
+    writeFile(dir.file("a.txt"), "HAND 1 T\n\n");
+    const std::string name = ImportManual::getLogFileName().utf8_string();
+    // The usual mask, under which a file made with the default rights is
+    // readable by everyone.
+    const mode_t mask = ::umask(022);
+    for (bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "a file of an earlier run, 0644" : "no file yet");
+        ::unlink(name.c_str());
+        if (earlier) {
+            wxFileName::Mkdir(wxFileName(wxString::FromUTF8(name)).GetPath(), 0700, wxPATH_MKDIR_FULL);
+            writeFile(name, "earlier run\n");
+            ASSERT_EQ(::chmod(name.c_str(), 0644), 0);
+        }
+        ASSERT_EQ(ImportManual::inst()->startImportingFiles(paths({dir.file("a.txt")}), false), wxOK);
+        messagesOfRun();
+        struct stat st{};
+        ASSERT_EQ(::stat(name.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        const std::string log = readFile(name);
+        EXPECT_EQ(earlier, log.rfind("earlier run\n", 0) == 0) << log;
+        EXPECT_NE(log.find(": Info: Import complete."), std::string::npos) << log;
+    }
+    ::umask(mask);
 }
 
 TEST_F(ImportManualTest, SecondRunIsRefusedAndAStopInterrupts)
