@@ -378,6 +378,24 @@ private:
     void forgetTourney(int index);
     bool processTourneySummaryPass(HandHistoryDatabase::tourney_summary_info const& summaryInfo, bool isSummary,
                                    wxString& text, wxString& error, bool repeated, bool* unchanged);
+    // The steps of a summary's pass, in their order: the summary applied to
+    // the tournament in memory (merge or overwrite mode; true when a value
+    // changed), the type to decide again, the summary row, the places, and
+    // the end of the pass.
+    struct summary_row;
+    class SummaryPlaces;
+    bool applySummaryMerging(tourney_info& t, HandHistoryDatabase::tourney_summary_info const& summaryInfo,
+                             bool isSummary, int tableType);
+    bool applySummaryOverwriting(tourney_info& t, HandHistoryDatabase::tourney_summary_info const& summaryInfo,
+                                 int tableType);
+    bool applySummaryCurrency(tourney_info& t, HandHistoryDatabase::tourney_summary_info const& summaryInfo);
+    bool retypeAfterSummary(tourney_info& t, bool isSummary, bool differs, int tableType);
+    bool writeSummaryRow(tourney_info& t, const wxString& prefix, bool isSummary, const wxString& text,
+                         wxString& error);
+    // True when the places had anything to write.
+    bool writeSummaryPlaces(tourney_info& t, HandHistoryDatabase::tourney_summary_info const& summaryInfo,
+                            const wxString& prefix, bool isSummary, bool summaryBefore);
+    void endSummaryPass(tourney_info& t, bool isSummary);
     void reportProgress(const wxString& text);
     int newTourneyElement(const wxString& prefix, const wxDateTime& start, const wxDateTime& end);
     bool insertTourneyRow(tourney_info& info, wxString& error);
