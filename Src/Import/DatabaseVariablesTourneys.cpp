@@ -10,6 +10,7 @@
 #include "Foundation/Log.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
+#include "HandModel/HandHistory.h"
 
 #include <algorithm>
 #include <atomic>
@@ -479,6 +480,14 @@ bool DatabaseVariables::insertTourneyRow(tourney_info& t, wxString& error)
 bool DatabaseVariables::tourneyRetrieve(wxString tourneyNo, int site, tourney_info& info, wxString& error)
 {
     wxMutexLocker lock(m_lock);
+    // Every tournament number reaches the database here first: one that its
+    // bigint column cannot hold is refused in the readers' words, before
+    // anything of the tournament is read or written.
+    const wxString problem = HandHistory::tourneyNumberProblem(tourneyNo, tourneyNo);
+    if (!problem.empty()) {
+        error = problem;
+        return false;
+    }
     waitForEmpty();
     SmartPointer<ResultSet> rs = m_connection->execute(
         "SELECT id_tourney, id_site, id_table_type, id_tourney_type, tourney_no, date_start, date_end, amt_buyin, "

@@ -250,6 +250,42 @@ TEST_F(Tourneys, AFailedTournamentStatementNamesItsTournament)
     EXPECT_EQ(told, 2u) << written;
 }
 
+// A tournament number that its bigint column cannot hold, from a hand or a
+// summary that no reader checked, is refused in the readers' words before
+// anything of the tournament reaches the database.
+TEST_F(Tourneys, ANumberTheDatabaseCannotHoldIsRefusedBeforeAnythingIsWritten)
+{
+    const struct {
+        const char* number;
+        const char* error;
+    } cases[] = {
+        {"", "Invalid tournament number: none"},
+        {"12A4", "Invalid tournament number: 12A4"},
+        {"99999999999999999999",
+         "Invalid tournament number: 99999999999999999999 is beyond what the database holds (at most "
+         "9223372036854775807)"},
+    };
+    DatabaseVariables* vars = get();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        int id = 0;
+        wxString error;
+        Summary none;
+        const Hand h = tourneyHand(c.number, "100", 0, {"Ann"});
+        EXPECT_FALSE(vars->processTourney(h.tourney_no, &id, h, error, none));
+        EXPECT_EQ(error, c.error);
+        error.clear();
+        wxString text = "Tournament summary";
+        EXPECT_FALSE(vars->processTourneySummary(summary(c.number, {place("Bob", 1, 30)}), true, text, error));
+        EXPECT_EQ(error, c.error);
+    }
+    vars->waitForEmpty();
+    EXPECT_EQ(scalar("SELECT (SELECT count(*) FROM tourney_holdem_summary) + (SELECT count(*) FROM "
+                     "tourney_holdem_results)"),
+              "0");
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
+}
+
 TEST_F(Tourneys, LargeSummaryIsWrittenOnceAndIsADuplicateWhenImportedAgain)
 {
     // Many places, names that need quoting, one player listed twice (a
