@@ -116,6 +116,10 @@ public:
         bool retype = false;
         // Search names of the players listed in the tournament's results.
         PlayerKeySet player_list;
+        // The players (alias-resolved ids) whose first and last times in the
+        // results are their hands' (read with the tournament); the others'
+        // are a summary's, which a hand of theirs replaces.
+        std::unordered_set<int> hand_players;
     };
 
     // The object of database, created on first use; one reference more.
@@ -215,6 +219,8 @@ public:
                                     wxString& batch, int index);
     bool tourneyRetrieve(wxString tourneyNo, int site, tourney_info& info, wxString& error);
     void readTourneyPlayers(tourney_info& info);
+    // The players of the tournament's stored hands, as hand_players.
+    void readTourneyHandPlayers(tourney_info& info);
     // unchanged (when given) is set when the summary changed nothing stored:
     // the same summary imported again.
     bool processTourneySummary(HandHistoryDatabase::tourney_summary_info const& summaryInfo, bool isSummary,

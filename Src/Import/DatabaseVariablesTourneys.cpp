@@ -447,6 +447,20 @@ void DatabaseVariables::readTourneyPlayers(tourney_info& info)
     }
 }
 
+void DatabaseVariables::readTourneyHandPlayers(tourney_info& info)
+{
+    info.hand_players.clear();
+    if (info.first_hand == "0")
+        return;
+    waitForEmpty();
+    SmartPointer<ResultSet> players = m_connection->execute(wxString::Format(
+        "SELECT DISTINCT p.id_player FROM tourney_%s_hand_summary h JOIN tourney_%s_hand_player_statistics p ON "
+        "p.id_hand = h.id_hand WHERE h.id_tourney = %d;",
+        info.game, info.game, info.id));
+    while (!players.isNull() && players->next())
+        info.hand_players.insert(players->getInt(0));
+}
+
 // Inserts the summary row of a new tournament at once. Its id comes from the
 // counter; when another program has taken that id meanwhile, the counter is
 // moved past the stored maximum and the insert tried once more.
@@ -522,6 +536,7 @@ bool DatabaseVariables::tourneyRetrieve(wxString tourneyNo, int site, tourney_in
         if (info.last_hand.empty())
             info.last_hand = "0";
         readTourneyPlayers(info);
+        readTourneyHandPlayers(info);
         return true;
     }
     info.site = site;
@@ -621,6 +636,9 @@ bool DatabaseVariables::processTourney(wxString tourneyNo, int* tourneyId, HandH
 
     wxString inserts;
     wxString ids;
+    // Players whose stored times are a summary's: this hand's time replaces
+    // them, as if the hand had come before the summary.
+    wxString fromSummary;
     wxString when = ts(hand.date);
     for (int i = 0; i < hand.players.getSize(); ++i) {
         const wxString& name = hand.players.access(i).name;
@@ -628,8 +646,12 @@ bool DatabaseVariables::processTourney(wxString tourneyNo, int* tourneyId, HandH
         if (!ids.empty())
             ids += ",";
         ids += wxString::Format("%d", alias);
-        if (!addTourneyPlayer(t, name))
+        const bool firstHand = hand.date.IsValid() && t.hand_players.insert(alias).second;
+        if (!addTourneyPlayer(t, name)) {
+            if (firstHand)
+                fromSummary += wxString::Format("%s%d", fromSummary.empty() ? "" : ",", alias);
             continue;
+        }
         // Entrants are at least the players listed; a count stored before
         // (a summary's, a detection's) is not raised by players it holds.
         if (!t.count_final && t.players < (int)t.player_list.size())
@@ -642,6 +664,10 @@ bool DatabaseVariables::processTourney(wxString tourneyNo, int* tourneyId, HandH
     }
     if (!inserts.empty())
         execute(inserts);
+    if (!fromSummary.empty())
+        execute(wxString::Format("UPDATE tourney_%s_results SET date_start='%s', date_end='%s' WHERE id_tourney=%d AND "
+                                 "id_player IN (%s);",
+                                 prefix, when, when, t.id, fromSummary));
     // Rows that a summary without a date created have no times yet.
     if (!ids.empty() && hand.date.IsValid()) {
         execute(wxString::Format("UPDATE tourney_%s_results SET date_start='%s' WHERE id_tourney=%d AND id_player IN "
@@ -860,9 +886,12 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
     bool changed = m_overwriteSummary ? applySummaryOverwriting(t, summaryInfo, tableType)
                                       : applySummaryMerging(t, summaryInfo, isSummary, tableType);
     // A summary row that would be written with the values it holds is left
-    // alone (the same summary imported again).
-    const bool differs = !(summary_row(t) == before) || (isSummary && text != t.summary);
-    if (retypeAfterSummary(t, isSummary, differs, tableType))
+    // alone (the same summary imported again); a summary's text not stored
+    // yet is written the first time it is read, also when the summary brings
+    // no value its hands had not given.
+    const bool newText = isSummary && text != t.summary;
+    const bool differs = !(summary_row(t) == before) || newText;
+    if (retypeAfterSummary(t, isSummary, differs, tableType) || newText)
         changed = true;
     changed = changed && differs;
     if (changed && !writeSummaryRow(t, prefix, isSummary, text, error))
@@ -1103,7 +1132,13 @@ public:
         const auto copyTime = [](const wxDateTime& date) {
             return date.IsValid() ? std::string(ts(date).utf8_str()) : std::string("\\N");
         };
-        m_dates = copyTime(m_t.start) + '\t' + copyTime(m_t.end) + '\t';
+        // A player without hands has a real summary's own times (none where
+        // it names none), whichever came first, its hands or the summary;
+        // his hands' times replace them (processTourney). Finish lines of a
+        // hand give the tournament's times until the hand gives its own.
+        const wxDateTime start = m_isSummary ? summaryTime(m_info.start_time, 2101) : m_t.start;
+        const wxDateTime end = m_isSummary ? summaryTime(m_info.end_time, 1979) : m_t.end;
+        m_dates = copyTime(start) + '\t' + copyTime(end) + '\t';
         m_t.player_list.reserve(m_t.player_list.size() + (size_t)m_places);
         for (int from = 0; from < m_places; from += m_slicePlaces)
             buildSlice(from, std::min(m_places, from + m_slicePlaces));
