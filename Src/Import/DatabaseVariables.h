@@ -221,6 +221,11 @@ public:
     void readTourneyPlayers(tourney_info& info);
     // The players of the tournament's stored hands, as hand_players.
     void readTourneyHandPlayers(tourney_info& info);
+    // What a statement writing the tournament's summary row sets of its
+    // detection mark (", val_detect = ..."): empty unless the run writing it
+    // detects its tournaments at its end (ImportWriter::
+    // markTourneysForDetection); 2 where the type is to be decided again.
+    wxString detectMarkSql(const tourney_info& t);
     // unchanged (when given) is set when the summary changed nothing stored:
     // the same summary imported again.
     bool processTourneySummary(HandHistoryDatabase::tourney_summary_info const& summaryInfo, bool isSummary,

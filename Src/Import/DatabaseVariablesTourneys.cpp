@@ -461,6 +461,14 @@ void DatabaseVariables::readTourneyHandPlayers(tourney_info& info)
         info.hand_players.insert(players->getInt(0));
 }
 
+wxString DatabaseVariables::detectMarkSql(const tourney_info& t)
+{
+    HandHistoryDatabaseImport* importer = waitingImporter();
+    if (!importer || !importer->marksTourneysForDetection())
+        return wxString();
+    return wxString::Format(", val_detect = GREATEST(val_detect, %d)", t.retype ? 2 : 1);
+}
+
 // Inserts the summary row of a new tournament at once. Its id comes from the
 // counter; when another program has taken that id meanwhile, the counter is
 // moved past the stored maximum and the insert tried once more.
@@ -688,7 +696,7 @@ bool DatabaseVariables::processTourney(wxString tourneyNo, int* tourneyId, HandH
                             timeValue(t.start), timeValue(t.end)) +
            literal(t.first_hand) + ", hand_no_end = " + literal(t.last_hand) +
            wxString::Format(", cnt_players = %d, amt_buyin = %.2f, amt_rake = %.2f", t.players, t.buyin, t.fee) +
-           (t.currency.empty() ? wxString() : ", tourney_currency = " + literal(t.currency)) +
+           (t.currency.empty() ? wxString() : ", tourney_currency = " + literal(t.currency)) + detectMarkSql(t) +
            wxString::Format(" WHERE id_tourney = %d;", t.id);
     if (badTime(sql)) {
         logMessage(kErrorSource, "Invalid Update SQL Encountered: " + sql);
@@ -1048,7 +1056,7 @@ bool DatabaseVariables::writeSummaryRow(tourney_info& t, const wxString& prefix,
         appendLiteral(sql, text);
         t.summary = text;
     }
-    sql += wxString::Format(" WHERE id_tourney = %d;", t.id);
+    sql += detectMarkSql(t) + wxString::Format(" WHERE id_tourney = %d;", t.id);
     queueTaking(sql);
     return true;
 }
