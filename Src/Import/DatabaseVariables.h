@@ -533,4 +533,6 @@ private:
     // summaryRefused); empty while none came.
     wxString m_summaryRefusal;
     bool m_runMarked = false;
+    // The database has the tournaments' detection mark (see detectMarkSql).
+    bool m_detectMarks = false;
 };

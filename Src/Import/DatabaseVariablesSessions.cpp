@@ -543,9 +543,12 @@ void DatabaseVariables::beginRun()
     wxString error;
     // The tournaments' detection mark, which a database made before it
     // lacks, is there before a run writes it.
-    if (PostgresConnection* pg = dynamic_cast<PostgresConnection*>(m_connection.get()))
-        if (!pg->updateSchemaColumns(error))
-            logMessage("HandHistoryDatabaseImport (Error)", "The columns of the current schema are not added: " + error);
+    // A database that cannot take them gets no marks (its tournament rows
+    // are written as before).
+    PostgresConnection* pg = dynamic_cast<PostgresConnection*>(m_connection.get());
+    m_detectMarks = pg && pg->updateSchemaColumns(error);
+    if (pg && !m_detectMarks)
+        logMessage("HandHistoryDatabaseImport (Error)", "The columns of the current schema are not added: " + error);
     error.clear();
     SmartPointer<ResultSet> rs = m_connection->execute(wxString("SELECT pg_try_advisory_lock(") + kRunLock + ");", error);
     const bool alone = !rs.isNull() && rs->next() && rs->getBool(0);

@@ -463,7 +463,7 @@ void DatabaseVariables::readTourneyHandPlayers(tourney_info& info)
 
 wxString DatabaseVariables::detectMarkSql(const tourney_info& t)
 {
-    HandHistoryDatabaseImport* importer = waitingImporter();
+    HandHistoryDatabaseImport* importer = m_detectMarks ? waitingImporter() : nullptr;
     if (!importer || !importer->marksTourneysForDetection())
         return wxString();
     return wxString::Format(", val_detect = GREATEST(val_detect, %d)", t.retype ? 2 : 1);
