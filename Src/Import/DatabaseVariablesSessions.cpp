@@ -4,6 +4,7 @@
 
 #include "Database/ConnectionManager.h"
 #include "Database/LookupManager.h"
+#include "Database/PostgresConnection.h"
 #include "Foundation/Log.h"
 
 #include <algorithm>
@@ -540,6 +541,15 @@ bool DatabaseVariables::flushSessionsOnce(wxString& error)
 void DatabaseVariables::beginRun()
 {
     wxString error;
+    // The tournaments' detection mark, which a database made before it
+    // lacks, is there before a run writes it.
+    // A database that cannot take them gets no marks (its tournament rows
+    // are written as before).
+    PostgresConnection* pg = dynamic_cast<PostgresConnection*>(m_connection.get());
+    m_detectMarks = pg && pg->updateSchemaColumns(error);
+    if (pg && !m_detectMarks)
+        logMessage("HandHistoryDatabaseImport (Error)", "The columns of the current schema are not added: " + error);
+    error.clear();
     SmartPointer<ResultSet> rs = m_connection->execute(wxString("SELECT pg_try_advisory_lock(") + kRunLock + ");", error);
     const bool alone = !rs.isNull() && rs->next() && rs->getBool(0);
     if (alone) {

@@ -45,9 +45,10 @@ public:
         // The type is detected again whatever the overwrite option says
         // (ImportWriter::tourney_info::retype).
         bool retype = false;
+        // One tournament: its site, number and game (in any case).
         bool operator==(const detect_info& o) const
         {
-            return site == o.site && siteId == o.siteId && tourneyNo == o.tourneyNo && game == o.game;
+            return siteId == o.siteId && tourneyNo == o.tourneyNo && game.IsSameAs(o.game, false);
         }
     };
 
@@ -59,6 +60,10 @@ public:
 
         void stopProcess(bool interrupted);
         void addTourneyToDetectQueue(const detect_info& info);
+        // Before the detections of the run's end: the queued tournaments
+        // get their stored mark, and those an earlier run left marked (its
+        // detection cut off) join the queue.
+        void markDetectQueue();
         void drainDetectQueue();
         void processDetect(const detect_info& info);
 

@@ -545,6 +545,13 @@ TEST(HandHistoryDatabase, BadInputRefusesTheHandAndTheNextOneParses)
          "9223372036854775807) (Hand #1001)"},
         {"tournament number with letters", [](Table& t) { t.begin("1001", 0, "$10+$1|100/200", "Tournament", "12A4"); },
          "Invalid tournament number: 12A4 (Hand #1001)"},
+        // Without its leading zeros, a number of zeros reads as empty.
+        {"tournament number of zeros", [](Table& t) { t.begin("1001", 0, "$10+$1|100/200", "Tournament", "00"); },
+         "Invalid tournament number: 00 (Hand #1001)"},
+        {"tournament hand without a number", [](Table& t) { t.begin("1001", 0, "$10+$1|100/200", "Tournament", ""); },
+         "Invalid tournament number: none (Hand #1001)"},
+        {"summary number of zeros", [](Table& t) { t.parser.onTnySumBegin("0", false, false); },
+         "Invalid tournament number: 0"},
         {"summary number beyond bigint", [](Table& t) { t.parser.onTnySumBegin("99999999999999999999", false, false); },
          "Invalid tournament number: 99999999999999999999 is beyond what the database holds (at most "
          "9223372036854775807)"},

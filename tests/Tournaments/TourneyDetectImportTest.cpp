@@ -428,8 +428,8 @@ TEST_F(DetectAfterImport, TheOverwriteOptionKeepsAStoredTypeFromADetectionThatBr
 // Every tournament of the fixtures is stored the same whether its hand files
 // are imported in one run and its summaries in a later one, or the
 // summaries first, or all in one run in either order: its type and seats,
-// entrants, buy-in, fee, currency, times and hands, and each player's
-// finish, prize, rebuys, add-ons and seat.
+// entrants, buy-in, fee, currency, times, hands and summary text, and each
+// player's first and last time, finish, prize, rebuys, add-ons and seat.
 TEST_F(DetectAfterImport, EveryTournamentIsStoredTheSameWhicheverFileCameFirst)
 {
     Options::setString("General", "UpdateServiceAddress", "");
@@ -455,11 +455,12 @@ TEST_F(DetectAfterImport, EveryTournamentIsStoredTheSameWhicheverFileCameFirst)
     const std::string tournaments =
         "SELECT string_agg(x, E'\\n' ORDER BY x) FROM (SELECT concat_ws('|', s.g, s.id_site, s.tourney_no, "
         "t.description, t.val_seats, s.cnt_players, s.amt_buyin, s.amt_rake, s.tourney_currency, s.id_tourney_type, "
-        "s.date_start, s.date_end, s.hand_no_start, s.hand_no_end) x FROM " + games +
+        "s.date_start, s.date_end, s.hand_no_start, s.hand_no_end, md5(coalesce(s.summary, ''))) x FROM " + games +
         " s LEFT JOIN tourney_table_type t ON t.id_table_type = s.id_table_type) q";
     const std::string results =
         "SELECT string_agg(x, E'\\n' ORDER BY x) FROM (SELECT concat_ws('|', s.g, s.tourney_no, p.player_name, "
-        "r.val_finish, r.amt_won, r.amt_rebuy, r.amt_addon, r.cnt_rebuy, r.cnt_addon, r.flg_sat_seat) x FROM (SELECT "
+        "coalesce(r.date_start::text, 'none'), coalesce(r.date_end::text, 'none'), r.val_finish, r.amt_won, "
+        "r.amt_rebuy, r.amt_addon, r.cnt_rebuy, r.cnt_addon, r.flg_sat_seat) x FROM (SELECT "
         "'holdem' g, * FROM tourney_holdem_results UNION ALL SELECT 'omaha', * FROM tourney_omaha_results) r JOIN " +
         games + " s ON s.id_tourney = r.id_tourney AND s.g = r.g JOIN player p ON p.id_player = r.id_player) q";
 
@@ -501,7 +502,15 @@ TEST_F(DetectAfterImport, EveryTournamentIsStoredTheSameWhicheverFileCameFirst)
                             std::back_inserter(onlyFirst));
         std::set_difference(stored[way].begin(), stored[way].end(), stored[0].begin(), stored[0].end(),
                             std::back_inserter(onlyHere));
-        EXPECT_EQ(onlyHere, onlyFirst) << "rows stored only this way (left) and only hands first (right)";
+        // The first rows of each side, and how many there are.
+        auto some = [](const std::vector<std::string>& rows) {
+            std::string text = std::to_string(rows.size()) + " rows";
+            for (size_t i = 0; i < rows.size() && i < 12; ++i)
+                text += "\n    " + rows[i];
+            return text;
+        };
+        EXPECT_TRUE(onlyHere.empty() && onlyFirst.empty())
+            << "stored only this way: " << some(onlyHere) << "\n  stored only hands first: " << some(onlyFirst);
     }
 }
 

@@ -226,6 +226,40 @@ TEST_F(DamagedCopies, SummariesWithDatesNoTournamentCanHaveAreRefused)
     }
 }
 
+// A Cake tournament hand whose tournament number is "T0": the number reads
+// as empty once its leading zeros go, which no bigint holds. The reader
+// refuses the hand with its own message, as it refuses a number beyond the
+// column's range, and nothing of it is stored: no hand, no tournament, no
+// player.
+TEST_F(DamagedCopies, ATournamentNumberOfZerosIsRefusedAndNothingIsWritten)
+{
+    VLTEST_REQUIRE_PG();
+    const std::string file = vltest::fixturesDir() + "/../repro/import-5/cake_tournament_T0_server_text/one_hand_T0.txt";
+    if (!wxFileExists(wxString::FromUTF8(file))) {
+        if (vltest::runningInCi())
+            FAIL() << "damaged copy missing: " << file;
+        GTEST_SKIP() << "damaged copy absent (" << file << "): skipping";
+    }
+    vltest::PgTestDatabase db;
+    ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(dbtest::addDatabase("TourneyZero", db.name()), true));
+    const std::string players = "SELECT count(*) FROM player WHERE id_player > 0";
+    const std::string before = db.scalar(players);
+    vltest::FileOutcome o;
+    ASSERT_TRUE(importFile(file, o)) << "the import did not end";
+    const std::string told = describe(o);
+    EXPECT_EQ(o.hands, 0) << told;
+    EXPECT_EQ(o.errors, 1) << told;
+    EXPECT_TRUE(says(o, "Invalid tournament number: 0 (Hand #")) << told;
+    EXPECT_FALSE(says(o, "invalid input syntax")) << told;
+    EXPECT_EQ(db.scalar(players), before) << told;
+    EXPECT_EQ(db.scalar("SELECT (SELECT count(*) FROM tourney_holdem_summary) + (SELECT count(*) FROM "
+                        "tourney_holdem_results) + (SELECT count(*) FROM tourney_holdem_hand_summary)"),
+              "0")
+        << told;
+    EXPECT_STORED_ROWS_CONSISTENT(db.conninfo());
+    ConnectionManager::inst()->clearConnections(true);
+}
+
 // The fixture's text saved as UTF-16LE with its byte-order mark, as an
 // editor re-saves it.
 std::string asUtf16le(const std::string& path)

@@ -71,8 +71,10 @@ TEST_F(OldAPParsing, HeaderGivesGameLimitAndDate)
         {"Stage #45: Tournament (ID77), $5+$0.50 - Holdem No Limit (NORMAL HOLDEM NO LIMIT 10/20) - 2005-07-20 "
          "21:43:12 ET",
          "HandBegin(45|2005-07-21 01:43:12|0) HandInfo(Holdem|Tournament|10/20 NL Table|10/20 NL|77|0)"},
+        // No number read ("id" in lower case): a tournament hand without a
+        // number is refused, as no tournament row can hold it.
         {"Stage #46: Tournament (id77), 100 FPP - Omaha Pot Limit (POT LIMIT 10/20) - 2005-01-20 21:43:12 ET",
-         "HandBegin(46|2005-01-21 02:43:12|0) HandInfo(Omaha|Tournament|10/20 PL Hi Table|10/20 PL Hi||0)"},
+         "HandBegin(46|2005-01-21 02:43:12|0) Error(Invalid tournament number: none (Hand #46))"},
     };
     // A zone named in the header decides summer time, whatever the
     // machine's own zone.
@@ -80,7 +82,7 @@ TEST_F(OldAPParsing, HeaderGivesGameLimitAndDate)
         setenv("TZ", zone, 1);
         tzset();
         for (const Case& c : cases) {
-            const auto events = parse(std::string(c.header) + "\nTable T\n", {"HandBegin", "HandInfo"});
+            const auto events = parse(std::string(c.header) + "\nTable T\n", {"HandBegin", "HandInfo", "Error"});
             std::string joined;
             for (const auto& e : events)
                 joined += (joined.empty() ? "" : " ") + e;
