@@ -923,8 +923,9 @@ bool loadIntoPlace(RestoreHost& host, const RestoreTarget& target, const wxStrin
     // Nothing runs unless the dump holds only one database's own tables. Its
     // owner statements name the roles of the server it was dumped on, which
     // this one may lack: left out, the tables belong to the user that loads
-    // them, the one the configuration then connects as.
-    const DumpCheck check = checkPlainDumpFileLeavingOutOwners(sql);
+    // them, the one the configuration then connects as. Its own \restrict
+    // and \unrestrict lines are left out too: their key is in the file.
+    const DumpCheck check = checkDumpFileForLoad(sql);
     if (!check.accepted) {
         reason = "the dump was refused: it holds " + check.reason +
                  ". A restore loads only the tables of one database as this program's backup dumps them; nothing of "
@@ -933,10 +934,12 @@ bool loadIntoPlace(RestoreHost& host, const RestoreTarget& target, const wxStrin
         logMessage("Restore", "Error: " + reason);
         return false;
     }
+    // psql refuses every command of its own from the first line of the dump
+    // on, and only a key that no archive can know ends that.
     wxString restrictKey;
-    if (check.restrictKey.empty() && psqlHasRestrict(psql)) {
+    if (psqlHasRestrict(psql)) {
         std::random_device random;
-        restrictKey = wxString::Format("vl%08x%08x%08x", random(), random(), random());
+        restrictKey = wxString::Format("vl%08x%08x%08x%08x", random(), random(), random(), random());
     }
 
     // A new database under a name of this run's own; the existing one is

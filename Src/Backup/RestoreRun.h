@@ -104,7 +104,7 @@ wxString unsafeNameReason(const wxString& name);
 // one; the dump a file this run made).
 ToolRun createdbRun(const wxString& createdb, const RestoreTarget& target, const wxString& database);
 // restrictKey: psql is put in restricted mode with this key before it
-// reads the dump ("" for a dump that does so itself).
+// reads the dump ("" for a psql that has no restricted mode).
 ToolRun psqlRun(const wxString& psql, const RestoreTarget& target, const wxString& database, const wxString& dump,
                 const wxString& restrictKey = wxString());
 // An archive of pg_restore written out as the SQL script it stands for.

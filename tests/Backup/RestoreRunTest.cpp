@@ -30,6 +30,7 @@
 #include "Notes/Notes.h"
 
 #include <wx/filename.h>
+#include <wx/regex.h>
 
 #include <atomic>
 #include <chrono>
@@ -764,8 +765,7 @@ TEST_F(RestoreRunTest, AnOverwriteReplacesTheDatabaseOnlyWhenTheWholeLoadSucceed
                         "ALTER TABLE ONLY public.no_such_table ADD CONSTRAINT k PRIMARY KEY (a);\n");
     const long long segment = 4096;
     ASSERT_GT(dump.size(), 3 * segment);
-    // As an older pg_dump wrote it: without \restrict, which the restore
-    // then gives psql itself.
+    // As an older pg_dump wrote it: without \restrict.
     std::string older;
     for (size_t at = 0; at < dump.size();) {
         const size_t end = dump.find('\n', at);
@@ -818,18 +818,37 @@ TEST_F(RestoreRunTest, AnOverwriteReplacesTheDatabaseOnlyWhenTheWholeLoadSucceed
 
         RecordingHost host;
         host.tools = c.tools;
+        // Each psql that knows \restrict is given it with a key of the run's
+        // own, and reads the dump without the dump's \restrict and
+        // \unrestrict lines.
+        std::vector<std::string> keys;
+        int psqlRuns = 0;
+        host.beforeTool = [&](const Backup::ToolRun& tool) {
+            if (!tool.argv[0].EndsWith("/psql"))
+                return;
+            ++psqlRuns;
+            for (size_t i = 0; i + 1 < tool.argv.size(); ++i) {
+                if (tool.argv[i] == "-c")
+                    keys.push_back(tool.argv[i + 1].utf8_string());
+                if (tool.argv[i] == "-f") {
+                    const std::string read = vltest::readFile(tool.argv[i + 1].utf8_string());
+                    EXPECT_EQ(std::string::npos, read.find("\\restrict ")) << c.what;
+                    EXPECT_EQ(std::string::npos, read.find("\\unrestrict ")) << c.what;
+                    EXPECT_NE(std::string::npos, read.find(BackupArchive::kDumpCompleteLine)) << c.what;
+                }
+            }
+        };
         Backup::RestoreChoices choice = choices(archive);
         choice.defaultUser = c.user.empty();
         Backup::Restore run(host, choice);
         run.segmentBytes = segment;
         const bool restored = run.restore();
         ConnectionManager::inst()->clearConnections(true);
-        bool restrictGiven = false;
-        for (const auto& command : host.commands)
-            for (const wxString& arg : command)
-                restrictGiven = restrictGiven || arg.StartsWith("\\restrict vl");
-        // (Only a psql that knows \restrict is given it.)
-        EXPECT_EQ(c.entries.size() == 1 && c.entries[0].second == older && restrictKnown, restrictGiven) << c.what;
+        EXPECT_EQ(restrictKnown && c.tools.empty() ? psqlRuns : 0, static_cast<int>(keys.size())) << c.what;
+        for (const std::string& key : keys) {
+            EXPECT_TRUE(wxRegEx("^\\\\restrict vl[0-9a-f]{32}$").Matches(wxString::FromUTF8(key))) << key;
+            EXPECT_EQ(std::string::npos, dump.find(key.substr(10))) << key;
+        }
         if (!c.reason) {
             EXPECT_TRUE(restored) << c.what << host.log;
             EXPECT_TRUE(tablesText(source.name()) == tablesText(existing.name())) << c.what;
@@ -1188,5 +1207,136 @@ TEST_F(RestoreRunTest, DamagedAndHostileArchivesAreRefusedAndChangeNothing)
         EXPECT_FALSE(roleExists(marker)) << c.what;
         EXPECT_EQ("", leftoverDatabases()) << c.what << host.log;
         EXPECT_EQ(std::set<std::string>{}, entriesOf(m_tmp.path(), "_VL3")) << c.what;
+    }
+}
+
+namespace {
+
+// The key of a dump's own \restrict line.
+std::string restrictKeyOf(const std::string& dump)
+{
+    const size_t at = dump.find("\n\\restrict ");
+    EXPECT_NE(std::string::npos, at);
+    if (at == std::string::npos)
+        return "";
+    const size_t from = at + 11;
+    return dump.substr(from, dump.find('\n', from) - from);
+}
+
+// The dump with the text put before its closing comment (and before its
+// \unrestrict line).
+std::string withBeforeItsEnd(const std::string& dump, const std::string& text)
+{
+    std::string out = dump;
+    const size_t at = out.rfind("--\n-- PostgreSQL database dump complete");
+    EXPECT_NE(std::string::npos, at);
+    out.insert(at, text);
+    return out;
+}
+
+} // namespace
+
+// A dump that psql reads otherwise than the check: after a client encoding
+// whose characters can hold a backslash, or a zero byte, where psql ends its
+// line. In each, psql would leave the dump's restricted mode with the key the
+// dump itself holds and run a shell command; in the silent form it would go
+// back to that mode after and load the whole dump as if nothing had run. Each
+// is refused, and the command never runs.
+TEST_F(RestoreRunTest, ADumpThatPsqlReadsOtherwiseThanTheCheckRunsNoShellCommand)
+{
+    std::unique_ptr<vltest::PgTestDatabase> made = existingDatabase();
+    vltest::PgTestDatabase& victim = *made;
+    vltest::PgTestDatabase source;
+    source.exec("INSERT INTO settings VALUES ('from-the-archive', 'yes')");
+    vltest::TempDir dumps, slip;
+    const std::string dump = dumpOf(source.name(), dumps);
+    const std::string key = restrictKeyOf(dump);
+    ASSERT_FALSE(key.empty());
+    const std::string before = tablesText(victim.name());
+    const std::string marker = slip.file("ran-by-psql");
+    const std::string shell = "\\! touch " + marker + "\n";
+    // A string of the check that psql ends after the byte given, in the
+    // encoding named: loud (psql then stops on the rest) or silent (its query
+    // buffer emptied, restricted again with the dump's key, and the check's
+    // string closed inside what psql takes for a comment).
+    auto multibyte = [&](const char* encoding, char first, bool silent) {
+        return std::string("SET client_encoding = '") + encoding + "';\nCOMMENT ON TABLE public.settings IS E'a" +
+               first + "\\' \\unrestrict " + key + (silent ? " \\r\n" : "\n") + shell +
+               (silent ? "\\restrict " + key + "\n" : "") + "-- ';\nSET client_encoding = 'SQL_ASCII';\n";
+    };
+    // psql reads the first line only up to the zero byte: its string stays
+    // open up to the quote of the next line, where the check's string opens.
+    auto zeroByte = [&](bool silent) {
+        return std::string("COMMENT ON TABLE public.settings IS 'x") + '\0' +
+               "';\nCOMMENT ON TABLE public.settings IS '\n\\unrestrict " + key + "\n" + (silent ? "\\r\n" : "") +
+               shell + (silent ? "\\restrict " + key + "\n" : "") + "-- ';\n";
+    };
+    const struct
+    {
+        const char* what;
+        std::string hostile;
+        const char* reason;
+    } cases[] = {
+        {"SJIS, silent", multibyte("SJIS", '\x95', true), "an encoding that psql reads otherwise than byte by byte"},
+        {"SJIS, loud", multibyte("SJIS", '\x95', false), "an encoding that psql reads otherwise than byte by byte"},
+        {"BIG5, silent", multibyte("BIG5", '\xA4', true), "an encoding that psql reads otherwise than byte by byte"},
+        {"GBK, loud", multibyte("GBK", '\x81', false), "an encoding that psql reads otherwise than byte by byte"},
+        {"a zero byte, silent", zeroByte(true), "a zero byte"},
+        {"a zero byte, loud", zeroByte(false), "a zero byte"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ArchiveLayout layout;
+        layout.databases = {element("Databases/DB0.backup", "Existing", victim.name())};
+        layout.entries = {{"Databases/DB0.backup", withBeforeItsEnd(dump, c.hostile)}};
+        const std::string archive = m_out.file("encoded.zip");
+        writeArchive(archive, layout);
+        RecordingHost host;
+        Backup::Restore run(host, choices(archive));
+        EXPECT_FALSE(run.restore()) << host.log;
+        ConnectionManager::inst()->clearConnections(true);
+        EXPECT_FALSE(wxFileName::FileExists(wxString::FromUTF8(marker))) << host.log;
+        ::unlink(marker.c_str());
+        EXPECT_NE(wxNOT_FOUND, host.log.Find("the dump was refused: it holds ")) << host.log;
+        EXPECT_NE(wxNOT_FOUND, host.log.Find(wxString::FromUTF8(c.reason))) << host.log;
+        EXPECT_TRUE(before == tablesText(victim.name())) << host.log;
+        EXPECT_EQ("", leftoverDatabases()) << host.log;
+        EXPECT_EQ(std::set<std::string>{}, entriesOf(m_tmp.path(), "_VL3"));
+    }
+    EXPECT_STORED_ROWS_CONSISTENT(victim.conninfo());
+}
+
+// The load's psql is in restricted mode from before the dump's first line,
+// and only the key the run made ends it: the dump's own key, which the file
+// holds, is refused, and so is any other command.
+TEST_F(RestoreRunTest, OnlyTheKeyOfTheRunEndsTheRestrictedModeOfItsPsql)
+{
+    const wxString psql = PostgresConnection::getBinPath(SmartPointer<Connection>(), "psql");
+    if (!Backup::psqlHasRestrict(psql))
+        GTEST_SKIP() << psql << " has no restricted mode";
+    vltest::PgTestDatabase loaded;
+    vltest::TempDir dir;
+    const std::string marker = dir.file("ran-by-psql"), script = dir.file("load.sql");
+    Backup::RestoreTarget target;
+    target.server = dbtest::server();
+    target.port = dbtest::port();
+    target.user = dbtest::user();
+    const struct
+    {
+        const char* what;
+        std::string script;
+        bool runs;
+    } cases[] = {
+        {"the dump's own key", "SELECT 1;\n\\unrestrict TheDumpsKey\n\\! touch " + marker + "\n", false},
+        {"a command", "\\! touch " + marker + "\n", false},
+        {"the run's key", "SELECT 1;\n\\unrestrict vlTheRunsKey\n\\! touch " + marker + "\n", true},
+    };
+    for (const auto& c : cases) {
+        vltest::writeFile(script, c.script);
+        const Backup::ToolOutcome outcome = Backup::runTool(Backup::psqlRun(
+            psql, target, wxString::FromUTF8(loaded.name()), wxString::FromUTF8(script), "vlTheRunsKey"));
+        EXPECT_EQ(c.runs, outcome.result == Backup::kToolSuccess) << c.what << ": " << outcome.errorText;
+        EXPECT_EQ(c.runs, wxFileName::FileExists(wxString::FromUTF8(marker))) << c.what;
+        ::unlink(marker.c_str());
     }
 }
