@@ -265,6 +265,27 @@ ToolRun pgRestoreListRun(const wxString& pgRestore, const wxString& dump)
     return run;
 }
 
+namespace {
+
+// Whether the restored file names, beside a password's key, the same server,
+// port, user and database as this machine's file: the keys of the same stem
+// ("DB1.Postgres.Password" goes with "DB1.Postgres.Server", ...,
+// "Email:Pop:Password" with "Email:Pop:Server", ...). An archive's entry of
+// that number may name another server, which the next connection would send
+// this machine's password to.
+bool namesTheSameServer(const wxString& group, const wxString& passwordKey, const wxString& restoredFile,
+                        const wxString& currentFile)
+{
+    const wxString stem = passwordKey.Left(passwordKey.length() - strlen("Password"));
+    for (const char* part : {"Server", "Port", "User", "Database"})
+        if (Options::getString(group, stem + part, wxString(), restoredFile) !=
+            Options::getString(group, stem + part, wxString(), currentFile))
+            return false;
+    return true;
+}
+
+} // namespace
+
 bool keepMachineSettings(const wxString& restoredFile, const wxString& currentFile, wxString& error)
 {
     const wxString database = "Database";
@@ -281,15 +302,17 @@ bool keepMachineSettings(const wxString& restoredFile, const wxString& currentFi
         return false;
     }
     // Every password of this machine, in any group, that the archive holds
-    // empty (an archive never holds one) or not at all. The keys are taken
-    // by the names the settings readers use, not as the file writes them
-    // (the e-mail password's key is written "Email\:Pop\:Password").
+    // empty (an archive never holds one) or not at all, where the restored
+    // file names the same server for it. The keys are taken by the names the
+    // settings readers use, not as the file writes them (the e-mail
+    // password's key is written "Email\:Pop\:Password").
     if (current)
         for (const auto& [group, key] : Options::getEntryNames(currentFile)) {
             if (!key.Lower().EndsWith("password") || (group == database && key == "Default.Postgres.Password"))
                 continue;
             const wxString value = Options::getString(group, key, wxString(), currentFile);
-            if (!value.empty() && Options::getString(group, key, wxString(), restoredFile).empty())
+            if (!value.empty() && Options::getString(group, key, wxString(), restoredFile).empty() &&
+                namesTheSameServer(group, key, restoredFile, currentFile))
                 kept[group].emplace_back(key, value);
         }
     for (const auto& [group, values] : kept)
@@ -745,6 +768,17 @@ bool Restore::restoreDatabase(size_t index, const BackupToc::Database& element, 
     if (m_choices.defaultServer) {
         target.server = m_defaultServer;
         target.port = m_defaultPort;
+    }
+    // An archive holds no password: the one this machine keeps for the
+    // configured entry of that name, when the entry names this very server,
+    // port, user and database (and never when the archive points it at
+    // another).
+    if (target.password.empty()) {
+        const int entry = DatabaseOptions::indexFromName(target.configuredName);
+        if (entry >= 0 && DatabaseOptions::postgresServer(entry) == target.server &&
+            DatabaseOptions::postgresPort(entry) == target.port && DatabaseOptions::postgresUser(entry) == target.user &&
+            DatabaseOptions::postgresDatabase(entry) == target.database)
+            target.password = DatabaseOptions::postgresPassword(entry);
     }
 
     // Every connection and tool run of this database needs the password.

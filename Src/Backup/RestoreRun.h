@@ -114,7 +114,9 @@ ToolRun pgRestoreListRun(const wxString& pgRestore, const wxString& dump);
 // Makes a restored Vantrel.cfg (restoredFile, a private copy) keep this
 // machine's own values from currentFile: the four default connection
 // settings, the private cluster folder and every "...Password" of any group
-// that the archive left empty or does not hold. False with the reason.
+// that the archive left empty or does not hold, where the restored file
+// names the same server, port, user and database beside it as currentFile
+// (an entry the archive points elsewhere gets none). False with the reason.
 bool keepMachineSettings(const wxString& restoredFile, const wxString& currentFile, wxString& error);
 
 // Whether the target's database exists on its server: 1 yes, 0 no, -1

@@ -9,6 +9,7 @@
 #include "TablesText.h"
 
 #include "FreshSettings.h"
+#include "NetTestServer.h"
 #include "StoredRowsCheck.h"
 #include "ImportedStarsHands.h"
 #include "ManualImportRun.h"
@@ -37,6 +38,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -428,14 +430,28 @@ TEST_F(RestoreRunTest, AServerThatWantsAPasswordIsAskedForItAndNothingIsRestored
     const struct
     {
         const char* what;
+        // The database of this machine's entry under the archive's name (""
+        // for none), with the server's password; the password given when
+        // asked.
+        std::string entry;
         bool gives;
         bool restored;
+        int asks;
         const char* said;
     } cases[] = {
-        {"none given", false, false, "asks for the password of postgres, and none was given."},
-        {"the password given", true, true, "Success."},
+        {"none given", "", false, false, 1, "asks for the password of postgres, and none was given."},
+        {"this machine's entry names another database", "another_one", false, false, 1,
+         "asks for the password of postgres, and none was given."},
+        {"the password given", "", true, true, 1, "Success."},
+        {"this machine's entry names that server, user and database", target, false, true, 0, "Success."},
     };
     for (const auto& c : cases) {
+        const int old = DatabaseOptions::indexFromName("Asked");
+        if (old >= 0)
+            DatabaseOptions::removeDatabase(old);
+        if (!c.entry.empty())
+            DatabaseOptions::postgresEntry(DatabaseOptions::indexMax(), "Asked", wxString::FromUTF8(c.entry),
+                                           cluster.socket(), cluster.port(), cluster.user(), cluster.password());
         RecordingHost host;
         host.givesPassword = c.gives;
         host.password = cluster.password();
@@ -444,16 +460,22 @@ TEST_F(RestoreRunTest, AServerThatWantsAPasswordIsAskedForItAndNothingIsRestored
         chosen.defaultServer = false;
         Backup::Restore run(host, chosen);
         EXPECT_EQ(c.restored, run.restore()) << c.what << host.log;
-        EXPECT_EQ(1, host.passwordAsks) << c.what;
+        EXPECT_EQ(c.asks, host.passwordAsks) << c.what;
         EXPECT_NE(wxNOT_FOUND, host.log.Find(c.said)) << c.what << host.log;
         EXPECT_EQ(c.restored ? "1\n" : "0\n",
                   commandOutput("psql -X -q -A -t -d '" + cluster.conninfo("postgres") + "' -c \"" + exists + "\""))
             << c.what;
-        EXPECT_EQ(c.restored, DatabaseOptions::indexFromName("Asked") >= 0) << c.what;
+        const int entry = DatabaseOptions::indexFromName("Asked");
+        EXPECT_EQ(c.restored || !c.entry.empty(), entry >= 0) << c.what;
+        // The restored entry keeps the password it was restored with.
+        if (c.restored && entry >= 0) {
+            EXPECT_EQ(cluster.password(), DatabaseOptions::postgresPassword(entry)) << c.what;
+        }
+        ConnectionManager::inst()->clearConnections(true);
     }
     EXPECT_EQ("yes\n", commandOutput("psql -X -q -A -t -d '" + cluster.conninfo(target) +
                                      "' -c \"SELECT setting_value FROM settings WHERE setting_name = 'from-the-archive'\""));
-    ConnectionManager::inst()->clearConnections(true);
+    EXPECT_STORED_ROWS_CONSISTENT(cluster.conninfo(target));
 }
 
 // A server with a UTF-8 locale whose role may create databases and is no
@@ -911,7 +933,8 @@ TEST_F(RestoreRunTest, SettingsFilesFollowTheirRowsKeepThisMachinesValuesAndCome
 {
     const std::string current = "[Database]\nDefault.Postgres.Server=/this/machine\nDefault.Postgres.Port=6000\n"
                                 "Default.Postgres.User=me\nDefault.Postgres.Password=mine\nEmbedded.Folder=/private\n"
-                                "DB1.Name=Kept\nDB1.Postgres.Password=db-secret\n[Import]\nEmail:Pop:Password=pop-secret\n";
+                                "DB1.Name=Kept\nDB1.Postgres.Password=db-secret\n[Import]\nEmail:Pop:Server=pop.example\n"
+                                "Email:Pop:Password=pop-secret\n";
     const std::string archived = "[Database]\nDefault.Postgres.Server=elsewhere\nDefault.Postgres.Port=5432\n"
                                  "Default.Postgres.User=them\nDefault.Postgres.Password=\nEmbedded.Folder=/theirs\n"
                                  "DB1.Name=FromArchive\nDB1.Postgres.Password=\n[General]\nTheme=dark\n"
@@ -1339,4 +1362,83 @@ TEST_F(RestoreRunTest, OnlyTheKeyOfTheRunEndsTheRestrictedModeOfItsPsql)
         EXPECT_EQ(c.runs, wxFileName::FileExists(wxString::FromUTF8(marker))) << c.what;
         ::unlink(marker.c_str());
     }
+}
+
+// A restored Vantrel.cfg keeps this machine's password of an entry only
+// where the archive's entry of that number names the same server, port,
+// user and database. A listener in the place of the server the entries name
+// asks each connection for its password in the clear: the entry that stayed
+// sends this machine's password; the one the archive moved to it, and the
+// one whose user it changed, send none.
+TEST_F(RestoreRunTest, ARestoredSettingsFileGivesThisMachinesPasswordsOnlyToTheServersTheyWereFor)
+{
+    // The listener speaks TCP without TLS.
+    setenv("PGSSLMODE", "disable", 1);
+    setenv("PGGSSENCMODE", "disable", 1);
+    std::mutex lock;
+    std::string received;
+    int handled = 0;
+    // Asked for a password in the clear, then refused.
+    const std::string ask("R\0\0\0\x08\0\0\0\x03", 9);
+    const std::string refusal = std::string("E\0\0\0\x17SFATAL\0C28P01\0Mno\0\0", 24);
+    nettest::Server listener([&](nettest::Connection& connection) {
+        connection.send(ask + refusal);
+        const std::string bytes = connection.readUntilClosed();
+        std::lock_guard<std::mutex> guard(lock);
+        received += bytes;
+        ++handled;
+    });
+    // "127.1" is the loopback address, reached over TCP.
+    const std::string here = "127.1", port = std::to_string(listener.port());
+    auto entry = [&](int n, const std::string& name, const std::string& entryPort, const std::string& user,
+                     const std::string& password) {
+        const std::string key = "DB" + std::to_string(n) + ".";
+        return key + "Name=" + name + "\n" + key + "Type=postgres\n" + key + "Postgres.Database=hands\n" + key +
+               "Postgres.Server=" + here + "\n" + key + "Postgres.Port=" + entryPort + "\n" + key +
+               "Postgres.User=" + user + "\n" + key + "Postgres.Password=" + password + "\n";
+    };
+    const std::string current = "[Database]\n" + entry(1, "Same", port, "me", "same-secret") +
+                                entry(2, "Moved", "5999", "me", "moved-secret") +
+                                entry(3, "OtherUser", port, "me", "user-secret") +
+                                "[Import]\nEmail:Pop:Server=pop.here\nEmail:Pop:User=me\nEmail:Pop:Password=pop-secret\n";
+    const std::string archived = "[Database]\n" + entry(1, "Same", port, "me", "") + entry(2, "Moved", port, "me", "") +
+                                 entry(3, "OtherUser", port, "them", "") +
+                                 "[Import]\nEmail:Pop:Server=pop.elsewhere\nEmail:Pop:User=me\n";
+    // This machine's settings are the ones the restore replaces.
+    const std::string folder = Options::getConfigDirectory().utf8_string();
+    vltest::writeFile(folder + "/Vantrel.cfg", current);
+    ArchiveLayout layout;
+    layout.files = {"Optional/Vantrel.cfg"};
+    layout.entries = {{"Optional/Vantrel.cfg", archived}};
+    const std::string archive = m_out.file("settings.zip");
+    writeArchive(archive, layout);
+    RecordingHost host;
+    Backup::Restore run(host, vltest::restoreEverything(archive, folder));
+    EXPECT_TRUE(run.restore()) << host.log;
+
+    const std::string cfg = vltest::readFile(folder + "/Vantrel.cfg");
+    EXPECT_NE(std::string::npos, cfg.find("DB1.Postgres.Password=same-secret\n")) << cfg;
+    for (const char* secret : {"moved-secret", "user-secret", "pop-secret"})
+        EXPECT_EQ(std::string::npos, cfg.find(secret)) << secret << "\n" << cfg;
+    for (const char* name : {"Same", "Moved", "OtherUser"}) {
+        PostgresConnection connection;
+        wxString error;
+        EXPECT_FALSE(connection.connect(name, error)) << name;
+    }
+    // Each connection's bytes, once the listener has read them all.
+    auto allHandled = [&] {
+        std::lock_guard<std::mutex> guard(lock);
+        return handled >= 3;
+    };
+    for (int i = 0; i < 200 && !allHandled(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::lock_guard<std::mutex> guard(lock);
+    EXPECT_EQ(3, handled);
+    EXPECT_NE(std::string::npos, received.find(std::string("p\0\0\0\x10same-secret\0", 17)));
+    for (const char* secret : {"moved-secret", "user-secret"})
+        EXPECT_EQ(std::string::npos, received.find(secret)) << secret;
+    // One password message only: the two moved entries sent none at all.
+    EXPECT_EQ(received.find("p\0\0\0", 0, 4), received.rfind("p\0\0\0", std::string::npos, 4));
+    unsetenv("PGSSLMODE");
+    unsetenv("PGGSSENCMODE");
 }
