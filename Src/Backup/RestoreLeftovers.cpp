@@ -5,6 +5,7 @@
 #include "Foundation/Log.h"
 #include "Foundation/Options.h"
 
+#include <cstring>
 #include <set>
 
 namespace Backup {
@@ -112,6 +113,12 @@ unsigned long oidOf(const wxString& text)
 }
 
 } // namespace
+
+bool restoreOwnForm(const wxString& name)
+{
+    return restoreOwnName(name) ||
+           (name.EndsWith(kAsideSuffix) && restoreOwnName(name.Left(name.length() - strlen(kAsideSuffix))));
+}
 
 bool databaseNumbers(PostgresConnection& connection, const std::vector<wxString>& names,
                      std::map<wxString, unsigned long>& found, wxString& error)

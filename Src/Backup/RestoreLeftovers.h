@@ -38,6 +38,12 @@ struct Leftover
 // The suffix of the name a replaced database is kept aside under.
 extern const char* const kAsideSuffix;
 
+// Whether the name has the form of a restore's own database or of one it
+// keeps aside ("vl_restore_" and digits, with "_" between them, and that with
+// kAsideSuffix): the clean-up drops such databases, so no restore makes one
+// under a name it was given.
+bool restoreOwnForm(const wxString& name);
+
 // "RestoreLeftovers.cfg" in the configuration folder; "" before the settings
 // store knows that folder.
 wxString leftoversFile();

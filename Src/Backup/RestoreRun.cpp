@@ -186,6 +186,9 @@ wxString unsafeDatabaseReason(const wxString& name)
         return "the database name " + name + " is never restored into.";
     if (hasControl(name))
         return "the database name " + shown(name) + " holds a control character.";
+    if (restoreOwnForm(name))
+        return "the database name " + name + " has the form of a restore's own temporary databases, which the "
+               "clean-up after a restore drops; it is never restored into.";
     return wxString();
 }
 

@@ -146,7 +146,8 @@ bool loadIntoPlace(RestoreHost& host, const RestoreTarget& target, const wxStrin
 wxString dumpDatabaseName(const wxString& toc);
 
 // The reason a database name cannot be a restore's target ("" when it can):
-// empty, a server's own database or a control character.
+// empty, a server's own database, a control character or the form of the
+// restore's own temporary databases (RestoreLeftovers.h).
 wxString unsafeDatabaseReason(const wxString& name);
 
 class Restore

@@ -1185,6 +1185,11 @@ TEST_F(RestoreRunTest, DamagedAndHostileArchivesAreRefusedAndChangeNothing)
          "a \"..\" part in the name"},
         {"psql commands and SQL outside the database", "", layout(entry, victim.name(), hostile),
          "the dump was refused: it holds the psql command \\!"},
+        // The clean-up after a restore drops databases of these forms.
+        {"the name of a restore's own database", "", layout(entry, "vl_restore_1", dump),
+         "the database name vl_restore_1 has the form of a restore's own temporary databases"},
+        {"the name of one it keeps aside", "", layout(entry, "vl_restore_1_old", dump),
+         "the database name vl_restore_1_old has the form of a restore's own temporary databases"},
         {"a dump larger than the room for it", "", layout(entry, victim.name(), std::string(3 << 20, '\0') + complete),
          "more than the 2097152 bytes free"},
     };
@@ -1227,10 +1232,15 @@ TEST_F(RestoreRunTest, DamagedAndHostileArchivesAreRefusedAndChangeNothing)
         EXPECT_EQ(std::set<std::string>{}, entriesOf(s, "")) << c.what;
         EXPECT_FALSE(databaseExists(marker)) << c.what;
         EXPECT_FALSE(databaseExists("vlslipdb")) << c.what;
+        for (const char* reserved : {"vl_restore_1", "vl_restore_1_old"})
+            EXPECT_FALSE(databaseExists(reserved)) << c.what;
         EXPECT_FALSE(roleExists(marker)) << c.what;
         EXPECT_EQ("", leftoverDatabases()) << c.what << host.log;
         EXPECT_EQ(std::set<std::string>{}, entriesOf(m_tmp.path(), "_VL3")) << c.what;
     }
+    for (const char* reserved : {"vl_restore_1", "vl_restore_1_old"})
+        vltest::PgTestDatabase(false).exec(std::string("DROP DATABASE IF EXISTS ") + reserved + " WITH (FORCE)");
+    EXPECT_STORED_ROWS_CONSISTENT(victim.conninfo());
 }
 
 namespace {
