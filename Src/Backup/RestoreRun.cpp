@@ -24,6 +24,7 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <optional>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -385,6 +386,13 @@ void Restore::removeTempFolder()
 {
     if (!m_temp.empty() && wxFileName::DirExists(m_temp))
         wxFileName::Rmdir(m_temp, wxPATH_RMDIR_RECURSIVE);
+    forgetTempFolder();
+}
+
+void Restore::forgetTempFolder()
+{
+    if (!m_temp.empty() && !wxFileName::DirExists(m_temp))
+        forgetScratchPath(m_temp);
     m_temp.clear();
 }
 
@@ -412,8 +420,13 @@ bool Restore::restore()
         m_host.report("Restore Canceled.\n");
         return false;
     }
-    // What an earlier restore that was cut short left on a server goes first.
+    // What an earlier restore that was cut short left on a server or in the
+    // temporary folder goes first. Then this run's folder is noted: a run
+    // that is killed leaves its dumps to the next restore or start.
     clearLeftovers([&](const wxString& text) { m_host.report(text + "\n"); });
+    wxString noteError;
+    if (!noteScratchPath(m_temp, noteError))
+        logMessage("Restore", "The folder " + m_temp + " is not noted for a later clean-up: " + noteError);
 
     std::vector<PendingFile> pending;
     wxString notesFile, filtersFile;
@@ -482,7 +495,7 @@ bool Restore::restore()
     }
     m_host.report("Remove Temp Folder...");
     m_host.report(wxFileName::Rmdir(m_temp, wxPATH_RMDIR_RECURSIVE) ? "OK\n" : "Error\n");
-    m_temp.clear();
+    forgetTempFolder();
     m_host.report(kRule);
 
     if (stopped) {
@@ -892,7 +905,9 @@ bool Restore::restoreDatabase(size_t index, const BackupToc::Database& element, 
 
 namespace {
 
-// A private file of the temporary folder, removed with this object.
+// A private file of the temporary folder, removed with this object. It is
+// noted while it exists: a run that is killed leaves it to the next restore
+// or start.
 struct ScratchFile
 {
     ScratchFile()
@@ -902,12 +917,15 @@ struct ScratchFile
         if (fd >= 0) {
             close(fd);
             path = wxString::FromUTF8(pattern);
+            wxString error;
+            if (!noteScratchPath(path, error))
+                logMessage("Restore", "The file " + path + " is not noted for a later clean-up: " + error);
         }
     }
     ~ScratchFile()
     {
-        if (!path.empty())
-            wxRemoveFile(path);
+        if (!path.empty() && wxRemoveFile(path))
+            forgetScratchPath(path);
     }
     wxString path;
 };
@@ -941,9 +959,10 @@ bool loadIntoPlace(RestoreHost& host, const RestoreTarget& target, const wxStrin
 
     // An archive of pg_restore is read as the SQL it stands for, so that
     // one check and one loader serve both kinds of dump.
-    ScratchFile script;
+    std::optional<ScratchFile> scratch;
     wxString sql = dump;
     if (!plain) {
+        const ScratchFile& script = scratch.emplace();
         if (script.path.empty()) {
             reason = "the temporary script file could not be created: " + wxString::FromUTF8(strerror(errno));
             host.report("Error: " + reason + "\n");

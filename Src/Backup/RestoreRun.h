@@ -175,6 +175,9 @@ public:
 private:
     bool makeTempFolder();
     void removeTempFolder();
+    // The temporary folder is no longer this run's; its note goes once it is
+    // gone.
+    void forgetTempFolder();
     // A settings file read from the archive, put in place at the end.
     struct PendingFile
     {

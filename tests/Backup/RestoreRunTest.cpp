@@ -44,6 +44,11 @@
 #include <thread>
 #include <vector>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace backuptest;
 
 namespace {
@@ -662,18 +667,37 @@ TEST_F(RestoreRunTest, WhatARestoreCutShortLeftIsClearedAndSaidSo)
             Backup::forgetLeftover(left.temporary);
     }
 
-    // A note file edited to name a database of the user's: not a name a
-    // restore makes, so nothing is done with it.
+    // A note file edited to name a database of the user's, and folders that
+    // are not a restore's own in the temporary folder: a folder elsewhere, a
+    // link to one, a file under a folder's name and a name of another form.
+    // Nothing is done with any of them.
     const std::string precious = uniqueName("vltest_precious");
     made(precious, "kept");
-    vltest::writeFile(Backup::leftoversFile().utf8_string(),
-                      "[" + precious + "]\nTarget=" + precious + "\nServer=" + dbtest::server().utf8_string() +
-                          "\nPort=" + std::to_string(dbtest::port()) + "\nUser=" + dbtest::user().utf8_string() +
-                          "\n");
+    const std::string temp = wxFileName::GetTempDir().utf8_string();
+    vltest::TempDir elsewhere;
+    ASSERT_EQ(0, mkdir(elsewhere.file("_VL3_TEMP_BACKUP-Else01").c_str(), 0700));
+    vltest::writeFile(elsewhere.file("_VL3_TEMP_BACKUP-Else01/kept"), "kept");
+    ASSERT_EQ(0, symlink(elsewhere.file("_VL3_TEMP_BACKUP-Else01").c_str(), (temp + "/_VL3_TEMP_BACKUP-Link01").c_str()));
+    vltest::writeFile(temp + "/_VL3_TEMP_BACKUP-File01", "kept");
+    ASSERT_EQ(0, mkdir((temp + "/_VL3_TEMP_BACKUP-Longer01").c_str(), 0700));
+    const std::set<std::string> folders = entriesOf(temp, "_VL3");
+    std::string notes = "[" + precious + "]\nTarget=" + precious + "\nServer=" + dbtest::server().utf8_string() +
+                        "\nPort=" + std::to_string(dbtest::port()) + "\nUser=" + dbtest::user().utf8_string() +
+                        "\n[_VL3_TEMP_BACKUP-Else01]\nIn=" + elsewhere.path() + "\n";
+    for (const char* name : {"_VL3_TEMP_BACKUP-Link01", "_VL3_TEMP_BACKUP-File01", "_VL3_TEMP_BACKUP-Longer01"})
+        notes += std::string("[") + name + "]\nIn=" + temp + "\n";
+    vltest::writeFile(Backup::leftoversFile().utf8_string(), notes);
     EXPECT_TRUE(Backup::notedLeftovers().empty());
-    Backup::clearLeftovers({});
+    wxString said;
+    Backup::clearLeftovers([&](const wxString& text) { said += text + "\n"; });
+    EXPECT_EQ("", said);
     EXPECT_EQ("kept\n", marker(precious));
+    EXPECT_EQ(folders, entriesOf(temp, "_VL3"));
+    EXPECT_EQ("kept", vltest::readFile(elsewhere.file("_VL3_TEMP_BACKUP-Else01/kept")));
+    EXPECT_EQ("kept", vltest::readFile(temp + "/_VL3_TEMP_BACKUP-File01"));
     admin.exec("DROP DATABASE \"" + precious + "\"");
+    for (const char* name : {"_VL3_TEMP_BACKUP-Link01", "_VL3_TEMP_BACKUP-File01", "_VL3_TEMP_BACKUP-Longer01"})
+        ::remove((temp + "/" + name).c_str());
 }
 
 // A restore over an existing database cut short between its two renames
@@ -1451,4 +1475,80 @@ TEST_F(RestoreRunTest, ARestoredSettingsFileGivesThisMachinesPasswordsOnlyToTheS
     EXPECT_EQ(received.find("p\0\0\0", 0, 4), received.rfind("p\0\0\0", std::string::npos, 4));
     unsetenv("PGSSLMODE");
     unsetenv("PGGSSENCMODE");
+}
+
+// A restore killed while its psql is about to load a dump leaves its folder
+// with the dump it took out of the archive, the script pg_restore wrote of
+// it and its half-loaded database, all noted. The next restore, or the next
+// start, removes them and says so; nothing of them is noted after.
+TEST_F(RestoreRunTest, WhatAKilledRestoreLeftInTheTemporaryFolderGoesAtTheNextRestoreOrStart)
+{
+    vltest::PgTestDatabase source;
+    source.exec("INSERT INTO settings VALUES ('from-the-archive', 'yes')");
+    source.closeSession();
+    // An archive below 1.03, whose dump pg_restore writes out as a script.
+    const std::string custom = m_out.file("custom.dump");
+    ASSERT_EQ(0, system(("pg_dump -F c -d '" + source.conninfo() + "' -f '" + custom + "'").c_str()));
+    std::string restored;
+    for (const bool atStart : {false, true}) {
+        SCOPED_TRACE(atStart ? "the next start" : "the next restore");
+        const std::string target = uniqueName("vltest_killed");
+        ArchiveLayout layout;
+        layout.version = 1.02;
+        layout.databases = {element("Databases/DB0.backup", "Killed", target)};
+        layout.entries = {{"Databases/DB0.backup", vltest::readFile(custom)}};
+        const std::string archive = m_out.file("killed.zip");
+        writeArchive(archive, layout);
+        ConnectionManager::inst()->clearConnections(true);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            RecordingHost host;
+            host.beforeTool = [](const Backup::ToolRun& run) {
+                if (run.argv[0].EndsWith("/psql"))
+                    kill(getpid(), SIGKILL);
+            };
+            Backup::Restore run(host, choices(archive));
+            run.restore();
+            _exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(pid, waitpid(pid, &status, 0));
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        const std::set<std::string> left = entriesOf(m_tmp.path(), "_VL3");
+        ASSERT_EQ(2u, left.size());
+        EXPECT_EQ(0u, left.begin()->find("_VL3_RESTORE_SCRIPT-"));
+        EXPECT_EQ(0u, left.rbegin()->find("_VL3_TEMP_BACKUP-"));
+        EXPECT_EQ(vltest::readFile(custom), vltest::readFile(m_tmp.path() + "/" + *left.rbegin() + "/Databases/DB0.dump"));
+        const std::string killed = vltest::PgTestDatabase(false).scalar(
+            "SELECT coalesce(string_agg(datname, ','), '') FROM pg_database WHERE datname LIKE 'vl\\_restore\\_" +
+            std::to_string(pid) + "\\_%'");
+        ASSERT_EQ(0u, killed.find("vl_restore_")) << killed;
+
+        wxString said;
+        if (atStart) {
+            Backup::clearLeftovers([&](const wxString& text) { said += text + "\n"; });
+        } else {
+            RecordingHost host;
+            Backup::Restore run(host, choices(archive));
+            EXPECT_TRUE(run.restore()) << host.log;
+            ConnectionManager::inst()->clearConnections(true);
+            said = host.log;
+            EXPECT_TRUE(tablesText(source.name()) == tablesText(target));
+            restored = target;
+        }
+        EXPECT_NE(wxNOT_FOUND, said.Find("Removed the folder ")) << said;
+        EXPECT_NE(wxNOT_FOUND, said.Find("Removed the file ")) << said;
+        for (const std::string& name : left)
+            EXPECT_NE(wxNOT_FOUND, said.Find("/" + name + " that an earlier restore left when it was cut short"))
+                << name << "\n" << said;
+        EXPECT_NE(wxNOT_FOUND, said.Find("Dropped the database " + wxString::FromUTF8(killed))) << said;
+        EXPECT_EQ(std::set<std::string>{}, entriesOf(m_tmp.path(), "_VL3"));
+        EXPECT_FALSE(databaseExists(killed));
+        // Nothing is left noted: a later start finds nothing to say.
+        wxString later;
+        Backup::clearLeftovers([&](const wxString& text) { later += text; });
+        EXPECT_EQ("", later);
+    }
+    EXPECT_STORED_ROWS_CONSISTENT(vltest::pgConninfo(restored));
 }
