@@ -1145,12 +1145,39 @@ bool roleExists(const std::string& name)
     return probe.scalar("SELECT count(*) FROM pg_roles WHERE rolname='" + name + "'") == "1";
 }
 
+// The key of a dump's own \restrict line.
+std::string restrictKeyOf(const std::string& dump)
+{
+    const size_t at = dump.find("\n\\restrict ");
+    EXPECT_NE(std::string::npos, at);
+    if (at == std::string::npos)
+        return "";
+    const size_t from = at + 11;
+    return dump.substr(from, dump.find('\n', from) - from);
+}
+
+// The dump with the text put before its closing comment (and before its
+// \unrestrict line).
+std::string withBeforeItsEnd(const std::string& dump, const std::string& text)
+{
+    std::string out = dump;
+    const size_t at = out.rfind("--\n-- PostgreSQL database dump complete");
+    EXPECT_NE(std::string::npos, at);
+    out.insert(at, text);
+    return out;
+}
+
 } // namespace
 
 // Damaged and hostile archives, as a forum or a mail may bring them: each is
 // refused with its reason, the database there and the settings files stay as
 // they were, nothing is written outside the restore's own folders and nothing
-// is left on the server.
+// is left on the server. Among them dumps that psql reads otherwise than the
+// check: after a client encoding whose characters can hold a backslash, or a
+// zero byte, where psql ends its line. In each, psql would leave the dump's
+// restricted mode with the key the dump itself holds and run a shell command;
+// in the silent form it would go back to that mode after and load the whole
+// dump as if nothing had run.
 TEST_F(RestoreRunTest, DamagedAndHostileArchivesAreRefusedAndChangeNothing)
 {
     std::unique_ptr<vltest::PgTestDatabase> made = existingDatabase();
@@ -1184,6 +1211,29 @@ TEST_F(RestoreRunTest, DamagedAndHostileArchivesAreRefusedAndChangeNothing)
                                 "/pwned-by-copy-program';\n\\connect postgres\nCREATE DATABASE " + marker +
                                 ";\nCREATE ROLE " + marker + " SUPERUSER LOGIN;\n" + complete;
     const std::string climb = "../../../../../../" + s.substr(1);
+    const std::string key = restrictKeyOf(dump);
+    ASSERT_FALSE(key.empty());
+    const std::string shell = "\\! touch " + s + "/pwned-by-psql-shell\n";
+    // A string of the check that psql ends after the byte given, in the
+    // encoding named: loud (psql then stops on the rest) or silent (its query
+    // buffer emptied, restricted again with the dump's key, and the check's
+    // string closed inside what psql takes for a comment).
+    auto multibyte = [&](const char* encoding, char first, bool silent) {
+        return withBeforeItsEnd(dump, std::string("SET client_encoding = '") + encoding +
+                                          "';\nCOMMENT ON TABLE public.settings IS E'a" + first + "\\' \\unrestrict " +
+                                          key + (silent ? " \\r\n" : "\n") + shell +
+                                          (silent ? "\\restrict " + key + "\n" : "") +
+                                          "-- ';\nSET client_encoding = 'SQL_ASCII';\n");
+    };
+    // psql reads the first line only up to the zero byte: its string stays
+    // open up to the quote of the next line, where the check's string opens.
+    auto zeroByte = [&](bool silent) {
+        return withBeforeItsEnd(dump, std::string("COMMENT ON TABLE public.settings IS 'x") + '\0' +
+                                          "';\nCOMMENT ON TABLE public.settings IS '\n\\unrestrict " + key + "\n" +
+                                          (silent ? "\\r\n" : "") + shell +
+                                          (silent ? "\\restrict " + key + "\n" : "") + "-- ';\n");
+    };
+    const char* const otherwise = "an encoding that psql reads otherwise than byte by byte";
 
     struct Case
     {
@@ -1209,6 +1259,12 @@ TEST_F(RestoreRunTest, DamagedAndHostileArchivesAreRefusedAndChangeNothing)
          "a \"..\" part in the name"},
         {"psql commands and SQL outside the database", "", layout(entry, victim.name(), hostile),
          "the dump was refused: it holds the psql command \\!"},
+        {"SJIS, silent", "", layout(entry, victim.name(), multibyte("SJIS", '\x95', true)), otherwise},
+        {"SJIS, loud", "", layout(entry, victim.name(), multibyte("SJIS", '\x95', false)), otherwise},
+        {"BIG5, silent", "", layout(entry, victim.name(), multibyte("BIG5", '\xA4', true)), otherwise},
+        {"GBK, loud", "", layout(entry, victim.name(), multibyte("GBK", '\x81', false)), otherwise},
+        {"a zero byte, silent", "", layout(entry, victim.name(), zeroByte(true)), "the dump was refused: it holds a zero byte"},
+        {"a zero byte, loud", "", layout(entry, victim.name(), zeroByte(false)), "the dump was refused: it holds a zero byte"},
         // The clean-up after a restore drops databases of these forms.
         {"the name of a restore's own database", "", layout(entry, "vl_restore_1", dump),
          "the database name vl_restore_1 has the form of a restore's own temporary databases"},
@@ -1264,102 +1320,6 @@ TEST_F(RestoreRunTest, DamagedAndHostileArchivesAreRefusedAndChangeNothing)
     }
     for (const char* reserved : {"vl_restore_1", "vl_restore_1_old"})
         vltest::PgTestDatabase(false).exec(std::string("DROP DATABASE IF EXISTS ") + reserved + " WITH (FORCE)");
-    EXPECT_STORED_ROWS_CONSISTENT(victim.conninfo());
-}
-
-namespace {
-
-// The key of a dump's own \restrict line.
-std::string restrictKeyOf(const std::string& dump)
-{
-    const size_t at = dump.find("\n\\restrict ");
-    EXPECT_NE(std::string::npos, at);
-    if (at == std::string::npos)
-        return "";
-    const size_t from = at + 11;
-    return dump.substr(from, dump.find('\n', from) - from);
-}
-
-// The dump with the text put before its closing comment (and before its
-// \unrestrict line).
-std::string withBeforeItsEnd(const std::string& dump, const std::string& text)
-{
-    std::string out = dump;
-    const size_t at = out.rfind("--\n-- PostgreSQL database dump complete");
-    EXPECT_NE(std::string::npos, at);
-    out.insert(at, text);
-    return out;
-}
-
-} // namespace
-
-// A dump that psql reads otherwise than the check: after a client encoding
-// whose characters can hold a backslash, or a zero byte, where psql ends its
-// line. In each, psql would leave the dump's restricted mode with the key the
-// dump itself holds and run a shell command; in the silent form it would go
-// back to that mode after and load the whole dump as if nothing had run. Each
-// is refused, and the command never runs.
-TEST_F(RestoreRunTest, ADumpThatPsqlReadsOtherwiseThanTheCheckRunsNoShellCommand)
-{
-    std::unique_ptr<vltest::PgTestDatabase> made = existingDatabase();
-    vltest::PgTestDatabase& victim = *made;
-    vltest::PgTestDatabase source;
-    source.exec("INSERT INTO settings VALUES ('from-the-archive', 'yes')");
-    vltest::TempDir dumps, slip;
-    const std::string dump = dumpOf(source.name(), dumps);
-    const std::string key = restrictKeyOf(dump);
-    ASSERT_FALSE(key.empty());
-    const std::string before = tablesText(victim.name());
-    const std::string marker = slip.file("ran-by-psql");
-    const std::string shell = "\\! touch " + marker + "\n";
-    // A string of the check that psql ends after the byte given, in the
-    // encoding named: loud (psql then stops on the rest) or silent (its query
-    // buffer emptied, restricted again with the dump's key, and the check's
-    // string closed inside what psql takes for a comment).
-    auto multibyte = [&](const char* encoding, char first, bool silent) {
-        return std::string("SET client_encoding = '") + encoding + "';\nCOMMENT ON TABLE public.settings IS E'a" +
-               first + "\\' \\unrestrict " + key + (silent ? " \\r\n" : "\n") + shell +
-               (silent ? "\\restrict " + key + "\n" : "") + "-- ';\nSET client_encoding = 'SQL_ASCII';\n";
-    };
-    // psql reads the first line only up to the zero byte: its string stays
-    // open up to the quote of the next line, where the check's string opens.
-    auto zeroByte = [&](bool silent) {
-        return std::string("COMMENT ON TABLE public.settings IS 'x") + '\0' +
-               "';\nCOMMENT ON TABLE public.settings IS '\n\\unrestrict " + key + "\n" + (silent ? "\\r\n" : "") +
-               shell + (silent ? "\\restrict " + key + "\n" : "") + "-- ';\n";
-    };
-    const struct
-    {
-        const char* what;
-        std::string hostile;
-        const char* reason;
-    } cases[] = {
-        {"SJIS, silent", multibyte("SJIS", '\x95', true), "an encoding that psql reads otherwise than byte by byte"},
-        {"SJIS, loud", multibyte("SJIS", '\x95', false), "an encoding that psql reads otherwise than byte by byte"},
-        {"BIG5, silent", multibyte("BIG5", '\xA4', true), "an encoding that psql reads otherwise than byte by byte"},
-        {"GBK, loud", multibyte("GBK", '\x81', false), "an encoding that psql reads otherwise than byte by byte"},
-        {"a zero byte, silent", zeroByte(true), "a zero byte"},
-        {"a zero byte, loud", zeroByte(false), "a zero byte"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        ArchiveLayout layout;
-        layout.databases = {element("Databases/DB0.backup", "Existing", victim.name())};
-        layout.entries = {{"Databases/DB0.backup", withBeforeItsEnd(dump, c.hostile)}};
-        const std::string archive = m_out.file("encoded.zip");
-        writeArchive(archive, layout);
-        RecordingHost host;
-        Backup::Restore run(host, choices(archive));
-        EXPECT_FALSE(run.restore()) << host.log;
-        ConnectionManager::inst()->clearConnections(true);
-        EXPECT_FALSE(wxFileName::FileExists(wxString::FromUTF8(marker))) << host.log;
-        ::unlink(marker.c_str());
-        EXPECT_NE(wxNOT_FOUND, host.log.Find("the dump was refused: it holds ")) << host.log;
-        EXPECT_NE(wxNOT_FOUND, host.log.Find(wxString::FromUTF8(c.reason))) << host.log;
-        EXPECT_TRUE(before == tablesText(victim.name())) << host.log;
-        EXPECT_EQ("", leftoverDatabases()) << host.log;
-        EXPECT_EQ(std::set<std::string>{}, entriesOf(m_tmp.path(), "_VL3"));
-    }
     EXPECT_STORED_ROWS_CONSISTENT(victim.conninfo());
 }
 
