@@ -81,8 +81,9 @@ bool clearScratch(const wxString& name, const wxString& folder, const std::funct
     const bool removed = isFolder ? nftw(path.fn_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS) == 0
                                   : ::unlink(path.fn_str()) == 0;
     if (!removed) {
+        const wxString why = wxString::FromUTF8(strerror(errno));
         report("The " + wxString(isFolder ? "folder " : "file ") + path + " that an earlier restore left when it was "
-               "cut short could not be removed yet: " + wxString::FromUTF8(strerror(errno)));
+               "cut short could not be removed yet: " + why);
         return false;
     }
     report(isFolder ? "Removed the folder " + path + " that an earlier restore left when it was cut short, with the "
