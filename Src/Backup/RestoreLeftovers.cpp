@@ -4,8 +4,7 @@
 #include "Database/PostgresConnection.h"
 #include "Foundation/Log.h"
 #include "Foundation/Options.h"
-
-#include <wx/filename.h>
+#include "Foundation/Platform.h"
 
 #include <cerrno>
 #include <cstring>
@@ -69,7 +68,7 @@ bool clearScratch(const wxString& name, const wxString& folder, const std::funct
         return true;
     // Noted under another temporary folder (the environment names another
     // now): kept for a start that has that folder again.
-    if (folder != wxFileName::GetTempDir())
+    if (folder != vlxTempDir())
         return false;
     const wxString path = folder + "/" + name;
     struct stat st;
@@ -262,7 +261,7 @@ bool noteScratchPath(const wxString& path, wxString& error)
         error = "the settings folder is not known";
         return false;
     }
-    if (!scratchName(name) || path.BeforeLast('/') != wxFileName::GetTempDir()) {
+    if (!scratchName(name) || path.BeforeLast('/') != vlxTempDir()) {
         error = path + " is not a path of a restore's own";
         return false;
     }

@@ -62,7 +62,7 @@ void forgetLeftover(const wxString& temporary);
 std::vector<Leftover> notedLeftovers();
 
 // Notes a folder or file of the restore in the temporary folder
-// (wxFileName::GetTempDir) under a name of its own ("_VL3_TEMP_BACKUP-" or
+// (vlxTempDir) under a name of its own ("_VL3_TEMP_BACKUP-" or
 // "_VL3_RESTORE_SCRIPT-" and six letters or digits); false with the reason
 // when the note could not be written or the path is not such a one.
 bool noteScratchPath(const wxString& path, wxString& error);

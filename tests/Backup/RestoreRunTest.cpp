@@ -27,6 +27,7 @@
 #include "Database/DatabaseOptions.h"
 #include "Database/PostgresConnection.h"
 #include "Foundation/Options.h"
+#include "Foundation/Platform.h"
 #include "Import/ImportManual.h"
 #include "Notes/Notes.h"
 
@@ -673,7 +674,7 @@ TEST_F(RestoreRunTest, WhatARestoreCutShortLeftIsClearedAndSaidSo)
     // Nothing is done with any of them.
     const std::string precious = uniqueName("vltest_precious");
     made(precious, "kept");
-    const std::string temp = wxFileName::GetTempDir().utf8_string();
+    const std::string temp = vlxTempDir().utf8_string();
     vltest::TempDir elsewhere;
     ASSERT_EQ(0, mkdir(elsewhere.file("_VL3_TEMP_BACKUP-Else01").c_str(), 0700));
     vltest::writeFile(elsewhere.file("_VL3_TEMP_BACKUP-Else01/kept"), "kept");

@@ -16,6 +16,7 @@
 #include "Foundation/Log.h"
 #include "Foundation/MessageBox.h"
 #include "Foundation/Options.h"
+#include "Foundation/Platform.h"
 #include "Gui/Shell/ShellServices.h"
 #include "Gui/Shell/WindowMain.h"
 #include "Gui/Shell/WindowSplash.h"
@@ -226,7 +227,7 @@ TEST_F(SplashTest, TheNextStartDropsWhatARestoreCutShortLeftAndSaysSo)
     admin.exec("CREATE DATABASE \"" + left.temporary.utf8_string() + "\" TEMPLATE template0");
     wxString error;
     ASSERT_TRUE(Backup::noteLeftover(left, error)) << error;
-    std::string folder = wxFileName::GetTempDir().utf8_string() + "/_VL3_TEMP_BACKUP-XXXXXX";
+    std::string folder = vlxTempDir().utf8_string() + "/_VL3_TEMP_BACKUP-XXXXXX";
     ASSERT_TRUE(mkdtemp(folder.data()));
     vltest::writeFile(folder + "/DB0.dump", "a dump");
     ASSERT_TRUE(Backup::noteScratchPath(wxString::FromUTF8(folder), error)) << error;
