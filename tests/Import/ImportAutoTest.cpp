@@ -8,6 +8,7 @@
 #include "Import/AutoImporter.h"
 #include "Import/ImportAuto.h"
 #include "ImportFakes.h"
+#include "OwnerOnlyLog.h"
 #include "Foundation/Exception.h"
 #include "Import/ImportOptions.h"
 
@@ -16,7 +17,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace vltest;
@@ -680,21 +680,9 @@ TEST_F(ImportLoopTest, TournamentsAreDetectedOneAPassOnceOldEnoughAndAllAtTheEnd
 // is; a file of an earlier day left with wider rights is narrowed and kept.
 TEST(AutoImportLog, IsReadableByItsOwnerOnly)
 {
-    const std::string name = AutoImporter::getLogFileName().utf8_string();
-    const mode_t mask = ::umask(022);
-    for (bool earlier : {false, true}) {
-        SCOPED_TRACE(earlier ? "a file of an earlier run, 0644" : "no file yet");
-        ::unlink(name.c_str());
-        if (earlier) {
-            wxFileName::Mkdir(wxFileName(wxString::FromUTF8(name)).GetPath(), 0700, wxPATH_MKDIR_FULL);
-            vltest::writeFile(name, "earlier run\n");
-            ASSERT_EQ(::chmod(name.c_str(), 0644), 0);
-        }
-        AutoImporter::appendToLog("a line\n");
-        struct stat st{};
-        ASSERT_EQ(::stat(name.c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0600u);
-        EXPECT_EQ(vltest::readFile(name), earlier ? "earlier run\na line\n" : "a line\n");
-    }
-    ::umask(mask);
+    vltest::expectOwnerOnlyLog(
+        AutoImporter::getLogFileName().utf8_string(), [] { AutoImporter::appendToLog("a line\n"); },
+        [](const std::string& text, bool earlier) {
+            EXPECT_EQ(text, earlier ? "earlier run\na line\n" : "a line\n");
+        });
 }

@@ -1,6 +1,7 @@
 // Manual import of files and folders through stand-in sites and writer: site
 // detection, counters, messages and their log, refused and stopped runs.
 #include "TestSupport.h"
+#include "OwnerOnlyLog.h"
 
 #include "Foundation/Exception.h"
 #include "FreshSettings.h"
@@ -150,28 +151,13 @@ TEST_F(ImportManualTest, FilesAreRecognisedFedCountedAndSummed)
 TEST_F(ImportManualTest, TheDaysLogIsReadableByItsOwnerOnly)
 {
     writeFile(dir.file("a.txt"), "HAND 1 T\n\n");
-    const std::string name = ImportManual::getLogFileName().utf8_string();
-    // The usual mask, under which a file made with the default rights is
-    // readable by everyone.
-    const mode_t mask = ::umask(022);
-    for (bool earlier : {false, true}) {
-        SCOPED_TRACE(earlier ? "a file of an earlier run, 0644" : "no file yet");
-        ::unlink(name.c_str());
-        if (earlier) {
-            wxFileName::Mkdir(wxFileName(wxString::FromUTF8(name)).GetPath(), 0700, wxPATH_MKDIR_FULL);
-            writeFile(name, "earlier run\n");
-            ASSERT_EQ(::chmod(name.c_str(), 0644), 0);
-        }
-        ASSERT_EQ(ImportManual::inst()->startImportingFiles(paths({dir.file("a.txt")}), false), wxOK);
-        messagesOfRun();
-        struct stat st{};
-        ASSERT_EQ(::stat(name.c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0600u);
-        const std::string log = readFile(name);
-        EXPECT_EQ(earlier, log.rfind("earlier run\n", 0) == 0) << log;
-        EXPECT_NE(log.find(": Info: Import complete."), std::string::npos) << log;
-    }
-    ::umask(mask);
+    vltest::expectOwnerOnlyLog(
+        ImportManual::getLogFileName().utf8_string(),
+        [&] {
+            ASSERT_EQ(ImportManual::inst()->startImportingFiles(paths({dir.file("a.txt")}), false), wxOK);
+            messagesOfRun();
+        },
+        [](const std::string& text, bool) { EXPECT_NE(text.find(": Info: Import complete."), std::string::npos) << text; });
 }
 
 TEST_F(ImportManualTest, SecondRunIsRefusedAndAStopInterrupts)
