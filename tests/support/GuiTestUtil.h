@@ -25,6 +25,7 @@
 #include <wx/html/htmlwin.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <chrono>
@@ -60,6 +61,19 @@ inline bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 50
         wxMilliSleep(5);
     }
     return true;
+}
+
+// Clicks the middle of the window through the X server, as a user's click
+// arrives: to whichever window the display has there, and only if the
+// toolkit lets that window take input.
+inline void clickOn(wxWindow* window)
+{
+    const wxRect box = window->GetScreenRect();
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(box.GetLeft() + box.GetWidth() / 2, box.GetTop() + box.GetHeight() / 2);
+    pumpUntil([] { return false; }, 100);
+    mouse.MouseClick();
+    pumpUntil([] { return false; }, 100);
 }
 
 // Saves what the window shows on the test display as

@@ -128,8 +128,10 @@ wxWindow* WindowDialog::getTopLevelParent(wxWindow* window)
 
 bool WindowDialog::Show(bool show)
 {
-    if (show)
+    if (show) {
         vlAllocateBeforeFirstShow(this);
+        vlTakeInputBesideModal(this);
+    }
     return wxDialog::Show(show);
 }
 
@@ -224,8 +226,10 @@ void WindowDialog::btnCancel(wxCommandEvent&)
 
 bool WindowFrame::Show(bool show)
 {
-    if (show)
+    if (show) {
         vlAllocateBeforeFirstShow(this);
+        vlTakeInputBesideModal(this);
+    }
     return wxFrame::Show(show);
 }
 

@@ -50,7 +50,9 @@ public:
     static long styleFor(bool resizable, bool minimizeBox, bool maximizeBox, bool closeBox, bool noParent,
                          bool stayOnTop);
 
-    // Shown laid out at its own size from the first show.
+    // Shown laid out at its own size from the first show; shown while a
+    // modal dialog runs (and not modally itself), it takes its input beside
+    // that dialog (vlTakeInputBesideModal).
     bool Show(bool show = true) override;
     virtual void databaseChange() {}
     virtual bool canClose(wxString& message, wxString& caption);
@@ -86,7 +88,8 @@ class WindowFrame : public wxFrame
 public:
     WindowFrame(wxString title, bool resizable);
 
-    // Shown laid out at its own size from the first show.
+    // Shown laid out at its own size from the first show; shown while a
+    // modal dialog runs, it takes its input beside that dialog.
     bool Show(bool show = true) override;
 
     virtual void databaseChange() {}
