@@ -69,6 +69,9 @@ public:
     // the size it is first shown at: a window manager's title bar takes its
     // part of the outer size then.
     void growToBestSize();
+    // The same for any top-level window, without the regrowth at its first
+    // show (for one shown already, or one whose frame does not matter).
+    static void growToBestSize(wxTopLevelWindow* window);
 
 protected:
     bool m_noParent;

@@ -9,6 +9,9 @@
 #include "Gui/Shell/WindowMain.h"
 
 #include <wx/button.h>
+#include <wx/display.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
 
 #include <algorithm>
 
@@ -172,6 +175,27 @@ TEST(WindowFrame, OwnedByTheMainWindow)
     WindowFrame* fixed = new WindowFrame("Fixed", false);
     EXPECT_FALSE(fixed->GetWindowStyleFlag() & wxRESIZE_BORDER);
     delete main; // takes its frames with it
+}
+
+// A shown dialog that grows to its content stays on the screen: near the
+// right and lower edges it moves back as far as it grows.
+TEST(WindowDialog, GrowingWhileShownKeepsItOnTheScreen)
+{
+    auto* dialog = new ClickedDialog(nullptr, "Grows", wxPoint(0, 0));
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    dialog->SetPosition(wxPoint(area.GetRight() - 300, area.GetBottom() - 200));
+    dialog->Show();
+    shownOnScreen(dialog);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new wxPanel(dialog, wxID_ANY, wxDefaultPosition, wxSize(900, 600)));
+    dialog->SetSizer(sizer);
+    dialog->growToBestSize();
+    guitest::pumpUntil([] { return false; }, 200);
+    const wxRect shown = dialog->GetScreenRect();
+    EXPECT_GE(shown.width, 900);
+    EXPECT_LE(shown.GetRight(), area.GetRight());
+    EXPECT_LE(shown.GetBottom(), area.GetBottom());
+    dialog->Destroy();
 }
 
 // On a desktop: windows opened while a modal dialog runs take clicks and
