@@ -119,6 +119,7 @@ WindowDialogPlayerSearch::WindowDialogPlayerSearch(wxWindow* parent, const wxStr
     SetSizerAndFit(sizer);
     SetSize(250, 350);
     Centre(wxBOTH);
+    m_slots += m_list->sigLoaded()->connect(this, &WindowDialogPlayerSearch::lstLoaded);
 
     loadSites();
 }
@@ -161,6 +162,12 @@ void WindowDialogPlayerSearch::loadSites()
         m_site->Append(name);
     m_site->SetSelection(0);
     refreshList();
+}
+
+void WindowDialogPlayerSearch::lstLoaded(QueryReportCtrl* list)
+{
+    list->widenToColumns();
+    growToBestSize();
 }
 
 void WindowDialogPlayerSearch::cmbChange(wxCommandEvent&)
