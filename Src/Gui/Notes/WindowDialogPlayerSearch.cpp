@@ -119,7 +119,8 @@ WindowDialogPlayerSearch::WindowDialogPlayerSearch(wxWindow* parent, const wxStr
     SetSizerAndFit(sizer);
     SetSize(250, 350);
     Centre(wxBOTH);
-    m_slots += m_list->sigLoaded()->connect(this, &WindowDialogPlayerSearch::lstLoaded);
+    // The dialog grows to the list's columns as they grow to the names.
+    m_list->widenToColumns();
 
     loadSites();
 }
@@ -162,12 +163,6 @@ void WindowDialogPlayerSearch::loadSites()
         m_site->Append(name);
     m_site->SetSelection(0);
     refreshList();
-}
-
-void WindowDialogPlayerSearch::lstLoaded(QueryReportCtrl* list)
-{
-    list->widenToColumns();
-    growToBestSize();
 }
 
 void WindowDialogPlayerSearch::cmbChange(wxCommandEvent&)

@@ -7,7 +7,6 @@
 #pragma once
 
 #include "Foundation/Array.h"
-#include "Foundation/Signal.h"
 #include "Gui/Shell/WindowBase.h"
 
 class QueryReportCtrl;
@@ -64,8 +63,6 @@ public:
 private:
     void cmbChange(wxCommandEvent& event);
     void loadSites();
-    // The list's columns grew to the loaded names: the dialog grows to them.
-    void lstLoaded(QueryReportCtrl* list);
 
     wxComboBox* m_site = nullptr;
     wxTextCtrl* m_search = nullptr;
@@ -78,5 +75,4 @@ private:
     Array<site_info> m_sites;
     wxString m_lastSite;
     Array<player_search> m_index;
-    SlotContainer m_slots;
 };

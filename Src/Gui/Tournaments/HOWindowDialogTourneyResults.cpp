@@ -336,9 +336,6 @@ void HOWindowDialogTourneyResults::clearPlayerFields()
 void HOWindowDialogTourneyResults::rptTnyLoaded(QueryReportCtrl* list)
 {
     logMessage(kSource, "Tourney loaded...");
-    // Its columns fitted to the rows: still all in view.
-    list->widenToColumns();
-    growToBestSize();
     if (list == m_rptTournaments) {
         ReportCtrl* grid = m_rptTournaments->getReport();
         if (grid->getRowCount() == 0) {
