@@ -28,6 +28,8 @@
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
+
+#include <gtest/gtest.h>
 #include <wx/utils.h>
 
 #include <chrono>
@@ -318,6 +320,19 @@ inline bool windowShot(wxWindow* window, const wxString& name)
     memory.Blit(0, 0, size.x, size.y, &source, 0, 0);
     memory.SelectObject(wxNullBitmap);
     return shot.SaveFile("screenshots/" + name + ".png", wxBITMAP_TYPE_PNG);
+}
+
+// Shows the window at its own size, checks that its texts read whole
+// (cutTexts) and saves its picture as screenshots/<name>.png.
+template <class Grid>
+void shownWhole(wxWindow* window, const wxString& name)
+{
+    window->Show();
+    window->Raise();
+    pumpUntil([&] { return window->IsShownOnScreen(); });
+    pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(cutTexts<Grid>(window), std::vector<wxString>{}) << name;
+    EXPECT_TRUE(windowShot(window, name)) << name;
 }
 
 // Runs the action once a modal dialog of the type is up (from inside its
