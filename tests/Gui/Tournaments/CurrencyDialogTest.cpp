@@ -188,10 +188,7 @@ TEST_F(CurrencyDialog, EveryColumnOfTheListsShowsAtTheFirstSize)
     pumpUntil([] { return false; }, 300);
     EXPECT_GE(d.GetSize().x, 800);
     EXPECT_GE(d.GetSize().y, 500);
-    EXPECT_EQ(guitest::columnsPastView(page->getSessions()->getReport()), std::vector<wxString>{});
-    EXPECT_EQ(guitest::columnsPastView(page->getPlayers()->getList()->getReport()), std::vector<wxString>{});
-    EXPECT_EQ(guitest::cutCells(page->getSessions()->getReport()), std::vector<wxString>{});
-    EXPECT_EQ(guitest::cutLabels(&d), std::vector<wxString>{});
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(&d), std::vector<wxString>{});
     EXPECT_TRUE(guitest::windowShot(&d, "currency-dialog-sessions"));
 }
 
