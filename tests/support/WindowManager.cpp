@@ -1,11 +1,14 @@
 #include "WindowManager.h"
 
+#include <wx/window.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <chrono>
 #include <thread>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -97,6 +100,34 @@ WindowManager::WindowManager()
         if (!m_running)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    XCloseDisplay(x);
+}
+
+void WindowManager::requestClose(wxWindow* window)
+{
+    // The toolkit's X window of the window (its headers are not part of the
+    // build: the two functions are looked up at run time).
+    using WidgetWindow = void* (*)(void*);
+    using WindowXid = unsigned long (*)(void*);
+    static const auto widgetWindow = reinterpret_cast<WidgetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    static const auto windowXid = reinterpret_cast<WindowXid>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
+    void* native = window && widgetWindow ? widgetWindow(window->GetHandle()) : nullptr;
+    if (!native || !windowXid)
+        return;
+    Display* x = XOpenDisplay(nullptr);
+    if (!x)
+        return;
+    // _NET_CLOSE_WINDOW, from a pager (source 2), as the manager's own
+    // close box acts.
+    XEvent ask{};
+    ask.xclient.type = ClientMessage;
+    ask.xclient.window = windowXid(native);
+    ask.xclient.message_type = XInternAtom(x, "_NET_CLOSE_WINDOW", False);
+    ask.xclient.format = 32;
+    ask.xclient.data.l[0] = CurrentTime;
+    ask.xclient.data.l[1] = 2;
+    XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &ask);
+    XFlush(x);
     XCloseDisplay(x);
 }
 

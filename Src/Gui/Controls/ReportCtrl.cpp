@@ -316,7 +316,7 @@ void ReportCtrl::setColumnFits(int col, bool fits)
     m_model.setColumnFitWidth(col, fits);
 }
 
-void ReportCtrl::fitColumns()
+void ReportCtrl::fitColumns(int widest)
 {
     wxClientDC dc(m_body);
     dc.SetFont(measureFont());
@@ -357,7 +357,7 @@ void ReportCtrl::fitColumns()
             // glyphs whose ink reaches past their advance.
             for (const wxString& text : longest)
                 need = std::max(need, reporttext::extent(dc, text).x + 8);
-            need = std::min(need, maxFitWidth);
+            need = std::min(need, widest);
             if (need > c.width && m_model.setColumnWidth(col, need))
                 changed = true;
         }

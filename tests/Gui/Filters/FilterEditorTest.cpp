@@ -522,7 +522,7 @@ TEST_F(FilterEditor, TheGroupFormSaysWhereTheFilterDialogShowsTheGroup)
     t->SelectItem(find(t, t->GetRootItem(), "Date"));
     EXPECT_EQ(note(e), notAPage) << "a shipped Static Box group";
     pumpUntil([] { return false; }, 100);
-    EXPECT_EQ(guitest::cutLabels(e), std::vector<wxString>{});
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(e), std::vector<wxString>{});
 
     e->choose(e->getGroupType(), "Drop Down");
     EXPECT_EQ(note(e), "Shown in the filter dialog as the page \"Date\".");
@@ -706,8 +706,7 @@ TEST_F(FilterEditor, TheConfigureMenusServiceOpensTheEditorAndItsPagesShow)
     e->getFilterList()->setActiveRow(row(e, "Holdem Cash", "Players - At Table"), false, false, false);
     e->Raise();
     pumpUntil([] { return false; }, 300);
-    EXPECT_EQ(std::vector<wxString>{}, guitest::cutCells(e->getFilterList()));
-    EXPECT_EQ(std::vector<wxString>{}, guitest::cutLabels(e));
+    EXPECT_EQ(std::vector<wxString>{}, guitest::cutTexts<ReportCtrl>(e));
     EXPECT_TRUE(guitest::screenshot(e, "filters-editor-filters"));
     e->getNotebook()->SetSelection(1);
     e->choose(e->getDisplaySection(), "Holdem Cash");

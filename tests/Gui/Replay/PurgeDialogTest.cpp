@@ -82,9 +82,7 @@ TEST_F(PurgeDialog, ThreePagesOfAGamePanel)
     listedSessions(holdem);
     // Every text whole at the default size, every column in view.
     pumpUntil([] { return false; }, 300);
-    EXPECT_EQ(guitest::cutCells(holdem->getSessions()->getReport()), std::vector<wxString>{});
-    EXPECT_EQ(guitest::columnsPastView(holdem->getSessions()->getReport()), std::vector<wxString>{});
-    EXPECT_EQ(guitest::cutLabels(dialog), std::vector<wxString>{});
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(dialog), std::vector<wxString>{});
     EXPECT_TRUE(guitest::screenshot(dialog, "purge-sessions"));
     // The grids of a page load once it shows.
     holdem->getPages()->SetSelection(1);
@@ -94,15 +92,11 @@ TEST_F(PurgeDialog, ThreePagesOfAGamePanel)
     holdem->getTournaments()->getReport()->setActiveRow(0, true, false, true);
     QueryReportCtrl* results = holdem->getTnyResults();
     EXPECT_TRUE(pumpUntil([&] { return loaded(results) && results->getReport()->getRowCount() > 0; }, 30000));
-    for (QueryReportCtrl* grid : {holdem->getTournaments(), results}) {
-        EXPECT_EQ(guitest::cutCells(grid->getReport()), std::vector<wxString>{});
-        EXPECT_EQ(guitest::columnsPastView(grid->getReport()), std::vector<wxString>{});
-    }
-    EXPECT_EQ(guitest::cutLabels(dialog), std::vector<wxString>{});
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(dialog), std::vector<wxString>{});
     EXPECT_TRUE(guitest::screenshot(dialog, "purge-tournaments"));
     holdem->getPages()->SetSelection(2);
     pumpUntil([] { return false; }, 300);
-    EXPECT_EQ(guitest::cutLabels(dialog), std::vector<wxString>{});
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(dialog), std::vector<wxString>{});
     EXPECT_TRUE(guitest::screenshot(dialog, "purge-advanced"));
     // The user's own player is the observed one on both pages.
     const wxString me = wxString::FromUTF8(scalar("SELECT player_name FROM player WHERE id_player=" +

@@ -673,6 +673,7 @@ TEST_F(SetupWizard, AdvancedConfigurationCopiesItsChangesBackToTheImportTabPanel
     dialog->insertPanel(stars->m_site);
     ASSERT_TRUE(dialog->m_sitePanel && dialog->m_holder);
     ASSERT_NE(dialog->m_sitePanel, dialog->m_holder) << "the dialog shows a second panel of its own";
+    guitest::shownWhole<ReportCtrl>(dialog, "setup-wizard-advanced");
     auto dirListIn = [](wxWindow* panel) -> CtrlDirList* {
         for (wxWindow* child : panel->GetChildren())
             if (CtrlDirList* list = dynamic_cast<CtrlDirList*>(child))
