@@ -25,6 +25,22 @@ inline std::string randomBytes(size_t size, unsigned seed)
     return bytes;
 }
 
+// The characters of UTF-8 text (of up to three bytes each).
+inline std::vector<unsigned> codePoints(const std::string& utf8)
+{
+    std::vector<unsigned> codes;
+    for (size_t i = 0; i < utf8.size();) {
+        const unsigned char b = static_cast<unsigned char>(utf8[i]);
+        const size_t length = b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        unsigned code = length == 3 ? b & 0x0F : length == 2 ? b & 0x1F : b;
+        for (size_t k = 1; k < length && i + k < utf8.size(); ++k)
+            code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        codes.push_back(code);
+        i += length;
+    }
+    return codes;
+}
+
 // Lines of words drawn from the list, up to size bytes (cut at a line end).
 inline std::string wordLines(const std::vector<const char*>& words, size_t size, unsigned seed)
 {
@@ -49,9 +65,9 @@ inline std::string wordLines(const std::vector<const char*>& words, size_t size,
 inline std::string turkishText(size_t size, unsigned seed)
 {
     static const std::vector<const char*> words = {
-        "İstanbul", "ılık",   "kış",     "şehir", "ağaç",   "gün",    "İzmir",  "kırmızı", "bir",    "ve",
-        "çocuk",    "öğretmen", "sınıf", "IŞIK",  "Iğdır",  "dağ",    "yıldız", "İnsan",   "kitabı", "okudu",
-        "akşam",    "balık",  "İKİ",     "KIRK",  "Kayık",  "yağmur", "için",   "değil",   "ışıklı", "Oyun"};
+        "İstanbul", "ılık",     "kış",   "şehir", "ağaç",  "gün",    "İzmir",  "kırmızı", "bir",    "ve",
+        "çocuk",    "öğretmen", "sınıf", "IŞIK",  "Iğdır", "dağ",    "yıldız", "İnsan",   "kitabı", "okudu",
+        "akşam",    "balık",    "İKİ",   "KIRK",  "Kayık", "yağmur", "için",   "değil",   "ışıklı", "Oyun"};
     return wordLines(words, size, seed);
 }
 
@@ -60,9 +76,9 @@ inline std::string turkishText(size_t size, unsigned seed)
 inline std::string azeriText(size_t size, unsigned seed)
 {
     static const std::vector<const char*> words = {
-        "Azərbaycan", "İlham",  "şəhər", "gözəl",  "qış",    "çay",   "ağac",   "böyük", "kitab",  "məktəb",
-        "İçərişəhər", "dənizi", "Xəzər", "sıx",    "qızıl",  "İNSAN", "QIŞ",    "işıq",  "yaxşı",  "Bakı",
-        "İyul",       "bir",    "və",    "küçə",   "Kəpəz",  "ılıq",  "bağ",    "gəldi", "dağlıq", "İKİ"};
+        "Azərbaycan", "İlham",  "şəhər", "gözəl", "qış",   "çay",   "ağac", "böyük", "kitab",  "məktəb",
+        "İçərişəhər", "dənizi", "Xəzər", "sıx",   "qızıl", "İNSAN", "QIŞ",  "işıq",  "yaxşı",  "Bakı",
+        "İyul",       "bir",    "və",    "küçə",  "Kəpəz", "ılıq",  "bağ",  "gəldi", "dağlıq", "İKİ"};
     return wordLines(words, size, seed);
 }
 
@@ -71,11 +87,15 @@ inline std::string azeriText(size_t size, unsigned seed)
 inline std::string windows1252Text(size_t size, unsigned seed)
 {
     static const std::vector<const char*> words = {
-        "\xE9t\xE9",      "ch\xE2teau", "fran\xE7" "ais", "gar\xE7on",  "\xE9l\xE8ve", "d\xE9j\xE0", "o\xF9",
-        "No\xEBl",        "Gr\xF6\xDF" "e", "Stra\xDF" "e", "\xFC" "ber", "M\xE4" "dchen", "la",     "und",
-        "caf\xE9",        "na\xEFve",   "\x80" "5",     "c\x9C" "ur",  "m\xEAme",     "Fr\xFChst\xFC" "ck",
-        "s\xFC\xDF",      "le",         "der",          "une",         "das",         "f\xEAte"};
-    return wordLines(words, size, seed);
+        "été",  "château", "français", "garçon", "élève", "déjà",  "où",  "Noël", "Größe", "Straße",
+        "über", "Mädchen", "la",       "und",    "café",  "naïve", "€5",  "cœur", "même",  "Frühstück",
+        "süß",  "le",      "der",      "une",    "das",   "fête",  "Ære", "Øre",  "ça",    "Ça"};
+    // Each character's byte: below U+0100 its own, the euro sign and the
+    // ligature where Windows-1252 puts them.
+    std::string text;
+    for (const unsigned code : codePoints(wordLines(words, size, seed)))
+        text += static_cast<char>(code == 0x20AC ? 0x80 : code == 0x153 ? 0x9C : code);
+    return text;
 }
 
 // The text in UTF-16 (little-endian) with its byte-order mark; the text is
@@ -83,22 +103,9 @@ inline std::string windows1252Text(size_t size, unsigned seed)
 inline std::string utf16WithMark(const std::string& utf8)
 {
     std::string out = "\xFF\xFE";
-    for (size_t i = 0; i < utf8.size();) {
-        const unsigned char b = static_cast<unsigned char>(utf8[i]);
-        unsigned code = b;
-        size_t length = 1;
-        if (b >= 0xE0) {
-            code = b & 0x0F;
-            length = 3;
-        } else if (b >= 0xC0) {
-            code = b & 0x1F;
-            length = 2;
-        }
-        for (size_t k = 1; k < length && i + k < utf8.size(); ++k)
-            code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    for (const unsigned code : codePoints(utf8)) {
         out += static_cast<char>(code & 0xFF);
         out += static_cast<char>(code >> 8);
-        i += length;
     }
     return out;
 }
