@@ -252,10 +252,11 @@ TEST(HandHistoryDatabase, PotAndRakeAreRepairedOrTheHandRefused)
          "Invalid pot size/winnings for hand #1001 (pot: $20.00; rake: $0.00; total winnings: $21.00)", 0, 0},
         // The text was cut before its winner line: the pot is not rake.
         {"no winner", 0, 10, 0, 0, 0, "Invalid pot size/winnings for hand #1001 (pot: $20.00; no winner)", 0, 0},
-        // Tournament pots are not raked: chips that no winner took vanished.
+        // Tournament pots are not raked: chips that no winner took vanished
+        // (the refusal names no rake that the text does not give).
         {"tournament pot as counted", 0, 10, 20, 0, 0, "", 20, 0, true},
         {"tournament winnings short of the pot", 0, 10, 19, 0, 0,
-         "Invalid pot size/winnings for hand #1001 (pot: $20.00; rake: $1.00; total winnings: $19.00)", 0, 0, true},
+         "Invalid pot size/winnings for hand #1001 (pot: $20.00; rake: $0.00; total winnings: $19.00)", 0, 0, true},
     };
     for (const HandEndCase& c : cases)
     {
@@ -436,6 +437,8 @@ TEST(HandHistoryDatabase, AntesCountInThePotAndMissingAntesAreRepaired)
         {360, "", 15},
         {302, "", 0.5},
         {308, "Invalid pot size for hand #77", 0},
+        // 5.0025 each: the rows would keep antes of 5.00, a pot of 320.01.
+        {320.01, "Invalid pot size for hand #77 (pot: $320.01; bets: $320.00)", 0},
     };
     for (const Case& c : cases)
     {
