@@ -51,6 +51,35 @@ Array<wxString> boardOf(const HandHistoryDatabase::hand_info& hand)
     return board;
 }
 
+// Shares amount (negative: takes it) among the players who won something,
+// in whole cents as the rows keep them: the cents that do not divide go one
+// each to the first winners, so that the winnings still add up to the cent.
+void shareAmongWinners(Array<player_info>& players, double amount)
+{
+    int winners = 0;
+    for (int i = 0; i < players.getSize(); ++i)
+        if (players.access(i).won > 0.001)
+            ++winners;
+    if (winners == 0)
+        return;
+    const long long cents = vlxCents(amount);
+    const long long share = cents / winners;
+    long long odd = cents % winners;
+    for (int i = 0; i < players.getSize(); ++i)
+    {
+        player_info& p = players.access(i);
+        if (!(p.won > 0.001))
+            continue;
+        long long mine = share;
+        if (odd != 0)
+        {
+            mine += odd > 0 ? 1 : -1;
+            odd += odd > 0 ? -1 : 1;
+        }
+        p.won += mine / 100.0;
+    }
+}
+
 Array<wxString> holeOf(const player_info& p, bool holdem)
 {
     Array<wxString> hole;
@@ -160,15 +189,7 @@ void HandHistoryDatabase::handEndRun(double pot, double rake, bool potFlag)
         m_hand.street = 4;
 
     if (mismatch && hasFlag(m_flags, HandHistory::FLAG_RAKE_FROM_WINNERS))
-    {
-        int winners = 0;
-        for (int i = 0; i < players.getSize(); ++i)
-            if (players.access(i).won > 0.001)
-                ++winners;
-        for (int i = 0; i < players.getSize() && winners > 0; ++i)
-            if (players.access(i).won > 0.001)
-                players.access(i).won -= m_hand.rake / winners;
-    }
+        shareAmongWinners(players, -m_hand.rake);
 
     bool positioned = false;
     if (m_hand.button_seat == 0)
@@ -551,15 +572,6 @@ bool HandHistoryDatabase::checkPot(double pot, double rake, bool potFlag, bool& 
     const double r = rake;
     double k = 0;
     bool checkRake = true;
-    auto shareAmongWinners = [&](double amount) {
-        int winners = 0;
-        for (int i = 0; i < n; ++i)
-            if (players.access(i).won > 0.001)
-                ++winners;
-        for (int i = 0; i < n && winners > 0; ++i)
-            if (players.access(i).won > 0.001)
-                players.access(i).won += amount / winners;
-    };
     if (p <= 0.001)
     {
         k = m_pot - m_hand.pot;
@@ -617,7 +629,7 @@ bool HandHistoryDatabase::checkPot(double pot, double rake, bool potFlag, bool& 
                         q.committed += bb;
                     }
                     else
-                        shareAmongWinners(-e);
+                        shareAmongWinners(players, -e);
                     k = r;
                 }
                 else if (antesUnreported)
@@ -654,7 +666,7 @@ bool HandHistoryDatabase::checkPot(double pot, double rake, bool potFlag, bool& 
             {
                 const double g = m_pot - p;
                 if (g > 0.001)
-                    shareAmongWinners(g);
+                    shareAmongWinners(players, g);
                 k = r;
             }
         }
