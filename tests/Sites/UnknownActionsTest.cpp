@@ -106,6 +106,9 @@ TEST_F(UnknownActions, EachTextReaderRefusesAHandWithAnActionWordItDoesNotKnow)
     } cases[] = {
         {"cash/Stars/Flop/2025-NL-6max-USD-0.05-0.10.cashout.txt", "Player6: folds", "Player6: fo1ds",
          "Player6: fo1ds"},
+        // Money the line put in would leave the pot short of its total.
+        {"cash/Stars/Flop/2025-NL-6max-USD-0.05-0.10.cashout.txt", "Player1: calls $0.60", "Player1: ca11s $0.60",
+         "Player1: ca11s $0.60"},
         {"tour/FTP/Flop/LO8-HORSE-2max-SnG-USD-200-200604.txt", "Player0 folds", "Player0 fo1ds", "Player0 fo1ds"},
         {"cash/PartyPoker/Flop/LHE-6max-USD-15-30-201104.live.second.sb.txt", "Player0 folds", "Player0 fo1ds",
          "Player0 fo1ds"},
