@@ -600,6 +600,9 @@ bool HandHistoryDatabase::checkPot(double pot, double rake, bool potFlag, bool& 
             const double e = p - m_pot;
             if (e > 0.001)
             {
+                // More reported than the players put in.
+                const wxString potRefusal = "Invalid pot size for hand #" + handNo + " (calculated pot: " +
+                                            money(m_pot) + "; reported pot: " + money(p) + ")";
                 int dead = -1;
                 for (int i = 0; i < n && dead < 0; ++i)
                     if (players.access(i).blind_type > 2)
@@ -653,12 +656,12 @@ bool HandHistoryDatabase::checkPot(double pot, double rake, bool potFlag, bool& 
                         handEndRun(p, r, adjusted);
                         return false;
                     }
-                    refuse("Invalid pot size for hand #" + handNo);
+                    refuse(potRefusal);
                     return false;
                 }
                 else
                 {
-                    refuse("Invalid pot size for hand #" + handNo);
+                    refuse(potRefusal);
                     return false;
                 }
             }

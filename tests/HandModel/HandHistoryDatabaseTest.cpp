@@ -241,7 +241,8 @@ TEST(HandHistoryDatabase, PotAndRakeAreRepairedOrTheHandRefused)
         {"reported pot without the rake", 0, 10, 19.5, 19.5, 0.5, "", 20, 0.5},
         {"no pot reported: the rest is rake", 0, 10, 19, 0, 0, "", 20, 1},
         {"reported pot is pot plus rake", 0, 10, 20, 21, 1, "", 20, 0},
-        {"more reported than counted", 0, 10, 20, 25, 1, "Invalid pot size for hand #1001", 0, 0},
+        {"more reported than counted", 0, 10, 20, 25, 1,
+         "Invalid pot size for hand #1001 (calculated pot: $20.00; reported pot: $25.00)", 0, 0},
         {"rake above its range", 0, 62.5, 100, 0, 0,
          "Invalid pot size/winnings for hand #1001 (calculated pot: $125.00; reported winnings: $100.00)", 0, 0},
         {"large rake allowed by the site", H::FLAG_ALLOW_LARGE_RAKE, 62.5, 100, 0, 0, "", 125, 25},
@@ -436,7 +437,7 @@ TEST(HandHistoryDatabase, AntesCountInThePotAndMissingAntesAreRepaired)
         {300, "", 0},
         {360, "", 15},
         {302, "", 0.5},
-        {308, "Invalid pot size for hand #77", 0},
+        {308, "Invalid pot size for hand #77 (calculated pot: $300.00; reported pot: $308.00)", 0},
         // 5.0025 each: the rows would keep antes of 5.00, a pot of 320.01.
         {320.01, "Invalid pot size for hand #77 (pot: $320.01; bets: $320.00)", 0},
     };
