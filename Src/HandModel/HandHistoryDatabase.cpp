@@ -389,7 +389,6 @@ bool HandHistoryDatabase::refuse(const wxString& text)
         return false;
     const wxString first = m_firstRefusal;
     m_firstRefusalHand.clear();
-    m_firstRefusal.clear();
     errorMessage(first);
     return true;
 }
@@ -398,6 +397,8 @@ void HandHistoryDatabase::onError(wxString text)
 {
     if (m_history)
         m_history->reset();
+    // The hand's readings are over, whichever refused it.
+    m_firstRefusalHand.clear();
     m_error = text;
     m_hand.raw_text = m_raw.substr(0, m_rawLength);
 }
