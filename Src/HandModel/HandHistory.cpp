@@ -145,6 +145,11 @@ int HandHistory::onRetry(const wxString& handNo) const
     return handNo == m_lastHandNo ? m_retries : 0;
 }
 
+wxString HandHistory::actionLineError(const wxString& line)
+{
+    return "Invalid action line encountered: " + line.Left(200);
+}
+
 void HandHistory::onInfo(wxString text)
 {
     logMessage("onInfo", text);

@@ -110,6 +110,11 @@ public:
     // Writes a line to the application log; reaches no listener.
     void onInfo(wxString text);
 
+    // The refusal of a hand for a line of its betting that names a player
+    // but no action the reader knows: left out, it would leave the hand's
+    // figures or its players' play wrong.
+    static wxString actionLineError(const wxString& line);
+
     // The first line of a hand was read: whatever goes wrong from here on
     // is this hand's, even before its number and date are known
     // (onHandBegin), so a hand that fails in its header has its own error

@@ -109,7 +109,6 @@ TEST_F(OldAPParsing, PostsCardsAndActions)
                              "Bob - Folds\n"
                              "Carl - All-In(Raise) $40\n"
                              "Alice - calls $5 and is all-in\n"
-                             "Zed - Dances $3\n"
                              "*** FLOP *** [2c,3c,4c]\n"
                              "Carl - Mucks [Ah,Ad]\n";
     EXPECT_EQ(parse(hand, {"Player", "Button", "Small", "Big", "Dead", "Ante", "Dealt", "TnyRebuys", "Preflop",
@@ -118,7 +117,7 @@ TEST_F(OldAPParsing, PostsCardsAndActions)
                                         "Player(10|Zed|9)", "Button(2)", "Small(Alice|1)", "Big(Bob|2)",
                                         "Dead(Carl|2)", "Dead(Zed|1)", "Ante(Carl|0.1)", "Dealt(Alice|Th Kd)",
                                         "TnyRebuys(Ann|1|5)", "Preflop(Bob|1|0|0)", "Preflop(Carl|5|40|1)",
-                                        "Preflop(Alice|3|5|1)", "Preflop(|0|0|0)", "Flop(2c 3c 4c)",
+                                        "Preflop(Alice|3|5|1)", "Flop(2c 3c 4c)",
                                         "Show(Carl|Ah Ad|0)", "FlopAct(|0|0|0)"}));
 }
 
@@ -136,6 +135,7 @@ TEST_F(OldAPParsing, BadInputRefusesTheHandAndTheNextOneParses)
          "Error(Invalid flop line encountered: *** FLOP *** [2c,7d] (Hand #31))"},
         {"Alice - Pocket [Ah,Kd]\n*** FLOP *** [2c,7d,8h]\n*** TURN *** [9s]\n",
          "Error(Invalid turn line encountered: *** TURN *** [9s] (Hand #31))"},
+        {"Alice - Pocket [Ah,Kd]\nBob - Dances $3\n", "Error(Invalid action line encountered: Bob - Dances $3 (Hand #31))"},
     };
     for (const Case& c : cases) {
         OldAPHandHistory parser;
