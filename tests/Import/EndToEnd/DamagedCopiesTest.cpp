@@ -154,9 +154,11 @@ TEST_F(DamagedCopies, EachHandIsStoredRightOrRefusedWithItsReason)
         {"../import-3/stars_upper_nul/upper_nul.txt", 0, 0, 1, ""},
         {"../import-3/ipoker_utf16/as_utf16le.xml", 1, 0, 0, ""},
         {"../import-3/ipoker_utf16_control/as_utf8.xml", 1, 0, 0, ""},
-        // Hero's small blind of a kind no reader knows: left out, the hand
-        // would be stored a fraction of a cent per player out of balance.
-        {"../import-5/boss_xml_unknown_action_type/one_game_blinds_type_flipped.txt", 0, 1, 0, ""},
+        // Hero's small blind of a kind no reader knows: left out by the
+        // converter, which names it (the hand would otherwise be stored a
+        // fraction of a cent per player out of balance).
+        {"../import-5/boss_xml_unknown_action_type/one_game_blinds_type_flipped.txt", 0, 0, 1,
+         "Action of a kind the converter does not know"},
         {"../import-5/boss_xml_unknown_action_type_control/one_game.txt", 1, 0, 0, ""},
     };
     int n = 0;
