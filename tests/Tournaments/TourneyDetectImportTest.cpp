@@ -137,7 +137,8 @@ TEST_F(DetectAfterImport, RealFilesGetTheKindTheirNamesState)
 // session file whose amounts are chips. A tournament whose hands
 // name none keeps none. Detection fills it in for a tournament stored
 // without one by the same rule, a sign after the amount ("0,90€ + 0,10€")
-// as one before it.
+// as one before it, and no sign at a site whose amounts are all euros
+// ("0.93-0.07").
 TEST_F(DetectAfterImport, TournamentsKeepTheCurrencyTheirHandsShow)
 {
     Options::setString("General", "UpdateServiceAddress", "");
@@ -160,7 +161,7 @@ TEST_F(DetectAfterImport, TournamentsKeepTheCurrencyTheirHandsShow)
         {"Microgaming/Flop/NLHE-Freeroll-MTT-201112.txt", 4685921, "EUR"},       // "VIP €10,000 Quarterly Freeroll"
         {"Winamax/Flop/NLHE-Free-MTT-201103.Full.History.txt", 13133717, "EUR"}, // "Freeroll 100€", buyIn: Free
         {"Winamax/Flop/20110305_Freeroll 150%80(5142226)_real_holdem_no-limit.txt", 5142226, "EUR"}, // "Freeroll 150€"
-        {"Winamax/Flop/NLHE-10max-EUR-0.93-STT-201207.all.in.blind.txt", 27536269, ""}, // buyIn: 0.93-0.07
+        {"Winamax/Flop/NLHE-10max-EUR-0.93-STT-201207.all.in.blind.txt", 27536269, "EUR"}, // buyIn: 0.93-0.07
         {"Winamax/Flop/NLHE-EUR-STT-FullHist.txt", 1853325, "EUR"},              // buyIn: 0,90€ + 0,10€
         {"Boss/Flop/NLHE-CAD-MTT-201101.txt", 1950592, "CAD"},                   // TABLECURRENCY="CAD"
         {"Boss/Flop/NLHE-SEK-25-STT-201205.sitting-out.dealt.in.txt", 307175680, "SEK"},

@@ -298,14 +298,20 @@ void WinamaxHandHistory::processGameInfo(wxString& text)
         buyinText = wxGetBetween(line, "buyIn: ", " level");
         if (!buyinText.empty()) {
             buyinText = wxReplace(wxReplace(buyinText, ",", "."), " ", "");
-            if (buyinText.Contains("+")) {
-                feeText = vlxAfter(buyinText, "+");
-                buyinText = vlxBefore(buyinText, "+");
+            // The fee follows a "+" ("0,90€ + 0,10€") or a "-" ("0.93-0.07").
+            const wxString joint = buyinText.Contains("+") ? "+" : "-";
+            if (buyinText.Contains(joint)) {
+                feeText = vlxAfter(buyinText, joint);
+                buyinText = vlxBefore(buyinText, joint);
             }
-            if (buyinText.EndsWith(m_euro))
-                buyinText = m_euro + buyinText.Left(buyinText.length() - m_euro.length());
-            if (feeText.EndsWith(m_euro))
-                feeText = m_euro + feeText.Left(feeText.length() - m_euro.length());
+            // The site's amounts are euros, whether their sign is written
+            // after them or not at all.
+            for (wxString* amount : {&buyinText, &feeText}) {
+                if (amount->EndsWith(m_euro))
+                    *amount = m_euro + amount->Left(amount->length() - m_euro.length());
+                else if (!amount->empty() && (wxIsdigit((*amount)[0]) || (*amount)[0] == '.'))
+                    *amount = m_euro + *amount;
+            }
             m_headerBuyin = convertCurrencyToDollars(buyinText);
             m_headerFee = convertCurrencyToDollars(feeText);
         }
