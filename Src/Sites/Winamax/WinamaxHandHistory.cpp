@@ -52,6 +52,25 @@ bool startsRecord(const wxString& line)
            sitetext::startsNoCase(line, "OBSERVED Winamax Poker - ");
 }
 
+// Whether the text holds a line that the parser reads as the start of a
+// hand or of a summary: one beginning with the site's name, or holding it
+// before "Tournament" or "CashGame".
+bool holdsRecordStart(const wxString& text)
+{
+    if (sitetext::containsNoCase(text, "Winamax Poker - Tournament") ||
+        sitetext::containsNoCase(text, "Winamax Poker - CashGame"))
+        return true;
+    for (size_t from = 0; from < text.length();) {
+        size_t end = text.find_first_of("\r\n", from);
+        if (end == wxString::npos)
+            end = text.length();
+        if (startsRecord(text.substr(from, end - from)))
+            return true;
+        from = end + 1;
+    }
+    return false;
+}
+
 } // namespace
 
 WinamaxHandHistory::WinamaxHandHistory()
@@ -75,8 +94,18 @@ bool WinamaxHandHistory::supportsHistory(wxString fileName, wxString headText, b
 {
     m_fileName = fileName;
     m_heroName.clear();
-    if (headText.StartsWith("Winamax Poker - Tournament summary") || wxFindIgnoreCase(headText, "Winamax Poker -") >= 0)
+    // The client's texts begin their hands and summaries with the site's
+    // name; a text that names it only inside a line holds none of them. A
+    // page of the site's web pages ("Winamax Poker - Le premier site de
+    // poker" in its head) is said to be one where its text begins, once
+    // (the import looks through the lines after that start as well).
+    if (holdsRecordStart(headText))
         return true;
+    if (wxFindIgnoreCase(headText, "Winamax Poker -") >= 0 &&
+        sitetext::startsNoCase(vlxTrimmed(headText), "<!DOCTYPE html"))
+        ImportManual::inst()->addMessage("Not a hand history or tournament summary of the Winamax client: " +
+                                             fileName + " is a page of the Winamax web site.",
+                                         ImportManual::status_warning);
     flag = false;
     return false;
 }
