@@ -153,6 +153,8 @@ TEST_F(DetectAfterImport, TournamentsKeepTheCurrencyTheirHandsShow)
         {"Stars/Flop/NLHE-GBP-MTT-201107-\xc2\xa3" "5 + \xc2\xa3" "0.50.txt", 411616316, "GBP"},
         {"Stars/Flop/NLHE-USD-STT-20-201006.DONturbo.txt", 999999999, "USD"},
         {"Stars/Flop/NLHE-Play-STT-20110405.txt", 382394766, "PLY"},
+        {"FTP/Flop/NLHE-9max-play-STT-201301.txt", 247472173, "PLY"},             // "250 Play Money Sit & Go"
+        {"PacificPoker/Flop/NLHE-PM-MTT-10-20120221.txt", 28352940, "PLY"},      // "10 + 1", "(Practice Play)"
         {"Stars/Flop/NLHE-9max-MTT-Freeroll-201909.progressive.bounty.txt", 2570765244, "USD"}, // "$0.91 bounty"
         {"Stars/Flop/NLHE-9max-Freeroll-MTT-201209.concatenated.partial.txt", 604678566, ""},
         {"FTP/Flop/NLHE-USD-MTT-KO.201104.K.as.thousand.txt", 229436420, "USD"}, // "$7,000 KO Guarantee"
@@ -201,8 +203,9 @@ TEST_F(DetectAfterImport, TournamentsKeepTheCurrencyTheirHandsShow)
 }
 
 // A summary imported alone stores the currency its buy-in names, written
-// before or after the amount, or where the buy-in names none (a freeroll,
-// points) the one its prizes name; one that names none stores none.
+// before or after the amount (play chips are play money), or where the
+// buy-in names none (a freeroll, points) the one its prizes name; one that
+// names none stores none.
 TEST_F(DetectAfterImport, ASummaryAloneStoresTheCurrencyItNames)
 {
     Options::setString("General", "UpdateServiceAddress", "");
@@ -221,6 +224,7 @@ TEST_F(DetectAfterImport, ASummaryAloneStoresTheCurrencyItNames)
         {"Stars/NLHE-9max-MTT-INR-136.50-13.50-201901.txt", "2475523986", "INR"}, // ₹136.50/₹13.50 INR
         {"FTP/NLHE-9max-MTT-USD-70-2013.ko.guar.txt", "247044470", "USD"},   // $70 + $5
         {"FTP/NLHE-EUR-MTT-1-201012.txt", "202181319", "EUR"},               // UTF-16, € 1 + € 0.15
+        {"FTP/NLHE-9max-play-STT-201301.hero.cashes.txt", "247472173", "PLY"}, // 250 Play Chips + 0 Play Chips
         {"Winamax/NLHE-EUR-HUSNG-4.70-201302.semiturbo.txt", "39203383", "EUR"}, // 4.70€ + 0.30€
         {"PacificPoker/NLHE-USD-STT-20-201205.euro.style.txt", "38377169", "USD"}, // 20$ + 1$
         {"PacificPoker/NLHE-6max-SNG-0.10-201206.summary.txt", "39132902", "EUR"}, // 0,09 € + 0,01 €
@@ -348,7 +352,7 @@ TEST_F(DetectAfterImport, TheOrderOfAHandFileAndItsSummaryChangesNothing)
         {tour + "Stars/Flop/NLHE-9max-MTT-USD-2.50-201305.KO.txt", summaries + "Stars/NLHE-9max-MTT-USD-2.50-201305.KO.v2.txt",
          "734695129", "734695129 2.00 0.20 6643"},
         {tour + "FTP/Flop/NLHE-9max-play-STT-201301.txt", summaries + "FTP/NLHE-9max-play-STT-201301.hero.cashes.txt",
-         "247472173", "247472173 0.00 0.00 9"},
+         "247472173", "247472173 250.00 0.00 9"},
         {dir.file("hand.txt"), dir.file("summary.txt"), "99",
          "99 10.00 1.00 3 STT SNG USD / 4 30.00 6 Ann=1,Bob=0,Cid=2,Robert=3"},
     };
