@@ -449,15 +449,16 @@ TEST_F(FixtureRoundTrip, SitesWithoutFixturesComeBackTheSame)
 
 // Play-money tournaments (play chips at PokerStars and Full Tilt, 888
 // Poker's practice tables) are stored as play money, from their hands and
-// from a summary alone, and the exported files bring them back as play
-// money: the summary writes its amounts in play money's sign.
+// from a summary alone (Full Tilt's here), and the exported files bring
+// them back as play money: the summary writes its amounts in play money's
+// sign.
 TEST_F(FixtureRoundTrip, PlayMoneyTournamentsComeBackAsPlayMoney)
 {
     const std::string root = vltest::fixturesDir() + "/handhistories/";
     Array<wxString> files;
     for (const char* file :
-         {"tour/Stars/Flop/NLHE-Play-STT-20110405.txt", "tour/FTP/Flop/NLHE-9max-play-STT-201301.txt",
-          "tour/PacificPoker/Flop/NLHE-PM-MTT-10-20120221.txt", "summaries/FTP/NLHE-9max-play-STT-201301.hero.cashes.txt",
+         {"tour/Stars/Flop/NLHE-Play-STT-20110405.txt", "tour/PacificPoker/Flop/NLHE-PM-MTT-10-20120221.txt",
+          "summaries/FTP/NLHE-9max-play-STT-201301.hero.cashes.txt",
           "summaries/PacificPoker/NLHE-PM-MTT-10-20120221-Summary.txt"})
         files.append(wxString::FromUTF8(root + file));
     import(m_name, {}, files);
