@@ -96,9 +96,9 @@ bool WinamaxHandHistory::supportsHistory(wxString fileName, wxString headText, b
     m_heroName.clear();
     // The client's texts begin their hands and summaries with the site's
     // name; a text that names it only inside a line holds none of them. A
-    // page of the site's web pages ("Winamax Poker - Le premier site de
-    // poker" in its head) is said to be one where its text begins, once
-    // (the import looks through the lines after that start as well).
+    // saved page of the site ("Winamax Poker - Le premier site de poker" in
+    // its head) is named as such from the page's start only, so that the
+    // heads further on, which the import offers too, do not say it again.
     if (holdsRecordStart(headText))
         return true;
     if (wxFindIgnoreCase(headText, "Winamax Poker -") >= 0 &&
