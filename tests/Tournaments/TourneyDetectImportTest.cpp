@@ -137,7 +137,8 @@ TEST_F(DetectAfterImport, RealFilesGetTheKindTheirNamesState)
 // session file whose amounts are chips. A tournament whose hands
 // name none keeps none. Detection fills it in for a tournament stored
 // without one by the same rule, a sign after the amount ("0,90€ + 0,10€")
-// as one before it.
+// as one before it, and no sign at a site whose amounts are all euros
+// ("0.93-0.07").
 TEST_F(DetectAfterImport, TournamentsKeepTheCurrencyTheirHandsShow)
 {
     Options::setString("General", "UpdateServiceAddress", "");
@@ -152,6 +153,8 @@ TEST_F(DetectAfterImport, TournamentsKeepTheCurrencyTheirHandsShow)
         {"Stars/Flop/NLHE-GBP-MTT-201107-\xc2\xa3" "5 + \xc2\xa3" "0.50.txt", 411616316, "GBP"},
         {"Stars/Flop/NLHE-USD-STT-20-201006.DONturbo.txt", 999999999, "USD"},
         {"Stars/Flop/NLHE-Play-STT-20110405.txt", 382394766, "PLY"},
+        {"FTP/Flop/NLHE-9max-play-STT-201301.txt", 247472173, "PLY"},             // "250 Play Money Sit & Go"
+        {"PacificPoker/Flop/NLHE-PM-MTT-10-20120221.txt", 28352940, "PLY"},      // "10 + 1", "(Practice Play)"
         {"Stars/Flop/NLHE-9max-MTT-Freeroll-201909.progressive.bounty.txt", 2570765244, "USD"}, // "$0.91 bounty"
         {"Stars/Flop/NLHE-9max-Freeroll-MTT-201209.concatenated.partial.txt", 604678566, ""},
         {"FTP/Flop/NLHE-USD-MTT-KO.201104.K.as.thousand.txt", 229436420, "USD"}, // "$7,000 KO Guarantee"
@@ -160,7 +163,7 @@ TEST_F(DetectAfterImport, TournamentsKeepTheCurrencyTheirHandsShow)
         {"Microgaming/Flop/NLHE-Freeroll-MTT-201112.txt", 4685921, "EUR"},       // "VIP €10,000 Quarterly Freeroll"
         {"Winamax/Flop/NLHE-Free-MTT-201103.Full.History.txt", 13133717, "EUR"}, // "Freeroll 100€", buyIn: Free
         {"Winamax/Flop/20110305_Freeroll 150%80(5142226)_real_holdem_no-limit.txt", 5142226, "EUR"}, // "Freeroll 150€"
-        {"Winamax/Flop/NLHE-10max-EUR-0.93-STT-201207.all.in.blind.txt", 27536269, ""}, // buyIn: 0.93-0.07
+        {"Winamax/Flop/NLHE-10max-EUR-0.93-STT-201207.all.in.blind.txt", 27536269, "EUR"}, // buyIn: 0.93-0.07
         {"Winamax/Flop/NLHE-EUR-STT-FullHist.txt", 1853325, "EUR"},              // buyIn: 0,90€ + 0,10€
         {"Boss/Flop/NLHE-CAD-MTT-201101.txt", 1950592, "CAD"},                   // TABLECURRENCY="CAD"
         {"Boss/Flop/NLHE-SEK-25-STT-201205.sitting-out.dealt.in.txt", 307175680, "SEK"},
@@ -200,8 +203,9 @@ TEST_F(DetectAfterImport, TournamentsKeepTheCurrencyTheirHandsShow)
 }
 
 // A summary imported alone stores the currency its buy-in names, written
-// before or after the amount, or where the buy-in names none (a freeroll,
-// points) the one its prizes name; one that names none stores none.
+// before or after the amount (play chips are play money), or where the
+// buy-in names none (a freeroll, points) the one its prizes name; one that
+// names none stores none.
 TEST_F(DetectAfterImport, ASummaryAloneStoresTheCurrencyItNames)
 {
     Options::setString("General", "UpdateServiceAddress", "");
@@ -220,6 +224,7 @@ TEST_F(DetectAfterImport, ASummaryAloneStoresTheCurrencyItNames)
         {"Stars/NLHE-9max-MTT-INR-136.50-13.50-201901.txt", "2475523986", "INR"}, // ₹136.50/₹13.50 INR
         {"FTP/NLHE-9max-MTT-USD-70-2013.ko.guar.txt", "247044470", "USD"},   // $70 + $5
         {"FTP/NLHE-EUR-MTT-1-201012.txt", "202181319", "EUR"},               // UTF-16, € 1 + € 0.15
+        {"FTP/NLHE-9max-play-STT-201301.hero.cashes.txt", "247472173", "PLY"}, // 250 Play Chips + 0 Play Chips
         {"Winamax/NLHE-EUR-HUSNG-4.70-201302.semiturbo.txt", "39203383", "EUR"}, // 4.70€ + 0.30€
         {"PacificPoker/NLHE-USD-STT-20-201205.euro.style.txt", "38377169", "USD"}, // 20$ + 1$
         {"PacificPoker/NLHE-6max-SNG-0.10-201206.summary.txt", "39132902", "EUR"}, // 0,09 € + 0,01 €
@@ -347,7 +352,7 @@ TEST_F(DetectAfterImport, TheOrderOfAHandFileAndItsSummaryChangesNothing)
         {tour + "Stars/Flop/NLHE-9max-MTT-USD-2.50-201305.KO.txt", summaries + "Stars/NLHE-9max-MTT-USD-2.50-201305.KO.v2.txt",
          "734695129", "734695129 2.00 0.20 6643"},
         {tour + "FTP/Flop/NLHE-9max-play-STT-201301.txt", summaries + "FTP/NLHE-9max-play-STT-201301.hero.cashes.txt",
-         "247472173", "247472173 0.00 0.00 9"},
+         "247472173", "247472173 250.00 0.00 9"},
         {dir.file("hand.txt"), dir.file("summary.txt"), "99",
          "99 10.00 1.00 3 STT SNG USD / 4 30.00 6 Ann=1,Bob=0,Cid=2,Robert=3"},
     };

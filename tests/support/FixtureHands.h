@@ -94,7 +94,8 @@ inline const std::vector<FixtureSite>& fixtureSites()
         {"summaries/PacificPoker", "888 Poker", "", "^\\*\\*\\*\\*\\* [^*]*Tournament Summary"},
         // Two web-page archives and a Full Tilt summary.
         {"summaries/Stars", "PokerStars", "", kStarsSummary, 3},
-        {"summaries/Winamax", "Winamax", "", "^Winamax Poker - Tournament summary"},
+        // A saved page of the site's web pages.
+        {"summaries/Winamax", "Winamax", "", "^Winamax Poker - Tournament summary", 1},
         {"tour/Absolute", "Cereus Network", kCereus, ""},
         {"tour/Boss", "Boss Media", "<HISTORY ", ""},
         {"tour/Bovada", "Bodog", "^Bovada Hand #", "", 21},
