@@ -60,8 +60,14 @@ public:
         int id = 0;
         double pot = 0;
         double won = 0;
-        double rake = 0;
-        double mgr = 0;
+        // The player's rake share and his part of each hand's rake, summed
+        // exactly in millionths of a millionth of the currency (each hand's
+        // share rounded to one), as the stored hand rows give them: a sum
+        // written with two decimals and read back would lose what the
+        // rounding took, so a session extended by a later import would end
+        // a cent away from one import of all its hands.
+        long long rake = 0;
+        long long mgr = 0;
         int hands = 0;
         int hands_won = 0;
         int players = 0;
@@ -381,6 +387,9 @@ private:
     bool sessionMatches(const session_info_sub& session, int limit, int table, const wxString& prefix,
                         const HandHistoryDatabase::hand_info& hand, int seat);
     void mergeSessions(session_info& entry, int index);
+    // A session read from its row (player: the row's id_player) takes its
+    // exact shares from its hand rows when they are the hands it counts.
+    void sharesFromHands(session_info_sub& session, int player);
     int undoInSessions(int id, const wxString& prefix, const HandHistoryDatabase::hand_info& hand,
                        const HandHistoryDatabase::player_info& playerInfo);
     int findTourney(const wxString& number, const wxString& prefix, int site);
