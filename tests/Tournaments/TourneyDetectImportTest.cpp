@@ -154,7 +154,6 @@ TEST_F(DetectAfterImport, TournamentsKeepTheCurrencyTheirHandsShow)
         {"Stars/Flop/NLHE-USD-STT-20-201006.DONturbo.txt", 999999999, "USD"},
         {"Stars/Flop/NLHE-Play-STT-20110405.txt", 382394766, "PLY"},
         {"FTP/Flop/NLHE-9max-play-STT-201301.txt", 247472173, "PLY"},             // "250 Play Money Sit & Go"
-        {"PacificPoker/Flop/NLHE-PM-MTT-10-20120221.txt", 28352940, "PLY"},      // "10 + 1", "(Practice Play)"
         {"Stars/Flop/NLHE-9max-MTT-Freeroll-201909.progressive.bounty.txt", 2570765244, "USD"}, // "$0.91 bounty"
         {"Stars/Flop/NLHE-9max-Freeroll-MTT-201209.concatenated.partial.txt", 604678566, ""},
         {"FTP/Flop/NLHE-USD-MTT-KO.201104.K.as.thousand.txt", 229436420, "USD"}, // "$7,000 KO Guarantee"

@@ -428,23 +428,11 @@ void PacificHandHistory::processTableInfo(wxString& line)
             buyin = fixMoney(buyin);
             fee = fixMoney(fee);
         }
-        // A practice tournament is played for play money: its buy-in and fee,
-        // written without a sign, are given play money's sign ("P10+P1"), in
-        // which the tournament's amounts are stored.
-        const auto signless = [](const wxString& amount) {
-            return !amount.empty() && (wxIsdigit(amount[0]) || amount[0] == '.');
-        };
-        const bool practice =
-            !realMoney && line.Contains("(Practice Play)") && signless(buyin) && signless(fee);
-        if (practice) {
-            buyin = "P" + buyin;
-            fee = "P" + fee;
-        }
         wxString blinds = wxFormatNumber(m_smallBlind, 0, true) + "/" + wxFormatNumber(m_bigBlind, 0, true);
         blinds.Replace(",", "");
         m_limitText = buyin + "+" + fee + "|" + blinds + suffix;
         m_limitText.Replace(".00", "");
-        playMoney = !realMoney && !practice;
+        playMoney = !realMoney;
     } else {
         m_kind = "Cash";
         if (!suffix.empty()) {

@@ -176,9 +176,8 @@ TEST_F(PacificParsing, GameAndTableLinesGiveLimitDateAndSize)
         {"25 000/50 000 Blinds No Limit Holdem - *** 23 05 2012 20:48:05",
          "Tournament #15 1 + 1 - Table #1 (Real Money)",
          "HandBegin(7|2012-05-23 20:48:05|0) HandInfo(Holdem|Tournament|#1|1+1|25000/50000 NL|15|0)"},
-        // A practice tournament: its buy-in and fee in play money.
         {"10/20 Blinds No Limit Holdem - *** 21 02 2012 22:00:14", "Tournament #28352940 10 + 1 - Table #1 (Practice Play)",
-         "HandBegin(7|2012-02-21 22:00:14|0) HandInfo(Holdem|Tournament|#1|P10+P1|10/20 NL|28352940|0)"},
+         "HandBegin(7|2012-02-21 22:00:14|0) Warning(Play money hands are not supported.)"},
         {"$1/$2 Blinds 7 Card Stud - *** 28 05 2014 14:51:44", "Table Lisbon (Real Money)",
          "Warning(Unrecognized game type: $1/$2 Blinds 7 Card Stud - *** 28 05 2014 14:51:44)"},
     };

@@ -45,7 +45,7 @@ TEST_F(PacificIntoDatabase, ManualImportOfTheFixtureFolders)
     } folders[] = {
         // Hand 311162661 is in two files.
         {"cash/PacificPoker", 158, 99, 1},
-        {"tour/PacificPoker", 146, 139, 0},
+        {"tour/PacificPoker", 146, 121, 0},
     };
     int total = 0;
     for (const auto& f : folders) {

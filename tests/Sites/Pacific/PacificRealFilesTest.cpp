@@ -32,8 +32,10 @@ TEST(PacificRealFiles, EveryHandParsesOrIsRefusedWithAReason)
         {"tour/PacificPoker",
          {15,
           146,
-          139,
-          {// Game lines that end in "- ***" without a date (2019 and later).
+          121,
+          {// Practice tournaments.
+           {"Warning(Play money hands are not supported.)", 18},
+           // Game lines that end in "- ***" without a date (2019 and later).
            {"Error(Invalid date specified in hand history (Hand #1059729553))", 1},
            {"Error(Invalid date specified in hand history (Hand #1140410638))", 1},
            {"Error(Invalid date specified in hand history (Hand #221147108))", 1},
