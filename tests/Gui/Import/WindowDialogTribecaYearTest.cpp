@@ -51,9 +51,13 @@ private:
 class TribecaYearDialogTest : public FreshSettings
 {
 protected:
-    // A stop stays requested until the next import begins: a test that
-    // stopped puts the import back as it found it.
-    void TearDown() override { EXPECT_TRUE(ImportManual::inst()->resetForTests()); }
+    // A stop stays requested until the next import begins, and the tests
+    // before may have stopped one: each of these starts without.
+    void SetUp() override
+    {
+        FreshSettings::SetUp();
+        ASSERT_TRUE(ImportManual::inst()->resetForTests());
+    }
 
     // display() on a worker while the main window runs its queue.
     int askFromWorker(std::function<void(WindowDialogTribecaYear*)> act)
