@@ -2,7 +2,6 @@
 #include "GuiTestUtil.h"
 
 #include <wx/frame.h>
-
 #include <wx/window.h>
 
 #include <X11/Xatom.h>
@@ -77,7 +76,7 @@ bool answersFrameExtents(Display* x)
     return answered;
 }
 
-// The X window of a shown top-level window. The toolkit's headers are not
+// The toolkit's X window of a shown top-level window. Its headers are not
 // part of the build: its two functions are looked up in the running program.
 Window windowOf(wxWindow* window)
 {
@@ -157,14 +156,8 @@ WindowManager::WindowManager()
 
 void WindowManager::requestClose(wxWindow* window)
 {
-    // The toolkit's X window of the window (its headers are not part of the
-    // build: the two functions are looked up at run time).
-    using WidgetWindow = void* (*)(void*);
-    using WindowXid = unsigned long (*)(void*);
-    static const auto widgetWindow = reinterpret_cast<WidgetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-    static const auto windowXid = reinterpret_cast<WindowXid>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
-    void* native = window && widgetWindow ? widgetWindow(window->GetHandle()) : nullptr;
-    if (!native || !windowXid)
+    const Window id = window ? windowOf(window) : None;
+    if (id == None)
         return;
     Display* x = XOpenDisplay(nullptr);
     if (!x)
@@ -173,7 +166,7 @@ void WindowManager::requestClose(wxWindow* window)
     // close box acts.
     XEvent ask{};
     ask.xclient.type = ClientMessage;
-    ask.xclient.window = windowXid(native);
+    ask.xclient.window = id;
     ask.xclient.message_type = XInternAtom(x, "_NET_CLOSE_WINDOW", False);
     ask.xclient.format = 32;
     ask.xclient.data.l[0] = CurrentTime;
