@@ -170,19 +170,34 @@ void ImportManual::startConvertingVl2(wxString database, wxString type)
     beginRun();
 }
 
-void ImportManual::beginRun()
+void ImportManual::forgetLastRun()
 {
-    m_importing = true;
     m_paused = false;
     m_stopRequested = false;
     m_fileCurrent = m_hands = m_fileHands = m_errors = m_fileErrors = m_duplicates = m_fileDuplicates = 0;
     m_notStored = m_fileNotStored = 0;
-    m_emailRun = !m_mailBox.isNull();
     m_emailMessages = m_emailAttachments = 0;
     m_emailKept[0] = m_emailKept[1] = m_emailKept[2] = 0;
     m_startTime = m_endTime = 0;
     m_remaining.reset();
     m_totalWork = m_doneWork = 0;
+}
+
+bool ImportManual::resetForTests()
+{
+    wxMutexLocker lock(m_mutex);
+    if (m_importing || m_thread.load())
+        return false;
+    forgetLastRun();
+    m_emailRun = false;
+    return true;
+}
+
+void ImportManual::beginRun()
+{
+    m_importing = true;
+    forgetLastRun();
+    m_emailRun = !m_mailBox.isNull();
 
     // The previous run's thread has passed its last use of the mutex (its run
     // was over); wait for its object to go.

@@ -160,6 +160,10 @@ public:
 
     // Tests: makes the next worker thread fail to start.
     static void failNextThreadForTests();
+    // Tests: forgets the last run (its figures, and a stop asked after it
+    // ended), as before the first run. False, changing nothing, while a run
+    // is under way.
+    bool resetForTests();
 
 private:
     friend class ImportManualFeeder;
@@ -170,6 +174,9 @@ private:
     void refuseWhileImporting();
     // Starts the run whose work list is set; m_mutex is held.
     void beginRun();
+    // The figures, times and requests of the last run back to those before
+    // any run; m_mutex is held.
+    void forgetLastRun();
     // The start of a run of files; folders that could not be listed are
     // reported as its first errors.
     int startFiles(const Array<wxString>& files, const Array<wxString>& unreadableFolders);

@@ -134,6 +134,9 @@ public:
     // texts, such as a connection's description, gives more).
     void setColumnFits(int col, bool fits);
     void fitColumns(int widest = maxFitWidth);
+    // The same for the titles alone (a column that fits grows to hold its
+    // title, and, sorted by, the sort mark beside it).
+    void fitTitles();
     static constexpr int maxFitWidth = 400;
     // The width that shows every column side by side: the columns, the body's
     // vertical scroll bar and the grid's border.

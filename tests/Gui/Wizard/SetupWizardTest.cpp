@@ -294,6 +294,9 @@ int64_t fixedClock()
 
 TEST_F(SetupWizard, RemainingTimeFollowsTheEstimateSteadily)
 {
+    // The import keeps the figures of its last run; the files taken up here
+    // are the page's own.
+    ASSERT_TRUE(ImportManual::inst()->resetForTests());
     open();
     WindowDialogSetupWizP3::setClockForTests(&fixedClock);
     WindowDialogSetupWizP3* p = m_wizard->m_pageImport;
