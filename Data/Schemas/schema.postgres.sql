@@ -1135,7 +1135,8 @@ CREATE TABLE tourney_holdem_summary(
     cnt_players integer,
     flg_note boolean DEFAULT false,
     id_winner integer DEFAULT 0,
-    tourney_currency char(3)
+    tourney_currency char(3),
+    val_detect smallint DEFAULT 0
 );
 ALTER TABLE public.tourney_holdem_summary OWNER TO "{postgresuser}";
 ALTER TABLE ONLY tourney_holdem_summary ADD CONSTRAINT tourney_holdem_summary_primary_key PRIMARY KEY (id_tourney);
@@ -3776,7 +3777,8 @@ CREATE TABLE tourney_omaha_summary(
     cnt_players integer,
     flg_note boolean DEFAULT false,
     id_winner integer DEFAULT 0,
-    tourney_currency char(3)
+    tourney_currency char(3),
+    val_detect smallint DEFAULT 0
 );
 ALTER TABLE public.tourney_omaha_summary OWNER TO "{postgresuser}";
 ALTER TABLE ONLY tourney_omaha_summary ADD CONSTRAINT tourney_omaha_summary_primary_key PRIMARY KEY (id_tourney);

@@ -17,10 +17,13 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <map>
-#include <set>
+#include <optional>
+#include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -56,10 +59,9 @@ bool encodedFile(const wxString& text, const char* root)
     return text.Left(200).Find(wxString("<") + root + " Version=\"" + kEncodedVersion + "\"") != wxNOT_FOUND;
 }
 
-// The file's text, or false (reported, and why) when it is larger than a
-// merge reads.
-bool readMergeFile(const wxString& file, const Progress& progress, const wxString& what, wxString& text,
-                   wxString& why)
+// Whether the file is no larger than a merge reads; false (reported, and
+// why) when it is.
+bool fitsMerge(const wxString& file, const Progress& progress, const wxString& what, wxString& why)
 {
     const wxULongLong size = wxFileName::GetSize(file);
     if (size == wxInvalidSize || size.GetValue() > static_cast<wxULongLong_t>(kMaxFileBytes)) {
@@ -69,7 +71,6 @@ bool readMergeFile(const wxString& file, const Progress& progress, const wxStrin
             progress.report("Error: " + why + "; it was not merged.\n");
         return false;
     }
-    text = wxReadFile(file, 0);
     return true;
 }
 
@@ -189,11 +190,11 @@ SmartPointer<Connection> mergeConnection(const wxString& name, const Progress& p
     return owned;
 }
 
-// What a merge starts with: the file there and not too large, read, and the
+// What a merge starts with: the file there and not too large, and the
 // configured database reached; null (with why, when asked) otherwise. what
 // is "note" or "filter".
 SmartPointer<Connection> openMerge(const wxString& configuredName, const wxString& file, const Progress& progress,
-                                   const char* what, const char* source, wxString& text, wxString* why)
+                                   const char* what, const char* source, wxString* why)
 {
     wxString unasked;
     wxString& failure = why ? *why : unasked;
@@ -203,7 +204,7 @@ SmartPointer<Connection> openMerge(const wxString& configuredName, const wxStrin
         return SmartPointer<Connection>();
     }
     SmartPointer<Connection> c = mergeConnection(configuredName, progress, what, source, failure);
-    if (c.isNull() || !readMergeFile(file, progress, wxString(what) + "s", text, failure))
+    if (c.isNull() || !fitsMerge(file, progress, wxString(what) + "s", failure))
         return SmartPointer<Connection>();
     return c;
 }
@@ -212,13 +213,6 @@ void report(const Progress& progress, const wxString& text)
 {
     if (progress.report)
         progress.report(text);
-}
-
-// The value of an attribute of the element text: what stands between
-// `name="` and the next double quote.
-wxString field(const wxString& element, const wxString& start, const wxString& end)
-{
-    return wxGetBetween(element, start, end);
 }
 
 wxString unmarked(wxString text)
@@ -259,51 +253,50 @@ wxString escapeBareAmpersands(const wxString& text)
 
 namespace {
 
-// A note's target in the notes table: its type code and its id (id_x).
+// A note's target in the notes table: its type and its id (id_x).
 struct NoteTarget
 {
-    wxString type;
+    const Notes::type_info* type = nullptr;
     int id = 0;
+
+    bool operator==(const NoteTarget& other) const { return type == other.type && id == other.id; }
+    bool operator<(const NoteTarget& other) const
+    {
+        return type != other.type ? std::less<const Notes::type_info*>()(type, other.type) : id < other.id;
+    }
 };
 
-// A note of a target as noteExists compares it: the text and the moment.
-struct NoteEntry
+// A note's moment as notes compare them: none, or its date to the
+// millisecond.
+struct NoteMoment
 {
-    NoteTarget target;
-    wxString text;
     bool dated = false;
     wxLongLong_t ticks = 0;
 
-    NoteEntry(const NoteTarget& on, const wxString& note, const wxDateTime& date)
-        : target(on), text(note), dated(date.IsValid()), ticks(dated ? date.GetValue().GetValue() : 0)
+    explicit NoteMoment(const wxDateTime& date) : dated(date.IsValid()), ticks(dated ? date.GetValue().GetValue() : 0)
     {
     }
-    bool operator==(const NoteEntry& other) const
-    {
-        return target.id == other.target.id && dated == other.dated && ticks == other.ticks &&
-               target.type == other.target.type && text == other.text;
-    }
+    bool operator==(const NoteMoment& other) const { return dated == other.dated && ticks == other.ticks; }
 };
 
-struct NoteEntryHash
+// What a note of a target is looked up by: its target, moment and text.
+size_t noteKey(const NoteTarget& target, const NoteMoment& moment, std::string_view text)
 {
-    size_t operator()(const NoteEntry& entry) const
-    {
-        const std::hash<std::basic_string_view<wxStringCharType>> text;
-        return text({entry.text.wx_str(), entry.text.length()}) ^
-               (text({entry.target.type.wx_str(), entry.target.type.length()}) << 1) ^
-               (std::hash<long long>()(entry.ticks) << 2) ^ (static_cast<size_t>(entry.target.id) * 0x9E3779B97F4A7C15ULL);
-    }
-};
+    size_t key = std::hash<std::string_view>()(text);
+    key ^= std::hash<long long>()(moment.dated ? moment.ticks : LLONG_MIN) + 0x9E3779B97F4A7C15ULL + (key << 6) +
+           (key >> 2);
+    key ^= std::hash<const void*>()(target.type) + 0x9E3779B97F4A7C15ULL + (key << 6) + (key >> 2);
+    return key ^ (static_cast<size_t>(static_cast<unsigned>(target.id)) * 0x9E3779B97F4A7C15ULL);
+}
 
 } // namespace
 
 bool noteExists(const wxString& note, const wxDateTime& date, const Array<wxString>& notes,
                 const Array<wxDateTime>& dates)
 {
-    const NoteEntry wanted({}, note, date);
+    const NoteMoment wanted(date);
     for (int j = 0; j < dates.getSize() && j < notes.getSize(); ++j)
-        if (NoteEntry({}, notes.access(j), dates.access(j)) == wanted)
+        if (NoteMoment(dates.access(j)) == wanted && notes.access(j) == note)
             return true;
     return false;
 }
@@ -381,127 +374,270 @@ bool exportNotes(const std::vector<Backup::DatabaseChoice>& databases, const wxS
 
 namespace {
 
-// Where a note of the file goes: the target whose notes tell whether it is
-// held already and the target it is added to. They differ only for a
-// player (see NotesMerge::players), where the note may go nowhere.
-struct Placement
+// The notes file as UTF-8 bytes, read in place: the texts of its notes are
+// pieces of the bytes, each decoded where it stands (a decoded text is never
+// longer). A large file is held about once.
+class NotesText
 {
-    NoteTarget checked, given;
-    bool givable = true;
+public:
+    // A text of the file: where it stands in the bytes, or in the decoded
+    // texts kept aside.
+    struct Piece
+    {
+        uint32_t at = 0, length = 0;
+        bool aside = false;
+    };
+
+    explicit NotesText(std::string bytes) : m_bytes(std::move(bytes)) {}
+
+    const std::string& bytes() const { return m_bytes; }
+    std::string_view view(const Piece& piece) const
+    {
+        return std::string_view(piece.aside ? m_aside : m_bytes).substr(piece.at, piece.length);
+    }
+    wxString text(const Piece& piece) const
+    {
+        const std::string_view v = view(piece);
+        return wxString::FromUTF8(v.data(), v.size());
+    }
+    // The bytes [at, at + length), their entities decoded when asked: in
+    // place, which changes the bytes there, or kept aside when asked (the
+    // piece overlaps another that is still to be read).
+    Piece piece(size_t at, size_t length, bool decode, bool aside)
+    {
+        const std::string_view raw(m_bytes.data() + at, length);
+        if (!decode || raw.find('&') == std::string_view::npos)
+            return {static_cast<uint32_t>(at), static_cast<uint32_t>(length), false};
+        const std::string decoded = Xml::decodeEntities(wxString::FromUTF8(raw.data(), raw.size())).utf8_string();
+        if (aside || decoded.size() > length) {
+            const Piece p{static_cast<uint32_t>(m_aside.size()), static_cast<uint32_t>(decoded.size()), true};
+            m_aside += decoded;
+            return p;
+        }
+        std::copy(decoded.begin(), decoded.end(), m_bytes.begin() + static_cast<std::ptrdiff_t>(at));
+        return {static_cast<uint32_t>(at), static_cast<uint32_t>(decoded.size()), false};
+    }
+
+private:
+    std::string m_bytes, m_aside;
 };
 
-// One <NOTE> element of the file, read.
-struct FileNote
+// The first characters of the UTF-8 bytes.
+wxString leadingText(const std::string& bytes, size_t characters)
 {
-    const Notes::type_info* info = nullptr;
-    wxString code, id, note;
-    long site = 0;
-    // As the file's date compares with stored dates, and as it is stored.
-    wxDateTime date, stored;
-    // A session's key: table, start, end and player.
-    std::vector<wxString> sessionKey;
-};
+    size_t end = 0, count = 0;
+    for (; end < bytes.size(); ++end)
+        if ((static_cast<unsigned char>(bytes[end]) & 0xC0) != 0x80 && count++ == characters)
+            break;
+    return wxString::FromUTF8(bytes.data(), end);
+}
+
+// The characters of UTF-8 bytes.
+size_t characters(std::string_view text)
+{
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+bool holdsNul(std::string_view text)
+{
+    return text.find('\0') != std::string_view::npos;
+}
 
 bool holdsNul(const wxString& text)
 {
     return text.find(wxUniChar(0)) != wxString::npos;
 }
 
-// The notes of the file in their order, with the count of elements; the
-// unreadable ones are logged and left out.
-std::vector<FileNote> readNotes(const wxString& text, bool decode, int& total)
+// Where the text between `open` and the next `close` after it stands in
+// the element (as wxGetBetween takes it): its offset in the bytes (the
+// element begins at base) and its length; empty when either is missing.
+std::pair<size_t, size_t> between(std::string_view element, size_t base, std::string_view open,
+                                  std::string_view close)
 {
-    std::vector<FileNote> notes;
-    size_t position = 0;
-    while (position < text.length()) {
-        const size_t open = text.find("<NOTE ", position);
-        if (open == wxString::npos)
+    const size_t found = element.find(open);
+    if (found == std::string_view::npos)
+        return {base, 0};
+    const size_t start = found + open.size();
+    const size_t end = element.find(close, start);
+    if (end == std::string_view::npos)
+        return {base, 0};
+    return {base + start, end - start};
+}
+
+// A cash session's key as a note names it: table|start|end|player, the
+// player name holding any "|"; false when a field is missing (an empty
+// player name counts as missing).
+bool sessionKey(wxString rest, std::vector<wxString>& key)
+{
+    key.clear();
+    while (key.size() < 3) {
+        const int bar = rest.Find('|');
+        if (bar == wxNOT_FOUND)
             break;
-        const size_t end = text.find("</NOTE>", open + 6);
-        if (end == wxString::npos)
+        key.push_back(rest.Left(bar));
+        rest = rest.Mid(bar + 1);
+    }
+    if (key.size() < 3 || rest.empty())
+        return false;
+    key.push_back(rest);
+    return true;
+}
+
+// One <NOTE> element of the file, read: its texts are pieces of the file's.
+struct FileNote
+{
+    const Notes::type_info* info = nullptr;
+    NotesText::Piece id, note;
+    long site = 0;
+    // As the file's date compares with stored dates, and as it is stored.
+    wxDateTime date, stored;
+};
+
+// The notes of the file in their order, with the count of elements; the
+// unreadable ones are logged and left out. An element is read again after
+// an end tag that stands before it (its bytes are decoded by then): as the
+// same note.
+std::vector<FileNote> readNotes(NotesText& text, bool decode, int& total)
+{
+    const std::string& bytes = text.bytes();
+    const std::string_view open = "<NOTE ", close = "</NOTE>";
+    std::vector<FileNote> notes;
+    size_t elements = 0;
+    for (size_t at = bytes.find(open); at != std::string::npos; at = bytes.find(open, at + open.size()))
+        ++elements;
+    notes.reserve(elements);
+    auto value = [&](std::pair<size_t, size_t> where) {
+        return wxString::FromUTF8(bytes.data() + where.first, where.second);
+    };
+    // The last element read: where it began and ended, and what came of it.
+    size_t lastStart = std::string::npos, lastEnd = 0;
+    bool lastKept = false, lastUndated = false, lastBadKey = false;
+    size_t position = 0;
+    while (position < bytes.size()) {
+        const size_t start = bytes.find(open, position);
+        if (start == std::string::npos)
+            break;
+        const bool again = start == lastStart;
+        const size_t end = again ? lastEnd : bytes.find(close, start + open.size());
+        if (end == std::string::npos)
             break;
         ++total;
-        const size_t close = text.find("</NOTE>", position);
-        position = close + 7;
-        const wxString element = "<NOTE " + text.substr(open + 6, end - open - 6) + "</NOTE>";
-        FileNote n;
-        const wxString type = field(element, "NOTE type=\"", "\"");
-        n.id = field(element, " id=\"", "\"");
-        field(element, " site_id=\"", "\"").ToLong(&n.site);
-        const wxString dateValue = field(element, " date_note=\"", "\"");
-        n.note = field(element, "\">", "</NOTE>");
-        if (decode) {
-            n.id = Xml::decodeEntities(n.id);
-            n.note = Xml::decodeEntities(n.note);
+        // No end tag stood inside the element before it was decoded.
+        const size_t next = bytes.find(close, position);
+        position = (next == std::string::npos || next > start ? end : next) + close.size();
+        if (again) {
+            if (lastUndated)
+                logMessage("ExportNotes (Error)", "Invalid Date");
+            if (lastBadKey)
+                logMessage("ExportNotes (Error)", "Session Note token error");
+            if (lastKept)
+                notes.push_back(notes.back());
+            continue;
         }
+        lastStart = start;
+        lastEnd = end;
+        lastKept = lastUndated = lastBadKey = false;
+        const std::string_view element(bytes.data() + start, end + close.size() - start);
+        FileNote n;
+        const wxString type = value(between(element, start, "NOTE type=\"", "\""));
+        const std::pair<size_t, size_t> id = between(element, start, " id=\"", "\"");
+        value(between(element, start, " site_id=\"", "\"")).ToLong(&n.site);
+        const wxString dateValue = value(between(element, start, " date_note=\"", "\""));
+        const std::pair<size_t, size_t> note = between(element, start, "\">", close);
+        // Overlapping texts (a malformed element) are decoded aside, so that
+        // each is decoded from the file's bytes.
+        const bool overlap = id.second > 0 && note.second > 0 && id.first < note.first + note.second &&
+                             note.first < id.first + id.second;
+        n.id = text.piece(id.first, id.second, decode, overlap);
+        n.note = text.piece(note.first, note.second, decode, overlap);
         n.date = wxParseDate(dateValue, false);
-        if (!n.date.IsValid())
+        if (!n.date.IsValid()) {
+            lastUndated = true;
             logMessage("ExportNotes (Error)", "Invalid Date");
+        }
         // The moment whose UTC clock is the file's clock: the store keeps
         // dates as UTC clock texts, so it stores the file's text unchanged
         // whatever the local zone and its summer time.
         const wxDateTime fromClock = Notes::fromStoredDateText(dateValue);
         n.stored = fromClock.IsValid() ? fromClock : n.date;
-        n.code = type.Strip(wxString::both);
-        n.info = Notes::getTypeInfo(n.code);
+        n.info = Notes::getTypeInfo(type.Strip(wxString::both));
         if (!n.info)
             continue;
-        if (n.code == "HS" || n.code == "OS") {
-            // table|start|end|player, the player name holding any "|".
-            wxString restOfKey = n.id;
-            while (n.sessionKey.size() < 3) {
-                int bar = restOfKey.Find('|');
-                if (bar == wxNOT_FOUND)
-                    break;
-                n.sessionKey.push_back(restOfKey.Left(bar));
-                restOfKey = restOfKey.Mid(bar + 1);
-            }
-            // An empty player name counts as no fourth field.
-            if (n.sessionKey.size() < 3 || restOfKey.empty()) {
-                logMessage("ExportNotes (Error)", "Session Note token error");
-                continue;
-            }
-            n.sessionKey.push_back(restOfKey);
+        std::vector<wxString> key;
+        if (wxString(n.info->key) == "id_session" && !sessionKey(text.text(n.id), key)) {
+            lastBadKey = true;
+            logMessage("ExportNotes (Error)", "Session Note token error");
+            continue;
         }
-        notes.push_back(std::move(n));
+        lastKept = true;
+        notes.push_back(n);
     }
     return notes;
 }
 
-// Runs `head` + "(VALUES rows...)" + `tail` over the rows a batch at a time
-// and hands each result row on.
-bool eachBatch(SmartPointer<Connection>& c, const std::vector<wxString>& rows, const wxString& head,
-               const wxString& tail, const std::function<void(ResultSet&)>& row, wxString& error)
+// Runs `head` + "(VALUES rows...)" + `tail` over the rows (row i's text
+// given by rowText) a batch at a time and hands each result row on as it
+// comes: a batch's rows (a target's notes may be many) are never held
+// together.
+bool eachBatch(SmartPointer<Connection>& c, size_t rows, const std::function<wxString(size_t)>& rowText,
+               const wxString& head, const wxString& tail, const std::function<void(ResultSet&)>& row,
+               wxString& error)
 {
     constexpr size_t kBatchRows = 10000, kBatchChars = 4 << 20;
-    for (size_t first = 0; first < rows.size();) {
+    for (size_t first = 0; first < rows;) {
         wxString sql = head + "(VALUES ";
         size_t i = first;
-        for (; i < rows.size() && i - first < kBatchRows && (i == first || sql.length() < kBatchChars); ++i)
-            sql += (i == first ? "" : ",") + rows[i];
+        for (; i < rows && i - first < kBatchRows && (i == first || sql.length() < kBatchChars); ++i)
+            sql += (i == first ? "" : ",") + rowText(i);
         first = i;
-        SmartPointer<ResultSet> rs = c->execute(sql + ")" + tail, error);
-        if (rs.isNull())
+        if (!c->executeEachRow(sql + ")" + tail,
+                               [&](ResultSet& result) {
+                                   row(result);
+                                   return true;
+                               },
+                               error))
             return false;
-        while (rs->next())
-            row(*rs);
     }
     return true;
 }
 
+// Where a note of the file goes: the target whose notes tell whether it is
+// held already (checked) and the target it is added to (given), of one
+// type. They differ only for a player (see NotesMerge::players), where the
+// note may go nowhere.
+struct Placement
+{
+    const Notes::type_info* type = nullptr;
+    uint32_t note = 0;
+    int checked = 0, given = 0;
+    bool givable = true;
+    // The checked target holds the note already.
+    bool held = false;
+
+    NoteTarget checkedTarget() const { return {type, checked}; }
+    NoteTarget givenTarget() const { return {type, given}; }
+};
+
 // The merge of the file's notes: every target found with a few statements
 // for all notes, the targets' notes read once, and the new notes added in
 // batches, all in one transaction that keeps other writers of notes out.
+// It holds the file's bytes and a few numbers for each note, never a copy
+// of every text.
 class NotesMerge
 {
 public:
-    NotesMerge(SmartPointer<Connection>& c, std::vector<FileNote>& notes) : m_c(c), m_notes(notes) {}
+    NotesMerge(SmartPointer<Connection>& c, const NotesText& text, const std::vector<FileNote>& notes)
+        : m_c(c), m_text(text), m_notes(notes)
+    {
+    }
 
     // The count merged; false with error when a statement failed (nothing
     // is merged then).
     bool run(const Progress& progress, int& merged, wxString& error)
     {
-        m_targets.assign(m_notes.size(), {});
+        m_placements.clear();
         if (!statement(m_c->begin(), error))
             return false;
         // Notes are numbered from their largest id: no other writer may add
@@ -528,23 +664,36 @@ private:
         return !rs.isNull();
     }
 
+    wxString idOf(size_t k) const { return m_text.text(m_notes[k].id); }
+
+    // The notes whose type's key and game are these.
+    std::vector<uint32_t> notesOf(const char* key, const wxString& game) const
+    {
+        std::vector<uint32_t> found;
+        for (size_t k = 0; k < m_notes.size(); ++k)
+            if (wxString(m_notes[k].info->key) == key && (game.empty() || m_notes[k].info->game == game))
+                found.push_back(static_cast<uint32_t>(k));
+        return found;
+    }
+
     // Players by site and the name as written, whose notes tell whether the
     // note is held; the store adds it to the one player of that site whose
     // search name is the name's (none when there is no such player or more
     // than one).
     bool players(wxString& error)
     {
-        std::vector<wxString> exact, search;
-        for (size_t k = 0; k < m_notes.size(); ++k) {
-            const FileNote& n = m_notes[k];
-            if (n.code != "P" || holdsNul(n.id))
-                continue;
-            exact.push_back(wxString::Format("(%zu, ", k) + literal(n.id) + wxString::Format(", %ld)", n.site));
-            search.push_back(wxString::Format("(%zu, ", k) + literal(vlxLower(n.id)) +
-                             wxString::Format(", %d)", static_cast<int>(n.site)));
-        }
-        std::map<size_t, int> given;
-        if (!eachBatch(m_c, search, "SELECT v.k, min(p.id_player), count(*) FROM ",
+        std::vector<uint32_t> keys;
+        for (uint32_t k : notesOf("id_player", wxString()))
+            if (!holdsNul(m_text.view(m_notes[k].id)))
+                keys.push_back(k);
+        const Notes::type_info* player = Notes::getTypeInfo("P");
+        std::vector<std::optional<int>> given(m_notes.size());
+        if (!eachBatch(m_c, keys.size(),
+                       [&](size_t i) {
+                           return wxString::Format("(%u, ", keys[i]) + literal(vlxLower(idOf(keys[i]))) +
+                                  wxString::Format(", %d)", static_cast<int>(m_notes[keys[i]].site));
+                       },
+                       "SELECT v.k, min(p.id_player), count(*) FROM ",
                        " AS v(k, search, site) JOIN player p ON p.player_name_search = v.search AND p.id_site = "
                        "v.site GROUP BY v.k",
                        [&](ResultSet& row) {
@@ -553,15 +702,18 @@ private:
                        },
                        error))
             return false;
-        return eachBatch(m_c, exact, "SELECT v.k, p.id_player FROM ",
+        return eachBatch(m_c, keys.size(),
+                         [&](size_t i) {
+                             return wxString::Format("(%u, ", keys[i]) + literal(idOf(keys[i])) +
+                                    wxString::Format(", %ld)", m_notes[keys[i]].site);
+                         },
+                         "SELECT v.k, p.id_player FROM ",
                          " AS v(k, name, site) JOIN player p ON p.player_name = v.name AND p.id_site = v.site "
                          "ORDER BY v.k, p.ctid",
                          [&](ResultSet& row) {
-                             const size_t k = static_cast<size_t>(row.getInt(0));
-                             const auto found = given.find(k);
-                             const NoteTarget checked{"P", row.getInt(1)};
-                             m_targets[k].push_back({checked, {"P", found == given.end() ? 0 : found->second},
-                                                     found != given.end()});
+                             const uint32_t k = static_cast<uint32_t>(row.getInt(0));
+                             const std::optional<int>& found = given[k];
+                             m_placements.push_back({player, k, row.getInt(1), found.value_or(0), found.has_value()});
                          },
                          error);
     }
@@ -571,13 +723,10 @@ private:
     // store reads for it.
     bool hands(const wxString& game, wxString& error)
     {
-        std::vector<wxString> keys;
-        for (size_t k = 0; k < m_notes.size(); ++k) {
-            const FileNote& n = m_notes[k];
-            if (wxString(n.info->key) == "id_hand" && n.info->game == game && vlxIsBigintDigits(n.id))
-                keys.push_back(wxString::Format("(%zu, ", k) + n.id +
-                               wxString::Format(", %d)", static_cast<int>(n.site)));
-        }
+        std::vector<uint32_t> keys;
+        for (uint32_t k : notesOf("id_hand", game))
+            if (vlxIsBigintDigits(idOf(k)))
+                keys.push_back(k);
         // Each row: the key, the type code of the table that holds the
         // number, the hand's id.
         wxString tables;
@@ -587,42 +736,63 @@ private:
                       ", h.id_hand FROM v JOIN " + Notes::handTable(type) +
                       " h ON h.hand_no = v.hand AND h.id_site = v.site";
         }
-        std::map<size_t, std::vector<std::pair<wxString, int>>> found;
-        if (!eachBatch(m_c, keys, "WITH v(k, hand, site) AS ", tables,
+        struct Found
+        {
+            uint32_t k;
+            const Notes::type_info* type;
+            int id;
+        };
+        std::vector<Found> found;
+        if (!eachBatch(m_c, keys.size(),
+                       [&](size_t i) {
+                           return wxString::Format("(%u, ", keys[i]) + idOf(keys[i]) +
+                                  wxString::Format(", %d)", static_cast<int>(m_notes[keys[i]].site));
+                       },
+                       "WITH v(k, hand, site) AS ", tables,
                        [&](ResultSet& row) {
-                           found[static_cast<size_t>(row.getInt(0))].emplace_back(row.getString(1), row.getInt(2));
+                           found.push_back({static_cast<uint32_t>(row.getInt(0)), Notes::getTypeInfo(row.getString(1)),
+                                            row.getInt(2)});
                        },
                        error))
             return false;
-        for (const auto& [k, stored] : found) {
-            wxString type = stored.front().first;
-            if (std::any_of(stored.begin(), stored.end(), [&](const auto& s) { return s.first != type; })) {
-                const FileNote& n = m_notes[k];
+        // Each note's hands in the order read.
+        std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.k < b.k; });
+        for (size_t first = 0; first < found.size();) {
+            size_t last = first;
+            while (last < found.size() && found[last].k == found[first].k)
+                ++last;
+            const uint32_t k = found[first].k;
+            const Notes::type_info* type = found[first].type;
+            if (std::any_of(found.begin() + first, found.begin() + last, [&](const Found& f) { return f.type != type; })) {
                 wxString ignored;
-                type = Notes::inst()->getHandType(m_c, static_cast<int>(n.site), n.id, game, ignored);
+                type = Notes::getTypeInfo(
+                    Notes::inst()->getHandType(m_c, static_cast<int>(m_notes[k].site), idOf(k), game, ignored));
             }
-            for (const auto& [which, id] : stored)
-                if (which == type)
-                    place(k, type, id);
+            for (size_t i = first; i < last; ++i)
+                if (found[i].type == type)
+                    place(k, type, found[i].id);
+            first = last;
         }
         return true;
     }
 
     bool tourneys(const wxString& game, wxString& error)
     {
-        std::vector<wxString> keys;
-        for (size_t k = 0; k < m_notes.size(); ++k) {
-            const FileNote& n = m_notes[k];
-            if (wxString(n.info->key) != "id_tourney" || n.info->game != game)
-                continue;
-            long long number = 0;
-            n.id.ToLongLong(&number);
-            keys.push_back(wxString::Format("(%zu, %lld, %ld)", k, number, n.site));
-        }
-        return eachBatch(m_c, keys, "SELECT v.k, t.id_tourney FROM ",
+        const std::vector<uint32_t> keys = notesOf("id_tourney", game);
+        return eachBatch(m_c, keys.size(),
+                         [&](size_t i) {
+                             long long number = 0;
+                             idOf(keys[i]).ToLongLong(&number);
+                             return wxString::Format("(%u, %lld, %ld)", keys[i], number, m_notes[keys[i]].site);
+                         },
+                         "SELECT v.k, t.id_tourney FROM ",
                          " AS v(k, number, site) JOIN tourney_" + game.Lower() + "_summary t ON t.tourney_no = "
                          "v.number AND t.id_site = v.site ORDER BY v.k, t.ctid",
-                         [&](ResultSet& row) { place(row.getInt(0), m_notes[row.getInt(0)].code, row.getInt(1)); }, error);
+                         [&](ResultSet& row) {
+                             const uint32_t k = static_cast<uint32_t>(row.getInt(0));
+                             place(k, m_notes[k].info, row.getInt(1));
+                         },
+                         error);
     }
 
     // Cash sessions by table name, player name and their times as the file
@@ -633,18 +803,21 @@ private:
     // players for each note.
     bool sessions(const wxString& game, wxString& error)
     {
-        std::vector<wxString> keys;
-        for (size_t k = 0; k < m_notes.size(); ++k) {
-            const FileNote& n = m_notes[k];
-            if (wxString(n.info->key) != "id_session" || n.info->game != game || holdsNul(n.sessionKey[0]) ||
-                holdsNul(n.sessionKey[3]))
-                continue;
-            keys.push_back(wxString::Format("(%zu, ", k) + literal(n.sessionKey[0]) + ", " +
-                           literal(n.sessionKey[3]) + wxString::Format(", %ld)", n.site));
-        }
+        std::vector<uint32_t> keys;
+        std::vector<wxString> key;
+        for (uint32_t k : notesOf("id_session", game))
+            if (sessionKey(idOf(k), key) && !holdsNul(key[0]) && !holdsNul(key[3]))
+                keys.push_back(k);
         const wxString g = game.Lower();
         return eachBatch(
-            m_c, keys, "WITH v(k, table_name, player_name, site) AS ",
+            m_c, keys.size(),
+            [&](size_t i) {
+                std::vector<wxString> fields;
+                sessionKey(idOf(keys[i]), fields);
+                return wxString::Format("(%u, ", keys[i]) + literal(fields[0]) + ", " + literal(fields[3]) +
+                       wxString::Format(", %ld)", m_notes[keys[i]].site);
+            },
+            "WITH v(k, table_name, player_name, site) AS ",
             " , t AS (SELECT DISTINCT ON (tb.table_name) tb.table_name, tb.id_table FROM " + g + "_table tb WHERE "
             "tb.table_name IN (SELECT table_name FROM v) ORDER BY tb.table_name, tb.ctid DESC), p AS (SELECT "
             "DISTINCT ON (pl.player_name, pl.id_site) pl.player_name, pl.id_site, pl.id_player FROM player pl WHERE "
@@ -654,37 +827,59 @@ private:
             g + "_table_session_summary s ON s.id_table = t.id_table AND s.id_site = v.site AND s.id_player = "
             "p.id_player WHERE t.id_table >= 0 AND p.id_player >= 0 ORDER BY v.k, s.ctid",
             [&](ResultSet& row) {
-                const size_t k = static_cast<size_t>(row.getInt(0));
+                const uint32_t k = static_cast<uint32_t>(row.getInt(0));
                 const wxDateTime start = row.getDateTime(2), end = row.getDateTime(3);
                 if (!start.IsValid() && !end.IsValid())
                     return;
-                const FileNote& n = m_notes[k];
-                if (dateText(start) == n.sessionKey[1] && dateText(end) == n.sessionKey[2])
-                    place(k, n.code, row.getInt(1));
+                std::vector<wxString> fields;
+                sessionKey(idOf(k), fields);
+                if (dateText(start) == fields[1] && dateText(end) == fields[2])
+                    place(k, m_notes[k].info, row.getInt(1));
             },
             error);
     }
 
-    void place(size_t k, const wxString& type, int id)
+    void place(uint32_t k, const Notes::type_info* type, int id) { m_placements.push_back({type, k, id, id, true}); }
+
+    // The key a placement's note is looked up by among its target's notes.
+    size_t checkedKey(const Placement& p) const
     {
-        const NoteTarget target{type, id};
-        m_targets[k].push_back({target, target, true});
+        const FileNote& n = m_notes[p.note];
+        return noteKey(p.checkedTarget(), NoteMoment(n.date), m_text.view(n.note));
     }
 
-    // The notes the targets hold, and the largest note id.
+    // The placements in the file's order (each note's in the order found),
+    // the notes their targets hold marked, and the largest note id.
     bool storedNotes(wxString& error)
     {
-        std::vector<wxString> targets;
-        std::set<std::pair<wxString, int>> seen;
-        for (const std::vector<Placement>& placements : m_targets)
-            for (const Placement& p : placements)
-                if (seen.insert({p.checked.type, p.checked.id}).second)
-                    targets.push_back(wxString::Format("(%d, ", p.checked.id) + literal(p.checked.type) + ")");
-        if (!eachBatch(m_c, targets, "SELECT v.id, v.type, n.date_note, n.notes FROM ",
+        std::stable_sort(m_placements.begin(), m_placements.end(),
+                         [](const Placement& a, const Placement& b) { return a.note < b.note; });
+        m_keys.clear();
+        m_keys.reserve(m_placements.size());
+        std::vector<NoteTarget> targets;
+        targets.reserve(m_placements.size());
+        for (size_t i = 0; i < m_placements.size(); ++i) {
+            m_keys.emplace_back(checkedKey(m_placements[i]), static_cast<uint32_t>(i));
+            targets.push_back(m_placements[i].checkedTarget());
+        }
+        std::sort(m_keys.begin(), m_keys.end());
+        std::sort(targets.begin(), targets.end());
+        targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
+        if (!eachBatch(m_c, targets.size(),
+                       [&](size_t i) { return wxString::Format("(%d, ", targets[i].id) + literal(targets[i].type->type) + ")"; },
+                       "SELECT v.id, v.type, n.date_note, n.notes FROM ",
                        " AS v(id, type) JOIN notes n ON n.id_x = v.id AND n.enum_type = CAST(v.type AS char(3))",
                        [&](ResultSet& row) {
-                           m_held.insert(NoteEntry({row.getString(1), row.getInt(0)}, row.getString(3),
-                                                   row.getDateTime(2)));
+                           const NoteTarget target{Notes::getTypeInfo(row.getString(1)), row.getInt(0)};
+                           const NoteMoment moment(row.getDateTime(2));
+                           const std::string text = row.getString(3).utf8_string();
+                           for (auto [at, end] = keysOf(noteKey(target, moment, text)); at != end; ++at) {
+                               Placement& p = m_placements[at->second];
+                               const FileNote& n = m_notes[p.note];
+                               if (p.checkedTarget() == target && NoteMoment(n.date) == moment &&
+                                   m_text.view(n.note) == text)
+                                   p.held = true;
+                           }
                        },
                        error))
             return false;
@@ -695,38 +890,62 @@ private:
         return true;
     }
 
-    // A note to add: its target and the file's note.
-    struct Row
+    // The placements whose checked key is that key.
+    std::pair<std::vector<std::pair<size_t, uint32_t>>::const_iterator,
+              std::vector<std::pair<size_t, uint32_t>>::const_iterator>
+    keysOf(size_t key) const
     {
-        NoteTarget target;
-        const FileNote* note;
-    };
+        return std::equal_range(m_keys.begin(), m_keys.end(), std::make_pair(key, uint32_t(0)),
+                                [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
 
     // The notes not held yet, in the file's order, numbered on from the
-    // largest id, each target's flag set.
+    // largest id, each target's flag set. A note added holds for the notes
+    // after it as a stored one does.
     bool add(const Progress& progress, int& merged, wxString& error)
     {
-        std::vector<Row> rows;
-        for (size_t k = 0; k < m_notes.size(); ++k) {
-            const FileNote& n = m_notes[k];
-            for (const Placement& p : m_targets[k]) {
-                if (m_held.count(NoteEntry(p.checked, n.note, n.date)) || !p.givable || !n.stored.IsValid() ||
-                    holdsNul(n.note))
-                    continue;
-                const NoteTarget& t = p.given;
-                rows.push_back({t, &n});
-                // As the stored row reads back.
-                m_held.insert(
-                    NoteEntry(t, n.note, wxParseDate(n.stored.Format("%Y-%m-%d %H:%M:%S", wxDateTime::UTC), false)));
+        // The placements whose notes are added.
+        std::vector<uint32_t> rows;
+        // The notes added that a later placement could find (those whose
+        // key is the checked key of a placement after theirs), with their
+        // moment as the stored row reads back.
+        std::unordered_multimap<size_t, std::pair<uint32_t, NoteMoment>> addedByKey;
+        auto addedBefore = [&](const Placement& p) {
+            const FileNote& n = m_notes[p.note];
+            const NoteTarget target = p.checkedTarget();
+            const NoteMoment moment(n.date);
+            const std::string_view text = m_text.view(n.note);
+            for (auto [at, end] = addedByKey.equal_range(noteKey(target, moment, text)); at != end; ++at) {
+                const Placement& row = m_placements[at->second.first];
+                if (row.givenTarget() == target && at->second.second == moment &&
+                    m_text.view(m_notes[row.note].note) == text)
+                    return true;
             }
+            return false;
+        };
+        for (size_t i = 0; i < m_placements.size(); ++i) {
+            const Placement& p = m_placements[i];
+            const FileNote& n = m_notes[p.note];
+            const std::string_view text = m_text.view(n.note);
+            if (p.held || addedBefore(p) || !p.givable || !n.stored.IsValid() || holdsNul(text))
+                continue;
+            rows.push_back(static_cast<uint32_t>(i));
+            const NoteMoment stored(wxParseDate(n.stored.Format("%Y-%m-%d %H:%M:%S", wxDateTime::UTC), false));
+            const size_t key = noteKey(p.givenTarget(), stored, text);
+            const auto later =
+                std::upper_bound(m_keys.begin(), m_keys.end(), std::make_pair(key, static_cast<uint32_t>(i)));
+            if (later != m_keys.end() && later->first == key)
+                addedByKey.emplace(key, std::make_pair(static_cast<uint32_t>(i), stored));
         }
-        std::vector<const Row*> added;
+        addedByKey.clear();
+        m_keys = {};
+        std::vector<uint32_t> added;
         constexpr size_t kBatchRows = 1000, kBatchChars = 1 << 20;
         for (size_t first = 0; first < rows.size();) {
             size_t last = first;
             size_t chars = 0;
             while (last < rows.size() && last - first < kBatchRows && (last == first || chars < kBatchChars))
-                chars += rows[last++].note->note.length();
+                chars += characters(m_text.view(m_notes[m_placements[rows[last++]].note].note));
             const size_t before = added.size();
             if (!insert(rows, first, last, added, error))
                 return false;
@@ -736,14 +955,15 @@ private:
         }
         merged = static_cast<int>(added.size());
         // The flags of the targets that got a note, a table at a time.
-        std::map<wxString, std::set<int>> flagged;
-        for (const Row* row : added)
-            flagged[row->target.type].insert(row->target.id);
-        for (const auto& [type, ids] : flagged) {
-            std::vector<wxString> list;
-            for (int id : ids)
-                list.push_back(wxString::Format("(%d)", id));
-            if (!eachBatch(m_c, list, Notes::flagStatementHead(type, true) + " IN ", "", [](ResultSet&) {}, error))
+        std::map<wxString, std::vector<int>> flagged;
+        for (uint32_t i : added)
+            flagged[m_placements[i].type->type].push_back(m_placements[i].given);
+        for (auto& [type, ids] : flagged) {
+            std::sort(ids.begin(), ids.end());
+            ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+            if (!eachBatch(
+                    m_c, ids.size(), [&](size_t i) { return wxString::Format("(%d)", ids[i]); },
+                    Notes::flagStatementHead(type, true) + " IN ", "", [](ResultSet&) {}, error))
                 return false;
         }
         return true;
@@ -752,17 +972,18 @@ private:
     // Rows [first, last) in one statement; when the server refuses it,
     // each row on its own, those it refuses left out. Each row added takes
     // the next id.
-    bool insert(const std::vector<Row>& rows, size_t first, size_t last, std::vector<const Row*>& added,
+    bool insert(const std::vector<uint32_t>& rows, size_t first, size_t last, std::vector<uint32_t>& added,
                 wxString& error)
     {
         auto attempt = [&](size_t from, size_t to) {
             wxString values;
             for (size_t i = from; i < to; ++i) {
-                const Row& row = rows[i];
+                const Placement& p = m_placements[rows[i]];
+                const FileNote& n = m_notes[p.note];
                 values += (i == from ? "" : ",") +
                           Notes::noteRow(wxString::Format("%d", m_lastId + 1 + static_cast<int>(i - from)),
-                                         wxString::Format("%d", row.target.id), row.target.type, row.note->stored,
-                                         row.note->note);
+                                         wxString::Format("%d", p.given), p.type->type, n.stored,
+                                         m_text.text(n.note));
             }
             const wxString sql = Notes::insertNotes(values);
             wxString refused;
@@ -771,7 +992,7 @@ private:
             if (statement(sql, refused)) {
                 m_lastId += static_cast<int>(to - from);
                 for (size_t i = from; i < to; ++i)
-                    added.push_back(&rows[i]);
+                    added.push_back(rows[i]);
                 return statement("RELEASE SAVEPOINT vl_notes_merge", error) ? 1 : -1;
             }
             logMessage("Restore Notes", "Note not merged: " + refused);
@@ -787,10 +1008,12 @@ private:
     }
 
     SmartPointer<Connection>& m_c;
-    std::vector<FileNote>& m_notes;
-    // Where each note of the file goes.
-    std::vector<std::vector<Placement>> m_targets;
-    std::unordered_set<NoteEntry, NoteEntryHash> m_held;
+    const NotesText& m_text;
+    const std::vector<FileNote>& m_notes;
+    // Where the file's notes go, in the file's order once all are found.
+    std::vector<Placement> m_placements;
+    // Each placement's checked key with its index, in key order.
+    std::vector<std::pair<size_t, uint32_t>> m_keys;
     int m_lastId = 0;
 };
 
@@ -798,19 +1021,18 @@ private:
 
 bool mergeNotes(const wxString& configuredName, const wxString& file, const Progress& progress, wxString* why)
 {
-    wxString text;
-    SmartPointer<Connection> c = openMerge(configuredName, file, progress, "note", "Restore Notes", text, why);
+    SmartPointer<Connection> c = openMerge(configuredName, file, progress, "note", "Restore Notes", why);
     if (c.isNull())
         return false;
-    const bool decode = encodedFile(text, "VL_PLAYER_NOTES");
+    NotesText text(vlxReadFileUtf8(file));
+    const bool decode = encodedFile(leadingText(text.bytes(), 200), "VL_PLAYER_NOTES");
     report(progress, "Merging Notes..");
     int total = 0, merged = 0;
-    std::vector<FileNote> notes = readNotes(text, decode, total);
-    text.clear();
+    const std::vector<FileNote> notes = readNotes(text, decode, total);
     wxString error;
     bool ok = false;
     try {
-        ok = NotesMerge(c, notes).run(progress, merged, error);
+        ok = NotesMerge(c, text, notes).run(progress, merged, error);
     } catch (const ConnectionLostException& lost) {
         error = wxString::FromUTF8(lost.what());
     }
@@ -905,10 +1127,10 @@ int storeSetting(SmartPointer<Connection>& c, const wxString& name, const wxStri
 
 bool mergeFilters(const wxString& configuredName, const wxString& file, const Progress& progress, wxString* why)
 {
-    wxString text;
-    SmartPointer<Connection> c = openMerge(configuredName, file, progress, "filter", "Restore Filters", text, why);
+    SmartPointer<Connection> c = openMerge(configuredName, file, progress, "filter", "Restore Filters", why);
     if (c.isNull())
         return false;
+    wxString text = wxReadFile(file, 0);
     const bool decoded = encodedFile(text, "VL_FILTERS");
     if (!decoded) {
         text.Replace(" >", " [GREATERTHAN]");

@@ -96,7 +96,10 @@ ToolOutcome runTool(const ToolRun& run, const std::function<void()>& idle)
     ProcessRun::Spec spec;
     for (const wxString& arg : run.argv)
         spec.argv.push_back(utf8(arg));
-    spec.removeEnv = {"PGPASSWORD"};
+    // A client encoding of the user's environment would make psql read the
+    // head of a dump in it, before the dump's own SET, where the dump check
+    // reads the server's.
+    spec.removeEnv = {"PGPASSWORD", "PGCLIENTENCODING"};
     if (!run.password.empty())
         spec.addEnv = {"PGPASSWORD=" + utf8(run.password)};
     spec.idle = idle;

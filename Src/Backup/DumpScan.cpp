@@ -2,6 +2,8 @@
 
 #include "Foundation/ProcessRun.h"
 
+#include <libpq-fe.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -68,8 +70,8 @@ std::string shownStatement(const std::vector<Token>& tokens)
 class Scanner
 {
 public:
-    Scanner(std::istream& in, const OwnerStatement& owner, size_t blockBytes)
-        : m_in(in), m_owner(owner), m_block(std::max<size_t>(blockBytes, 1))
+    Scanner(std::istream& in, const LeftOutPart& leftOut, size_t blockBytes)
+        : m_in(in), m_leftOut(leftOut), m_block(std::max<size_t>(blockBytes, 1))
     {
         m_next = m_end = m_block.data();
     }
@@ -91,14 +93,14 @@ public:
         }
         check.accepted = m_reason.empty();
         check.reason = wxString::FromUTF8(m_reason + (m_reason.empty() ? "" : " (line " + std::to_string(m_line) + ")"));
-        if (check.accepted)
-            check.restrictKey = m_restrictKey;
         return check;
     }
 
 private:
     // The stream is read a block at a time; get and peek take its
     // characters from the block, the next one read when the block is used up.
+    // A block ends early at a zero byte, where psql ends its line and would
+    // read on otherwise than the check: reached, it refuses the dump.
     int get()
     {
         if (m_next == m_end && !fill())
@@ -113,13 +115,25 @@ private:
     }
     bool fill()
     {
+        if (m_zeroByte) {
+            refuse("a zero byte");
+            return false;
+        }
         m_blockStart += static_cast<uint64_t>(m_end - m_block.data());
         m_next = m_end = m_block.data();
         if (!m_in)
             return false;
         m_in.read(m_block.data(), static_cast<std::streamsize>(m_block.size()));
         m_end = m_block.data() + m_in.gcount();
-        return m_next != m_end;
+        if (const void* zero = memchr(m_next, 0, static_cast<size_t>(m_end - m_next))) {
+            m_end = static_cast<const char*>(zero);
+            m_zeroByte = true;
+        }
+        if (m_next != m_end)
+            return true;
+        if (m_zeroByte)
+            refuse("a zero byte");
+        return false;
     }
     // Bytes read so far.
     uint64_t offset() const { return m_blockStart + static_cast<uint64_t>(m_next - m_block.data()); }
@@ -345,9 +359,10 @@ private:
     }
 
     // A psql command line: only pg_dump's \restrict before every statement
-    // and the matching \unrestrict after them.
+    // and the matching \unrestrict after them, both left out of the load.
     void metaCommand()
     {
+        const uint64_t begin = offset() - 1;
         std::string line;
         for (int c = peek(); c != EOF && c != '\n' && line.size() < 256; c = peek())
             line += static_cast<char>(get());
@@ -360,10 +375,14 @@ private:
                            std::all_of(key.begin(), key.end(), [](unsigned char ch) { return std::isalnum(ch); });
         if (command == "restrict" && keyOk && m_restrictKey.empty() && !m_anyStatement) {
             m_restrictKey = key;
+            if (m_leftOut)
+                m_leftOut(begin, offset());
             return;
         }
         if (command == "unrestrict" && keyOk && key == m_restrictKey) {
             m_afterUnrestrict = true;
+            if (m_leftOut)
+                m_leftOut(begin, offset());
             return;
         }
         std::string shown;
@@ -398,8 +417,8 @@ private:
     void statement()
     {
         checkStatement();
-        if (m_reason.empty() && m_owner && ownership())
-            m_owner(m_statementStart, offset());
+        if (m_reason.empty() && m_leftOut && ownership())
+            m_leftOut(m_statementStart, offset());
     }
 
     // ALTER TABLE, SEQUENCE, INDEX or SCHEMA name OWNER TO role: how pg_dump
@@ -527,6 +546,25 @@ private:
             return refuse("the setting \"" + shown + "\"");
         if (setting == "default_tablespace" && !(m_tokens.size() == 4 && m_tokens[3].text.empty()))
             return refuse("the setting \"" + shown + "\"");
+        if (setting == "client_encoding")
+            clientEncoding(shown);
+    }
+
+    // psql reads the text after a SET client_encoding in that encoding. The
+    // check reads it byte by byte, as psql does every encoding a server may
+    // hold; the encodings only a client may use (SJIS, BIG5, GBK, UHC,
+    // GB18030, JOHAB) have characters whose second byte is an ASCII one, a
+    // backslash or a quote among them, and are refused (as the server's own
+    // library names them, with all their aliases), and so is a change from
+    // the encoding the dump set first.
+    void clientEncoding(const std::string& shown)
+    {
+        const int encoding = pg_char_to_encoding(m_tokens[3].text.c_str());
+        if (encoding < 0 || !pg_valid_server_encoding_id(encoding))
+            return refuse("the setting \"" + shown + "\", an encoding that psql reads otherwise than byte by byte");
+        if (m_encoding >= 0 && encoding != m_encoding)
+            return refuse("the setting \"" + shown + "\", another encoding than the one the dump set first");
+        m_encoding = encoding;
     }
 
     void select(const std::string& shown)
@@ -573,7 +611,7 @@ private:
     }
 
     std::istream& m_in;
-    const OwnerStatement& m_owner;
+    const LeftOutPart& m_leftOut;
     // The block read last, the next character of it and its end, and the
     // stream offset of its first byte.
     std::vector<char> m_block;
@@ -597,13 +635,17 @@ private:
     bool m_anyStatement = false;
     bool m_afterUnrestrict = false;
     std::string m_restrictKey;
+    // The block read last ends at a zero byte.
+    bool m_zeroByte = false;
+    // The client encoding the dump set first (-1 before it sets one).
+    int m_encoding = -1;
 };
 
 } // namespace
 
-DumpCheck checkPlainDump(std::istream& in, const OwnerStatement& owner, size_t blockBytes)
+DumpCheck checkPlainDump(std::istream& in, const LeftOutPart& leftOut, size_t blockBytes)
 {
-    return Scanner(in, owner, blockBytes).run();
+    return Scanner(in, leftOut, blockBytes).run();
 }
 
 namespace {
@@ -627,7 +669,7 @@ bool blank(int fd, uint64_t begin, uint64_t end)
 
 } // namespace
 
-DumpCheck checkPlainDumpFileLeavingOutOwners(const wxString& path)
+DumpCheck checkDumpFileForLoad(const wxString& path)
 {
     DumpCheck check;
     std::ifstream in(path.fn_str(), std::ios::binary);
@@ -636,14 +678,13 @@ DumpCheck checkPlainDumpFileLeavingOutOwners(const wxString& path)
         check.reason = "the dump could not be read";
         return check;
     }
-    // Each statement is blanked once read whole: the scan never reads it again.
+    // Each part is blanked once read whole: the scan never reads it again.
     bool written = true;
     check = checkPlainDump(in, [&](uint64_t begin, uint64_t end) { written = written && blank(fd, begin, end); });
     if (close(fd) != 0)
         written = false;
     if (check.accepted && !written) {
         check.accepted = false;
-        check.restrictKey.clear();
         check.reason = "the dump could not be written";
     }
     return check;

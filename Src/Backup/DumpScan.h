@@ -11,6 +11,14 @@
 // nextval; the only psql commands are pg_dump's \restrict at the start and
 // the matching \unrestrict at the end.
 //
+// The check reads the text as psql does only while each byte below 0x80
+// stands for itself: a dump that holds a zero byte (where psql ends its
+// line) or that sets a client encoding whose characters can hold one (the
+// second byte of an SJIS or BIG5 character can be a backslash), or another
+// encoding than the one it set first, is refused. The key of the dump's
+// \restrict is written in the file, so it guards nothing: the load leaves
+// those lines out and puts psql in restricted mode with a key of its own.
+//
 // The file is read as a stream, a block at a time: its size does not
 // matter, and the rows of a COPY are passed over without being kept.
 #pragma once
@@ -30,25 +38,26 @@ struct DumpCheck
     bool accepted = false;
     // Why it was refused: what it holds, where.
     wxString reason;
-    // The key of the dump's own \restrict line ("" when it has none).
-    std::string restrictKey;
 };
 
-// Told where each accepted ownership statement (ALTER TABLE, SEQUENCE,
-// INDEX or SCHEMA ... OWNER TO a role) lies in the stream: from its first
-// character to just past its semicolon.
-using OwnerStatement = std::function<void(uint64_t begin, uint64_t end)>;
+// Told where each part that a load leaves out lies in the stream: an
+// accepted ownership statement (ALTER TABLE, SEQUENCE, INDEX or SCHEMA ...
+// OWNER TO a role), from its first character to just past its semicolon, and
+// the dump's own \restrict and \unrestrict lines, from the backslash to the
+// line's end.
+using LeftOutPart = std::function<void(uint64_t begin, uint64_t end)>;
 
 // The size of the blocks the check reads.
 constexpr size_t kDumpBlockBytes = 1 << 20;
 
-DumpCheck checkPlainDump(std::istream& in, const OwnerStatement& owner = {}, size_t blockBytes = kDumpBlockBytes);
+DumpCheck checkPlainDump(std::istream& in, const LeftOutPart& leftOut = {}, size_t blockBytes = kDumpBlockBytes);
 
-// The check of a dump file that also turns its ownership statements into
+// The check of a dump file that also turns the parts a load leaves out into
 // spaces in the file itself (its size and lines kept): loaded, every object
 // then belongs to the user the load connects as, whatever roles the server
-// of the backup had.
-DumpCheck checkPlainDumpFileLeavingOutOwners(const wxString& path);
+// of the backup had, and no line of the dump can leave the restricted mode
+// that the load puts psql in.
+DumpCheck checkDumpFileForLoad(const wxString& path);
 
 // Whether the psql at this path knows \restrict (the mode that refuses every
 // later psql command).

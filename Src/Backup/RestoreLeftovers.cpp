@@ -4,8 +4,15 @@
 #include "Database/PostgresConnection.h"
 #include "Foundation/Log.h"
 #include "Foundation/Options.h"
+#include "Foundation/Platform.h"
 
+#include <cerrno>
+#include <cstring>
 #include <set>
+
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Backup {
 
@@ -25,6 +32,63 @@ bool restoreOwnName(const wxString& name)
     for (wxUniChar c : name.Mid(prefix.length()))
         if (!(wxIsdigit(c) || c == '_'))
             return false;
+    return true;
+}
+
+// A name a restore gives its folder or a script in the temporary folder: one
+// of these and the six letters or digits that mkdtemp and mkstemp add. Each
+// is noted as a group of that name, its key "In" the folder that holds it.
+const char* const kScratchPrefixes[] = {"_VL3_TEMP_BACKUP-", "_VL3_RESTORE_SCRIPT-"};
+const char* const kScratchFolderKey = "In";
+
+bool scratchName(const wxString& name)
+{
+    for (const char* prefix : kScratchPrefixes) {
+        const wxString rest = name.StartsWith(prefix) ? name.Mid(strlen(prefix)) : wxString();
+        if (rest.length() == 6 && rest.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") ==
+                                      wxString::npos)
+            return true;
+    }
+    return false;
+}
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    return ::remove(path);
+}
+
+// Removes a noted folder or file of an earlier restore; true when nothing of
+// it is left to remove. Only a folder (the restore's own) or a plain file (a
+// script) of this user in the temporary folder is removed, and a folder's
+// links are removed as links, never followed.
+bool clearScratch(const wxString& name, const wxString& folder, const std::function<void(const wxString&)>& report)
+{
+    // A note of another name is dropped, and nothing done with it.
+    if (!scratchName(name))
+        return true;
+    // Noted under another temporary folder (the environment names another
+    // now): kept for a start that has that folder again.
+    if (folder != vlxTempDir())
+        return false;
+    const wxString path = folder + "/" + name;
+    struct stat st;
+    if (lstat(path.fn_str(), &st) != 0 || st.st_uid != getuid())
+        return true;
+    const bool isFolder = S_ISDIR(st.st_mode) && name.StartsWith(kScratchPrefixes[0]);
+    if (!isFolder && !(S_ISREG(st.st_mode) && name.StartsWith(kScratchPrefixes[1])))
+        return true;
+    const bool removed = isFolder ? nftw(path.fn_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS) == 0
+                                  : ::unlink(path.fn_str()) == 0;
+    if (!removed) {
+        const wxString why = wxString::FromUTF8(strerror(errno));
+        report("The " + wxString(isFolder ? "folder " : "file ") + path + " that an earlier restore left when it was "
+               "cut short could not be removed yet: " + why);
+        return false;
+    }
+    report(isFolder ? "Removed the folder " + path + " that an earlier restore left when it was cut short, with the "
+                      "files it had taken out of its archive."
+                    : "Removed the file " + path + " that an earlier restore left when it was cut short: the script "
+                      "of the dump it was loading.");
     return true;
 }
 
@@ -113,6 +177,12 @@ unsigned long oidOf(const wxString& text)
 
 } // namespace
 
+bool restoreOwnForm(const wxString& name)
+{
+    return restoreOwnName(name) ||
+           (name.EndsWith(kAsideSuffix) && restoreOwnName(name.Left(name.length() - strlen(kAsideSuffix))));
+}
+
 bool databaseNumbers(PostgresConnection& connection, const std::vector<wxString>& names,
                      std::map<wxString, unsigned long>& found, wxString& error)
 {
@@ -183,14 +253,46 @@ std::vector<Leftover> notedLeftovers()
     return noted;
 }
 
+bool noteScratchPath(const wxString& path, wxString& error)
+{
+    const wxString file = leftoversFile();
+    const wxString name = path.AfterLast('/');
+    if (file.empty()) {
+        error = "the settings folder is not known";
+        return false;
+    }
+    if (!scratchName(name) || path.BeforeLast('/') != vlxTempDir()) {
+        error = path + " is not a path of a restore's own";
+        return false;
+    }
+    return Options::setStrings(name, {{kScratchFolderKey, path.BeforeLast('/')}}, file, &error);
+}
+
+void forgetScratchPath(const wxString& path)
+{
+    const wxString file = leftoversFile();
+    const wxString name = path.AfterLast('/');
+    if (!file.empty() && scratchName(name))
+        Options::removeGroup(name, file);
+}
+
 void clearLeftovers(const std::function<void(const wxString&)>& report)
 {
+    const auto said = [&](const wxString& text) {
+        logMessage(kLeftoversSource, text);
+        if (report)
+            report(text);
+    };
+    const wxString file = leftoversFile();
+    if (!file.empty()) {
+        std::set<wxString> seen;
+        for (const auto& [group, key] : Options::getEntryNames(file))
+            if (group.StartsWith("_VL3_") && seen.insert(group).second &&
+                clearScratch(group, Options::getString(group, kScratchFolderKey, wxString(), file), said))
+                Options::removeGroup(group, file);
+    }
     for (const Leftover& leftover : notedLeftovers()) {
-        const bool cleared = clearOne(leftover, [&](const wxString& text) {
-            logMessage(kLeftoversSource, text);
-            if (report)
-                report(text);
-        });
+        const bool cleared = clearOne(leftover, said);
         if (cleared)
             forgetLeftover(leftover.temporary);
     }

@@ -1,14 +1,20 @@
 // What a restore that was cut short (its server stopped, the program ended)
 // leaves on a server: the database it was loading under a name of its own
 // ("vl_restore_..."), and, when it was replacing a database, that database
-// put aside under the same name + "_old" while the new one took its name.
+// put aside under the same name + "_old" while the new one took its name. And
+// what it leaves in the system's temporary folder: its own folder
+// ("_VL3_TEMP_BACKUP-...") with the dumps it took out of the archive, and the
+// script of a dump it was loading ("_VL3_RESTORE_SCRIPT-..."), as large as
+// the databases.
 //
 // A restore notes its database in a file of the user's configuration folder
 // before it creates it, adds the number the server gave it before the
 // database it replaces goes aside, and forgets it once the database was
-// dropped or took its place. The next restore and the next start clear what
-// is still noted. Only noted databases are touched: a restore of another
-// program or machine on the same server is left alone.
+// dropped or took its place; its folder and script the same way while they
+// exist. The next restore and the next start clear what is still noted.
+// Only noted databases are touched: a restore of another program or machine
+// on the same server is left alone; and only a noted folder or file of the
+// restore's own name in the temporary folder is removed.
 #pragma once
 
 #include <wx/string.h>
@@ -38,6 +44,12 @@ struct Leftover
 // The suffix of the name a replaced database is kept aside under.
 extern const char* const kAsideSuffix;
 
+// Whether the name has the form of a restore's own database or of one it
+// keeps aside ("vl_restore_" and digits, with "_" between them, and that with
+// kAsideSuffix): the clean-up drops such databases, so no restore makes one
+// under a name it was given.
+bool restoreOwnForm(const wxString& name);
+
 // "RestoreLeftovers.cfg" in the configuration folder; "" before the settings
 // store knows that folder.
 wxString leftoversFile();
@@ -49,18 +61,28 @@ bool noteLeftover(const Leftover& leftover, wxString& error);
 void forgetLeftover(const wxString& temporary);
 std::vector<Leftover> notedLeftovers();
 
+// Notes a folder or file of the restore in the temporary folder
+// (vlxTempDir) under a name of its own ("_VL3_TEMP_BACKUP-" or
+// "_VL3_RESTORE_SCRIPT-" and six letters or digits); false with the reason
+// when the note could not be written or the path is not such a one.
+bool noteScratchPath(const wxString& path, wxString& error);
+// The folder or file was removed.
+void forgetScratchPath(const wxString& path);
+
 // The numbers (pg_database.oid) of the databases of these names that the
 // server holds; false with the reason.
 bool databaseNumbers(PostgresConnection& connection, const std::vector<wxString>& names,
                      std::map<wxString, unsigned long>& found, wxString& error);
 
-// Clears every noted database whose server can be reached: the restore's own
+// Removes every noted folder and file of a restore that is still there, and
+// clears every noted database whose server can be reached: the restore's own
 // database is dropped; a database kept aside is dropped when the database
 // under the target's name is the restore's own (it took its place), takes the
 // target's name again when there is no such database, and is otherwise kept
 // (another database was made under that name meanwhile: both are the user's).
 // Each thing done, and each that could not be done (the note then stays), is
-// told to report as a sentence. The password to connect with is the one
+// told to report as a sentence (a folder or file that cannot be removed
+// keeps its note too). The password to connect with is the one
 // stored for that server and user, "" when none is.
 void clearLeftovers(const std::function<void(const wxString&)>& report);
 

@@ -24,6 +24,7 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <optional>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -186,6 +187,9 @@ wxString unsafeDatabaseReason(const wxString& name)
         return "the database name " + name + " is never restored into.";
     if (hasControl(name))
         return "the database name " + shown(name) + " holds a control character.";
+    if (restoreOwnForm(name))
+        return "the database name " + name + " has the form of a restore's own temporary databases, which the "
+               "clean-up after a restore drops; it is never restored into.";
     return wxString();
 }
 
@@ -265,6 +269,27 @@ ToolRun pgRestoreListRun(const wxString& pgRestore, const wxString& dump)
     return run;
 }
 
+namespace {
+
+// Whether the restored file names, beside a password's key, the same server,
+// port, user and database as this machine's file: the keys of the same stem
+// ("DB1.Postgres.Password" goes with "DB1.Postgres.Server", ...,
+// "Email:Pop:Password" with "Email:Pop:Server", ...). An archive's entry of
+// that number may name another server, which the next connection would send
+// this machine's password to.
+bool namesTheSameServer(const wxString& group, const wxString& passwordKey, const wxString& restoredFile,
+                        const wxString& currentFile)
+{
+    const wxString stem = passwordKey.Left(passwordKey.length() - strlen("Password"));
+    for (const char* part : {"Server", "Port", "User", "Database"})
+        if (Options::getString(group, stem + part, wxString(), restoredFile) !=
+            Options::getString(group, stem + part, wxString(), currentFile))
+            return false;
+    return true;
+}
+
+} // namespace
+
 bool keepMachineSettings(const wxString& restoredFile, const wxString& currentFile, wxString& error)
 {
     const wxString database = "Database";
@@ -281,15 +306,17 @@ bool keepMachineSettings(const wxString& restoredFile, const wxString& currentFi
         return false;
     }
     // Every password of this machine, in any group, that the archive holds
-    // empty (an archive never holds one) or not at all. The keys are taken
-    // by the names the settings readers use, not as the file writes them
-    // (the e-mail password's key is written "Email\:Pop\:Password").
+    // empty (an archive never holds one) or not at all, where the restored
+    // file names the same server for it. The keys are taken by the names the
+    // settings readers use, not as the file writes them (the e-mail
+    // password's key is written "Email\:Pop\:Password").
     if (current)
         for (const auto& [group, key] : Options::getEntryNames(currentFile)) {
             if (!key.Lower().EndsWith("password") || (group == database && key == "Default.Postgres.Password"))
                 continue;
             const wxString value = Options::getString(group, key, wxString(), currentFile);
-            if (!value.empty() && Options::getString(group, key, wxString(), restoredFile).empty())
+            if (!value.empty() && Options::getString(group, key, wxString(), restoredFile).empty() &&
+                namesTheSameServer(group, key, restoredFile, currentFile))
                 kept[group].emplace_back(key, value);
         }
     for (const auto& [group, values] : kept)
@@ -359,6 +386,13 @@ void Restore::removeTempFolder()
 {
     if (!m_temp.empty() && wxFileName::DirExists(m_temp))
         wxFileName::Rmdir(m_temp, wxPATH_RMDIR_RECURSIVE);
+    forgetTempFolder();
+}
+
+void Restore::forgetTempFolder()
+{
+    if (!m_temp.empty() && !wxFileName::DirExists(m_temp))
+        forgetScratchPath(m_temp);
     m_temp.clear();
 }
 
@@ -386,8 +420,13 @@ bool Restore::restore()
         m_host.report("Restore Canceled.\n");
         return false;
     }
-    // What an earlier restore that was cut short left on a server goes first.
+    // What an earlier restore that was cut short left on a server or in the
+    // temporary folder goes first. Then this run's folder is noted: a run
+    // that is killed leaves its dumps to the next restore or start.
     clearLeftovers([&](const wxString& text) { m_host.report(text + "\n"); });
+    wxString noteError;
+    if (!noteScratchPath(m_temp, noteError))
+        logMessage("Restore", "The folder " + m_temp + " is not noted for a later clean-up: " + noteError);
 
     std::vector<PendingFile> pending;
     wxString notesFile, filtersFile;
@@ -456,7 +495,7 @@ bool Restore::restore()
     }
     m_host.report("Remove Temp Folder...");
     m_host.report(wxFileName::Rmdir(m_temp, wxPATH_RMDIR_RECURSIVE) ? "OK\n" : "Error\n");
-    m_temp.clear();
+    forgetTempFolder();
     m_host.report(kRule);
 
     if (stopped) {
@@ -746,6 +785,17 @@ bool Restore::restoreDatabase(size_t index, const BackupToc::Database& element, 
         target.server = m_defaultServer;
         target.port = m_defaultPort;
     }
+    // An archive holds no password: the one this machine keeps for the
+    // configured entry of that name, when the entry names this very server,
+    // port, user and database (and never when the archive points it at
+    // another).
+    if (target.password.empty()) {
+        const int entry = DatabaseOptions::indexFromName(target.configuredName);
+        if (entry >= 0 && DatabaseOptions::postgresServer(entry) == target.server &&
+            DatabaseOptions::postgresPort(entry) == target.port && DatabaseOptions::postgresUser(entry) == target.user &&
+            DatabaseOptions::postgresDatabase(entry) == target.database)
+            target.password = DatabaseOptions::postgresPassword(entry);
+    }
 
     // Every connection and tool run of this database needs the password.
     if (passwordWanted(target)) {
@@ -855,7 +905,9 @@ bool Restore::restoreDatabase(size_t index, const BackupToc::Database& element, 
 
 namespace {
 
-// A private file of the temporary folder, removed with this object.
+// A private file of the temporary folder, removed with this object. It is
+// noted while it exists: a run that is killed leaves it to the next restore
+// or start.
 struct ScratchFile
 {
     ScratchFile()
@@ -865,12 +917,15 @@ struct ScratchFile
         if (fd >= 0) {
             close(fd);
             path = wxString::FromUTF8(pattern);
+            wxString error;
+            if (!noteScratchPath(path, error))
+                logMessage("Restore", "The file " + path + " is not noted for a later clean-up: " + error);
         }
     }
     ~ScratchFile()
     {
-        if (!path.empty())
-            wxRemoveFile(path);
+        if (!path.empty() && wxRemoveFile(path))
+            forgetScratchPath(path);
     }
     wxString path;
 };
@@ -904,9 +959,10 @@ bool loadIntoPlace(RestoreHost& host, const RestoreTarget& target, const wxStrin
 
     // An archive of pg_restore is read as the SQL it stands for, so that
     // one check and one loader serve both kinds of dump.
-    ScratchFile script;
+    std::optional<ScratchFile> scratch;
     wxString sql = dump;
     if (!plain) {
+        const ScratchFile& script = scratch.emplace();
         if (script.path.empty()) {
             reason = "the temporary script file could not be created: " + wxString::FromUTF8(strerror(errno));
             host.report("Error: " + reason + "\n");
@@ -923,8 +979,9 @@ bool loadIntoPlace(RestoreHost& host, const RestoreTarget& target, const wxStrin
     // Nothing runs unless the dump holds only one database's own tables. Its
     // owner statements name the roles of the server it was dumped on, which
     // this one may lack: left out, the tables belong to the user that loads
-    // them, the one the configuration then connects as.
-    const DumpCheck check = checkPlainDumpFileLeavingOutOwners(sql);
+    // them, the one the configuration then connects as. Its own \restrict
+    // and \unrestrict lines are left out too: their key is in the file.
+    const DumpCheck check = checkDumpFileForLoad(sql);
     if (!check.accepted) {
         reason = "the dump was refused: it holds " + check.reason +
                  ". A restore loads only the tables of one database as this program's backup dumps them; nothing of "
@@ -933,10 +990,12 @@ bool loadIntoPlace(RestoreHost& host, const RestoreTarget& target, const wxStrin
         logMessage("Restore", "Error: " + reason);
         return false;
     }
+    // psql refuses every command of its own from the first line of the dump
+    // on, and only a key that no archive can know ends that.
     wxString restrictKey;
-    if (check.restrictKey.empty() && psqlHasRestrict(psql)) {
+    if (psqlHasRestrict(psql)) {
         std::random_device random;
-        restrictKey = wxString::Format("vl%08x%08x%08x", random(), random(), random());
+        restrictKey = wxString::Format("vl%08x%08x%08x%08x", random(), random(), random(), random());
     }
 
     // A new database under a name of this run's own; the existing one is

@@ -104,7 +104,7 @@ wxString unsafeNameReason(const wxString& name);
 // one; the dump a file this run made).
 ToolRun createdbRun(const wxString& createdb, const RestoreTarget& target, const wxString& database);
 // restrictKey: psql is put in restricted mode with this key before it
-// reads the dump ("" for a dump that does so itself).
+// reads the dump ("" for a psql that has no restricted mode).
 ToolRun psqlRun(const wxString& psql, const RestoreTarget& target, const wxString& database, const wxString& dump,
                 const wxString& restrictKey = wxString());
 // An archive of pg_restore written out as the SQL script it stands for.
@@ -114,7 +114,9 @@ ToolRun pgRestoreListRun(const wxString& pgRestore, const wxString& dump);
 // Makes a restored Vantrel.cfg (restoredFile, a private copy) keep this
 // machine's own values from currentFile: the four default connection
 // settings, the private cluster folder and every "...Password" of any group
-// that the archive left empty or does not hold. False with the reason.
+// that the archive left empty or does not hold, where the restored file
+// names the same server, port, user and database beside it as currentFile
+// (an entry the archive points elsewhere gets none). False with the reason.
 bool keepMachineSettings(const wxString& restoredFile, const wxString& currentFile, wxString& error);
 
 // Whether the target's database exists on its server: 1 yes, 0 no, -1
@@ -144,7 +146,8 @@ bool loadIntoPlace(RestoreHost& host, const RestoreTarget& target, const wxStrin
 wxString dumpDatabaseName(const wxString& toc);
 
 // The reason a database name cannot be a restore's target ("" when it can):
-// empty, a server's own database or a control character.
+// empty, a server's own database, a control character or the form of the
+// restore's own temporary databases (RestoreLeftovers.h).
 wxString unsafeDatabaseReason(const wxString& name);
 
 class Restore
@@ -172,6 +175,9 @@ public:
 private:
     bool makeTempFolder();
     void removeTempFolder();
+    // The temporary folder is no longer this run's; its note goes once it is
+    // gone.
+    void forgetTempFolder();
     // A settings file read from the archive, put in place at the end.
     struct PendingFile
     {

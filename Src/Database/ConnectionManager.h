@@ -165,6 +165,8 @@ public:
         Step purge(int id, wxString& error);
         // The ids purged in the open transaction, not yet stored.
         int pending() const { return m_pending; }
+        // Whether a purge of the run took the session and stored it.
+        bool stored(int id) const { return !m_tournaments && m_taken.count(id) > 0; }
         // Seconds since the open transaction began; 0 when none is open.
         double openSeconds() const;
         // Stores the pending ids; false with the error when none of them

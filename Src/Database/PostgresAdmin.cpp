@@ -234,7 +234,7 @@ bool PostgresConnection::update(wxString& error)
         if (!(this->*steps[step - 300029])(error))
             return false;
     execute(commit());
-    return true;
+    return updateSchemaColumns(error);
 }
 
 // ---------------------------------------------------------------------------

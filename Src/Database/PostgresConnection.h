@@ -182,6 +182,11 @@ public:
     // rebuilt counts them. stopped, when given, is asked between the
     // indexes. Runs outside a transaction. False with the server's text.
     bool updateSchemaIndexes(int& rebuilt, wxString& error, const std::function<bool()>& stopped = {});
+    // Adds the columns of the current schema that databases made at this
+    // schema version before them lack: the tournaments' detection mark
+    // (val_detect of both games' tournament summaries). One catalogue read
+    // when nothing is missing. False with the server's text.
+    bool updateSchemaColumns(wxString& error);
     // False when updateSchemaIndexes has something to do (one query).
     bool schemaIndexesCurrent();
 

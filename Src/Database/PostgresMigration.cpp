@@ -18,6 +18,7 @@
 #include <wx/time.h>
 
 #include <iterator>
+#include <set>
 #include <vector>
 
 namespace {
@@ -789,6 +790,51 @@ std::vector<SchemaIndex> schemaIndexes()
 }
 
 } // namespace
+
+// Columns of the current schema that databases made at this schema version
+// before them lack, with their definitions.
+namespace {
+
+struct SchemaColumn
+{
+    const char* table;
+    const char* column;
+    const char* definition;
+};
+
+const SchemaColumn kSchemaColumns[] = {
+    // A tournament whose detection after an import has not finished: 1, or
+    // 2 when its type is to be decided again from all its facts.
+    {"tourney_holdem_summary", "val_detect", "smallint DEFAULT 0"},
+    {"tourney_omaha_summary", "val_detect", "smallint DEFAULT 0"},
+};
+
+} // namespace
+
+bool PostgresConnection::updateSchemaColumns(wxString& error)
+{
+    wxString wanted;
+    for (const SchemaColumn& c : kSchemaColumns)
+        wanted += (wanted.empty() ? "" : ", ") + quoteLiteral(wxString(c.table) + "." + c.column);
+    SmartPointer<ResultSet> found =
+        execute("SELECT table_name || '.' || column_name FROM information_schema.columns WHERE table_schema = "
+                "'public' AND table_name || '.' || column_name IN (" +
+                    wanted + ");",
+                error);
+    if (found.isNull())
+        return false;
+    std::set<wxString> present;
+    while (found->next())
+        present.insert(found->getString(0));
+    for (const SchemaColumn& c : kSchemaColumns) {
+        if (present.count(wxString(c.table) + "." + c.column))
+            continue;
+        if (!migrationExistingTolerant(
+                wxString::Format("ALTER TABLE %s ADD COLUMN %s %s;", c.table, c.column, c.definition), error))
+            return false;
+    }
+    return true;
+}
 
 bool PostgresConnection::schemaIndexState(std::vector<bool>& current, std::vector<bool>& leftover, wxString& error)
 {

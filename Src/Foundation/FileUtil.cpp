@@ -474,6 +474,10 @@ bool vlxReadFileBytes(const wxString& path, std::string& bytes)
     FILE* file = fopen(path.fn_str(), "rb");
     if (!file)
         return false;
+    // Room for the whole file at once, not grown by doubling as it is read.
+    struct stat st{};
+    if (fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        bytes.reserve(static_cast<size_t>(st.st_size));
     char chunk[65536];
     size_t got;
     while ((got = fread(chunk, 1, sizeof chunk, file)) > 0)
@@ -481,6 +485,26 @@ bool vlxReadFileBytes(const wxString& path, std::string& bytes)
     bool ok = !ferror(file);
     fclose(file);
     return ok;
+}
+
+std::string vlxReadFileUtf8(const wxString& path)
+{
+    if (!path.EndsWith(".vle") && !isScrambleTwin(path) && wxFileName::FileExists(path)) {
+        std::string bytes;
+        if (vlxReadFileBytes(path, bytes)) {
+            const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes.data());
+            const size_t mark = bytes.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF ? 3 : 0;
+            const bool utf16 = bytes.size() >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF));
+            // The test vlxDecodeText's UTF-8 reading makes, without the
+            // wide text.
+            if (!utf16 &&
+                wxMBConvUTF8().ToWChar(nullptr, 0, bytes.data() + mark, bytes.size() - mark) != wxCONV_FAILED) {
+                bytes.erase(0, mark);
+                return bytes;
+            }
+        }
+    }
+    return wxReadFile(path, 0).utf8_string();
 }
 
 bool vlxReplaceFile(const wxString& target, const std::string& bytes, wxString& error)

@@ -58,6 +58,10 @@ Array<wxString> wxDirDirectoriesRecursive(const wxString& folder, const wxString
 
 // The whole file as bytes; false when it cannot be opened or read whole.
 bool vlxReadFileBytes(const wxString& path, std::string& bytes);
+// The text wxReadFile(path) gives, as UTF-8 bytes. A file of UTF-8 already
+// is its own bytes (a byte-order mark left out), so a large file is never
+// held as a wide text; any other is decoded as wxReadFile decodes it.
+std::string vlxReadFileUtf8(const wxString& path);
 
 // A file's last change in nanoseconds of the wall clock (0 when it cannot be
 // read): finer than whole seconds, so that a client's write within the

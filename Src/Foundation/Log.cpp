@@ -56,27 +56,13 @@ void appendPiece(std::string& line, const wxString& piece)
     line.append(utf8.data(), strnlen(utf8.data(), utf8.length()));
 }
 
-// The log holds what the program was doing with the user's data (and, with
-// the mailbox's protocol log on, their mail): readable by its owner only,
-// an older file's mode included.
-FILE* openOwnerOnly(const wxString& path, bool append)
-{
-    const int fd = ::open(path.utf8_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0600);
-    if (fd < 0)
-        return nullptr;
-    FILE* file = ::fchmod(fd, 0600) == 0 ? ::fdopen(fd, append ? "ab" : "wb") : nullptr;
-    if (!file)
-        ::close(fd);
-    return file;
-}
-
 void openHudFile(LogState& s)
 {
     s.opened = true;
     wxFileName name(s.hudFile);
     if (!name.GetPath().empty() && !wxFileName::DirExists(name.GetPath()))
         wxFileName::Mkdir(name.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    s.file = openOwnerOnly(s.hudFile, true);
+    s.file = vlxLog::openOwnerOnly(s.hudFile, true);
 }
 
 void openFiles(LogState& s)
@@ -89,9 +75,9 @@ void openFiles(LogState& s)
     wxString dir = vlxLog::folder();
     if (!wxFileName::DirExists(dir))
         wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    s.file = openOwnerOnly(dir + "/Vantrel.log", false);
+    s.file = vlxLog::openOwnerOnly(dir + "/Vantrel.log", false);
     // VantrelHud appends to its own log; each run of Vantrel empties it.
-    if (FILE* hud = openOwnerOnly(dir + "/VantrelHud.log", false))
+    if (FILE* hud = vlxLog::openOwnerOnly(dir + "/VantrelHud.log", false))
         std::fclose(hud);
 }
 
@@ -209,6 +195,17 @@ namespace vlxLog {
 wxString folder()
 {
     return vlxDocumentsDir() + "/Vantrel";
+}
+
+FILE* openOwnerOnly(const wxString& path, bool append)
+{
+    const int fd = ::open(path.utf8_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0600);
+    if (fd < 0)
+        return nullptr;
+    FILE* file = ::fchmod(fd, 0600) == 0 ? ::fdopen(fd, append ? "ab" : "wb") : nullptr;
+    if (!file)
+        ::close(fd);
+    return file;
 }
 
 void restart()

@@ -14,6 +14,7 @@
 #include <wx/log.h>
 #include <wx/string.h>
 
+#include <cstdio>
 #include <functional>
 
 // Appends one line when logging is on; callable from any thread; never throws.
@@ -70,6 +71,11 @@ namespace vlxLog {
 
 // Where the log lives: the documents folder followed by "/Vantrel".
 wxString folder();
+// A log file opened for writing (appended to, or emptied) that only its
+// owner may read: the logs hold what the program did with the user's data,
+// and their mail. A file left with wider rights is narrowed. Null when it
+// cannot be opened.
+FILE* openOwnerOnly(const wxString& path, bool append);
 // Forgets the on/off decision and closes the log, so that the next line
 // decides again and replaces the files (tests start a new "run" with it).
 void restart();

@@ -72,6 +72,11 @@ void vlxAppendNumber(std::string& into, double x, int decimals, bool separators)
     into.append(o, size_t(n));
 }
 
+long long vlxCents(double amount)
+{
+    return std::llround(amount * 100.0);
+}
+
 wxString wxFormatMoney(double x, int decimals, bool separators, const wxString& symbol)
 {
     wxString text = wxFormatNumber(x, decimals, separators);

@@ -17,6 +17,9 @@ void vlxAppendNumber(std::string& into, double x, int decimals, bool separators)
 wxString vlxCountText(long long count, const wxString& singular, const wxString& plural);
 // wxFormatNumber with the symbol before the digits ("-$1,234.56").
 wxString wxFormatMoney(double x, int decimals, bool separators, const wxString& symbol);
+// An amount in whole cents, rounded half away from zero: how a money column
+// of two decimals keeps it.
+long long vlxCents(double amount);
 
 // An optional "+" or "-" followed by decimal digits only; the empty text
 // counts (the wxWidgets notion of a number).

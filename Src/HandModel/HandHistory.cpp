@@ -145,6 +145,11 @@ int HandHistory::onRetry(const wxString& handNo) const
     return handNo == m_lastHandNo ? m_retries : 0;
 }
 
+wxString HandHistory::actionLineError(const wxString& line)
+{
+    return "Invalid action line encountered: " + line.Left(200);
+}
+
 void HandHistory::onInfo(wxString text)
 {
     logMessage("onInfo", text);
@@ -382,8 +387,9 @@ void HandHistory::onHandInfo(wxString game, wxString tableType, wxString tableNa
 {
     if (!live())
         return;
+    const wxString read = tourneyNo;
     tourneyNoSanity(tourneyNo);
-    if (tableType != "Cash" && !tourneyNumberFits(tourneyNo))
+    if (tableType != "Cash" && !tourneyNumberFits(tourneyNo, read))
         return;
     m_game = game;
     m_tableType = tableType;
@@ -723,22 +729,37 @@ void HandHistory::onTnySumBegin(wxString tourneyNo, bool fromHand, bool flag)
         m_summaryOpen = true;
     } else if (!live())
         return;
+    const wxString read = tourneyNo;
     tourneyNoSanity(tourneyNo);
     m_summaryNo = tourneyNo;
-    if (!tourneyNumberFits(tourneyNo))
+    // A summary that names no number at all is refused at its end, with
+    // what else it lacks.
+    if (!read.empty() && !tourneyNumberFits(tourneyNo, read))
         return;
     sigTnySumBegin.emit(tourneyNo, fromHand, flag);
 }
 
-bool HandHistory::tourneyNumberFits(const wxString& tourneyNo)
+bool HandHistory::tourneyNumberFits(const wxString& tourneyNo, const wxString& read)
+{
+    const wxString problem = tourneyNumberProblem(tourneyNo, read);
+    if (problem.empty())
+        return true;
+    onError(problem);
+    return false;
+}
+
+wxString HandHistory::tourneyNumberProblem(const wxString& tourneyNo, const wxString& read)
 {
     // Tournament numbers are stored as bigint: digits only, at most 2^63 - 1.
-    if (tourneyNo.empty() || vlxIsBigintDigits(tourneyNo))
-        return true;
+    // A number of zeros alone (or none at all) reads as empty without its
+    // leading zeros, which no bigint is.
+    if (vlxIsBigintDigits(tourneyNo))
+        return wxString();
+    if (tourneyNo.empty())
+        return "Invalid tournament number: " + (read.empty() ? wxString("none") : read.Left(40));
     const bool digits = tourneyNo.find_first_not_of("0123456789") == wxString::npos;
-    onError("Invalid tournament number: " + tourneyNo.Left(40) +
-            (digits ? wxString(" is beyond what the database holds (at most ") + kLargestNumber + ")" : wxString()));
-    return false;
+    return "Invalid tournament number: " + tourneyNo.Left(40) +
+           (digits ? wxString(" is beyond what the database holds (at most ") + kLargestNumber + ")" : wxString());
 }
 
 void HandHistory::onTnySumBuyin(double buyin, double fee)

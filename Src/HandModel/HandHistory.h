@@ -110,6 +110,11 @@ public:
     // Writes a line to the application log; reaches no listener.
     void onInfo(wxString text);
 
+    // The refusal of a hand for a line of its betting that names a player
+    // but no action the reader knows: left out, it would leave the hand's
+    // figures or its players' play wrong.
+    static wxString actionLineError(const wxString& line);
+
     // The first line of a hand was read: whatever goes wrong from here on
     // is this hand's, even before its number and date are known
     // (onHandBegin), so a hand that fails in its header has its own error
@@ -132,6 +137,10 @@ public:
     virtual void onTextEnd();
 
     static void tourneyNoSanity(wxString& tourneyNo);
+    // Why the database cannot hold a tournament number (its leading zeros
+    // gone; read is the number as it was read), in the reader's words:
+    // "Invalid tournament number: ..."; empty when it can.
+    static wxString tourneyNumberProblem(const wxString& tourneyNo, const wxString& read);
     // Whether an amount fits the database's money columns (numeric(11,2)).
     static bool amountFits(double amount);
 
@@ -264,10 +273,11 @@ private:
     // " (tournament summary #n)" while a summary is read, its own or one made
     // from a hand file.
     wxString summaryNamed() const;
-    // Whether a tournament number (of a tournament hand or a summary) is one
+    // Whether a tournament number (of a tournament hand or a summary, its
+    // leading zeros gone; read is the number as the reader gave it) is one
     // the database's bigint column holds; one it is not is the hand's or the
-    // summary's error. An empty number is not judged here.
-    bool tourneyNumberFits(const wxString& tourneyNo);
+    // summary's error.
+    bool tourneyNumberFits(const wxString& tourneyNo, const wxString& read);
     // Whether a hand number fits the database's bigint column; a number with
     // other characters than digits is not judged here.
     static bool numberFits(const wxString& number);

@@ -378,9 +378,19 @@ void HandHistoryDatabase::errorMessage(const wxString& text)
 
 bool HandHistoryDatabase::refuse(const wxString& text)
 {
+    // A hand read again in other ways and refused in every one is refused
+    // with what its first reading found: that one takes the figures as the
+    // text writes them, the later ones change them.
+    if (m_firstRefusalHand.empty() || m_firstRefusalHand != m_hand.hand_no)
+    {
+        m_firstRefusalHand = m_hand.hand_no;
+        m_firstRefusal = text;
+    }
     if (checkRetry())
         return false;
-    errorMessage(text);
+    const wxString first = m_firstRefusal;
+    m_firstRefusalHand.clear();
+    errorMessage(first);
     return true;
 }
 
@@ -388,6 +398,8 @@ void HandHistoryDatabase::onError(wxString text)
 {
     if (m_history)
         m_history->reset();
+    // The hand's readings are over, whichever refused it.
+    m_firstRefusalHand.clear();
     m_error = text;
     m_hand.raw_text = m_raw.substr(0, m_rawLength);
 }

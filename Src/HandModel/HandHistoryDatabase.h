@@ -398,6 +398,12 @@ private:
     // The checks and repairs of the money at hand end; false when the hand
     // end stops here.
     bool checkPot(double pot, double rake, bool potFlag, bool& mismatch);
+    // Why the hand's figures do not balance in whole cents as its rows keep
+    // them ("" when they do): the pot is what was put in, the winnings are
+    // the pot less the rake (less, no more, when a player cashed out; the
+    // whole pot when rakeUnreported). Every hand passes it before it is
+    // complete.
+    wxString balanceRefusal(bool rakeUnreported) const;
     // Index of the player's first place in m_tourney.places, -1 when none.
     int findPlace(const wxString& name);
     // What a tournament summary lacks to be stored ("" when nothing).
@@ -467,6 +473,10 @@ private:
     bool m_analyse = true;
     wxString m_xml;
     wxString m_retryText;
+    // The first refusal of the hand being read again (retried), and its
+    // number: the hand is refused with it when no reading passes.
+    wxString m_firstRefusalHand;
+    wxString m_firstRefusal;
     // The street of the action being processed (0 preflop to 3 river).
     int m_actionStreet = 0;
     // Nesting of hand-end runs (the missing-ante repair runs hand end again).

@@ -51,6 +51,35 @@ Array<wxString> boardOf(const HandHistoryDatabase::hand_info& hand)
     return board;
 }
 
+// Shares amount (negative: takes it) among the players who won something,
+// in whole cents as the rows keep them: the cents that do not divide go one
+// each to the first winners, so that the winnings still add up to the cent.
+void shareAmongWinners(Array<player_info>& players, double amount)
+{
+    int winners = 0;
+    for (int i = 0; i < players.getSize(); ++i)
+        if (players.access(i).won > 0.001)
+            ++winners;
+    if (winners == 0)
+        return;
+    const long long cents = vlxCents(amount);
+    const long long share = cents / winners;
+    long long odd = cents % winners;
+    for (int i = 0; i < players.getSize(); ++i)
+    {
+        player_info& p = players.access(i);
+        if (!(p.won > 0.001))
+            continue;
+        long long mine = share;
+        if (odd != 0)
+        {
+            mine += odd > 0 ? 1 : -1;
+            odd += odd > 0 ? -1 : 1;
+        }
+        p.won += mine / 100.0;
+    }
+}
+
 Array<wxString> holeOf(const player_info& p, bool holdem)
 {
     Array<wxString> hole;
@@ -160,15 +189,7 @@ void HandHistoryDatabase::handEndRun(double pot, double rake, bool potFlag)
         m_hand.street = 4;
 
     if (mismatch && hasFlag(m_flags, HandHistory::FLAG_RAKE_FROM_WINNERS))
-    {
-        int winners = 0;
-        for (int i = 0; i < players.getSize(); ++i)
-            if (players.access(i).won > 0.001)
-                ++winners;
-        for (int i = 0; i < players.getSize() && winners > 0; ++i)
-            if (players.access(i).won > 0.001)
-                players.access(i).won -= m_hand.rake / winners;
-    }
+        shareAmongWinners(players, -m_hand.rake);
 
     bool positioned = false;
     if (m_hand.button_seat == 0)
@@ -235,8 +256,8 @@ void HandHistoryDatabase::handEndRun(double pot, double rake, bool potFlag)
     // A hand whose amounts do not add up has one outcome: refused with this
     // error, not complete, and, its winnings being wrong, no part of the
     // tournament's rebuy tracking or end either.
-    // Every hand balances: the pot is what the players put in, and what they
-    // won is the pot less the rake, within a cent. When a player cashed out,
+    // Every hand balances to the cent: the pot is what the players put in,
+    // and what they won is the pot less the rake. When a player cashed out,
     // the part of the pot that would have been his is not awarded: the
     // winnings may then fall short of the raked pot, never go beyond it.
     // Tournament pots are not raked: a remainder smaller than a chip per
@@ -254,35 +275,20 @@ void HandHistoryDatabase::handEndRun(double pot, double rake, bool potFlag)
             m_hand.rake = 0;
         }
     }
-    double sum = 0, bets = 0;
-    for (int i = 0; i < players.getSize(); ++i)
+    const wxString unbalanced = balanceRefusal(tournament && !(rake > 0.001));
+    if (!unbalanced.empty())
     {
-        sum += players.access(i).won;
-        bets += players.access(i).committed;
-    }
-    // Differences below a cent are the rounding of the amounts. Chips that
-    // no tournament winner took are no rake unless the site reported one:
-    // they vanished.
-    const double kCent = 0.009;
-    const double raked = tournament && !(rake > 0.001) ? 0 : m_hand.rake;
-    const double unawarded = m_hand.pot - raked - sum;
-    if (m_hand.pot - m_hand.rake < -0.00001 || unawarded < -kCent || (!m_cashedOut && unawarded > kCent))
-    {
-        refuse("Invalid pot size/winnings for hand #" + m_hand.hand_no + " (pot: " + money(m_hand.pot) +
-               "; rake: " + money(m_hand.rake) + "; total winnings: " + money(sum) + ")");
-        return;
-    }
-    if (std::fabs(m_hand.pot - bets) > kCent)
-    {
-        refuse("Invalid pot size for hand #" + m_hand.hand_no + " (pot: " + money(m_hand.pot) +
-               "; bets: " + money(bets) + ")");
+        refuse(unbalanced);
         return;
     }
 
     // A hand refused by an earlier check of its end (which may go on to
     // repair what it can) is not complete: it has one outcome.
     if (positioned && !m_stopped)
+    {
         m_complete = true;
+        m_firstRefusalHand.clear();
+    }
 
     if (m_trackRebuys)
     {
@@ -341,6 +347,36 @@ void HandHistoryDatabase::handEndRun(double pot, double rake, bool potFlag)
     if (!m_buildXml)
         return;
     finishHandXml();
+}
+
+// The figures are checked as the hand's rows keep them: what each player put
+// in and what he won less that (amt_bet_ttl, amt_won), each rounded to the
+// cent by itself. A pot and winnings that agree only before rounding (a
+// fraction of a cent per player) would be stored out of balance.
+wxString HandHistoryDatabase::balanceRefusal(bool rakeUnreported) const
+{
+    const Array<player_info>& players = m_hand.players;
+    long long bets = 0, net = 0;
+    for (int i = 0; i < players.getSize(); ++i)
+    {
+        const player_info& p = players.access(i);
+        bets += vlxCents(p.committed);
+        net += vlxCents(p.won - p.committed);
+    }
+    const long long won = net + bets;
+    const long long pot = vlxCents(m_hand.pot);
+    const long long rake = vlxCents(m_hand.rake);
+    // Chips that no tournament winner took are no rake unless the site
+    // reported one: they vanished (and the refusal names a rake of 0).
+    const long long raked = rakeUnreported ? 0 : rake;
+    const long long unawarded = pot - raked - won;
+    const wxString hand = "for hand #" + m_hand.hand_no + " (pot: " + money(m_hand.pot);
+    if (pot < rake || unawarded < 0 || (!m_cashedOut && unawarded > 0))
+        return "Invalid pot size/winnings " + hand + "; rake: " + money(raked / 100.0) +
+               "; total winnings: " + money(won / 100.0) + ")";
+    if (bets != pot)
+        return "Invalid pot size " + hand + "; bets: " + money(bets / 100.0) + ")";
+    return wxString();
 }
 
 int HandHistoryDatabase::findSeat(int seat) const
@@ -547,15 +583,6 @@ bool HandHistoryDatabase::checkPot(double pot, double rake, bool potFlag, bool& 
     const double r = rake;
     double k = 0;
     bool checkRake = true;
-    auto shareAmongWinners = [&](double amount) {
-        int winners = 0;
-        for (int i = 0; i < n; ++i)
-            if (players.access(i).won > 0.001)
-                ++winners;
-        for (int i = 0; i < n && winners > 0; ++i)
-            if (players.access(i).won > 0.001)
-                players.access(i).won += amount / winners;
-    };
     if (p <= 0.001)
     {
         k = m_pot - m_hand.pot;
@@ -584,6 +611,9 @@ bool HandHistoryDatabase::checkPot(double pot, double rake, bool potFlag, bool& 
             const double e = p - m_pot;
             if (e > 0.001)
             {
+                // More reported than the players put in.
+                const wxString potRefusal = "Invalid pot size for hand #" + handNo + " (calculated pot: " +
+                                            money(m_pot) + "; reported pot: " + money(p) + ")";
                 int dead = -1;
                 for (int i = 0; i < n && dead < 0; ++i)
                     if (players.access(i).blind_type > 2)
@@ -613,7 +643,7 @@ bool HandHistoryDatabase::checkPot(double pot, double rake, bool potFlag, bool& 
                         q.committed += bb;
                     }
                     else
-                        shareAmongWinners(-e);
+                        shareAmongWinners(players, -e);
                     k = r;
                 }
                 else if (antesUnreported)
@@ -637,12 +667,12 @@ bool HandHistoryDatabase::checkPot(double pot, double rake, bool potFlag, bool& 
                         handEndRun(p, r, adjusted);
                         return false;
                     }
-                    refuse("Invalid pot size for hand #" + handNo);
+                    refuse(potRefusal);
                     return false;
                 }
                 else
                 {
-                    refuse("Invalid pot size for hand #" + handNo);
+                    refuse(potRefusal);
                     return false;
                 }
             }
@@ -650,7 +680,7 @@ bool HandHistoryDatabase::checkPot(double pot, double rake, bool potFlag, bool& 
             {
                 const double g = m_pot - p;
                 if (g > 0.001)
-                    shareAmongWinners(g);
+                    shareAmongWinners(players, g);
                 k = r;
             }
         }

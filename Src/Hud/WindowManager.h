@@ -68,8 +68,8 @@ private:
 };
 
 // The X display's windows through a connection of its own. Lists
-// _NET_CLIENT_LIST when a window manager keeps one, otherwise the root's
-// mapped children. Errors of a vanished window come back with the request,
+// _NET_CLIENT_LIST when a window manager keeps one, otherwise (also when the
+// manager that left it has ended) the root's mapped children. Errors of a vanished window come back with the request,
 // so they neither end the program nor reach the toolkit's connection. No
 // display: empty lists, logged once.
 std::shared_ptr<WindowManager::Desktop> makeX11Desktop(const char* displayName = nullptr);

@@ -149,12 +149,13 @@ private:
         }
         m_connection = connection;
         m_root = screens.data->root;
-        const char* names[] = {"_NET_CLIENT_LIST", "_NET_WM_NAME", "UTF8_STRING"};
-        xcb_intern_atom_cookie_t cookies[3];
-        for (int i = 0; i < 3; ++i)
+        const char* names[] = {"_NET_CLIENT_LIST", "_NET_WM_NAME", "UTF8_STRING", "_NET_SUPPORTING_WM_CHECK"};
+        const int count = 4;
+        xcb_intern_atom_cookie_t cookies[count];
+        for (int i = 0; i < count; ++i)
             cookies[i] = xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(std::strlen(names[i])), names[i]);
-        xcb_atom_t atoms[3] = {XCB_ATOM_NONE, XCB_ATOM_NONE, XCB_ATOM_NONE};
-        for (int i = 0; i < 3; ++i) {
+        xcb_atom_t atoms[count] = {XCB_ATOM_NONE, XCB_ATOM_NONE, XCB_ATOM_NONE, XCB_ATOM_NONE};
+        for (int i = 0; i < count; ++i) {
             XcbPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(m_connection, cookies[i], nullptr));
             if (reply)
                 atoms[i] = reply->atom;
@@ -162,6 +163,7 @@ private:
         m_clientList = atoms[0];
         m_netWmName = atoms[1];
         m_utf8String = atoms[2];
+        m_managerCheck = atoms[3];
         return true;
     }
 
@@ -172,14 +174,42 @@ private:
         m_connection = nullptr;
     }
 
-    // A window manager's client list, or, without one, the root's mapped
-    // children that are not override-redirect (menus and tool tips).
+    // The window a property holds (format 32, one window or more), or 0.
+    static xcb_window_t windowIn(const PropertyReply& reply)
+    {
+        if (!reply || reply->type != XCB_ATOM_WINDOW || reply->format != 32 ||
+            xcb_get_property_value_length(reply.p) < 4)
+            return 0;
+        return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.p));
+    }
+
+    // Whether a window manager that has ended left the root naming its check
+    // window: that window is gone, or is no manager's (it does not name
+    // itself, as a running manager's does). Its client list stays on the root
+    // as it left it, and no longer tells what the screen shows. A root that
+    // names no check window says nothing either way.
+    bool managerHasEnded(const PropertyReply& rootCheck)
+    {
+        const xcb_window_t check = windowIn(rootCheck);
+        if (check == 0)
+            return false;
+        PropertyReply own = propertyReply(
+            xcb_get_property(m_connection, 0, check, m_managerCheck, XCB_ATOM_WINDOW, 0, 1));
+        return windowIn(own) != check;
+    }
+
+    // A running window manager's client list, or, without one, the root's
+    // mapped children that are not override-redirect (menus and tool tips).
     std::vector<xcb_window_t> topLevelWindows()
     {
         std::vector<xcb_window_t> ids;
-        PropertyReply clients = propertyReply(
-            xcb_get_property(m_connection, 0, m_root, m_clientList, XCB_ATOM_WINDOW, 0, 1 << 16));
-        if (clients && clients->type == XCB_ATOM_WINDOW && clients->format == 32) {
+        const xcb_get_property_cookie_t clientsCookie =
+            xcb_get_property(m_connection, 0, m_root, m_clientList, XCB_ATOM_WINDOW, 0, 1 << 16);
+        const xcb_get_property_cookie_t checkCookie =
+            xcb_get_property(m_connection, 0, m_root, m_managerCheck, XCB_ATOM_WINDOW, 0, 1);
+        PropertyReply clients = propertyReply(clientsCookie);
+        PropertyReply rootCheck = propertyReply(checkCookie);
+        if (clients && clients->type == XCB_ATOM_WINDOW && clients->format == 32 && !managerHasEnded(rootCheck)) {
             const auto* values = static_cast<const xcb_window_t*>(xcb_get_property_value(clients.p));
             ids.assign(values, values + xcb_get_property_value_length(clients.p) / 4);
             return ids;
@@ -293,6 +323,7 @@ private:
     xcb_atom_t m_clientList = XCB_ATOM_NONE;
     xcb_atom_t m_netWmName = XCB_ATOM_NONE;
     xcb_atom_t m_utf8String = XCB_ATOM_NONE;
+    xcb_atom_t m_managerCheck = XCB_ATOM_NONE;
     bool m_loggedNoDisplay = false;
 };
 

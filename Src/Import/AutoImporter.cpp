@@ -545,7 +545,9 @@ void AutoImporter::appendToLog(const wxString& text)
     wxMutexLocker lock(logLock());
     wxString name = getLogFileName();
     wxFileName::Mkdir(wxFileName(name).GetPath(), 0700, wxPATH_MKDIR_FULL);
-    wxFFile file(name, "ab");
+    // What the client wrote of the user's play: its owner's only, as the
+    // program's own log is.
+    wxFFile file(vlxLog::openOwnerOnly(name, true));
     if (!file.IsOpened())
         return;
     wxScopedCharBuffer bytes = text.utf8_str();

@@ -61,8 +61,14 @@ public:
         int id = 0;
         double pot = 0;
         double won = 0;
-        double rake = 0;
-        double mgr = 0;
+        // The player's rake share and his part of each hand's rake, summed
+        // exactly in millionths of a millionth of the currency (each hand's
+        // share rounded to one), as the stored hand rows give them: a sum
+        // written with two decimals and read back would lose what the
+        // rounding took, so a session extended by a later import would end
+        // a cent away from one import of all its hands.
+        long long rake = 0;
+        long long mgr = 0;
         int hands = 0;
         int hands_won = 0;
         int players = 0;
@@ -117,6 +123,10 @@ public:
         bool retype = false;
         // Search names of the players listed in the tournament's results.
         PlayerKeySet player_list;
+        // The players (alias-resolved ids) whose first and last times in the
+        // results are their hands' (read with the tournament); the others'
+        // are a summary's, which a hand of theirs replaces.
+        std::unordered_set<int> hand_players;
     };
 
     // The object of database, created on first use; one reference more.
@@ -219,6 +229,13 @@ public:
                                     wxString& batch, int index);
     bool tourneyRetrieve(wxString tourneyNo, int site, tourney_info& info, wxString& error);
     void readTourneyPlayers(tourney_info& info);
+    // The players of the tournament's stored hands, as hand_players.
+    void readTourneyHandPlayers(tourney_info& info);
+    // What a statement writing the tournament's summary row sets of its
+    // detection mark (", val_detect = ..."): empty unless the run writing it
+    // detects its tournaments at its end (ImportWriter::
+    // markTourneysForDetection); 2 where the type is to be decided again.
+    wxString detectMarkSql(const tourney_info& t);
     // unchanged (when given) is set when the summary changed nothing stored:
     // the same summary imported again.
     bool processTourneySummary(HandHistoryDatabase::tourney_summary_info const& summaryInfo, bool isSummary,
@@ -378,6 +395,9 @@ private:
     bool sessionMatches(const session_info_sub& session, int limit, int table, const wxString& prefix,
                         const HandHistoryDatabase::hand_info& hand, int seat);
     void mergeSessions(session_info& entry, int index);
+    // A session read from its row (player: the row's id_player) takes its
+    // exact shares from its hand rows when they are the hands it counts.
+    void sharesFromHands(session_info_sub& session, int player);
     int undoInSessions(int id, const wxString& prefix, const HandHistoryDatabase::hand_info& hand,
                        const HandHistoryDatabase::player_info& playerInfo);
     int findTourney(const wxString& number, const wxString& prefix, int site);
@@ -386,6 +406,24 @@ private:
     void forgetTourney(int index);
     bool processTourneySummaryPass(HandHistoryDatabase::tourney_summary_info const& summaryInfo, bool isSummary,
                                    wxString& text, wxString& error, bool repeated, bool* unchanged);
+    // The steps of a summary's pass, in their order: the summary applied to
+    // the tournament in memory (merge or overwrite mode; true when a value
+    // changed), the type to decide again, the summary row, the places, and
+    // the end of the pass.
+    struct summary_row;
+    class SummaryPlaces;
+    bool applySummaryMerging(tourney_info& t, HandHistoryDatabase::tourney_summary_info const& summaryInfo,
+                             bool isSummary, int tableType);
+    bool applySummaryOverwriting(tourney_info& t, HandHistoryDatabase::tourney_summary_info const& summaryInfo,
+                                 int tableType);
+    bool applySummaryCurrency(tourney_info& t, HandHistoryDatabase::tourney_summary_info const& summaryInfo);
+    bool retypeAfterSummary(tourney_info& t, bool isSummary, bool differs, int tableType);
+    bool writeSummaryRow(tourney_info& t, const wxString& prefix, bool isSummary, const wxString& text,
+                         wxString& error);
+    // True when the places had anything to write.
+    bool writeSummaryPlaces(tourney_info& t, HandHistoryDatabase::tourney_summary_info const& summaryInfo,
+                            const wxString& prefix, bool isSummary, bool summaryBefore);
+    void endSummaryPass(tourney_info& t, bool isSummary);
     void reportProgress(const wxString& text);
     int newTourneyElement(const wxString& prefix, const wxDateTime& start, const wxDateTime& end);
     bool insertTourneyRow(tourney_info& info, wxString& error);
@@ -517,4 +555,6 @@ private:
     // summaryRefused); empty while none came.
     wxString m_summaryRefusal;
     bool m_runMarked = false;
+    // The database has the tournaments' detection mark (see detectMarkSql).
+    bool m_detectMarks = false;
 };

@@ -4,9 +4,11 @@
 
 #include "Database/ConnectionManager.h"
 #include "Database/LookupManager.h"
+#include "Database/PostgresConnection.h"
 #include "Foundation/Log.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -40,13 +42,50 @@ int flopPlayers(const HandHistoryDatabase::hand_info& hand)
     return count;
 }
 
-// The player's share of the rake: what he collected over the raked pot.
-double rakeShare(const HandHistoryDatabase::hand_info& hand, const HandHistoryDatabase::player_info& player)
+// The session's rake shares are counted in units of 10^-12 of the currency.
+const long long kUnitsPerCent = 10000000000LL;
+
+// An amount in cents, as the hand rows store it.
+long long cents(double amount)
 {
-    double raked = hand.pot - hand.rake;
-    if (player.won > 0.001 && hand.rake > 0.001 && raked > 0.001)
-        return player.won / raked * hand.rake;
-    return 0;
+    return std::llround(amount * 100.0);
+}
+
+// numerator / denominator (positive) rounded to the nearest whole, a half
+// away from zero.
+long long dividedRounded(__int128 numerator, long long denominator)
+{
+    const __int128 half = denominator / 2;
+    const __int128 whole = numerator < 0 ? -((-numerator + half) / denominator) : (numerator + half) / denominator;
+    return static_cast<long long>(whole);
+}
+
+// Units of a session's rake sums as the amount written with two decimals.
+double amountOfUnits(long long units)
+{
+    return static_cast<double>(dividedRounded(units, kUnitsPerCent)) / 100.0;
+}
+
+// One player's shares of one hand, in units, from the hand's amounts in
+// cents: of the rake, what he collected over the raked pot (when he
+// collected anything, the hand was raked and something was left); of the
+// hand's rake, his part among its players. Each is exact to a unit, so sums
+// do not depend on the order or the runs in which the hands came.
+struct HandShares
+{
+    long long rake = 0;
+    long long mgr = 0;
+};
+
+HandShares handShares(long long wonCents, long long potCents, long long rakeCents, int players)
+{
+    HandShares shares;
+    const long long raked = potCents - rakeCents;
+    if (wonCents > 0 && rakeCents > 0 && raked > 0)
+        shares.rake = dividedRounded(static_cast<__int128>(wonCents) * rakeCents * kUnitsPerCent, raked);
+    if (players > 0)
+        shares.mgr = dividedRounded(static_cast<__int128>(rakeCents) * kUnitsPerCent, players);
+    return shares;
 }
 
 void addHand(session_info_sub& s, const HandHistoryDatabase::hand_info& hand,
@@ -55,9 +94,12 @@ void addHand(session_info_sub& s, const HandHistoryDatabase::hand_info& hand,
     int count = hand.players.getSize();
     s.pot += sign * hand.pot;
     s.won += sign * (player.won - player.committed);
-    s.rake += sign * rakeShare(hand, player);
-    if (count > 0)
-        s.mgr += sign * hand.rake / count;
+    // What he collected as his rows keep it: his net amount won and his
+    // total bet, each in cents.
+    const HandShares shares = handShares(cents(player.won - player.committed) + cents(player.committed),
+                                         cents(hand.pot), cents(hand.rake), count);
+    s.rake += sign * shares.rake;
+    s.mgr += sign * shares.mgr;
     s.hands += sign;
     if (player.won > 0.001)
         s.hands_won += sign;
@@ -217,6 +259,34 @@ void DatabaseVariables::mergeSessions(session_info& entry, int index)
     }
 }
 
+void DatabaseVariables::sharesFromHands(session_info_sub& s, int player)
+{
+    // The rows of hands still on their way (or whose session row counts
+    // others) are not the session's hands: its stored sums stand then.
+    const wxString& game = s.game;
+    wxString error;
+    SmartPointer<ResultSet> rs = m_connection->execute(
+        wxString::Format("SELECT p.amt_won, d.amt_bet_ttl, h.amt_pot, h.amt_rake, h.cnt_players FROM "
+                         "%s_hand_player_statistics p JOIN %s_hand_summary h ON h.id_hand = p.id_hand JOIN "
+                         "%s_hand_player_detail d ON d.id_hand = p.id_hand AND d.id_player = p.id_player WHERE "
+                         "p.id_session = %d AND p.id_player = %d",
+                         game, game, game, s.id, player),
+        error);
+    HandShares sum;
+    int hands = 0;
+    while (!rs.isNull() && rs->next()) {
+        const HandShares shares = handShares(cents(rs->getDouble(0)) + cents(rs->getDouble(1)),
+                                             cents(rs->getDouble(2)), cents(rs->getDouble(3)), rs->getInt(4));
+        sum.rake += shares.rake;
+        sum.mgr += shares.mgr;
+        ++hands;
+    }
+    if (rs.isNull() || hands != s.hands)
+        return;
+    s.rake = sum.rake;
+    s.mgr = sum.mgr;
+}
+
 bool DatabaseVariables::processSession(int player, int& limit, int table, int* sessionOut,
                                        HandHistoryDatabase::hand_info const& hand,
                                        HandHistoryDatabase::player_info const& playerInfo, wxString& error, int depth)
@@ -281,6 +351,7 @@ bool DatabaseVariables::processSession(int player, int& limit, int table, int* s
     SmartPointer<ResultSet> rs;
     if (!m_sessionsAllCached.count(player))
         rs = m_connection->execute(sql, queryError);
+    const int firstAppended = entry->used;
     bool appended = false;
     while (!rs.isNull() && rs->next()) {
         if (entry->used >= entry->sessions.getSize())
@@ -302,8 +373,8 @@ bool DatabaseVariables::processSession(int player, int& limit, int table, int* s
         s.end = end;
         s.won = rs->getDouble(3);
         s.pot = rs->getDouble(4);
-        s.rake = rs->getDouble(5);
-        s.mgr = rs->getDouble(6);
+        s.rake = cents(rs->getDouble(5)) * kUnitsPerCent;
+        s.mgr = cents(rs->getDouble(6)) * kUnitsPerCent;
         s.hands = rs->getInt(7);
         s.hands_won = rs->getInt(8);
         s.players = rs->getInt(9);
@@ -322,6 +393,8 @@ bool DatabaseVariables::processSession(int player, int& limit, int table, int* s
         ++entry->used;
         appended = true;
     }
+    for (int i = firstAppended; i < entry->used; ++i)
+        sharesFromHands(entry->sessions.access(i), player);
     if (!appended) {
         if (entry->used >= entry->sessions.getSize())
             entry->sessions.resize(entry->sessions.getSize() * 2);
@@ -383,8 +456,8 @@ void DatabaseVariables::processSessionUndo(int session, HandHistoryDatabase::han
     s.end = rs->getDateTime(6);
     s.won = rs->getDouble(7);
     s.pot = rs->getDouble(8);
-    s.rake = rs->getDouble(9);
-    s.mgr = rs->getDouble(10);
+    s.rake = cents(rs->getDouble(9)) * kUnitsPerCent;
+    s.mgr = cents(rs->getDouble(10)) * kUnitsPerCent;
     s.hands = rs->getInt(11);
     s.hands_won = rs->getInt(12);
     s.players = rs->getInt(13);
@@ -393,6 +466,7 @@ void DatabaseVariables::processSessionUndo(int session, HandHistoryDatabase::han
     s.id = id;
     s.stored = true;
     s.dirty = false;
+    sharesFromHands(s, player);
     bool flushFailed = false;
     wxString error;
     session_info* entry = sessionEntry(player, playerInfo.name, flushFailed, error);
@@ -469,8 +543,8 @@ bool DatabaseVariables::flushSessionsOnce(wxString& error)
                                          "'%s', %d, %d, %.2f, %.2f, %.2f, %.2f, %d, %d, %d, %d, FALSE, 0);",
                                          s.game, s.id, s.site, entry.player, own, s.limit, s.table,
                                          HandHistoryDatabaseImport::fmt(s.start), HandHistoryDatabaseImport::fmt(s.end),
-                                         minutes, s.seat, s.pot, s.won, s.rake, s.mgr, s.hands, s.hands_won, s.players,
-                                         s.players_flop);
+                                         minutes, s.seat, s.pot, s.won, amountOfUnits(s.rake), amountOfUnits(s.mgr),
+                                         s.hands, s.hands_won, s.players, s.players_flop);
             } else {
                 text += wxString::Format(
                     "UPDATE %s_table_session_summary SET date_start = '%s', date_end = '%s', id_limit = %d, "
@@ -478,8 +552,8 @@ bool DatabaseVariables::flushSessionsOnce(wxString& error)
                     "cnt_hands_won = %d, cnt_ttl_players = %d, cnt_ttl_players_flop = %d WHERE id_session = %d AND "
                     "id_player = %d;",
                     s.game, HandHistoryDatabaseImport::fmt(s.start), HandHistoryDatabaseImport::fmt(s.end), s.limit,
-                    minutes, s.won, s.pot, s.rake, s.mgr, s.hands, s.hands_won, s.players, s.players_flop, s.id,
-                    entry.player);
+                    minutes, s.won, s.pot, amountOfUnits(s.rake), amountOfUnits(s.mgr), s.hands, s.hands_won,
+                    s.players, s.players_flop, s.id, entry.player);
             }
             written.append(&s);
             any = true;
@@ -545,6 +619,15 @@ bool DatabaseVariables::flushSessionsOnce(wxString& error)
 void DatabaseVariables::beginRun()
 {
     wxString error;
+    // The tournaments' detection mark, which a database made before it
+    // lacks, is there before a run writes it.
+    // A database that cannot take them gets no marks (its tournament rows
+    // are written as before).
+    PostgresConnection* pg = dynamic_cast<PostgresConnection*>(m_connection.get());
+    m_detectMarks = pg && pg->updateSchemaColumns(error);
+    if (pg && !m_detectMarks)
+        logMessage("HandHistoryDatabaseImport (Error)", "The columns of the current schema are not added: " + error);
+    error.clear();
     SmartPointer<ResultSet> rs = m_connection->execute(wxString("SELECT pg_try_advisory_lock(") + kRunLock + ");", error);
     const bool alone = !rs.isNull() && rs->next() && rs->getBool(0);
     if (alone) {

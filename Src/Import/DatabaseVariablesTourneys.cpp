@@ -10,6 +10,7 @@
 #include "Foundation/Log.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
+#include "HandModel/HandHistory.h"
 
 #include <algorithm>
 #include <atomic>
@@ -446,6 +447,28 @@ void DatabaseVariables::readTourneyPlayers(tourney_info& info)
     }
 }
 
+void DatabaseVariables::readTourneyHandPlayers(tourney_info& info)
+{
+    info.hand_players.clear();
+    if (info.first_hand == "0")
+        return;
+    waitForEmpty();
+    SmartPointer<ResultSet> players = m_connection->execute(wxString::Format(
+        "SELECT DISTINCT p.id_player FROM tourney_%s_hand_summary h JOIN tourney_%s_hand_player_statistics p ON "
+        "p.id_hand = h.id_hand WHERE h.id_tourney = %d;",
+        info.game, info.game, info.id));
+    while (!players.isNull() && players->next())
+        info.hand_players.insert(players->getInt(0));
+}
+
+wxString DatabaseVariables::detectMarkSql(const tourney_info& t)
+{
+    HandHistoryDatabaseImport* importer = m_detectMarks ? waitingImporter() : nullptr;
+    if (!importer || !importer->marksTourneysForDetection())
+        return wxString();
+    return wxString::Format(", val_detect = GREATEST(val_detect, %d)", t.retype ? 2 : 1);
+}
+
 // Inserts the summary row of a new tournament at once. Its id comes from the
 // counter; when another program has taken that id meanwhile, the counter is
 // moved past the stored maximum and the insert tried once more.
@@ -479,6 +502,14 @@ bool DatabaseVariables::insertTourneyRow(tourney_info& t, wxString& error)
 bool DatabaseVariables::tourneyRetrieve(wxString tourneyNo, int site, tourney_info& info, wxString& error)
 {
     wxMutexLocker lock(m_lock);
+    // Every tournament number reaches the database here first: one that its
+    // bigint column cannot hold is refused in the readers' words, before
+    // anything of the tournament is read or written.
+    const wxString problem = HandHistory::tourneyNumberProblem(tourneyNo, tourneyNo);
+    if (!problem.empty()) {
+        error = problem;
+        return false;
+    }
     waitForEmpty();
     SmartPointer<ResultSet> rs = m_connection->execute(
         "SELECT id_tourney, id_site, id_table_type, id_tourney_type, tourney_no, date_start, date_end, amt_buyin, "
@@ -513,6 +544,7 @@ bool DatabaseVariables::tourneyRetrieve(wxString tourneyNo, int site, tourney_in
         if (info.last_hand.empty())
             info.last_hand = "0";
         readTourneyPlayers(info);
+        readTourneyHandPlayers(info);
         return true;
     }
     info.site = site;
@@ -612,6 +644,9 @@ bool DatabaseVariables::processTourney(wxString tourneyNo, int* tourneyId, HandH
 
     wxString inserts;
     wxString ids;
+    // Players whose stored times are a summary's: this hand's time replaces
+    // them, as if the hand had come before the summary.
+    wxString fromSummary;
     wxString when = ts(hand.date);
     for (int i = 0; i < hand.players.getSize(); ++i) {
         const wxString& name = hand.players.access(i).name;
@@ -619,8 +654,12 @@ bool DatabaseVariables::processTourney(wxString tourneyNo, int* tourneyId, HandH
         if (!ids.empty())
             ids += ",";
         ids += wxString::Format("%d", alias);
-        if (!addTourneyPlayer(t, name))
+        const bool firstHand = hand.date.IsValid() && t.hand_players.insert(alias).second;
+        if (!addTourneyPlayer(t, name)) {
+            if (firstHand)
+                fromSummary += wxString::Format("%s%d", fromSummary.empty() ? "" : ",", alias);
             continue;
+        }
         // Entrants are at least the players listed; a count stored before
         // (a summary's, a detection's) is not raised by players it holds.
         if (!t.count_final && t.players < (int)t.player_list.size())
@@ -633,6 +672,10 @@ bool DatabaseVariables::processTourney(wxString tourneyNo, int* tourneyId, HandH
     }
     if (!inserts.empty())
         execute(inserts);
+    if (!fromSummary.empty())
+        execute(wxString::Format("UPDATE tourney_%s_results SET date_start='%s', date_end='%s' WHERE id_tourney=%d AND "
+                                 "id_player IN (%s);",
+                                 prefix, when, when, t.id, fromSummary));
     // Rows that a summary without a date created have no times yet.
     if (!ids.empty() && hand.date.IsValid()) {
         execute(wxString::Format("UPDATE tourney_%s_results SET date_start='%s' WHERE id_tourney=%d AND id_player IN "
@@ -653,7 +696,7 @@ bool DatabaseVariables::processTourney(wxString tourneyNo, int* tourneyId, HandH
                             timeValue(t.start), timeValue(t.end)) +
            literal(t.first_hand) + ", hand_no_end = " + literal(t.last_hand) +
            wxString::Format(", cnt_players = %d, amt_buyin = %.2f, amt_rake = %.2f", t.players, t.buyin, t.fee) +
-           (t.currency.empty() ? wxString() : ", tourney_currency = " + literal(t.currency)) +
+           (t.currency.empty() ? wxString() : ", tourney_currency = " + literal(t.currency)) + detectMarkSql(t) +
            wxString::Format(" WHERE id_tourney = %d;", t.id);
     if (badTime(sql)) {
         logMessage(kErrorSource, "Invalid Update SQL Encountered: " + sql);
@@ -795,6 +838,27 @@ void DatabaseVariables::forgetTourney(int index)
     m_tourneys.access(m_tourneyCount) = tourney_info();
 }
 
+// The values of a tournament's summary row that a summary may change, to
+// tell whether it changed them.
+struct DatabaseVariables::summary_row
+{
+    double buyin, fee;
+    int players, tableType, type;
+    wxDateTime start, end;
+    wxString currency;
+
+    explicit summary_row(const tourney_info& t)
+        : buyin(t.buyin), fee(t.fee), players(t.players), tableType(t.table_type), type(t.type), start(t.start),
+          end(t.end), currency(t.currency)
+    {
+    }
+    bool operator==(const summary_row& o) const
+    {
+        return buyin == o.buyin && fee == o.fee && players == o.players && tableType == o.tableType &&
+               type == o.type && sameTime(start, o.start) && sameTime(end, o.end) && currency == o.currency;
+    }
+};
+
 bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_summary_info const& summaryInfo,
                                                   bool isSummary, wxString& text, wxString& error, bool repeated,
                                                   bool* unchanged)
@@ -822,199 +886,352 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
     }
 
     tourney_info& t = m_tourneys.access(index);
-    int tableType = getTourneyTableTypeID(summaryInfo.table_type_text);
-    int places = summaryInfo.places.getSize();
-    // The summary's times, invalid where it names none.
-    const wxDateTime start = summaryTime(summaryInfo.start_time, 2101);
-    const wxDateTime end = summaryTime(summaryInfo.end_time, 1979);
-    // The row's values before the summary, to tell whether it changed them.
-    struct
-    {
-        double buyin, fee;
-        int players, tableType, type;
-        wxDateTime start, end;
-        wxString currency;
-    } const before = {t.buyin, t.fee, t.players, t.table_type, t.type, t.start, t.end, t.currency};
+    const int tableType = getTourneyTableTypeID(summaryInfo.table_type_text);
+    const summary_row before(t);
     // Whether a summary was stored before this one (its count of entrants
     // or its text): its places then hold in merge mode.
     const bool summaryBefore = t.count_final || !t.summary.empty();
-    bool changed = false;
-    // The summary's amounts are in the currency it names, which holds over
-    // the one the hands' buy-in showed (as its buy-in and fee do).
-    if (!summaryInfo.currency.empty() && t.currency != summaryInfo.currency) {
-        t.currency = summaryInfo.currency;
+    bool changed = m_overwriteSummary ? applySummaryOverwriting(t, summaryInfo, tableType)
+                                      : applySummaryMerging(t, summaryInfo, isSummary, tableType);
+    // A summary row that would be written with the values it holds is left
+    // alone (the same summary imported again); a summary's text not stored
+    // yet is written the first time it is read, also when the summary brings
+    // no value its hands had not given.
+    const bool newText = isSummary && text != t.summary;
+    const bool differs = !(summary_row(t) == before) || newText;
+    if (retypeAfterSummary(t, isSummary, differs, tableType) || newText)
+        changed = true;
+    changed = changed && differs;
+    if (changed && !writeSummaryRow(t, prefix, isSummary, text, error))
+        return false;
+    const bool written = writeSummaryPlaces(t, summaryInfo, prefix, isSummary, summaryBefore);
+    endSummaryPass(t, isSummary);
+    if (unchanged)
+        *unchanged = !changed && !written;
+    return true;
+}
+
+// Merge mode: the stored values hold, except where a summary is the site's
+// record (its buy-in, fee, entrants and currency).
+bool DatabaseVariables::applySummaryMerging(tourney_info& t,
+                                            HandHistoryDatabase::tourney_summary_info const& summaryInfo,
+                                            bool isSummary, int tableType)
+{
+    bool changed = applySummaryCurrency(t, summaryInfo);
+    const int places = summaryInfo.places.getSize();
+    const wxDateTime start = summaryTime(summaryInfo.start_time, 2101);
+    const wxDateTime end = summaryTime(summaryInfo.end_time, 1979);
+    // A summary's buy-in and fee hold over those read from the hands,
+    // which may count a bounty as fee: the stored figures are then the
+    // same whichever file came first.
+    const bool summaryAmounts = isSummary && (summaryInfo.buyin > 0.001 || summaryInfo.fee > 0.001) &&
+                                (std::abs(t.buyin - summaryInfo.buyin) > 0.001 ||
+                                 std::abs(t.fee - summaryInfo.fee) > 0.001);
+    if (summaryAmounts || (t.buyin <= 0.001 && summaryInfo.buyin > 0.001) ||
+        (t.fee <= 0.001 && summaryInfo.fee > 0.001)) {
+        t.buyin = summaryInfo.buyin;
+        t.fee = summaryInfo.fee;
         changed = true;
     }
-    if (!m_overwriteSummary) {
-        // A summary's buy-in and fee hold over those read from the hands,
-        // which may count a bounty as fee: the stored figures are then the
-        // same whichever file came first.
-        const bool summaryAmounts = isSummary && (summaryInfo.buyin > 0.001 || summaryInfo.fee > 0.001) &&
-                                    (std::abs(t.buyin - summaryInfo.buyin) > 0.001 ||
-                                     std::abs(t.fee - summaryInfo.fee) > 0.001);
-        if (summaryAmounts || (t.buyin <= 0.001 && summaryInfo.buyin > 0.001) ||
-            (t.fee <= 0.001 && summaryInfo.fee > 0.001)) {
-            t.buyin = summaryInfo.buyin;
-            t.fee = summaryInfo.fee;
-            changed = true;
-        }
-        if (summaryInfo.player_count > 0) {
-            changed = changed || t.players != summaryInfo.player_count;
-            t.players = summaryInfo.player_count;
-            t.count_final = true;
-        }
-        if (!t.count_final && t.players < places) {
-            t.players = places;
-            changed = true;
-        }
-        if (t.table_type == 0 && tableType != 0) {
-            t.table_type = tableType;
-            changed = true;
-        }
-        if (t.type == 0 && summaryInfo.tourney_type != 0) {
-            t.type = summaryInfo.tourney_type;
-            changed = true;
-        }
-        if (start.IsValid() && (!t.start.IsValid() || t.start > start)) {
-            t.start = start;
-            changed = true;
-        }
-        if (end.IsValid() && (!t.end.IsValid() || t.end < end)) {
-            t.end = end;
-            changed = true;
-        }
-    } else {
-        if (summaryInfo.buyin > 0.001 || summaryInfo.fee > 0.001) {
-            t.buyin = summaryInfo.buyin;
-            t.fee = summaryInfo.fee;
-            changed = true;
-        }
-        if (t.players < places) {
-            t.players = places;
-            changed = true;
-        }
-        if (summaryInfo.player_count > 0) {
-            t.players = summaryInfo.player_count;
-            t.count_final = true;
-            changed = true;
-        }
-        if (tableType != 0 && tableType != t.table_type) {
-            t.table_type = tableType;
-            changed = true;
-        }
-        if (summaryInfo.tourney_type != 0) {
-            t.type = summaryInfo.tourney_type;
-            changed = true;
-        }
-        if (start.IsValid()) {
-            t.start = start;
-            changed = true;
-        }
-        if (end.IsValid()) {
-            t.end = end;
-            changed = true;
-        }
+    if (summaryInfo.player_count > 0) {
+        changed = changed || t.players != summaryInfo.player_count;
+        t.players = summaryInfo.player_count;
+        t.count_final = true;
     }
-    // A summary row that would be written with the values it holds is left
-    // alone (the same summary imported again).
-    bool differs = t.buyin != before.buyin || t.fee != before.fee || t.players != before.players ||
-                   t.table_type != before.tableType || t.type != before.type || !sameTime(t.start, before.start) ||
-                   !sameTime(t.end, before.end) || t.currency != before.currency || (isSummary && text != t.summary);
-    // A summary that brings new facts to a tournament whose hands are stored
-    // puts its type in place of the one detected from the hands alone, and
-    // the detection after the import decides the type again from all the
-    // facts (keeping the flags the site's rules retain, a satellite's), as
-    // it does when the summary came first. The same summary again changes
-    // nothing.
-    if (isSummary && differs && t.first_hand != "0") {
-        t.retype = true;
-        if (!m_overwriteSummary && tableType != 0 && t.table_type != tableType) {
-            t.table_type = tableType;
-            changed = true;
-        }
+    if (!t.count_final && t.players < places) {
+        t.players = places;
+        changed = true;
     }
-    changed = changed && differs;
-    if (changed) {
-        wxString sql = wxString::Format("UPDATE tourney_%s_summary SET amt_buyin = %.2f, amt_rake = %.2f, cnt_players = "
-                                        "%d, id_table_type = %d, id_tourney_type = %d, date_start = %s, date_end = %s",
-                                        prefix, t.buyin, t.fee, t.players, t.table_type, t.type, timeValue(t.start),
-                                        timeValue(t.end)) +
-                      (t.currency.empty() ? wxString() : ", tourney_currency = " + literal(t.currency));
-        // The times are checked before the summary text joins the statement
-        // (the text may hold anything).
-        if (badTime(sql)) {
-            sql += wxString::Format(" WHERE id_tourney = %d;", t.id);
-            logMessage(kErrorSource, "Invalid Update SQL Encountered: " + sql);
-            error = "Invalid Update SQL Encountered: " + sql;
-            return false;
-        }
-        // Finish lines of a hand carry no summary text: a stored one stays.
-        if (isSummary) {
-            sql.reserve(sql.length() + text.length() + 64);
-            sql += ", summary = ";
-            appendLiteral(sql, text);
-            t.summary = text;
-        }
+    if (t.table_type == 0 && tableType != 0) {
+        t.table_type = tableType;
+        changed = true;
+    }
+    if (t.type == 0 && summaryInfo.tourney_type != 0) {
+        t.type = summaryInfo.tourney_type;
+        changed = true;
+    }
+    if (start.IsValid() && (!t.start.IsValid() || t.start > start)) {
+        t.start = start;
+        changed = true;
+    }
+    if (end.IsValid() && (!t.end.IsValid() || t.end < end)) {
+        t.end = end;
+        changed = true;
+    }
+    return changed;
+}
+
+// Overwrite mode: the summary's values hold wherever it gives them.
+bool DatabaseVariables::applySummaryOverwriting(tourney_info& t,
+                                                HandHistoryDatabase::tourney_summary_info const& summaryInfo,
+                                                int tableType)
+{
+    bool changed = applySummaryCurrency(t, summaryInfo);
+    const int places = summaryInfo.places.getSize();
+    const wxDateTime start = summaryTime(summaryInfo.start_time, 2101);
+    const wxDateTime end = summaryTime(summaryInfo.end_time, 1979);
+    if (summaryInfo.buyin > 0.001 || summaryInfo.fee > 0.001) {
+        t.buyin = summaryInfo.buyin;
+        t.fee = summaryInfo.fee;
+        changed = true;
+    }
+    if (t.players < places) {
+        t.players = places;
+        changed = true;
+    }
+    if (summaryInfo.player_count > 0) {
+        t.players = summaryInfo.player_count;
+        t.count_final = true;
+        changed = true;
+    }
+    if (tableType != 0 && tableType != t.table_type) {
+        t.table_type = tableType;
+        changed = true;
+    }
+    if (summaryInfo.tourney_type != 0) {
+        t.type = summaryInfo.tourney_type;
+        changed = true;
+    }
+    if (start.IsValid()) {
+        t.start = start;
+        changed = true;
+    }
+    if (end.IsValid()) {
+        t.end = end;
+        changed = true;
+    }
+    return changed;
+}
+
+// The summary's amounts are in the currency it names, which holds over the
+// one the hands' buy-in showed (as its buy-in and fee do), in both modes.
+bool DatabaseVariables::applySummaryCurrency(tourney_info& t,
+                                             HandHistoryDatabase::tourney_summary_info const& summaryInfo)
+{
+    if (summaryInfo.currency.empty() || t.currency == summaryInfo.currency)
+        return false;
+    t.currency = summaryInfo.currency;
+    return true;
+}
+
+// A summary that brings new facts to a tournament whose hands are stored
+// puts its type in place of the one detected from the hands alone, and the
+// detection after the import decides the type again from all the facts
+// (keeping the flags the site's rules retain, a satellite's), as it does
+// when the summary came first. The same summary again changes nothing. True
+// when the row's type changed.
+bool DatabaseVariables::retypeAfterSummary(tourney_info& t, bool isSummary, bool differs, int tableType)
+{
+    if (!isSummary || !differs || t.first_hand == "0")
+        return false;
+    t.retype = true;
+    if (m_overwriteSummary || tableType == 0 || t.table_type == tableType)
+        return false;
+    t.table_type = tableType;
+    return true;
+}
+
+// The tournament's summary row with the summary applied, and its text for a
+// real summary (finish lines of a hand carry none: a stored one stays);
+// false, with the reason, for a statement that would carry an unset time.
+bool DatabaseVariables::writeSummaryRow(tourney_info& t, const wxString& prefix, bool isSummary, const wxString& text,
+                                        wxString& error)
+{
+    wxString sql = wxString::Format("UPDATE tourney_%s_summary SET amt_buyin = %.2f, amt_rake = %.2f, cnt_players = "
+                                    "%d, id_table_type = %d, id_tourney_type = %d, date_start = %s, date_end = %s",
+                                    prefix, t.buyin, t.fee, t.players, t.table_type, t.type, timeValue(t.start),
+                                    timeValue(t.end)) +
+                  (t.currency.empty() ? wxString() : ", tourney_currency = " + literal(t.currency));
+    // The times are checked before the summary text joins the statement
+    // (the text may hold anything).
+    if (badTime(sql)) {
         sql += wxString::Format(" WHERE id_tourney = %d;", t.id);
-        queueTaking(sql);
+        logMessage(kErrorSource, "Invalid Update SQL Encountered: " + sql);
+        error = "Invalid Update SQL Encountered: " + sql;
+        return false;
+    }
+    if (isSummary) {
+        sql.reserve(sql.length() + text.length() + 64);
+        sql += ", summary = ";
+        appendLiteral(sql, text);
+        t.summary = text;
+    }
+    sql += detectMarkSql(t) + wxString::Format(" WHERE id_tourney = %d;", t.id);
+    queueTaking(sql);
+    return true;
+}
+
+// After a summary's rows: its count of entrants is final, and a database
+// that refused every write ends the run.
+void DatabaseVariables::endSummaryPass(tourney_info& t, bool isSummary)
+{
+    // A stored summary's count of entrants is final, as a later run reads
+    // it back: the players of hands read after it in this run do not raise
+    // it either, so that one run and two store the same count.
+    if (isSummary && !t.summary.empty() && t.players > 0)
+        t.count_final = true;
+    waitForEmpty();
+    // A database that refuses every write ends the run as it does for
+    // hands, once, now that nothing of the summary is left open: the
+    // summary is not stored, and the next import writes it whole.
+    if (!m_summaryRefusal.empty()) {
+        wxString refusal;
+        refusal.swap(m_summaryRefusal);
+        throw ConnectionLostException(refusal);
+    }
+}
+
+// The places of one summary written: the players' ids (new players with one
+// COPY), the stored results of the tournament with one read, and every
+// result written in one transaction: the new rows with one COPY, the changed
+// ones with one UPDATE from a COPY into a temporary table. A large summary's
+// places go in slices: the ids of a slice's players are found and its new
+// rows sent on a connection of their own while the next slice is built; the
+// new rows' transactions then commit together with the others.
+class DatabaseVariables::SummaryPlaces
+{
+public:
+    SummaryPlaces(DatabaseVariables& vars, tourney_info& t,
+                  HandHistoryDatabase::tourney_summary_info const& summaryInfo, const wxString& prefix,
+                  bool isSummary, bool summaryBefore)
+        : m_vars(vars), m_t(t), m_info(summaryInfo), m_prefix(prefix), m_isSummary(isSummary),
+          m_summaryBefore(summaryBefore), m_places(summaryInfo.places.getSize()),
+          m_table("tourney_" + prefix + "_results"),
+          // The new rows name their columns: the bounty and the conversion
+          // rate take their defaults (0), which the server fills in without
+          // reading a number for each row.
+          m_copyNew("COPY " + m_table +
+                    " (id_tourney, id_site, id_player, id_player_real, date_start, date_end, val_finish, "
+                    "amt_won, amt_rebuy, amt_addon, cnt_rebuy, cnt_addon, flg_sat_seat) FROM STDIN;")
+    {
+        // Slices pay for new rows: a summary imported again, whose players
+        // the tournament already lists, goes as one.
+        const int sliceAtLeast = g_resultSlicePlaces;
+        const bool sliced = m_places - (int)t.player_list.size() > sliceAtLeast;
+        m_slicePlaces =
+            sliced ? std::max(sliceAtLeast, (m_places + kMaxResultSlices - 1) / kMaxResultSlices) : m_places;
+        if (sliced)
+            m_slices.reset(
+                new ResultSlices(vars.m_database, m_copyNew, (m_places + m_slicePlaces - 1) / m_slicePlaces));
     }
 
-    // Places: the players' ids (new players with one COPY), the stored
-    // results of the tournament with one read, and every result written in
-    // one transaction: the new rows with one COPY, the changed ones with one
-    // UPDATE from a COPY into a temporary table. A large summary's places go
-    // in slices: the ids of a slice's players are found and its new rows sent
-    // on a connection of their own while the next slice is built; the new
-    // rows' transactions then commit together with the others.
-    const wxString table = "tourney_" + prefix + "_results";
-    // The new rows name their columns: the bounty and the conversion rate
-    // take their defaults (0), which the server fills in without reading a
-    // number for each row.
-    const wxString copyNew = "COPY " + table +
-                             " (id_tourney, id_site, id_player, id_player_real, date_start, date_end, val_finish, "
-                             "amt_won, amt_rebuy, amt_addon, cnt_rebuy, cnt_addon, flg_sat_seat) FROM STDIN;";
-    // Slices pay for new rows: a summary imported again, whose players the
-    // tournament already lists, goes as one.
-    const int sliceAtLeast = g_resultSlicePlaces;
-    const bool sliced = places - (int)t.player_list.size() > sliceAtLeast;
-    const int slicePlaces = sliced ? std::max(sliceAtLeast, (places + kMaxResultSlices - 1) / kMaxResultSlices) : places;
-    std::unique_ptr<ResultSlices> slices;
-    if (sliced)
-        slices.reset(new ResultSlices(m_database, copyNew, (places + slicePlaces - 1) / slicePlaces));
-    // Unsliced, the new players go to the server at once, on the writer's
-    // connection, in a transaction left open until the results are written:
-    // the server stores the players while the results are built and sent on
-    // a second connection, and each transaction commits only when both
-    // succeeded.
-    bool playersNew = false, writerPlayers = false;
-    int firstNew = 0, lastNew = 0;
-    const auto writerFailed = std::make_shared<bool>(false);
-    auto queuePlayers = [&](const std::string& rows, int first, int last) {
-        if (!writerPlayers) {
-            wxString none;
-            queueWatched("BEGIN;", none, writerFailed);
+    // Every place made a new row or a change of a stored one; a first
+    // summary that places every entrant takes back the places it does not
+    // give.
+    void build()
+    {
+        // The players the summary places, and how many places it gives: a
+        // summary that places every entrant leaves no place for anyone else.
+        int placesGiven = 0;
+        for (int i = 0; i < m_places; ++i)
+            if (m_info.places.access(i).place >= 1)
+                ++placesGiven;
+        const bool everyEntrantPlaced = m_t.players > 0 && placesGiven >= m_t.players;
+        // A hand's finish lines (not a summary) give no place to a player
+        // whom the stored finishes leave out where they place every entrant.
+        if (!m_isSummary && m_t.count_final && m_t.players > 0 && (int)m_t.player_list.size() >= m_t.players) {
+            readStored();
+            m_storedComplete = storedPlaceEveryone();
         }
-        writerPlayers = true;
-        wxString text = vlxFromUTF8(rows.data(), (unsigned long)rows.size());
-        queueWatched("COPY player FROM STDIN;", text, writerFailed, kindPlayers, first, last);
-    };
+        // The new rows' COPY text holds numbers and dates only: it is
+        // written as bytes (a wide-text number conversion per column was a
+        // tenth of a large summary's import) and made a text once. An
+        // unknown time is NULL.
+        const auto copyTime = [](const wxDateTime& date) {
+            return date.IsValid() ? std::string(ts(date).utf8_str()) : std::string("\\N");
+        };
+        // A player without hands has a real summary's own times (none where
+        // it names none), whichever came first, its hands or the summary;
+        // his hands' times replace them (processTourney). Finish lines of a
+        // hand give the tournament's times until the hand gives its own.
+        const wxDateTime start = m_isSummary ? summaryTime(m_info.start_time, 2101) : m_t.start;
+        const wxDateTime end = m_isSummary ? summaryTime(m_info.end_time, 1979) : m_t.end;
+        m_dates = copyTime(start) + '\t' + copyTime(end) + '\t';
+        m_t.player_list.reserve(m_t.player_list.size() + (size_t)m_places);
+        for (int from = 0; from < m_places; from += m_slicePlaces)
+            buildSlice(from, std::min(m_places, from + m_slicePlaces));
+        if (m_isSummary && !m_summaryBefore && everyEntrantPlaced)
+            takeBackUnplaced();
+    }
 
-    std::unordered_map<int, ResultValues> stored;
-    bool storedRead = false;
-    auto readStored = [&]() {
-        storedRead = true;
+    // Sends what build made, each transaction committed only when all
+    // succeeded; true when there was anything to write.
+    bool write()
+    {
+        collectSlices();
+        changeSliceRows();
+        const bool written = m_newWritten || m_sliceChanged || !m_newRows.empty() || !m_updates.empty();
+        // The other results' transaction: on a second connection when one
+        // is at hand, else on the writer's, after the players.
+        const bool onSecond = !m_newRows.empty() || !m_updates.empty();
+        if (onSecond) {
+            wxString noConnection;
+            m_second = ConnectionManager::inst()->getConnection(m_vars.m_database, noConnection, false);
+            m_results = dynamic_cast<PostgresConnection*>(m_second.get());
+            if (m_results && !m_vars.sendResults(*m_results, "BEGIN;", nullptr, m_info.tourney_no, false))
+                m_results = nullptr;
+            if (!m_results && !m_writerPlayers) {
+                wxString none;
+                m_vars.queueWatched("BEGIN;", none, m_writerFailed);
+            }
+        }
+        if (written && !m_t.count_final)
+            m_t.players = (int)m_t.player_list.size();
+        if (!m_newRows.empty())
+            send(m_copyNew, &m_newRows);
+        std::string().swap(m_newRows);
+        if (!m_updates.empty())
+            changeRows(m_updates, [&](const wxString& sql, std::string* rows) {
+                send(sql, rows);
+                return true;
+            });
+        const bool stored = commit(onSecond);
+        // Rows not stored are not the tournament's: the list is read again,
+        // so that the summary imported again writes them.
+        if (written && !stored) {
+            try {
+                m_vars.readTourneyPlayers(m_t);
+            } catch (const std::exception& e) {
+                logMessage(kErrorSource, "Tourney " + m_info.tourney_no +
+                                             " players not read again: " + wxString::FromUTF8(e.what()));
+            }
+        }
+        m_second = SmartPointer<Connection>();
+        return written;
+    }
+
+private:
+    // New players go to the server at once, on the writer's connection, in
+    // a transaction left open until the results are written: the server
+    // stores the players while the results are built and sent on a second
+    // connection, and each transaction commits only when both succeeded.
+    void queuePlayers(const std::string& rows, int first, int last)
+    {
+        if (!m_writerPlayers) {
+            wxString none;
+            m_vars.queueWatched("BEGIN;", none, m_writerFailed);
+        }
+        m_writerPlayers = true;
+        wxString text = vlxFromUTF8(rows.data(), (unsigned long)rows.size());
+        m_vars.queueWatched("COPY player FROM STDIN;", text, m_writerFailed, kindPlayers, first, last);
+    }
+
+    // The tournament's stored result rows, read once.
+    void readStored()
+    {
+        m_storedRead = true;
         // Rows that earlier hands queued must be there to be read.
-        waitForEmpty();
-        SmartPointer<ResultSet> rs = m_connection->execute(
+        m_vars.waitForEmpty();
+        SmartPointer<ResultSet> rs = m_vars.m_connection->execute(
             wxString::Format("SELECT id_player, amt_rebuy, amt_addon, cnt_rebuy, cnt_addon, val_finish, amt_won, "
                              "flg_sat_seat FROM tourney_%s_results WHERE id_tourney=%d AND id_site=%d",
-                             prefix, t.id, summaryInfo.site_id));
+                             m_prefix, m_t.id, m_info.site_id));
         // A large tournament's rows are read from the server's text as it
         // came (a wide text per value was most of the read).
         if (PostgresResultSet* pg = dynamic_cast<PostgresResultSet*>(rs.get())) {
             PGresult* result = pg->accessResult();
             const int rows = PQntuples(result);
-            stored.reserve((size_t)rows);
+            m_stored.reserve((size_t)rows);
             for (int row = 0; row < rows; ++row) {
                 ResultValues v;
                 v.rebuy = storedNumber<double>(result, row, 1);
@@ -1024,7 +1241,7 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
                 v.finish = storedNumber<int>(result, row, 5);
                 v.won = storedNumber<double>(result, row, 6);
                 v.seat = PQgetvalue(result, row, 7)[0] == 't';
-                stored.emplace(storedNumber<int>(result, row, 0), v);
+                m_stored.emplace(storedNumber<int>(result, row, 0), v);
             }
             return;
         }
@@ -1037,80 +1254,58 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
             v.finish = rs->getInt(5);
             v.won = wxGetAsDouble(rs->getString(6), 0);
             v.seat = rs->getBool(7);
-            stored.emplace(rs->getInt(0), v);
+            m_stored.emplace(rs->getInt(0), v);
         }
-    };
+    }
 
-    // The new rows' COPY text holds numbers and dates only: it is written as
-    // bytes (a wide-text number conversion per column was a tenth of a large
-    // summary's import) and made a text once. An unknown time is NULL.
-    const auto copyTime = [](const wxDateTime& date) {
-        return date.IsValid() ? std::string(ts(date).utf8_str()) : std::string("\\N");
-    };
-    const std::string dates = copyTime(t.start) + '\t' + copyTime(t.end) + '\t';
-    std::string newRows;
-    t.player_list.reserve(t.player_list.size() + (size_t)places);
-    auto column = [&newRows](int value) {
-        char digits[16];
-        newRows.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-        newRows += '\t';
-    };
-    // An amount with two decimals, as printf's "%.2f" writes it (the
-    // largest double has 309 digits).
-    auto amount = [&newRows](double value) {
-        char digits[512];
-        newRows.append(digits, std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2).ptr);
-        newRows += '\t';
-    };
-    // Changed stored rows by player: a player listed twice is written once,
-    // with the values of his last place.
-    std::map<int, wxString> updates;
-    // The slice of each player's new row: a later place of his (a re-entry)
-    // changes the row in that slice's transaction, the only one that sees it.
-    std::unordered_map<int, int> newIn;
-    bool newWritten = false;
-    // The players the summary places, and how many places it gives: a
-    // summary that places every entrant leaves no place for anyone else.
-    std::unordered_set<int> placed;
-    int placesGiven = 0;
-    for (int i = 0; i < places; ++i)
-        if (summaryInfo.places.access(i).place >= 1)
-            ++placesGiven;
-    const bool everyEntrantPlaced = t.players > 0 && placesGiven >= t.players;
     // Whether the stored finishes already place every entrant of a final
     // count (read with the stored rows).
-    auto storedPlaceEveryone = [&]() {
-        if (!t.count_final || t.players <= 0)
+    bool storedPlaceEveryone() const
+    {
+        if (!m_t.count_final || m_t.players <= 0)
             return false;
         int finishes = 0;
-        for (const auto& row : stored)
+        for (const auto& row : m_stored)
             if (row.second.finish >= 1)
                 ++finishes;
-        return finishes >= t.players;
-    };
-    // A hand's finish lines (not a summary) give no place to a player whom
-    // the stored finishes leave out where they place every entrant.
-    bool storedComplete = false;
-    if (!isSummary && t.count_final && t.players > 0 && (int)t.player_list.size() >= t.players) {
-        readStored();
-        storedComplete = storedPlaceEveryone();
+        return finishes >= m_t.players;
     }
-    for (int from = 0; from < places; from += slicePlaces) {
-        const int to = std::min(places, from + slicePlaces);
+
+    void column(int value)
+    {
+        char digits[16];
+        m_newRows.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+        m_newRows += '\t';
+    }
+    // An amount with two decimals, as printf's "%.2f" writes it (the
+    // largest double has 309 digits).
+    void amount(double value)
+    {
+        char digits[512];
+        m_newRows.append(digits,
+                         std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2).ptr);
+        m_newRows += '\t';
+    }
+
+    // The places from from to to: their players' ids, then a new row for
+    // each player the tournament does not list and a change for each one
+    // whose stored row the place changes.
+    void buildSlice(int from, int to)
+    {
         std::vector<const wxString*> names(to - from);
         for (int i = from; i < to; ++i)
-            names[i - from] = &summaryInfo.places.access(i).name;
+            names[i - from] = &m_info.places.access(i).name;
         Array<int> aliases, owns;
         std::vector<wxString> searches;
         new_players fresh;
-        getPlayerIDs(names, summaryInfo.site_id, aliases, owns, searches, fresh);
+        m_vars.getPlayerIDs(names, m_info.site_id, aliases, owns, searches, fresh);
         ResultSlices::Rows slice;
         if (!fresh.rows.empty()) {
-            if (!playersNew)
-                firstNew = fresh.first;
-            playersNew = true;
-            lastNew = fresh.last;
-            if (slices) {
+            if (!m_playersNew)
+                m_firstNew = fresh.first;
+            m_playersNew = true;
+            m_lastNew = fresh.last;
+            if (m_slices) {
                 slice.players.swap(fresh.rows);
                 slice.first = fresh.first;
                 slice.last = fresh.last;
@@ -1118,116 +1313,148 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
                 queuePlayers(fresh.rows, fresh.first, fresh.last);
             }
         }
-        newRows.reserve((size_t)(to - from) * (dates.size() + 64));
+        m_newRows.reserve((size_t)(to - from) * (m_dates.size() + 64));
         for (int i = from; i < to; ++i) {
             if (i > 999 && i % 1000 == 0)
-                reportProgress(wxString::Format("\t\t\t%d players processed", i));
-            const HandHistoryDatabase::tourney_place_info& place = summaryInfo.places.access(i);
+                m_vars.reportProgress(wxString::Format("\t\t\t%d players processed", i));
+            const HandHistoryDatabase::tourney_place_info& place = m_info.places.access(i);
             const int alias = aliases.access(i - from);
-            placed.insert(alias);
-            if (addTourneyPlayerKey(t, searches[i - from])) {
-                if (slices)
-                    newIn.emplace(alias, from / slicePlaces);
-                column(t.id);
-                column(t.site);
-                column(alias);
-                column(owns.access(i - from));
-                newRows += dates;
-                column(storedComplete ? 0 : place.place);
-                amount(storedComplete ? 0.0 : place.winnings);
-                amount(isSummary ? place.rebuy_amount : 0.0);
-                amount(isSummary ? place.addon_amount : 0.0);
-                column(isSummary ? place.rebuy_count : 0);
-                column(isSummary ? place.addon_count : 0);
-                newRows += place.place_flag && !storedComplete ? 't' : 'f';
-                newRows += '\n';
+            m_placed.insert(alias);
+            if (m_vars.addTourneyPlayerKey(m_t, searches[i - from])) {
+                if (m_slices)
+                    m_newIn.emplace(alias, from / m_slicePlaces);
+                newRow(place, alias, owns.access(i - from));
                 continue;
             }
-            if (!storedRead)
-                readStored();
-            // A player without a stored row counts as one with every value 0.
-            const auto found = stored.find(alias);
-            const ResultValues s = found == stored.end() ? ResultValues() : found->second;
-            ResultValues v;
-            if (!m_overwriteSummary || !isSummary) {
-                // A first summary's finish and prize are the site's record:
-                // they hold over those a detection estimated from the hands,
-                // so that a summary before or after the hands stores the
-                // same; a summary stored before keeps its own.
-                const bool record = isSummary && !summaryBefore && place.place >= 1;
-                v.finish = record || s.finish < 1 ? place.place : s.finish;
-                v.won = record || s.won <= 0.001 ? place.winnings : s.won;
-                v.rebuy = (s.rebuy <= 0.001 && isSummary) ? place.rebuy_amount : s.rebuy;
-                v.addon = (s.addon <= 0.001 && isSummary) ? place.addon_amount : s.addon;
-                v.rebuys = (s.rebuys < 1 && isSummary) ? place.rebuy_count : s.rebuys;
-                v.addons = (s.addons < 1 && isSummary) ? place.addon_count : s.addons;
-                v.seat = s.seat || place.place_flag;
-                // A hand's finish line for a player whom the stored summary
-                // does not place, where it places every entrant, names one
-                // of them otherwise: it adds no place.
-                if (storedComplete && s.finish < 1) {
-                    v.finish = s.finish;
-                    v.won = s.won;
-                    v.seat = s.seat;
-                }
-            } else {
-                v.finish = place.place >= 1 ? place.place : s.finish;
-                v.won = place.winnings;
-                v.rebuy = place.rebuy_count > 0 ? place.rebuy_amount : s.rebuy;
-                v.addon = place.addon_count > 0 ? place.addon_amount : s.addon;
-                v.rebuys = place.rebuy_count >= 1 ? place.rebuy_count : s.rebuys;
-                v.addons = place.addon_count >= 1 ? place.addon_count : s.addons;
-                v.seat = place.place_flag;
-            }
-            // A stored row the summary leaves as it is needs no statement.
-            if (found != stored.end() && sameResult(v, s)) {
-                updates.erase(alias);
-                continue;
-            }
-            updates[alias] = wxString::Format("%d\t%d\t%.2f\t%.2f\t%.2f\t%d\t%d\t%s\n", alias, v.finish, v.won,
-                                              v.rebuy, v.addon, v.rebuys, v.addons, v.seat ? "t" : "f");
+            changedRow(place, alias);
         }
-        if (slices) {
-            newWritten = newWritten || !newRows.empty();
-            slice.results.swap(newRows);
-            slices->send(std::move(slice));
+        if (m_slices) {
+            m_newWritten = m_newWritten || !m_newRows.empty();
+            slice.results.swap(m_newRows);
+            m_slices->send(std::move(slice));
         }
     }
-    // A first summary that places every entrant is the whole record: the
-    // finishes and prizes stored before it (a detection's estimates from the
-    // hands alone) for players it does not place are taken back, as they
-    // would not have been given with the summary there first; the detection
-    // after the import reads the tournament again with the summary's facts.
-    if (isSummary && !summaryBefore && everyEntrantPlaced) {
-        if (!storedRead)
+
+    // The COPY row of a player the tournament did not list.
+    void newRow(const HandHistoryDatabase::tourney_place_info& place, int alias, int own)
+    {
+        column(m_t.id);
+        column(m_t.site);
+        column(alias);
+        column(own);
+        m_newRows += m_dates;
+        column(m_storedComplete ? 0 : place.place);
+        amount(m_storedComplete ? 0.0 : place.winnings);
+        amount(m_isSummary ? place.rebuy_amount : 0.0);
+        amount(m_isSummary ? place.addon_amount : 0.0);
+        column(m_isSummary ? place.rebuy_count : 0);
+        column(m_isSummary ? place.addon_count : 0);
+        m_newRows += place.place_flag && !m_storedComplete ? 't' : 'f';
+        m_newRows += '\n';
+    }
+
+    // The change a place makes to a listed player's stored row, if any: a
+    // player listed twice is written once, with the values of his last
+    // place.
+    void changedRow(const HandHistoryDatabase::tourney_place_info& place, int alias)
+    {
+        if (!m_storedRead)
             readStored();
-        for (const auto& [alias, s] : stored) {
-            if (placed.count(alias) || (s.finish < 1 && s.won <= 0.001 && !s.seat))
+        // A player without a stored row counts as one with every value 0.
+        const auto found = m_stored.find(alias);
+        const ResultValues s = found == m_stored.end() ? ResultValues() : found->second;
+        const ResultValues v = m_vars.m_overwriteSummary && m_isSummary ? overwritten(place, s) : merged(place, s);
+        // A stored row the summary leaves as it is needs no statement.
+        if (found != m_stored.end() && sameResult(v, s)) {
+            m_updates.erase(alias);
+            return;
+        }
+        m_updates[alias] = wxString::Format("%d\t%d\t%.2f\t%.2f\t%.2f\t%d\t%d\t%s\n", alias, v.finish, v.won, v.rebuy,
+                                            v.addon, v.rebuys, v.addons, v.seat ? "t" : "f");
+    }
+
+    // Merge mode, or finish lines of a hand: the stored values hold.
+    ResultValues merged(const HandHistoryDatabase::tourney_place_info& place, const ResultValues& s) const
+    {
+        ResultValues v;
+        // A first summary's finish and prize are the site's record: they
+        // hold over those a detection estimated from the hands, so that a
+        // summary before or after the hands stores the same; a summary
+        // stored before keeps its own.
+        const bool record = m_isSummary && !m_summaryBefore && place.place >= 1;
+        v.finish = record || s.finish < 1 ? place.place : s.finish;
+        v.won = record || s.won <= 0.001 ? place.winnings : s.won;
+        v.rebuy = (s.rebuy <= 0.001 && m_isSummary) ? place.rebuy_amount : s.rebuy;
+        v.addon = (s.addon <= 0.001 && m_isSummary) ? place.addon_amount : s.addon;
+        v.rebuys = (s.rebuys < 1 && m_isSummary) ? place.rebuy_count : s.rebuys;
+        v.addons = (s.addons < 1 && m_isSummary) ? place.addon_count : s.addons;
+        v.seat = s.seat || place.place_flag;
+        // A hand's finish line for a player whom the stored summary does not
+        // place, where it places every entrant, names one of them otherwise:
+        // it adds no place.
+        if (m_storedComplete && s.finish < 1) {
+            v.finish = s.finish;
+            v.won = s.won;
+            v.seat = s.seat;
+        }
+        return v;
+    }
+
+    // Overwrite mode with a real summary: the summary's values hold.
+    static ResultValues overwritten(const HandHistoryDatabase::tourney_place_info& place, const ResultValues& s)
+    {
+        ResultValues v;
+        v.finish = place.place >= 1 ? place.place : s.finish;
+        v.won = place.winnings;
+        v.rebuy = place.rebuy_count > 0 ? place.rebuy_amount : s.rebuy;
+        v.addon = place.addon_count > 0 ? place.addon_amount : s.addon;
+        v.rebuys = place.rebuy_count >= 1 ? place.rebuy_count : s.rebuys;
+        v.addons = place.addon_count >= 1 ? place.addon_count : s.addons;
+        v.seat = place.place_flag;
+        return v;
+    }
+
+    // A first summary that places every entrant is the whole record: the
+    // finishes and prizes stored before it (a detection's estimates from
+    // the hands alone) for players it does not place are taken back, as
+    // they would not have been given with the summary there first; the
+    // detection after the import reads the tournament again with the
+    // summary's facts.
+    void takeBackUnplaced()
+    {
+        if (!m_storedRead)
+            readStored();
+        for (const auto& [alias, s] : m_stored) {
+            if (m_placed.count(alias) || (s.finish < 1 && s.won <= 0.001 && !s.seat))
                 continue;
-            updates[alias] = wxString::Format("%d\t0\t0.00\t%.2f\t%.2f\t%d\t%d\tf\n", alias, s.rebuy, s.addon,
-                                              s.rebuys, s.addons);
+            m_updates[alias] = wxString::Format("%d\t0\t0.00\t%.2f\t%.2f\t%d\t%d\tf\n", alias, s.rebuy, s.addon,
+                                                s.rebuys, s.addons);
         }
     }
-    // Every slice is taken (or refused) before the rest is sent: the rows of
-    // a slice no connection took join the writer's and the second
+
+    // Every slice is taken (or refused) before the rest is sent: the rows
+    // of a slice no connection took join the writer's and the second
     // connection's.
-    bool resultsFailed = false;
-    if (slices) {
+    void collectSlices()
+    {
+        if (!m_slices)
+            return;
         ResultSlices::Rows left;
         wxString sql, error, refusal;
-        if (!slices->wait(left, sql, error, refusal)) {
-            resultsFailed = true;
-            summaryRefused(refusal, sql, summaryInfo.tourney_no, error);
+        if (!m_slices->wait(left, sql, error, refusal)) {
+            m_resultsFailed = true;
+            m_vars.summaryRefused(refusal, sql, m_info.tourney_no, error);
         }
-        if (!left.players.empty()) {
+        if (!left.players.empty())
             queuePlayers(left.players, left.first, left.last);
-        }
-        newRows.swap(left.results);
+        m_newRows.swap(left.results);
     }
+
     // The changes of rows that a summary's later places make: on the
     // connection that holds the row, one statement set per connection.
-    const auto changeRows = [&](const std::map<int, wxString>& changed,
-                                const std::function<bool(const wxString&, std::string*)>& run) {
+    void changeRows(const std::map<int, wxString>& changed,
+                    const std::function<bool(const wxString&, std::string*)>& run)
+    {
         std::string rows;
         for (const auto& row : changed)
             rows += vlxToUTF8(row.second);
@@ -1238,134 +1465,134 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
             return;
         if (!run("COPY vl_summary_results FROM STDIN;", &rows))
             return;
-        run("UPDATE " + table +
+        run("UPDATE " + m_table +
                 " AS r SET val_finish = v.val_finish, amt_won = v.amt_won, amt_rebuy = v.amt_rebuy, amt_addon = "
                 "v.amt_addon, cnt_rebuy = v.cnt_rebuy, cnt_addon = v.cnt_addon, flg_sat_seat = v.flg_sat_seat FROM "
                 "vl_summary_results AS v WHERE r.id_tourney = " +
-                wxString::Format("%d", t.id) + " AND r.id_player = v.id_player;",
+                wxString::Format("%d", m_t.id) + " AND r.id_player = v.id_player;",
             nullptr);
-    };
-    bool sliceChanged = false;
-    if (slices && !updates.empty()) {
+    }
+
+    // A later place of a player whose new row a slice holds (a re-entry)
+    // changes the row in that slice's transaction, the only one that sees
+    // it.
+    void changeSliceRows()
+    {
+        if (!m_slices || m_updates.empty())
+            return;
         std::map<int, std::map<int, wxString>> bySlice;
-        for (auto it = updates.begin(); it != updates.end();) {
-            const auto in = newIn.find(it->first);
-            if (in != newIn.end() && slices->connectionOf(in->second)) {
+        for (auto it = m_updates.begin(); it != m_updates.end();) {
+            const auto in = m_newIn.find(it->first);
+            if (in != m_newIn.end() && m_slices->connectionOf(in->second)) {
                 bySlice[in->second].insert(*it);
-                it = updates.erase(it);
+                it = m_updates.erase(it);
             } else {
                 ++it;
             }
         }
         for (const auto& [slice, changed] : bySlice) {
-            sliceChanged = true;
-            PostgresConnection* holder = slices->connectionOf(slice);
+            m_sliceChanged = true;
+            PostgresConnection* holder = m_slices->connectionOf(slice);
             changeRows(changed, [&](const wxString& sql, std::string* rows) {
-                if (!resultsFailed && !sendResults(*holder, sql, rows, summaryInfo.tourney_no, true))
-                    resultsFailed = true;
-                return !resultsFailed;
+                if (!m_resultsFailed && !m_vars.sendResults(*holder, sql, rows, m_info.tourney_no, true))
+                    m_resultsFailed = true;
+                return !m_resultsFailed;
             });
         }
     }
-    const bool written = newWritten || sliceChanged || !newRows.empty() || !updates.empty();
-    // The other results' transaction: on a second connection when one is at
-    // hand, else on the writer's, after the players.
-    const bool onSecond = !newRows.empty() || !updates.empty();
-    SmartPointer<Connection> second;
-    PostgresConnection* results = nullptr;
-    if (onSecond) {
-        wxString noConnection;
-        second = ConnectionManager::inst()->getConnection(m_database, noConnection, false);
-        results = dynamic_cast<PostgresConnection*>(second.get());
-        if (results && !sendResults(*results, "BEGIN;", nullptr, summaryInfo.tourney_no, false))
-            results = nullptr;
-        if (!results && !writerPlayers) {
-            wxString none;
-            queueWatched("BEGIN;", none, writerFailed);
-        }
-    }
-    if (written && !t.count_final)
-        t.players = (int)t.player_list.size();
+
     // A statement of the results, on their connection; on the writer's, it
     // joins the players' transaction.
-    auto send = [&](const wxString& sql, std::string* rows) {
-        if (results) {
-            if (!resultsFailed && !sendResults(*results, sql, rows, summaryInfo.tourney_no, true))
-                resultsFailed = true;
+    void send(const wxString& sql, std::string* rows)
+    {
+        if (m_results) {
+            if (!m_resultsFailed && !m_vars.sendResults(*m_results, sql, rows, m_info.tourney_no, true))
+                m_resultsFailed = true;
             return;
         }
         wxString data = rows ? vlxFromUTF8(rows->data(), (unsigned long)rows->size()) : wxString();
-        queueWatched(sql, data, writerFailed);
-    };
-    if (!newRows.empty())
-        send(copyNew, &newRows);
-    std::string().swap(newRows);
-    if (!updates.empty())
-        changeRows(updates, [&](const wxString& sql, std::string* rows) {
-            send(sql, rows);
-            return true;
-        });
+        m_vars.queueWatched(sql, data, m_writerFailed);
+    }
+
     // The writer's transaction ends first (a reader sees the players before
     // their results, as when each statement was its own transaction); it
     // commits only when the results' statements all succeeded, and the
     // results commit only when it did. Players rolled back leave the cache.
-    bool writerDone = true;
-    if (writerPlayers || (onSecond && !results)) {
-        waitForEmpty();
-        const bool commit = !watchedFailed(writerFailed) && !resultsFailed;
-        wxString none;
-        queueWatched(commit ? "COMMIT;" : "ROLLBACK;", none, writerFailed);
-        waitForEmpty();
-        writerDone = commit && !watchedFailed(writerFailed);
-    }
-    const bool commitResults = writerDone && !resultsFailed;
-    if (!commitResults && playersNew)
-        forgetLookup(kindPlayers, firstNew, lastNew);
-    bool resultsStored = commitResults;
-    if (slices) {
-        // The tournament's row, which the writer sends, is there before its
-        // results are seen. A slice that did not commit takes its new
-        // players out of the cache; the others' are stored.
-        if (commitResults)
-            waitForEmpty();
-        std::vector<std::pair<int, int>> lost;
-        wxString error, refusal;
-        if (!slices->end(commitResults, error, refusal, lost)) {
-            summaryRefused(refusal, "COMMIT;", summaryInfo.tourney_no, error);
-            for (const auto& [first, last] : lost)
-                forgetLookup(kindPlayers, first, last);
+    // True when every result was stored.
+    bool commit(bool onSecond)
+    {
+        bool writerDone = true;
+        if (m_writerPlayers || (onSecond && !m_results)) {
+            m_vars.waitForEmpty();
+            const bool commit = !m_vars.watchedFailed(m_writerFailed) && !m_resultsFailed;
+            wxString none;
+            m_vars.queueWatched(commit ? "COMMIT;" : "ROLLBACK;", none, m_writerFailed);
+            m_vars.waitForEmpty();
+            writerDone = commit && !m_vars.watchedFailed(m_writerFailed);
+        }
+        const bool commitResults = writerDone && !m_resultsFailed;
+        if (!commitResults && m_playersNew)
+            m_vars.forgetLookup(kindPlayers, m_firstNew, m_lastNew);
+        bool resultsStored = commitResults;
+        if (m_slices) {
+            // The tournament's row, which the writer sends, is there before
+            // its results are seen. A slice that did not commit takes its
+            // new players out of the cache; the others' are stored.
+            if (commitResults)
+                m_vars.waitForEmpty();
+            std::vector<std::pair<int, int>> lost;
+            wxString error, refusal;
+            if (!m_slices->end(commitResults, error, refusal, lost)) {
+                m_vars.summaryRefused(refusal, "COMMIT;", m_info.tourney_no, error);
+                for (const auto& [first, last] : lost)
+                    m_vars.forgetLookup(kindPlayers, first, last);
+                resultsStored = false;
+            }
+        }
+        if (m_results && !m_vars.sendResults(*m_results, commitResults ? "COMMIT;" : "ROLLBACK;", nullptr,
+                                             m_info.tourney_no, true))
             resultsStored = false;
-        }
+        return resultsStored;
     }
-    if (results && !sendResults(*results, commitResults ? "COMMIT;" : "ROLLBACK;", nullptr, summaryInfo.tourney_no,
-                                true))
-        resultsStored = false;
-    // Rows not stored are not the tournament's: the list is read again, so
-    // that the summary imported again writes them.
-    if (written && !resultsStored) {
-        try {
-            readTourneyPlayers(t);
-        } catch (const std::exception& e) {
-            logMessage(kErrorSource, "Tourney " + summaryInfo.tourney_no +
-                                         " players not read again: " + wxString::FromUTF8(e.what()));
-        }
-    }
-    // A stored summary's count of entrants is final, as a later run reads
-    // it back: the players of hands read after it in this run do not raise
-    // it either, so that one run and two store the same count.
-    if (isSummary && !t.summary.empty() && t.players > 0)
-        t.count_final = true;
-    second = SmartPointer<Connection>();
-    waitForEmpty();
-    // A database that refuses every write ends the run as it does for
-    // hands, once, now that nothing of the summary is left open: the
-    // summary is not stored, and the next import writes it whole.
-    if (!m_summaryRefusal.empty()) {
-        wxString refusal;
-        refusal.swap(m_summaryRefusal);
-        throw ConnectionLostException(refusal);
-    }
-    if (unchanged)
-        *unchanged = !changed && !written;
-    return true;
+
+    DatabaseVariables& m_vars;
+    tourney_info& m_t;
+    HandHistoryDatabase::tourney_summary_info const& m_info;
+    const wxString m_prefix;
+    const bool m_isSummary, m_summaryBefore;
+    const int m_places;
+    const wxString m_table, m_copyNew;
+    int m_slicePlaces = 0;
+    std::unique_ptr<ResultSlices> m_slices;
+    // New players: whether any, whether the writer's transaction holds
+    // them, and the first and last of their ids.
+    bool m_playersNew = false, m_writerPlayers = false;
+    int m_firstNew = 0, m_lastNew = 0;
+    const std::shared_ptr<bool> m_writerFailed = std::make_shared<bool>(false);
+    std::unordered_map<int, ResultValues> m_stored;
+    bool m_storedRead = false;
+    // Whether the stored finishes place every entrant (read for finish
+    // lines of a hand only).
+    bool m_storedComplete = false;
+    std::string m_dates;
+    std::string m_newRows;
+    // Changed stored rows by player.
+    std::map<int, wxString> m_updates;
+    // The slice of each player's new row.
+    std::unordered_map<int, int> m_newIn;
+    bool m_newWritten = false;
+    std::unordered_set<int> m_placed;
+    bool m_resultsFailed = false;
+    bool m_sliceChanged = false;
+    SmartPointer<Connection> m_second;
+    PostgresConnection* m_results = nullptr;
+};
+
+bool DatabaseVariables::writeSummaryPlaces(tourney_info& t,
+                                           HandHistoryDatabase::tourney_summary_info const& summaryInfo,
+                                           const wxString& prefix, bool isSummary, bool summaryBefore)
+{
+    SummaryPlaces places(*this, t, summaryInfo, prefix, isSummary, summaryBefore);
+    places.build();
+    return places.write();
 }

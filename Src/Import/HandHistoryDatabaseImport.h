@@ -154,6 +154,8 @@ public:
     int resultItem() const override { return m_resultItem; }
     bool itemWritten(int item) override;
     void getItemTournies(int item, Array<tourney_info>& out) override;
+    void markTourneysForDetection(bool mark) override { m_marksDetection = mark; }
+    bool marksTourneysForDetection() const { return m_marksDetection; }
 
     void processConnections();
     // Waits for the writer's own COPY connections: with all true until every
@@ -343,6 +345,7 @@ private:
     // While a hand parsed elsewhere is written: the tournament parsed with it.
     const HandHistoryDatabase::tourney_summary_info* m_parsedTourney = nullptr;
     bool m_immediate = false;
+    bool m_marksDetection = false;
     Array<cache_comp_info> m_cacheStates;
     int m_handId = 0;
     bool m_holdemSeen = false;

@@ -10,6 +10,8 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include <openssl/evp.h>
+
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -18,6 +20,7 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 std::atomic<bool> g_setupWizardRunning{false};
 
@@ -27,9 +30,8 @@ const int kChunkBytes = 65536;
 const int kRefillBelow = 1024;
 const int kRenewHandleAfter = 716799;
 const size_t kLastHandBytes = 128;
-// How much of a followed file's text is kept to tell that it was written
-// over: at its start and just before the read position.
-const size_t kCheckBytes = 1024;
+// The block in which a followed file's text is read again for its digest.
+const size_t kDigestBlock = 1 << 20;
 // How often a followed file that has nothing new is looked up by its name,
 // to find that the name now points at another file.
 const long long kNameCheckMs = 250;
@@ -110,15 +112,6 @@ bool statOf(wxFFile& file, struct stat& info)
 long long modifiedNanoseconds(const struct stat& info)
 {
     return static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
-}
-
-// count bytes of the file from offset at, read without moving the handle.
-std::string bytesAt(wxFFile& file, wxFileOffset at, size_t count)
-{
-    std::string bytes(count, '\0');
-    const ssize_t got = at < 0 ? -1 : pread(fileno(file.fp()), &bytes[0], count, static_cast<off_t>(at));
-    bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    return bytes;
 }
 
 wxString withoutOneTrailingNewline(wxString line)
@@ -202,6 +195,70 @@ void HandHistoryFeeder::reportNotice(const wxString& text)
 // ---------------------------------------------------------------------------
 // HandHistoryFeederText
 // ---------------------------------------------------------------------------
+
+// The SHA-256 digest of a followed file's bytes from its start, taken as
+// they are read, and of the same bytes as the file holds them now.
+class HandHistoryFeederText::ReadDigest
+{
+public:
+    ReadDigest() : m_context(EVP_MD_CTX_new()) { restart(); }
+    ~ReadDigest() { EVP_MD_CTX_free(m_context); }
+    ReadDigest(const ReadDigest&) = delete;
+    ReadDigest& operator=(const ReadDigest&) = delete;
+
+    void restart()
+    {
+        m_length = 0;
+        m_valid = m_context && EVP_DigestInit_ex(m_context, EVP_sha256(), nullptr) == 1;
+    }
+    // Bytes read from offset from: they go on the digest when they follow
+    // what it holds; otherwise it can no longer tell (reads that skipped).
+    void add(wxFileOffset from, const char* bytes, size_t count)
+    {
+        if (m_valid && (from != m_length || EVP_DigestUpdate(m_context, bytes, count) != 1))
+            m_valid = false;
+        if (m_valid)
+            m_length += static_cast<wxFileOffset>(count);
+    }
+    bool valid() const { return m_valid; }
+    wxFileOffset length() const { return m_length; }
+    // The digest of what it holds so far (it goes on taking bytes); empty
+    // when it cannot be had.
+    std::string value() const
+    {
+        std::string digest;
+        EVP_MD_CTX* copy = EVP_MD_CTX_new();
+        unsigned char bytes[EVP_MAX_MD_SIZE];
+        unsigned int size = 0;
+        if (m_valid && copy && EVP_MD_CTX_copy_ex(copy, m_context) == 1 && EVP_DigestFinal_ex(copy, bytes, &size) == 1)
+            digest.assign(reinterpret_cast<const char*>(bytes), size);
+        EVP_MD_CTX_free(copy);
+        return digest;
+    }
+    // The digest of the first length bytes of the open file fd, read
+    // without moving its handle; empty when the file holds fewer or cannot
+    // be read.
+    static std::string ofFile(int fd, wxFileOffset length)
+    {
+        ReadDigest digest;
+        std::vector<char> block(static_cast<size_t>(std::min<wxFileOffset>(length, kDigestBlock)));
+        while (digest.valid() && digest.length() < length) {
+            const size_t want = static_cast<size_t>(std::min<wxFileOffset>(length - digest.length(), block.size()));
+            const ssize_t got = pread(fd, block.data(), want, static_cast<off_t>(digest.length()));
+            if (got <= 0)
+                return std::string();
+            digest.add(digest.length(), block.data(), static_cast<size_t>(got));
+        }
+        return digest.value();
+    }
+
+private:
+    EVP_MD_CTX* m_context;
+    wxFileOffset m_length = 0;
+    bool m_valid = false;
+};
+
+HandHistoryFeederText::HandHistoryFeederText() = default;
 
 wxFileOffset HandHistoryFeederText::readPosition()
 {
@@ -320,9 +377,8 @@ void HandHistoryFeederText::noteOpenedFile()
         m_device = static_cast<unsigned long long>(info.st_dev);
         m_inode = static_cast<unsigned long long>(info.st_ino);
     }
-    m_headBytes.clear();
-    m_tailBytes.clear();
-    m_tailEnd = 0;
+    if (m_readDigest)
+        m_readDigest->restart();
     m_caughtUp = false;
     m_nameCheckedAt = steadyMillis();
 }
@@ -331,18 +387,9 @@ void HandHistoryFeederText::noteRead(wxFileOffset from, const std::string& chunk
 {
     if (!m_followRewrites || m_fileComplete)
         return;
-    if (from == static_cast<wxFileOffset>(m_headBytes.size()) && m_headBytes.size() < kCheckBytes)
-        m_headBytes.append(chunk, 0, std::min(chunk.size(), kCheckBytes - m_headBytes.size()));
-    if (from != m_tailEnd)
-        m_tailBytes.clear();
-    if (chunk.size() >= kCheckBytes) {
-        m_tailBytes.assign(chunk, chunk.size() - kCheckBytes, kCheckBytes);
-    } else {
-        m_tailBytes += chunk;
-        if (m_tailBytes.size() > kCheckBytes)
-            m_tailBytes.erase(0, m_tailBytes.size() - kCheckBytes);
-    }
-    m_tailEnd = from + static_cast<wxFileOffset>(chunk.size());
+    if (!m_readDigest)
+        m_readDigest = std::make_unique<ReadDigest>();
+    m_readDigest->add(from, chunk.data(), chunk.size());
     struct stat info;
     if (statOf(m_file, info)) {
         m_caughtUp = m_file.Tell() >= info.st_size;
@@ -352,10 +399,14 @@ void HandHistoryFeederText::noteRead(wxFileOffset from, const std::string& chunk
 
 bool HandHistoryFeederText::readTextUnchanged()
 {
-    if (!m_headBytes.empty() && bytesAt(m_file, 0, m_headBytes.size()) != m_headBytes)
-        return false;
-    const wxFileOffset tailStart = m_tailEnd - static_cast<wxFileOffset>(m_tailBytes.size());
-    return m_tailBytes.empty() || bytesAt(m_file, tailStart, m_tailBytes.size()) == m_tailBytes;
+    // Asked when the file's length or time changed since it was read to its
+    // end: every byte read is compared, since a client may write over any
+    // part of it (keeping its first and last lines). Nothing read, or reads
+    // that skipped, leave nothing to compare.
+    if (!m_readDigest || !m_readDigest->valid() || m_readDigest->length() == 0)
+        return true;
+    const std::string now = ReadDigest::ofFile(fileno(m_file.fp()), m_readDigest->length());
+    return !now.empty() && now == m_readDigest->value();
 }
 
 void HandHistoryFeederText::checkFollowedFile()

@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,7 +78,7 @@ private:
 class HandHistoryFeederText : public HandHistoryFeeder
 {
 public:
-    HandHistoryFeederText() {}
+    HandHistoryFeederText();
     ~HandHistoryFeederText() override;
 
     // How long a file that is followed while it is written stays unchanged
@@ -197,9 +198,9 @@ private:
     size_t remaining() const;
 
     // Following a file the client may rewrite. What the open handle is
-    // (device and inode), and the bytes read at the file's start and just
-    // before the read position: a file whose text there is not what was
-    // read has been written over.
+    // (device and inode), and a digest of every byte read from its start:
+    // a file whose text up to the read position no longer gives that
+    // digest has been written over, wherever the change is.
     void checkFollowedFile();
     bool readTextUnchanged();
     void readAgainFromStart(const wxString& reason);
@@ -210,9 +211,8 @@ private:
     bool renewHandle();
     unsigned long long m_device = 0;
     unsigned long long m_inode = 0;
-    std::string m_headBytes;
-    std::string m_tailBytes;
-    wxFileOffset m_tailEnd = 0;
+    class ReadDigest;
+    std::unique_ptr<ReadDigest> m_readDigest;
     // The last read reached the end of the file, as it was then modified.
     bool m_caughtUp = false;
     long long m_caughtUpModified = 0;

@@ -1,5 +1,6 @@
 // COPY text of the per-hand rows: one line per row, one tab between columns.
 #include "Import/HandImportRows.h"
+#include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
 
 #include <charconv>
@@ -42,7 +43,7 @@ public:
             m_text.append(wide, n > 0 ? std::min<size_t>((size_t)n, sizeof wide - 1) : 0);
             return *this;
         }
-        long long cents = std::llround(value * 100.0);
+        long long cents = vlxCents(value);
         // A tab, a sign, at most 15 digits, the point and two decimals.
         char buf[32];
         char* at = start(buf);

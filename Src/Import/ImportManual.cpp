@@ -172,19 +172,34 @@ void ImportManual::startConvertingVl2(wxString database, wxString type)
     beginRun();
 }
 
-void ImportManual::beginRun()
+void ImportManual::forgetLastRun()
 {
-    m_importing = true;
     m_paused = false;
     m_stopRequested = false;
     m_fileCurrent = m_hands = m_fileHands = m_errors = m_fileErrors = m_duplicates = m_fileDuplicates = 0;
     m_notStored = m_fileNotStored = 0;
-    m_emailRun = !m_mailBox.isNull();
     m_emailMessages = m_emailAttachments = 0;
     m_emailKept[0] = m_emailKept[1] = m_emailKept[2] = 0;
     m_startTime = m_endTime = 0;
     m_remaining.reset();
     m_totalWork = m_doneWork = 0;
+}
+
+bool ImportManual::resetForTests()
+{
+    wxMutexLocker lock(m_mutex);
+    if (m_importing || m_thread.load())
+        return false;
+    forgetLastRun();
+    m_emailRun = false;
+    return true;
+}
+
+void ImportManual::beginRun()
+{
+    m_importing = true;
+    forgetLastRun();
+    m_emailRun = !m_mailBox.isNull();
 
     // The previous run's thread has passed its last use of the mutex (its run
     // was over); wait for its object to go.
@@ -379,7 +394,8 @@ void ImportManual::getNextStatusMessages(Array<wxString>& texts, Array<status_ty
         return;
     wxString name = getLogFileName();
     wxFileName::Mkdir(wxFileName(name).GetPath(), 0700, wxPATH_MKDIR_FULL);
-    wxFFile log(name, "ab");
+    // It holds every e-mail subject of the day's runs: its owner's only.
+    wxFFile log(vlxLog::openOwnerOnly(name, true));
     static const char* separators[] = {": Info: ", ": Error: ", ": Warning: ", ": "};
     for (int i = 0; i < taken.getSize(); ++i) {
         const wxString& entry = taken.access(i);
@@ -621,6 +637,7 @@ void ImportManual::ImportManualFeeder::RunState::run()
         hand = new HandHistoryDatabase;
         writer = ImportWriter::create(false);
         writer->listenTo(nullptr, nullptr, database, database);
+        writer->markTourneysForDetection(detect);
         // A run of files written by the import's own writer is parsed ahead
         // on a worker (the archiving of the setup wizard, conversions and
         // e-mail runs are read here, line by line). The worker starts before
@@ -1724,6 +1741,8 @@ void ImportManual::ImportManualFeeder::RunState::finishItem(const wxString& faul
 
 void ImportManual::ImportManualFeeder::stopProcess(bool interrupted)
 {
+    if (ImportOptions::detectOnCompletion())
+        markDetectQueue();
     if (interrupted && ImportOptions::detectOnCompletion() && m_detectQueue.getSize() > 0) {
         int answer = wxMessageBoxVL3("You have imported tournaments that still need to be auto-detected\n\nRun "
                                      "auto-detection now?",
@@ -1781,6 +1800,69 @@ void ImportManual::ImportManualFeeder::addTourneyToDetectQueue(const detect_info
     m_detectQueue.append(info);
 }
 
+namespace {
+
+// The prefix of a tournament's tables for a game ("Holdem", "Omaha").
+wxString tourneyTables(const wxString& game)
+{
+    return game.IsSameAs("Omaha", false) ? "omaha" : "holdem";
+}
+
+// The name of the registered site of an id, empty for none.
+wxString siteNameOf(int siteId)
+{
+    ImportSites* sites = ImportSites::inst();
+    for (int i = 0; sites && i < sites->getInterfaceCount(false); ++i)
+        if (ImportSite* site = sites->getInterface(i); site && site->getSiteID() == siteId)
+            return site->getSiteName();
+    return wxString();
+}
+
+} // namespace
+
+void ImportManual::ImportManualFeeder::markDetectQueue()
+{
+    wxString err;
+    SmartPointer<Connection> connection =
+        ConnectionManager::inst()->getConnection(ConnectionManager::inst()->getActiveDatabase(), err, true);
+    if (connection.isNull())
+        return;
+    try {
+        // One text, one transaction: every queued tournament is marked or
+        // none is.
+        wxString marks;
+        for (int i = 0; i < m_detectQueue.getSize(); ++i) {
+            const detect_info& info = m_detectQueue.access(i);
+            long long number = 0;
+            if (!vlxIsBigintDigits(info.tourneyNo) || !info.tourneyNo.ToLongLong(&number))
+                continue;
+            marks += wxString::Format("UPDATE tourney_%s_summary SET val_detect = GREATEST(val_detect, %d) WHERE "
+                                      "id_site = %d AND tourney_no = %lld;",
+                                      tourneyTables(info.game), info.retype ? 2 : 1, info.siteId, number);
+        }
+        if (!marks.empty() && connection->execute(marks, err).isNull())
+            logMessage("ImportManualFeeder::markDetectQueue", "The tournaments to detect are not marked: " + err);
+        SmartPointer<ResultSet> left =
+            connection->execute("SELECT id_site, tourney_no, val_detect, 'Holdem' FROM tourney_holdem_summary WHERE "
+                                "val_detect > 0 UNION ALL SELECT id_site, tourney_no, val_detect, 'Omaha' FROM "
+                                "tourney_omaha_summary WHERE val_detect > 0 ORDER BY 1, 2;",
+                                err);
+        while (!left.isNull() && left->next()) {
+            detect_info info;
+            info.siteId = left->getInt(0);
+            info.tourneyNo = left->getString(1);
+            info.retype = left->getInt(2) >= 2;
+            info.game = left->getString(3);
+            info.site = siteNameOf(info.siteId);
+            addTourneyToDetectQueue(info);
+        }
+    } catch (const std::exception& e) {
+        // The database is gone: the marks the writer stored stay for the
+        // next import.
+        logMessage("ImportManualFeeder::markDetectQueue", wxString::FromUTF8(e.what()));
+    }
+}
+
 void ImportManual::ImportManualFeeder::drainDetectQueue()
 {
     for (int i = 0; i < m_detectQueue.getSize(); ++i)
@@ -1794,18 +1876,57 @@ void ImportManual::ImportManualFeeder::processDetect(const detect_info& info)
         return;
     m_manual->addMessage("Processing " + info.site + " Tournament #" + info.tourneyNo + ".", status_info);
     wxString err;
-    SmartPointer<Connection> connection =
-        ConnectionManager::inst()->getConnection(ConnectionManager::inst()->getActiveDatabase(), err, true);
+    const wxString database = ConnectionManager::inst()->getActiveDatabase();
+    // The detection and the clearing of the tournament's mark commit
+    // together, on a connection of their own (a shared one serves others
+    // meanwhile, whose statements must not join the transaction): a
+    // detection the server's stop cuts off leaves the mark, and the next
+    // import detects the tournament again. Without a connection of its own
+    // the mark is cleared once the detection is done.
+    SmartPointer<Connection> connection = ConnectionManager::inst()->getConnection(database, err, false);
+    const bool own = !connection.isNull();
+    if (!own)
+        connection = ConnectionManager::inst()->getConnection(database, err, true);
     if (connection.isNull()) {
         logMessage("ImportManualFeeder::processDetect", "Unable to get database connection");
         return;
     }
-    // A tournament whose other kind of file came in this run has its type
-    // decided again from all its facts (a summary's type was read from its
-    // entrants alone, a detection's from the hands alone): the option keeps
-    // a stored type from a detection that brings nothing of a new kind.
-    const wxString why = importDetectTourney(connection, info.siteId, info.tourneyNo, info.game, info.fileName,
-                                             ImportOptions::overwriteTournamentSummary() || info.retype);
+    long long number = 0;
+    const bool known = vlxIsBigintDigits(info.tourneyNo) && info.tourneyNo.ToLongLong(&number);
+    const bool together = own && known && !connection->execute(connection->begin(), err).isNull();
+    wxString why;
+    try {
+        // A tournament whose other kind of file came in this run has its
+        // type decided again from all its facts (a summary's type was read
+        // from its entrants alone, a detection's from the hands alone): the
+        // option keeps a stored type from a detection that brings nothing
+        // of a new kind.
+        why = importDetectTourney(connection, info.siteId, info.tourneyNo, info.game, info.fileName,
+                                  ImportOptions::overwriteTournamentSummary() || info.retype);
+        const wxString clear = wxString::Format("UPDATE tourney_%s_summary SET val_detect = 0 WHERE id_site = %d AND "
+                                                "tourney_no = %lld;",
+                                                tourneyTables(info.game), info.siteId, number);
+        wxString ignored;
+        if (together) {
+            connection->execute("SAVEPOINT vl_detect_mark;", ignored);
+            if (connection->execute(clear, ignored).isNull())
+                connection->execute("ROLLBACK TO SAVEPOINT vl_detect_mark;", ignored);
+            if (connection->execute(connection->commit(), err).isNull())
+                logMessage("ImportManualFeeder::processDetect",
+                           "Tournament #" + info.tourneyNo + " is to be detected again: " + err);
+        } else if (known) {
+            connection->execute(clear, ignored);
+        }
+    } catch (...) {
+        if (together) {
+            wxString ignored;
+            try {
+                connection->execute(connection->rollback(), ignored);
+            } catch (...) {
+            }
+        }
+        throw;
+    }
     if (!why.empty())
         m_manual->addMessage(info.site + " Tournament #" + info.tourneyNo + " was not detected: " + why + ".",
                              status_warning);

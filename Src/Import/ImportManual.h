@@ -45,9 +45,10 @@ public:
         // The type is detected again whatever the overwrite option says
         // (ImportWriter::tourney_info::retype).
         bool retype = false;
+        // One tournament: its site, number and game (in any case).
         bool operator==(const detect_info& o) const
         {
-            return site == o.site && siteId == o.siteId && tourneyNo == o.tourneyNo && game == o.game;
+            return siteId == o.siteId && tourneyNo == o.tourneyNo && game.IsSameAs(o.game, false);
         }
     };
 
@@ -59,6 +60,10 @@ public:
 
         void stopProcess(bool interrupted);
         void addTourneyToDetectQueue(const detect_info& info);
+        // Before the detections of the run's end: the queued tournaments
+        // get their stored mark, and those an earlier run left marked (its
+        // detection cut off) join the queue.
+        void markDetectQueue();
         void drainDetectQueue();
         void processDetect(const detect_info& info);
 
@@ -155,6 +160,10 @@ public:
 
     // Tests: makes the next worker thread fail to start.
     static void failNextThreadForTests();
+    // Tests: forgets the last run (its figures, and a stop asked after it
+    // ended), as before the first run. False, changing nothing, while a run
+    // is under way.
+    bool resetForTests();
 
 private:
     friend class ImportManualFeeder;
@@ -165,6 +174,9 @@ private:
     void refuseWhileImporting();
     // Starts the run whose work list is set; m_mutex is held.
     void beginRun();
+    // The figures, times and requests of the last run back to those before
+    // any run; m_mutex is held.
+    void forgetLastRun();
     // The start of a run of files; folders that could not be listed are
     // reported as its first errors.
     int startFiles(const Array<wxString>& files, const Array<wxString>& unreadableFolders);

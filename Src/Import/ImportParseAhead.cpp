@@ -70,28 +70,85 @@ unsigned char asciiLower(unsigned char c)
     return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
 }
 
+// The length of the UTF-8 character that the head's decoding takes at p (a
+// byte of 0x80 or more), or 0 when it takes the byte alone as a Windows-1252
+// character; code receives the character.
+size_t utf8CharAt(const unsigned char* p, const unsigned char* end, unsigned long& code)
+{
+    if (!unicode_inc::is_legal_utf8_sequence(p, end))
+        return 0;
+    const size_t length = p[0] < 0xE0 ? 2 : p[0] < 0xF0 ? 3 : 4;
+    code = p[0] & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i)
+        code = (code << 6) | (p[i] & 0x3F);
+    return length;
+}
+
+// The bytes as the head marks are searched in, lowered. The sites'
+// searches without case lower both texts with the locale's towlower, which
+// lowers U+0130 to "i" and U+212A to "k", and in a Turkish or Azeri locale
+// "I" to U+0131, which a text's U+0131 then matches: those three are written
+// as "i", "k" and "i" (an ASCII letter of a mark is matched in either case).
+// A character that the head's lenient decoding takes from an overlong form
+// of an ASCII one is written as that character. Every other byte stays as it
+// is (none of them ASCII). After each character made shorter, shifts holds
+// its end in the folded text and how many bytes the folded text lacks up to
+// there.
+//
+// False, with the folding left unfinished, once more than mostForeign of the
+// bytes are zero bytes or bytes of no UTF-8 character: data that no site's
+// text holds. Random, compressed and other binary data hold nearly half;
+// hand histories in an 8-bit encoding (whose accented letters are such
+// bytes) under a tenth, and a file with stray zero bytes between its lines a
+// few.
+bool foldForMarks(const std::string& bytes, size_t mostForeign, std::string& folded,
+                  std::vector<std::pair<size_t, size_t>>& shifts)
+{
+    folded.resize(bytes.size());
+    size_t n = 0, foreign = 0;
+    const unsigned char* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* const end = begin + bytes.size();
+    for (const unsigned char* p = begin; p < end;) {
+        if (*p < 0x80 && *p > 0) {
+            folded[n++] = static_cast<char>(asciiLower(*p++));
+            continue;
+        }
+        unsigned long code = 0;
+        const size_t length = *p ? utf8CharAt(p, end, code) : 0;
+        if (length == 0 && ++foreign > mostForeign)
+            return false;
+        if (length == 0 || (code >= 0x80 && code != 0x130 && code != 0x131 && code != 0x212A)) {
+            // Not a character a mark holds: its bytes as they are.
+            const size_t kept = length ? length : 1;
+            std::copy(p, p + kept, folded.begin() + static_cast<std::ptrdiff_t>(n));
+            n += kept;
+            p += kept;
+            continue;
+        }
+        folded[n++] = code == 0x212A ? 'k' : code >= 0x80 ? 'i' : static_cast<char>(asciiLower(code & 0x7F));
+        p += length;
+        shifts.emplace_back(n, static_cast<size_t>(p - begin) - n);
+    }
+    folded.resize(n);
+    return true;
+}
+
 // Where each site's head marks stand in a stretch of a file: a line start
 // needs to be shown to a site only when one of its marks lies whole inside
 // the text from there (or, for a mark that begins with a line feed, begins
 // at the line feed before it). A site that names no marks, or one that is
-// not ASCII, is shown every line start. So is every site in a stretch that
-// holds one of the characters that a search without case may take for an
-// ASCII letter, as the locale lowers them: U+0130 and U+212A (lowered to "i"
-// and "k"), and U+0131 (what a Turkish locale lowers "I" to).
+// not ASCII, is shown every line start; so is every site a line start whose
+// bytes begin with a UTF-16 byte-order mark (its head is read as UTF-16).
 class HeadMarkIndex
 {
 public:
-    HeadMarkIndex(const wxString& path, const std::string& bytes) : m_size(bytes.size())
+    HeadMarkIndex(const wxString& path, const std::string& bytes) : m_bytes(bytes)
     {
-        std::string lowered(bytes.size(), '\0');
-        for (size_t i = 0; i < bytes.size(); ++i)
-            lowered[i] = static_cast<char>(asciiLower(static_cast<unsigned char>(bytes[i])));
-        const bool foldsToAscii = lowered.find("\xC4\xB0") != std::string::npos ||
-                                  lowered.find("\xC4\xB1") != std::string::npos ||
-                                  lowered.find("\xE2\x84\xAA") != std::string::npos;
         ImportSites* sites = ImportSites::inst();
         const int count = sites->getInterfaceCount(true);
         m_sites.resize(count);
+        std::vector<std::vector<std::string>> marksOf(count);
+        bool readsAnyBytes = false;
         for (int i = 0; i < count; ++i) {
             Site& site = m_sites[i];
             ImportSite* interface = sites->getInterface(i);
@@ -100,21 +157,46 @@ public:
                 site.everywhere = true;
                 continue;
             }
-            const std::vector<std::string> marks = parser->headMarks(path);
-            site.everywhere = foldsToAscii || marks.empty();
-            for (const std::string& mark : marks)
+            marksOf[i] = parser->headMarks(path);
+            // A site without marks reads heads of any bytes (a binary hand
+            // file, a client database).
+            readsAnyBytes = readsAnyBytes || marksOf[i].empty();
+            site.everywhere = marksOf[i].empty();
+            for (const std::string& mark : marksOf[i])
                 if (mark.empty() || std::any_of(mark.begin(), mark.end(), [](char c) { return c & 0x80; }))
                     site.everywhere = true;
+        }
+        // Binary data is no site's, unless a site reads heads of any bytes.
+        std::string folded;
+        std::vector<std::pair<size_t, size_t>> shifts;
+        if (!foldForMarks(bytes, readsAnyBytes ? bytes.size() : bytes.size() / 4, folded, shifts)) {
+            m_noneReads = true;
+            return;
+        }
+        // The offset in the bytes of an index of the folded text.
+        auto inBytes = [&shifts](size_t at) {
+            auto after = std::upper_bound(shifts.begin(), shifts.end(), std::make_pair(at, ~size_t(0)));
+            return at + (after == shifts.begin() ? 0 : std::prev(after)->second);
+        };
+        for (int i = 0; i < count; ++i) {
+            Site& site = m_sites[i];
             if (site.everywhere)
                 continue;
-            std::vector<std::pair<size_t, size_t>> found;
-            for (const std::string& mark : marks) {
-                std::string wanted(mark);
-                for (char& c : wanted)
+            std::vector<std::string> wanted;
+            for (const std::string& mark : marksOf[i]) {
+                std::string lowered(mark);
+                for (char& c : lowered)
                     c = static_cast<char>(asciiLower(static_cast<unsigned char>(c)));
-                for (size_t at = lowered.find(wanted); at != std::string::npos; at = lowered.find(wanted, at + 1))
-                    found.emplace_back(at, at + wanted.size());
+                wanted.push_back(lowered);
+                // The head shown from a line start drops a UTF-8 byte-order
+                // mark there: a text that must begin the head may follow one.
+                if (lowered[0] == '\n')
+                    wanted.push_back("\n\xEF\xBB\xBF" + lowered.substr(1));
             }
+            std::vector<std::pair<size_t, size_t>> found;
+            for (const std::string& mark : wanted)
+                for (size_t at = folded.find(mark); at != std::string::npos; at = folded.find(mark, at + 1))
+                    found.emplace_back(inBytes(at), inBytes(at + mark.size()));
             std::sort(found.begin(), found.end());
             // The nearest end of a mark that begins at or after each one.
             site.starts.resize(found.size());
@@ -127,16 +209,21 @@ public:
         }
     }
 
+    // The bytes are data that no site reads a head of: no line need be
+    // shown to any.
+    bool noneReads() const { return m_noneReads; }
+
     // Which sites may read the text from the line start (after a line feed);
     // false when none may. Line starts are asked in rising order.
     bool sitesAt(size_t start, std::vector<bool>& tried)
     {
-        const size_t from = start - 1, end = std::min(start + kLookAtBytes, m_size);
+        const size_t from = start - 1, end = std::min(start + kLookAtBytes, m_bytes.size());
+        const bool utf16 = m_bytes.compare(start, 2, "\xFF\xFE") == 0 || m_bytes.compare(start, 2, "\xFE\xFF") == 0;
         bool any = false;
         tried.assign(m_sites.size(), false);
         for (size_t i = 0; i < m_sites.size(); ++i) {
             Site& site = m_sites[i];
-            if (!site.everywhere) {
+            if (!site.everywhere && !utf16) {
                 while (site.next < site.starts.size() && site.starts[site.next] < from)
                     ++site.next;
                 if (site.next == site.starts.size() || site.nearestEnd[site.next] > end)
@@ -157,7 +244,8 @@ private:
         size_t next = 0;
     };
     std::vector<Site> m_sites;
-    size_t m_size;
+    const std::string& m_bytes;
+    bool m_noneReads = false;
 };
 
 } // namespace
@@ -167,7 +255,7 @@ private:
 // reads the next thousand bytes chooses the site, and the bytes before it
 // are said as skipped. Only the sites that may read a line are asked (the
 // marks of their heads near it), so a file that no site reads is passed over
-// at the cost of a few searches.
+// at the cost of a few searches, and binary data at once.
 ImportSite* ImportOpenedFile::siteFurtherOn(const wxString& path, SmartPointer<HandHistory>& parser,
                                             long long& skipped)
 {
@@ -185,6 +273,10 @@ ImportSite* ImportOpenedFile::siteFurtherOn(const wxString& path, SmartPointer<H
     if (HandHistoryFeederUTF16::isUTF16le(bytes) || HandHistoryFeederUTF16::isUTF16be(bytes))
         return nullptr;
     HeadMarkIndex marks(path, bytes);
+    if (marks.noneReads()) {
+        parser = SmartPointer<HandHistory>();
+        return nullptr;
+    }
     std::vector<bool> tried;
     int lines = 0;
     for (size_t at = bytes.find('\n'); at != std::string::npos && at + 1 < bytes.size() && lines < kLookOnLines;

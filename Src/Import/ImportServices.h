@@ -95,6 +95,11 @@ public:
     virtual int checkResults(wxString& err) = 0;
     virtual bool isFlushed() = 0;
     virtual void getTournies(Array<tourney_info>& out) = 0;
+    // A run that detects its tournaments at its end: each tournament row it
+    // writes carries the mark of a detection to come (val_detect), which the
+    // detection clears, so that a run stopped before its detection ended
+    // leaves the next import the tournaments to detect.
+    virtual void markTourneysForDetection(bool) {}
     virtual bool processEnd(wxString& err) = 0;
     // Hands whose storing is not known: the connection was lost after their
     // COMMIT was sent and before it was answered.

@@ -570,7 +570,11 @@ bool FilterManager::validFilterExpr(const wxString& section, const wxString& exp
     SmartPointer<ResultSet> result = connection->executeReadOnly(connection->fix(sql), error);
     PostgresResultSet* rows = dynamic_cast<PostgresResultSet*>(result.get());
     if (!rows || rows->getColumnCount() < 1) {
-        why = error;
+        // The server's text names the statement it was given: a plain
+        // sentence first.
+        why = "The database could not evaluate the expression as written (check its table and column names and "
+              "its SQL).\n" +
+              error;
         return false;
     }
     const Oid type = PQftype(rows->accessResult(), 0);

@@ -275,14 +275,12 @@ void Query::clear()
     for (int i = 0; i < m_selects.getSize(); ++i) {
         resultset_info& column = m_selects.access(i);
         column.value = QE_Token();
-        column.accumulator = QE_Token();
-        column.distinct.clear();
+        column.resetSummary();
     }
     for (int i = 0; i < m_variables.getSize(); ++i) {
         resultset_info& variable = m_variables.access(i);
         variable.value = QE_Token();
-        variable.accumulator = QE_Token();
-        variable.distinct.clear();
+        variable.resetSummary();
         variable.variable->setValue(variable.value);
     }
     for (int i = 0; i < m_displays.getSize(); ++i) {

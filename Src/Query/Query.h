@@ -109,6 +109,10 @@ public:
         wxString summary;
         summary_e summaryKind = summary_other;
         QE_Token accumulator;
+        // "min" and "max": a value was folded in. An empty text folded in is
+        // a value of its own (a blank currency is lower than any other), not
+        // an accumulator still waiting for its first value.
+        bool filled = false;
         // "countunique": the distinct values seen in this run.
         std::unordered_set<wxString> distinct;
         // The summary-weight column: its values add to the weight sum.
@@ -124,6 +128,13 @@ public:
 
         // given: the kind was written for the column, not defaulted.
         void setSummary(const wxString& kind, bool given = true);
+        // Empties the accumulator for a new run or group.
+        void resetSummary()
+        {
+            accumulator = QE_Token();
+            filled = false;
+            distinct.clear();
+        }
     };
 
     // One display column.
@@ -405,9 +416,8 @@ public:
     // finished and the rows released. Expression errors leave as Exception
     // naming the variable, display column or graph series.
     bool next();
-    // Folds one value into one accumulator.
-    static void calculateSummary(summary_e kind, valtype_e type, QE_Token& accumulator, const QE_Token& value,
-                                 std::unordered_set<wxString>& distinct);
+    // Folds the column's value into its accumulator, by its summary kind.
+    static void calculateSummary(resultset_info& column);
     static summary_e summaryKind(const wxString& text);
 
     // --- cells ---------------------------------------------------------------

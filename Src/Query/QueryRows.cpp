@@ -64,9 +64,12 @@ Query::summary_e Query::summaryKind(const wxString& text)
     return summary_other;
 }
 
-void Query::calculateSummary(summary_e kind, valtype_e type, QE_Token& accumulator, const QE_Token& value,
-                             std::unordered_set<wxString>& distinct)
+void Query::calculateSummary(resultset_info& column)
 {
+    const summary_e kind = column.summaryKind;
+    const valtype_e type = column.type;
+    QE_Token& accumulator = column.accumulator;
+    const QE_Token& value = column.value;
     switch (kind) {
     case summary_sum:
     case summary_average:
@@ -76,8 +79,8 @@ void Query::calculateSummary(summary_e kind, valtype_e type, QE_Token& accumulat
         accumulator.setInteger(accumulator.getValueNumberInt() + 1);
         return;
     case summary_countunique:
-        distinct.insert(value.getValue());
-        accumulator.setInteger(int(distinct.size()));
+        column.distinct.insert(value.getValue());
+        accumulator.setInteger(int(column.distinct.size()));
         return;
     case summary_copy:
         accumulator = value;
@@ -102,10 +105,12 @@ void Query::calculateSummary(summary_e kind, valtype_e type, QE_Token& accumulat
     case valtype_bigint:
     case valtype_int:
     case valtype_float: {
-        // The first value fills the empty accumulator; a later one replaces
-        // it when the accumulator lies beyond it (texts compared as texts).
-        if (accumulator.getValue().empty()) {
+        // The first value fills the accumulator, whatever its text (a blank
+        // currency stays the lowest of the rows'); a later one replaces it
+        // when the accumulator lies beyond it (texts compared as texts).
+        if (!column.filled) {
             accumulator = value;
+            column.filled = true;
             return;
         }
         int compared;
@@ -208,10 +213,8 @@ void Query::wholeTotal(QE_Token& total)
 
 void Query::summarise(Array<resultset_info>& columns)
 {
-    for (int i = 0; i < columns.getSize(); ++i) {
-        resultset_info& column = columns.access(i);
-        calculateSummary(column.summaryKind, column.type, column.accumulator, column.value, column.distinct);
-    }
+    for (int i = 0; i < columns.getSize(); ++i)
+        calculateSummary(columns.access(i));
 }
 
 // Later variables see the values of earlier ones. Each value is evaluated
@@ -280,8 +283,7 @@ bool Query::nextGrouped()
         for (int i = 0; i < list->getSize(); ++i) {
             resultset_info& column = list->access(i);
             column.value = QE_Token();
-            column.accumulator = QE_Token();
-            column.distinct.clear();
+            column.resetSummary();
         }
 
     const bool dateRange =
@@ -317,7 +319,7 @@ bool Query::nextGrouped()
             column.value = m_groupSelects.access(j).accumulator;
         column.variable->setValue(column.value);
         if (m_hasSummary)
-            calculateSummary(column.summaryKind, column.type, column.accumulator, column.value, column.distinct);
+            calculateSummary(column);
     }
     for (int i = 0; i < m_variables.getSize(); ++i) {
         resultset_info& variable = m_variables.access(i);
@@ -332,8 +334,7 @@ bool Query::nextGrouped()
         }
         variable.variable->setValue(variable.value);
         if (m_hasSummary)
-            calculateSummary(variable.summaryKind, variable.type, variable.accumulator, variable.value,
-                             variable.distinct);
+            calculateSummary(variable);
     }
 
     evaluateDisplay();

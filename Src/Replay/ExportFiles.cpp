@@ -83,6 +83,12 @@ wxString exportCurrencySign(const wxString& currency)
     return currencies->getSymbol(currency);
 }
 
+wxString exportSummarySign(const wxString& currency)
+{
+    CurrencyService* currencies = DatabaseServices::currencies().get();
+    return currencies && currency == "PLY" ? currencies->getSymbol(currency) : exportCurrencySign(currency);
+}
+
 wxString exportBuyinText(double buyin, double fee, const wxString& currency)
 {
     const wxString sign = exportCurrencySign(currency);

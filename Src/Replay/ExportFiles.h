@@ -34,11 +34,15 @@ struct SiteExportSettings
 // A part of a file name that comes from stored data, with "*", "?" and "/"
 // as "_" so that the name stays in its folder.
 wxString exportNamePart(const wxString& text);
-// The sign a tournament's amounts are written with in the exported files:
-// that of its stored currency (its code), none when the currency is unknown
-// or play money, so that no file names a currency the tournament did not
-// have.
+// The sign a tournament's amounts are written with in the exported files'
+// names: that of its stored currency (its code), none when the currency is
+// unknown or play money, so that no name shows a currency the tournament did
+// not have.
 wxString exportCurrencySign(const wxString& currency);
+// The sign a tournament summary's amounts are written with: that of the
+// name (exportCurrencySign), and for play money play money's own ("P"),
+// which the generic site reads back as play money.
+wxString exportSummarySign(const wxString& currency);
 // Buy-in and fee as "$10+$1", "$0.50+$0.05", "$5+$0.50", in the sign of the
 // tournament's stored currency (exportCurrencySign; "300+20" without one):
 // a reader may take the buy-in's currency from the name.

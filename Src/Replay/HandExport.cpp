@@ -175,7 +175,7 @@ bool HandExport::exportTournament(SmartPointer<Connection> connection, const wxS
         if (!makeSiteFolder(folder, SiteExportSettings::forSite(siteId), summaryFolder, error) ||
             !file.open(summaryFolder, name + " - Summary.txt", error) ||
             !file.writeText(tournamentSummaryText(summary, LookupManager::inst()->getSiteName(siteId), game,
-                                                  exportCurrencySign(currency)),
+                                                  exportSummarySign(currency)),
                             error) ||
             !file.finish(error))
             return false;

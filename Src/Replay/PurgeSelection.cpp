@@ -426,29 +426,40 @@ PurgeSelection::Outcome PurgeSelection::run(SmartPointer<Connection> connection,
 {
     Outcome outcome;
     ConnectionManager::PurgeRun purges(connection, game, kind == Kind::Tournaments);
+    // Each id's error, and the ids pending in the open transaction.
+    std::vector<std::pair<int, wxString>> failures;
+    std::vector<int> pendingIds;
+    const auto fail = [&](const wxString& error) {
+        for (int id : pendingIds)
+            failures.emplace_back(id, error);
+        pendingIds.clear();
+    };
     // Stores the ids pending in the open transaction; when that fails, each
     // of them gets the error.
     const auto commit = [&] {
-        const int pending = purges.pending();
+        const bool pending = purges.pending() > 0;
         wxString error;
         if (!purges.commit(error))
-            for (int k = 0; k < pending; ++k)
-                outcome.errors.append(error);
-        else if (pending > 0)
+            fail(error);
+        else if (pending)
             outcome.purged = true;
+        pendingIds.clear();
     };
     for (int i = 0; i < ids.getSize(); ++i) {
         wxString error;
+        const int id = ids.access(i);
         const int pending = purges.pending();
-        switch (purges.purge(ids.access(i), error)) {
+        switch (purges.purge(id, error)) {
         case ConnectionManager::PurgeRun::Step::Purged:
+            if (purges.pending() > pending)
+                pendingIds.push_back(id);
             break;
         case ConnectionManager::PurgeRun::Step::Failed:
-            outcome.errors.append(error);
+            failures.emplace_back(id, error);
             break;
         case ConnectionManager::PurgeRun::Step::Lost:
-            for (int k = 0; k <= pending; ++k)
-                outcome.errors.append(error);
+            pendingIds.push_back(id);
+            fail(error);
             break;
         }
         outcome.done = i + 1;
@@ -468,6 +479,12 @@ PurgeSelection::Outcome PurgeSelection::run(SmartPointer<Connection> connection,
         if (!go)
             break;
     }
+    // A session that failed (the server away) and that a later purge took
+    // along with the hands they share is gone: only the ids still there
+    // keep their error.
+    for (const auto& [id, error] : failures)
+        if (!purges.stored(id))
+            outcome.errors.append(error);
     return outcome;
 }
 

@@ -44,7 +44,7 @@ wxString tournamentSummaryQuery(const wxString& game, int tourneyId);
 
 // The whole text, every line ending with CR LF; empty without rows.
 // siteName is the name the site was registered under; the amounts are
-// written after `sign`, the tournament's currency sign (exportCurrencySign),
+// written after `sign`, the tournament's currency sign (exportSummarySign),
 // as the sites' own summaries write theirs.
 wxString tournamentSummaryText(const Array<TournamentSummaryRow>& rows, const wxString& siteName,
                                const wxString& game, const wxString& sign);

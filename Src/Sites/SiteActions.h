@@ -5,9 +5,12 @@
 // returned bet), tried before or after the shared ones.
 #pragma once
 
+#include "Foundation/Array.h"
 #include "HandModel/HandHistory.h"
 
 #include <wx/string.h>
+
+#include <vector>
 
 namespace siteactions {
 
@@ -18,6 +21,19 @@ bool ofVerb(const wxString& verb, HandHistory::e_action& action);
 // The action the bare word names ("Fold" ... "Raise"); false, with the
 // action left as it was, for any other word.
 bool ofWord(const wxString& word, HandHistory::e_action& action);
+
+// A word that the text clients write after a seated player's name in the
+// betting and that names no action (any case): cards shown or mucked, time
+// asked for or run out, a seat left or sat out, chips added, a cash-out
+// offer, a post, a bet returned, a pot collected. A reader that finds neither an action of its own nor one of these
+// refuses the hand with the line (HandHistory::actionLineError).
+bool isRemark(const wxString& word);
+
+// A line that a reader found no action in but that begins with a seated
+// player's name and the separator, followed by a word that is no remark:
+// an action the reader cannot place, its hand to be refused.
+bool unplacedAction(const Array<wxString>& names, const wxString& line, const wxString& separator);
+bool unplacedAction(const std::vector<wxString>& names, const wxString& line, const wxString& separator);
 
 // The action puts an amount in the pot: a call, a bet or a raise.
 inline bool takesAmount(HandHistory::e_action action)

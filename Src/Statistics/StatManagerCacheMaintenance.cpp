@@ -24,7 +24,8 @@ const char* const kSource = "StatManager";
 
 // The status statement: per kind label its progress value, the highest
 // hand id of its hand summary and the server's row estimate of that table.
-// A kind without a progress row drops out of the join.
+// A kind without a progress row drops out of the join; the kinds come in
+// the order of their labels, so that the status line keeps its order.
 const char* const kStatusSql =
     "select gametype, cached, total, hcount from ( select 'Holdem' as gametype, setting_value as cached from settings "
     "where setting_name='cache_update:holdem' union select 'Holdem Tourney' as gametype, setting_value as cached from "
@@ -41,7 +42,7 @@ const char* const kStatusSql =
     "gametype3, sum(reltuples) as hcount from pg_catalog.pg_class where pg_catalog.pg_class.relname in "
     "('omaha_hand_summary') union select 'Omaha Tourney' as gametype3, sum(reltuples) as hcount from "
     "pg_catalog.pg_class where pg_catalog.pg_class.relname in ('tourney_omaha_hand_summary') ) as _temp_cache_check2 "
-    "on gametype = gametype3;";
+    "on gametype = gametype3 order by gametype;";
 
 // A count as the server wrote it: a whole number, or a float estimate such
 // as "1.2e+06"; empty or unreadable text reads 0.
@@ -176,9 +177,10 @@ wxString statusLine(const std::vector<StatusRow>& rows, bool advice, double rebu
         if (!(total > 0 || cached > 0))
             continue;
         long long hands = countOf(row.estimate);
-        // A table never analysed has no estimate (-1): its ids, taken as
+        // A table never analysed has no estimate (-1), and one last analysed
+        // while empty says 0 though it holds hands now: its ids, taken as
         // dense, stand in for it.
-        if (row.estimate.empty() || hands < 0)
+        if (row.estimate.empty() || hands < 0 || (hands == 0 && total > 0))
             hands = total;
         long long covered = hands - (total - cached);
         if (covered < 0)

@@ -69,6 +69,32 @@ wxString statKey(const wxString& name)
     return "#" + name;
 }
 
+// Whether the text is one bracketed group: its first "(" is closed by its
+// last character. "(a) + (b)" begins and ends with a bracket but is two
+// groups. Brackets inside quoted texts ('...' or "...") do not count.
+bool enclosedInBrackets(const wxString& text)
+{
+    if (!text.StartsWith("(") || !text.EndsWith(")"))
+        return false;
+    int depth = 0;
+    wxUniChar quote = 0;
+    size_t at = 0;
+    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it, ++at) {
+        const wxUniChar c = *it;
+        if (quote != 0) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')' && --depth == 0) {
+            return at + 1 == text.length();
+        }
+    }
+    return false;
+}
+
 enum NameKind
 {
     kindStats,
@@ -278,7 +304,7 @@ wxString StatManager::expandColumns(const wxString& section, const wxString& exp
             return parenthesize ? empty : wxString();
         out += piece;
     }
-    if (parenthesize && !(out.StartsWith("(") && out.EndsWith(")")))
+    if (parenthesize && !enclosedInBrackets(out))
         out = "(" + out + ")";
     return out;
 }

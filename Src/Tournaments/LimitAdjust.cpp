@@ -70,6 +70,24 @@ bool findByName(SmartPointer<Connection>& connection, const wxString& table, con
     return true;
 }
 
+// The blinds of a limit name's first word: a single amount is the big blind
+// of a no-limit or pot-limit limit and the small one of a fixed limit; a pair
+// "small/big" gives both.
+void readBlinds(const wxString& first, bool nlpl, double& small, double& big)
+{
+    if (nlpl && !first.Contains("/")) {
+        big = convertCurrencyToDollars(first);
+        return;
+    }
+    const int slash = first.Find('/');
+    if (slash == wxNOT_FOUND) {
+        small = convertCurrencyToDollars(first);
+    } else {
+        small = convertCurrencyToDollars(first.Left(slash));
+        big = convertCurrencyToDollars(first.Mid(slash + 1));
+    }
+}
+
 } // namespace
 
 const Array<wxString>& LimitAdjust::currencies()
@@ -118,8 +136,13 @@ Array<wxString> LimitAdjust::blinds(bool noLimit, const wxString& symbol)
 wxString LimitAdjust::compose(const Parts& parts)
 {
     wxString name = parts.blinds;
-    if (parts.ante)
-        name += " Ante " + wxFormatMoney(convertCurrencyToDollars(parts.blinds) / 5.0, 2, true, "$");
+    if (parts.ante) {
+        // A fifth of the big blind that the limit's row stores, in the sign
+        // of the limit's currency, as its blinds are written.
+        double small = 0, big = 0;
+        readBlinds(parts.blinds, parts.structure != 0, small, big);
+        name += " Ante " + wxFormatMoney(big / 5.0, 2, true, CurrencyManager::m_inst.getSymbol(parts.currency));
+    }
     if (parts.structure == 1)
         name += " NL";
     else if (parts.structure == 2)
@@ -139,19 +162,9 @@ LimitAdjust::NewLimit LimitAdjust::parse(const wxString& name, bool omaha, int n
     limit.nlpl = name.Contains("PL") || name.Contains("NL");
     limit.mult = limit.nlpl ? nlplMult : 1;
     limit.lo = omaha && name.Contains(" Hi/Lo");
+    // The blinds are the first word's: the "/" of " Hi/Lo" is no pair.
     const int blank = name.Find(' ');
-    const wxString first = blank == wxNOT_FOUND ? name : name.Left(blank);
-    if (limit.nlpl && !name.Contains("/")) {
-        limit.big = convertCurrencyToDollars(first);
-    } else {
-        const int slash = first.Find('/');
-        if (slash == wxNOT_FOUND) {
-            limit.small = convertCurrencyToDollars(first);
-        } else {
-            limit.small = convertCurrencyToDollars(first.Left(slash));
-            limit.big = convertCurrencyToDollars(first.Mid(slash + 1));
-        }
-    }
+    readBlinds(blank == wxNOT_FOUND ? name : name.Left(blank), limit.nlpl, limit.small, limit.big);
     limit.currency = CurrencyManager::m_inst.getCurrencyFromLimit(name);
     return limit;
 }

@@ -32,6 +32,7 @@ public:
     // What the "Custom" controls hold.
     struct Parts
     {
+        wxString currency; // the code, e.g. "EUR"
         wxString blinds;
         bool ante = false;
         int structure = 0; // 0 "Limit", 1 "No Limit", 2 "Pot Limit"
@@ -40,7 +41,9 @@ public:
         wxString modifier;
         wxString seats;
     };
-    // The limit name the controls compose, e.g. "$0.50 Ante $0.10 NL CAP (6 max)".
+    // The limit name the controls compose, e.g. "$0.50 Ante $0.10 NL CAP (6 max)":
+    // the ante is a fifth of the big blind the limit's row stores, written
+    // in the sign of the limit's currency.
     static wxString compose(const Parts& parts);
 
     // The row a new limit of that name gets.

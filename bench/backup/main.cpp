@@ -12,8 +12,11 @@
 // check alone. Then the notes merge: a copy of the
 // database with notes on its players, hands and sessions, exported by the
 // backup's own writer, two thirds of them deleted, and the file merged back
-// (the aim: 10,000 notes a second or more), its result checked against the
-// notes before the deletion; then merged again, when every note is held.
+// (the aim: 10,000 notes a second or more, and a peak of memory at most
+// three times the file's size above what the process held before), its
+// result checked against the notes before the deletion; then merged again,
+// when every note is held. 570,000 notes make a file just under the 64 MB a
+// merge reads.
 //
 //   bench_backup DATABASE [--rounds N] [--notes N] [--notes-only]
 //
@@ -22,6 +25,7 @@
 // merge out), --notes-only leaves out everything but the merge.
 
 #include "../BenchDatabase.h"
+#include "../BenchMemory.h"
 #include "../BenchServer.h"
 #include "Backup/Aggregation.h"
 #include "Backup/BackupArchive.h"
@@ -42,6 +46,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -340,6 +345,10 @@ bool restoreFigures(const wxString& dump, const wxString& folder, const Server& 
     return true;
 }
 
+// What a merge may hold at its peak beyond what the process held before,
+// in times the notes file's size.
+const double kAimFileTimes = 3;
+
 // The notes merge over a copy of the database that holds a third of the
 // file's notes already.
 bool notesFigures(const wxString& database, const wxString& folder, const Server& server, long notes)
@@ -410,9 +419,15 @@ bool notesFigures(const wxString& database, const wxString& folder, const Server
     bool same = true;
     for (const char* what : {"into the database holding a third of them", "again, every note held"}) {
         log.clear();
+        // What the process freed before goes back to the system first, so
+        // that the merge's own memory shows, not what it reuses.
+        malloc_trim(0);
+        const long beforeKb = statusKb("VmRSS");
         start = Clock::now();
+        PeakSampler peak;
         const bool merged = Aggregation::mergeNotes("Bench", file, progress);
         const double seconds = since(start);
+        const long peakKb = peak.stop();
         const int at = log.Find(".done. (");
         long added = 0;
         if (at != wxNOT_FOUND)
@@ -420,6 +435,10 @@ bool notesFigures(const wxString& database, const wxString& folder, const Server
         printf("notes merge %s: %.2f s, %ld added: %.0f notes of the file a second, %.0f added a second (aim >= "
                "10,000 notes a second)%s\n",
                what, seconds, added, wxAtol(held) / seconds, added / seconds, merged ? "" : ", FAILED");
+        const double fileMb = fileBytes(file) / 1048576.0, grownMb = (peakKb - beforeKb) / 1024.0;
+        printf("  memory: peak %.0f MB, %.0f MB above the %.0f MB before: %.1f times the file's %.1f MB (aim <= %g "
+               "times)\n",
+               peakKb / 1024.0, grownMb, beforeKb / 1024.0, grownMb / fileMb, fileMb, kAimFileTimes);
         if (!merged) {
             fprintf(stderr, "%s\n", log.Right(2000).utf8_string().c_str());
             return false;

@@ -28,6 +28,7 @@
 // with its reason.
 
 #include "../BenchDatabase.h"
+#include "../BenchMemory.h"
 #include "../BenchServer.h"
 #include "CoreServices.h"
 #include "Database/ConnectionManager.h"
@@ -187,50 +188,6 @@ double processCpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
-
-// A "Vm..." figure of /proc/self/status, in KB.
-long statusKb(const char* field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.compare(0, key.size(), key) == 0)
-            return atol(line.c_str() + key.size());
-    return 0;
-}
-
-// The pass's own memory peak: VmRSS read every few milliseconds on a thread
-// of its own (the process's VmHWM is left alone, so that /usr/bin/time -v
-// still sees the whole run).
-class PeakSampler
-{
-public:
-    PeakSampler() : m_thread([this] { sample(); }) {}
-    ~PeakSampler() { stop(); }
-    PeakSampler(const PeakSampler&) = delete;
-    PeakSampler& operator=(const PeakSampler&) = delete;
-    long stop()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-        return m_peak;
-    }
-
-private:
-    void sample()
-    {
-        while (!m_stop) {
-            m_peak = std::max(m_peak.load(), statusKb("VmRSS"));
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        m_peak = std::max(m_peak.load(), statusKb("VmRSS"));
-    }
-    std::atomic<bool> m_stop{false};
-    std::atomic<long> m_peak{0};
-    std::thread m_thread;
-};
 
 // A message's reason: the text after "Reason: " (or the whole text), with
 // hand and line numbers as "#N", so that equal reasons are counted together.

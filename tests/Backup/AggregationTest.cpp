@@ -10,7 +10,10 @@
 #include "Database/ConnectionManager.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -154,6 +157,121 @@ TEST_F(AggregationTest, EachMissingNoteIsAddedOnceNumberedOnAndItsPlayerFlagged)
         EXPECT_EQ("7,9,10", m_db->scalar("SELECT string_agg(id_player::text, ',' ORDER BY id_player) FROM player "
                                          "WHERE flg_note"));
     }
+    EXPECT_STORED_ROWS_CONSISTENT(vltest::pgConninfo(m_db->name()));
+}
+
+// Files read in place read as they always have: an entity that decodes to
+// the markup, a note read twice after a stray end tag before it (counted
+// twice, added once), an element whose name the merge finds inside its text,
+// and a file of Windows-1252 bytes.
+TEST_F(AggregationTest, NotesFilesReadInPlaceReadAsBefore)
+{
+    m_db->exec("INSERT INTO player (id_player, id_site, player_name, player_name_search) VALUES "
+               "(7, 100, 'Ann', 'ann'), (8, 100, 'A&B', 'a&b'), (9, 100, 'Jos\xC3\xA9', 'jos\xC3\xA9')");
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<VL_PLAYER_NOTES Version=\"1.1\" "
+                             "VL3Version=\"3, 15, 0, 0\">\n<DB>db\n";
+    const std::string oldHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<VL_PLAYER_NOTES Version=\"1.0\" "
+                                "VL3Version=\"3, 15, 0, 0\">\n<DB>db\n";
+    const std::string tail = "</DB>\n</VL_PLAYER_NOTES>";
+    struct Case
+    {
+        const char* name;
+        std::string file;
+        const char* done;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"an entity that decodes to the markup, after a stray end tag",
+         head + "</NOTE><NOTE type=\"P  \" id=\"A&amp;B\" site_id=\"100\" date_note=\"2013-05-04 21:07:33\">a "
+                "&lt;/NOTE&gt; b &#9;c</NOTE>" + tail,
+         ".done. (1 notes merged of 2)\n", "8|a </NOTE> b \tc"},
+        {"the name found inside the text",
+         head + "<NOTE type=\"P  \" site_id=\"100\" date_note=\"2013-05-04 21:07:33\">x id=&quot;y id=\"A&amp;B\" "
+                "z</NOTE>" + tail,
+         ".done. (1 notes merged of 1)\n", "8|x id=\"y id=\"A&B\" z"},
+        {"Windows-1252 bytes",
+         oldHead + "<NOTE type=\"P  \" id=\"Jos\xE9\" site_id=\"100\" date_note=\"2013-05-04 21:07:33\">caf\xE9 "
+                   "\x80</NOTE>" + tail,
+         ".done. (1 notes merged of 1)\n", "9|caf\xC3\xA9 \xE2\x82\xAC"},
+    };
+    const std::string file = m_dir.file("vlnotes.xml");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_db->exec("DELETE FROM notes; UPDATE player SET flg_note = false");
+        vltest::writeFile(file, c.file);
+        m_log.clear();
+        ASSERT_TRUE(Aggregation::mergeNotes("Target", wxString::FromUTF8(file), m_progress));
+        EXPECT_TRUE(m_log.EndsWith(c.done)) << m_log;
+        EXPECT_EQ(c.stored, m_db->scalar("SELECT string_agg(id_x || '|' || notes, '#') FROM notes"));
+        EXPECT_STORED_ROWS_CONSISTENT(vltest::pgConninfo(m_db->name()));
+    }
+}
+
+namespace {
+
+// The process's resident memory figure of /proc/self/status ("VmRSS",
+// "VmHWM"), in bytes.
+long long residentBytes(const char* field)
+{
+    std::ifstream in("/proc/self/status");
+    const std::string key = std::string(field) + ":";
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, key.size(), key) == 0)
+            return std::atoll(line.c_str() + key.size()) * 1024;
+    return -1;
+}
+
+// Starts the peak of resident memory (VmHWM) again from what is resident now.
+bool resetResidentPeak()
+{
+    std::ofstream out("/proc/self/clear_refs");
+    out << "5";
+    out.flush();
+    return out.good();
+}
+
+} // namespace
+
+// A large notes file is merged holding little more than the file: the
+// process's resident memory grows by at most three times the file's size
+// (it is read in place, not copied into several structures note by note),
+// and every note is merged, once.
+TEST_F(AggregationTest, ALargeNotesFileMergesWithinAFewTimesItsSizeInMemory)
+{
+    std::string players = "INSERT INTO player (id_player, id_site, player_name, player_name_search) VALUES ";
+    for (int p = 1; p <= 50; ++p)
+        players += (p > 1 ? "," : "") + wxString::Format("(%d, 100, 'Player %d', 'player %d')", p, p, p).utf8_string();
+    m_db->exec(players);
+    std::string notes;
+    constexpr int kNotes = 80000;
+    for (int i = 0; i < kNotes; ++i) {
+        char date[32];
+        snprintf(date, sizeof date, "2013-01-01 %02d:%02d:%02d", i / 3600, i / 60 % 60, i % 60);
+        notes += "<NOTE type=\"P  \" id=\"Player " + std::to_string(1 + i % 50) +
+                 "\" site_id=\"100\" date_note=\"" + date + "\">note " + std::to_string(i) +
+                 ": raises &amp; folds to a 3-bet, calls wide out of position, " + std::string(i % 40, 'x') + "</NOTE>\n";
+    }
+    const std::string file = m_dir.file("vlnotes.xml");
+    vltest::writeFile(file, "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<VL_PLAYER_NOTES Version=\"1.1\" "
+                            "VL3Version=\"3, 15, 0, 0\">\n<DB>bulk\n" + notes + "</DB>\n</VL_PLAYER_NOTES>");
+    const long long fileBytes = static_cast<long long>(notes.size());
+    notes = std::string();
+    ASSERT_GT(fileBytes, 8LL << 20);
+
+    malloc_trim(0);
+    const long long before = residentBytes("VmRSS");
+    ASSERT_TRUE(resetResidentPeak()) << "/proc/self/clear_refs cannot be written: the peak cannot be measured";
+    ASSERT_TRUE(Aggregation::mergeNotes("Target", wxString::FromUTF8(file), m_progress));
+    const long long grown = residentBytes("VmHWM") - before;
+    EXPECT_LE(grown, 3 * fileBytes) << "the merge's peak: " << grown / 1048576 << " MB above the " << before / 1048576
+                                    << " MB before, for a file of " << fileBytes / 1048576 << " MB";
+    EXPECT_TRUE(m_log.EndsWith(wxString::Format(".done. (%d notes merged of %d)\n", kNotes, kNotes))) << m_log.Right(200);
+    EXPECT_EQ(std::to_string(kNotes), m_db->scalar("SELECT count(DISTINCT (id_x, date_note, notes)) FROM notes"));
+    EXPECT_EQ("note 79999: raises & folds to a 3-bet, calls wide out of position, " + std::string(79999 % 40, 'x'),
+              m_db->scalar("SELECT notes FROM notes ORDER BY id_note DESC LIMIT 1"));
+    m_log.clear();
+    ASSERT_TRUE(Aggregation::mergeNotes("Target", wxString::FromUTF8(file), m_progress));
+    EXPECT_TRUE(m_log.EndsWith(wxString::Format(".done. (0 notes merged of %d)\n", kNotes))) << m_log.Right(200);
     EXPECT_STORED_ROWS_CONSISTENT(vltest::pgConninfo(m_db->name()));
 }
 

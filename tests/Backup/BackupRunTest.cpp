@@ -379,6 +379,7 @@ TEST_F(BackupRunTest, EverySecretOfTheSettingsFileReadsBackTheSameAfterItsBackup
     const wxString database = "db \"pw\" = ; # \\ ", mysql = "my-sql pw", fallback = " fallback-pw",
                    setupFallback = "setup-fallback pw", defaultPassword = "default pw";
     ImportOptions::emailPopServer("pop.archived.example");
+    ImportOptions::emailPopUseSSL(false);
     ImportOptions::emailPopPassword(pop);
     DatabaseOptions::defaultPostgresPassword(defaultPassword);
     DatabaseOptions::postgresEntry(0, "Main", "vl_main", dbtest::server(), dbtest::port(), dbtest::user(), database);
@@ -412,13 +413,16 @@ TEST_F(BackupRunTest, EverySecretOfTheSettingsFileReadsBackTheSameAfterItsBackup
     EXPECT_EQ(std::string::npos, archived.find("^E:")) << archived;
 
     // Changed after the backup: the restore puts the archived value back.
-    ImportOptions::emailPopServer("pop.changed.example");
+    // (The account's server stays: this machine's password is kept only for
+    // the server it was for.)
+    ImportOptions::emailPopUseSSL(true);
 
     Backup::RestoreChoices restore = vltest::restoreEverything(archive, folder.utf8_string());
     vltest::RecordingRestoreHost restoring;
     Backup::Restore run(restoring, restore);
     ASSERT_TRUE(run.restore()) << restoring.log;
     EXPECT_NE(wxNOT_FOUND, restoring.log.Find("Optional/Vantrel.cfg...Restored\n")) << restoring.log;
+    EXPECT_FALSE(ImportOptions::emailPopUseSSL());
     EXPECT_EQ("pop.archived.example", ImportOptions::emailPopServer());
     const std::vector<wxString> after = secrets();
     ASSERT_EQ(stored.size(), after.size());

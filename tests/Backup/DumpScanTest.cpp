@@ -1,6 +1,8 @@
 // The check of a plain dump before it is loaded: the statements pg_dump
 // writes for one database pass, and every psql command and statement that
-// acts outside the loaded database is refused with what it is.
+// acts outside the loaded database, and every text that psql would read
+// otherwise than the check (a zero byte, a client encoding whose characters
+// can hold a backslash), is refused with what it is.
 #include "Backup/DumpScan.h"
 #include "TestSupport.h"
 
@@ -69,12 +71,29 @@ std::string blanked(std::string text)
     return text;
 }
 
+// The text with the given byte put where "@" stands.
+std::string with(std::string text, char byte)
+{
+    text[text.find('@')] = byte;
+    return text;
+}
+
 struct Refused
 {
     const char* what;
     std::string text;
     const char* reason;
 };
+
+// What a load leaves out of the framed dump: its own \restrict and
+// \unrestrict lines, as spaces.
+std::string framedForLoad(const std::string& body)
+{
+    std::string text = framed(body);
+    for (const std::string line : {"\\restrict K3yOfTheDump42", "\\unrestrict K3yOfTheDump42"})
+        text.replace(text.find(line), line.size(), blanked(line));
+    return text;
+}
 
 // Dumps that act outside the loaded database, and what their refusal names.
 const std::vector<Refused>& refusedDumps()
@@ -121,6 +140,34 @@ const std::vector<Refused>& refusedDumps()
         {"rows that never end", framed("COPY public.t (a) FROM stdin;\n1\n2\n"), "rows that never end"},
         {"text after a COPY", framed("COPY public.t (a) FROM stdin; SELECT 1;\n1\n\\.\n"), "after a COPY"},
         {"a statement that never ends", "CREATE TABLE public.t (a integer", "never ends"},
+        // After SET client_encoding = 'SJIS' psql reads 0x95 0x5C as one
+        // character, where the check would read a backslash that escapes
+        // the quote after it: the string ends there for psql, and the
+        // \unrestrict with the dump's own key and the shell command run.
+        {"an encoding whose characters hold a backslash",
+         framed(with("SET client_encoding = 'SJIS';\nCOMMENT ON TABLE public.t IS E'a@\\' \\unrestrict "
+                     "K3yOfTheDump42\n\\! touch /tmp/x\n-- ';\n",
+                     '\x95')),
+         "the setting \"set client_encoding = 'SJIS'\", an encoding that psql reads otherwise"},
+        {"such an encoding first", "SET client_encoding = 'BIG5';\n", "an encoding that psql reads otherwise"},
+        {"such an encoding by an alias", framed("SET client_encoding = 'Shift-JIS';\n"), "psql reads otherwise"},
+        {"such an encoding as a word", framed("SET client_encoding TO win950;\n"), "psql reads otherwise"},
+        {"an encoding psql does not know", framed("SET client_encoding = 'NO_SUCH';\n"), "psql reads otherwise"},
+        {"another encoding than the first", framed("SET client_encoding = 'UTF8';\n"),
+         "another encoding than the one the dump set first"},
+        // psql reads a line only up to a zero byte: the string that the
+        // check closes stays open for psql, and what the check takes for
+        // a string psql reads as commands.
+        {"a zero byte in a string",
+         framed(with("COMMENT ON TABLE public.t IS 'x@';\nCOMMENT ON TABLE public.t IS '\n\\unrestrict "
+                     "K3yOfTheDump42\n\\! touch /tmp/x\n';\n",
+                     '\0')),
+         "a zero byte (line 22)"},
+        {"a zero byte in a table's rows",
+         framed(with("COPY public.t (a) FROM stdin;\n1@\n\\.\nCOMMENT ON TABLE public.t IS '\n\\.\n\\! touch "
+                     "/tmp/x\n';\n",
+                     '\0')),
+         "a zero byte (line 23)"},
     };
     return cases;
 }
@@ -131,7 +178,6 @@ TEST(DumpScan, WhatPgDumpWritesForOneDatabasePasses)
 {
     Backup::DumpCheck withKey = scanned(framed(kTables));
     EXPECT_TRUE(withKey.accepted) << withKey.reason;
-    EXPECT_EQ("K3yOfTheDump42", withKey.restrictKey);
 
     // Written by an older pg_dump: no \restrict, the public schema's comment
     // and grants, the procedural language.
@@ -145,7 +191,15 @@ TEST(DumpScan, WhatPgDumpWritesForOneDatabasePasses)
                                          kTables,
                                          ""));
     EXPECT_TRUE(older.accepted) << older.reason;
-    EXPECT_EQ("", older.restrictKey);
+
+    // A database's own encoding, as pg_dump names it, set again by one of
+    // its names.
+    for (const char* encoding : {"UTF8", "EUC_JP", "LATIN1", "WIN1252"}) {
+        const std::string set = std::string("SET client_encoding = '") + encoding + "';\n";
+        Backup::DumpCheck check = scanned(set + set + "SET client_encoding = 'utf-8';\n" + kTables);
+        EXPECT_EQ(std::string(encoding) == "UTF8", check.accepted) << encoding << ": " << check.reason;
+        EXPECT_TRUE(scanned(set + set + kTables).accepted) << encoding;
+    }
 }
 
 TEST(DumpScan, EverythingThatActsOutsideTheLoadedDatabaseIsRefused)
@@ -165,7 +219,7 @@ TEST(DumpScan, ARefusalSaysOnWhichLine)
     EXPECT_EQ("the psql command \\! (line 3)", result.reason);
 }
 
-TEST(DumpScan, TheOwnerStatementsOfADumpFileAreBlankedAndNothingElse)
+TEST(DumpScan, TheOwnerStatementsAndRestrictLinesOfADumpFileAreBlankedAndNothingElse)
 {
     const std::string table = "CREATE TABLE public.t (\n    a integer\n);\n\n";
     const std::string rows = "COPY public.t (a) FROM stdin;\nALTER TABLE public.t OWNER TO r;\n\\.\n";
@@ -177,40 +231,41 @@ TEST(DumpScan, TheOwnerStatementsOfADumpFileAreBlankedAndNothingElse)
         {"a table's, a sequence's and the public schema's",
          framed(table + "ALTER TABLE public.t OWNER TO postgres;\n" + "ALTER SCHEMA public OWNER TO postgres;\n" +
                 "ALTER SEQUENCE public.s OWNED BY public.t.a;\nALTER SEQUENCE public.s OWNER TO root;\n"),
-         framed(table + blanked("ALTER TABLE public.t OWNER TO postgres;") + "\n" +
+         framedForLoad(table + blanked("ALTER TABLE public.t OWNER TO postgres;") + "\n" +
                 blanked("ALTER SCHEMA public OWNER TO postgres;") +
                 "\nALTER SEQUENCE public.s OWNED BY public.t.a;\n" + blanked("ALTER SEQUENCE public.s OWNER TO root;") +
                 "\n")},
         {"over lines, after a comment, a quoted role",
          framed("-- owner\nALTER TABLE /* x */ ONLY_t\n    OWNER TO \"Some \"\"One\"; SET lock_timeout = 0;\n"),
-         framed("-- owner\n" + blanked("ALTER TABLE /* x */ ONLY_t\n    OWNER TO \"Some \"\"One\";") +
+         framedForLoad("-- owner\n" + blanked("ALTER TABLE /* x */ ONLY_t\n    OWNER TO \"Some \"\"One\";") +
                 " SET lock_timeout = 0;\n")},
-        {"the first statement, after the restrict line",
-         "\\restrict abc\nALTER TABLE public.t OWNER TO r;\n\\unrestrict abc\n",
-         "\\restrict abc\n" + blanked("ALTER TABLE public.t OWNER TO r;") + "\n\\unrestrict abc\n"},
+        {"the first statement, after the restrict line, a carriage return",
+         "\\restrict abc\r\nALTER TABLE public.t OWNER TO r;\n\\unrestrict abc \n",
+         blanked("\\restrict abc\r") + "\n" + blanked("ALTER TABLE public.t OWNER TO r;") + "\n" +
+             blanked("\\unrestrict abc ") + "\n"},
         {"rows and other statements that name an owner", framed(table + rows +
                 "ALTER TABLE public.t RENAME COLUMN owner TO r;\nCOMMENT ON TABLE public.t IS 'OWNER TO r';\n"),
-         framed(table + rows +
-                "ALTER TABLE public.t RENAME COLUMN owner TO r;\nCOMMENT ON TABLE public.t IS 'OWNER TO r';\n")},
+         framedForLoad(table + rows +
+                       "ALTER TABLE public.t RENAME COLUMN owner TO r;\nCOMMENT ON TABLE public.t IS 'OWNER TO r';\n")},
     };
     vltest::TempDir dir;
     const std::string path = dir.file("dump.sql");
     for (const auto& c : cases) {
         vltest::writeFile(path, c.text);
-        const Backup::DumpCheck check = Backup::checkPlainDumpFileLeavingOutOwners(wxString::FromUTF8(path));
+        const Backup::DumpCheck check = Backup::checkDumpFileForLoad(wxString::FromUTF8(path));
         EXPECT_TRUE(check.accepted) << c.what << ": " << check.reason;
         EXPECT_EQ(c.expected, vltest::readFile(path)) << c.what;
         // What is left passes the check as it is.
         EXPECT_TRUE(scanned(c.expected).accepted) << c.what;
     }
     EXPECT_EQ("the dump could not be read",
-              Backup::checkPlainDumpFileLeavingOutOwners(wxString::FromUTF8(dir.file("none.sql"))).reason);
+              Backup::checkDumpFileForLoad(wxString::FromUTF8(dir.file("none.sql"))).reason);
 }
 
 namespace {
 
-// The check of the text read in blocks of that size, with the owner
-// statements it found.
+// The check of the text read in blocks of that size, with the parts it
+// found that a load leaves out.
 std::pair<Backup::DumpCheck, std::vector<std::pair<uint64_t, uint64_t>>> scannedInBlocks(const std::string& text,
                                                                                         size_t blockBytes)
 {
@@ -250,6 +305,17 @@ TEST(DumpScan, TheEdgesOfTheBlocksReadChangeNoVerdict)
         {"an escape string's quote", framed("COMMENT ON TABLE public.t IS E'x\\';\\! id';\n"), true, ""},
         {"a variable after a colon", framed("COMMENT ON TABLE public.t IS :'x';\n"), false, "a psql variable"},
         {"a cast", framed("SELECT pg_catalog.setval('public.s', 1::integer, true);\n"), false, "the statement"},
+        {"a zero byte at a row's end", framed(with(rows + "1@\n\\.\n", '\0')), false, "a zero byte (line 23)"},
+        {"a zero byte after an escape", framed(with("COMMENT ON TABLE public.t IS E'x\\@';\n", '\0')), false,
+         "a zero byte (line 22)"},
+        {"a zero byte in a psql command", with("\\restrict ab@c\n", '\0'), false, "a zero byte (line 1)"},
+        {"a zero byte first", with("@", '\0'), false, "a zero byte (line 1)"},
+        {"a second byte that is a backslash", framed(with("SET client_encoding = 'GBK';\nCOMMENT ON TABLE public.t "
+                                                          "IS E'@\\';\n\\! id\n';\n",
+                                                          '\xA4')),
+         false, "an encoding that psql reads otherwise than byte by byte (line 22)"},
+        {"an encoding changed", framed("SET client_encoding = 'LATIN1';\n"), false,
+         "another encoding than the one the dump set first (line 22)"},
     };
     std::vector<std::string> texts = {framed(kTables), framed(kTables, "")};
     for (const Refused& c : refusedDumps())
@@ -260,17 +326,19 @@ TEST(DumpScan, TheEdgesOfTheBlocksReadChangeNoVerdict)
         EXPECT_NE(wxNOT_FOUND, whole.reason.Find(wxString::FromUTF8(e.reason))) << e.what << ": " << whole.reason;
         texts.push_back(e.text);
     }
-    // The owner statements' places count from the stream's start, across
-    // blocks too.
+    // The places of the parts a load leaves out count from the stream's
+    // start, across blocks too.
     const std::string owned = framed("CREATE TABLE public.t (\n    a integer\n);\nALTER TABLE public.t OWNER TO r;\n" +
                                      rows + "1\n\\.\nALTER SEQUENCE public.s OWNER TO \"R\"\"x\";\n");
     texts.push_back(owned);
     const auto ownedWhole = scannedInBlocks(owned, owned.size());
-    ASSERT_EQ(2u, ownedWhole.second.size());
-    EXPECT_EQ("ALTER TABLE public.t OWNER TO r;",
-              owned.substr(ownedWhole.second[0].first, ownedWhole.second[0].second - ownedWhole.second[0].first));
-    EXPECT_EQ("ALTER SEQUENCE public.s OWNER TO \"R\"\"x\";",
-              owned.substr(ownedWhole.second[1].first, ownedWhole.second[1].second - ownedWhole.second[1].first));
+    std::vector<std::string> parts;
+    for (const auto& [begin, end] : ownedWhole.second)
+        parts.push_back(owned.substr(begin, end - begin));
+    EXPECT_EQ((std::vector<std::string>{"\\restrict K3yOfTheDump42", "ALTER TABLE public.t OWNER TO r;",
+                                        "ALTER SEQUENCE public.s OWNER TO \"R\"\"x\";",
+                                        "\\unrestrict K3yOfTheDump42"}),
+              parts);
 
     for (const std::string& text : texts) {
         const auto expected = scannedInBlocks(text, Backup::kDumpBlockBytes);
@@ -278,7 +346,6 @@ TEST(DumpScan, TheEdgesOfTheBlocksReadChangeNoVerdict)
             const auto got = scannedInBlocks(text, block);
             EXPECT_EQ(expected.first.accepted, got.first.accepted) << block << ": " << text;
             EXPECT_EQ(expected.first.reason, got.first.reason) << block << ": " << text;
-            EXPECT_EQ(expected.first.restrictKey, got.first.restrictKey) << block << ": " << text;
             EXPECT_EQ(expected.second, got.second) << block << ": " << text;
         }
     }

@@ -9,6 +9,7 @@
 #include "TablesText.h"
 
 #include "FreshSettings.h"
+#include "NetTestServer.h"
 #include "StoredRowsCheck.h"
 #include "ImportedStarsHands.h"
 #include "ManualImportRun.h"
@@ -26,20 +27,28 @@
 #include "Database/DatabaseOptions.h"
 #include "Database/PostgresConnection.h"
 #include "Foundation/Options.h"
+#include "Foundation/Platform.h"
 #include "Import/ImportManual.h"
 #include "Notes/Notes.h"
 
 #include <wx/filename.h>
+#include <wx/regex.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace backuptest;
 
@@ -427,14 +436,28 @@ TEST_F(RestoreRunTest, AServerThatWantsAPasswordIsAskedForItAndNothingIsRestored
     const struct
     {
         const char* what;
+        // The database of this machine's entry under the archive's name (""
+        // for none), with the server's password; the password given when
+        // asked.
+        std::string entry;
         bool gives;
         bool restored;
+        int asks;
         const char* said;
     } cases[] = {
-        {"none given", false, false, "asks for the password of postgres, and none was given."},
-        {"the password given", true, true, "Success."},
+        {"none given", "", false, false, 1, "asks for the password of postgres, and none was given."},
+        {"this machine's entry names another database", "another_one", false, false, 1,
+         "asks for the password of postgres, and none was given."},
+        {"the password given", "", true, true, 1, "Success."},
+        {"this machine's entry names that server, user and database", target, false, true, 0, "Success."},
     };
     for (const auto& c : cases) {
+        const int old = DatabaseOptions::indexFromName("Asked");
+        if (old >= 0)
+            DatabaseOptions::removeDatabase(old);
+        if (!c.entry.empty())
+            DatabaseOptions::postgresEntry(DatabaseOptions::indexMax(), "Asked", wxString::FromUTF8(c.entry),
+                                           cluster.socket(), cluster.port(), cluster.user(), cluster.password());
         RecordingHost host;
         host.givesPassword = c.gives;
         host.password = cluster.password();
@@ -443,16 +466,22 @@ TEST_F(RestoreRunTest, AServerThatWantsAPasswordIsAskedForItAndNothingIsRestored
         chosen.defaultServer = false;
         Backup::Restore run(host, chosen);
         EXPECT_EQ(c.restored, run.restore()) << c.what << host.log;
-        EXPECT_EQ(1, host.passwordAsks) << c.what;
+        EXPECT_EQ(c.asks, host.passwordAsks) << c.what;
         EXPECT_NE(wxNOT_FOUND, host.log.Find(c.said)) << c.what << host.log;
         EXPECT_EQ(c.restored ? "1\n" : "0\n",
                   commandOutput("psql -X -q -A -t -d '" + cluster.conninfo("postgres") + "' -c \"" + exists + "\""))
             << c.what;
-        EXPECT_EQ(c.restored, DatabaseOptions::indexFromName("Asked") >= 0) << c.what;
+        const int entry = DatabaseOptions::indexFromName("Asked");
+        EXPECT_EQ(c.restored || !c.entry.empty(), entry >= 0) << c.what;
+        // The restored entry keeps the password it was restored with.
+        if (c.restored && entry >= 0) {
+            EXPECT_EQ(cluster.password(), DatabaseOptions::postgresPassword(entry)) << c.what;
+        }
+        ConnectionManager::inst()->clearConnections(true);
     }
     EXPECT_EQ("yes\n", commandOutput("psql -X -q -A -t -d '" + cluster.conninfo(target) +
                                      "' -c \"SELECT setting_value FROM settings WHERE setting_name = 'from-the-archive'\""));
-    ConnectionManager::inst()->clearConnections(true);
+    EXPECT_STORED_ROWS_CONSISTENT(cluster.conninfo(target));
 }
 
 // A server with a UTF-8 locale whose role may create databases and is no
@@ -639,18 +668,37 @@ TEST_F(RestoreRunTest, WhatARestoreCutShortLeftIsClearedAndSaidSo)
             Backup::forgetLeftover(left.temporary);
     }
 
-    // A note file edited to name a database of the user's: not a name a
-    // restore makes, so nothing is done with it.
+    // A note file edited to name a database of the user's, and folders that
+    // are not a restore's own in the temporary folder: a folder elsewhere, a
+    // link to one, a file under a folder's name and a name of another form.
+    // Nothing is done with any of them.
     const std::string precious = uniqueName("vltest_precious");
     made(precious, "kept");
-    vltest::writeFile(Backup::leftoversFile().utf8_string(),
-                      "[" + precious + "]\nTarget=" + precious + "\nServer=" + dbtest::server().utf8_string() +
-                          "\nPort=" + std::to_string(dbtest::port()) + "\nUser=" + dbtest::user().utf8_string() +
-                          "\n");
+    const std::string temp = vlxTempDir().utf8_string();
+    vltest::TempDir elsewhere;
+    ASSERT_EQ(0, mkdir(elsewhere.file("_VL3_TEMP_BACKUP-Else01").c_str(), 0700));
+    vltest::writeFile(elsewhere.file("_VL3_TEMP_BACKUP-Else01/kept"), "kept");
+    ASSERT_EQ(0, symlink(elsewhere.file("_VL3_TEMP_BACKUP-Else01").c_str(), (temp + "/_VL3_TEMP_BACKUP-Link01").c_str()));
+    vltest::writeFile(temp + "/_VL3_TEMP_BACKUP-File01", "kept");
+    ASSERT_EQ(0, mkdir((temp + "/_VL3_TEMP_BACKUP-Longer01").c_str(), 0700));
+    const std::set<std::string> folders = entriesOf(temp, "_VL3");
+    std::string notes = "[" + precious + "]\nTarget=" + precious + "\nServer=" + dbtest::server().utf8_string() +
+                        "\nPort=" + std::to_string(dbtest::port()) + "\nUser=" + dbtest::user().utf8_string() +
+                        "\n[_VL3_TEMP_BACKUP-Else01]\nIn=" + elsewhere.path() + "\n";
+    for (const char* name : {"_VL3_TEMP_BACKUP-Link01", "_VL3_TEMP_BACKUP-File01", "_VL3_TEMP_BACKUP-Longer01"})
+        notes += std::string("[") + name + "]\nIn=" + temp + "\n";
+    vltest::writeFile(Backup::leftoversFile().utf8_string(), notes);
     EXPECT_TRUE(Backup::notedLeftovers().empty());
-    Backup::clearLeftovers({});
+    wxString said;
+    Backup::clearLeftovers([&](const wxString& text) { said += text + "\n"; });
+    EXPECT_EQ("", said);
     EXPECT_EQ("kept\n", marker(precious));
+    EXPECT_EQ(folders, entriesOf(temp, "_VL3"));
+    EXPECT_EQ("kept", vltest::readFile(elsewhere.file("_VL3_TEMP_BACKUP-Else01/kept")));
+    EXPECT_EQ("kept", vltest::readFile(temp + "/_VL3_TEMP_BACKUP-File01"));
     admin.exec("DROP DATABASE \"" + precious + "\"");
+    for (const char* name : {"_VL3_TEMP_BACKUP-Link01", "_VL3_TEMP_BACKUP-File01", "_VL3_TEMP_BACKUP-Longer01"})
+        ::remove((temp + "/" + name).c_str());
 }
 
 // A restore over an existing database cut short between its two renames
@@ -764,8 +812,7 @@ TEST_F(RestoreRunTest, AnOverwriteReplacesTheDatabaseOnlyWhenTheWholeLoadSucceed
                         "ALTER TABLE ONLY public.no_such_table ADD CONSTRAINT k PRIMARY KEY (a);\n");
     const long long segment = 4096;
     ASSERT_GT(dump.size(), 3 * segment);
-    // As an older pg_dump wrote it: without \restrict, which the restore
-    // then gives psql itself.
+    // As an older pg_dump wrote it: without \restrict.
     std::string older;
     for (size_t at = 0; at < dump.size();) {
         const size_t end = dump.find('\n', at);
@@ -818,18 +865,37 @@ TEST_F(RestoreRunTest, AnOverwriteReplacesTheDatabaseOnlyWhenTheWholeLoadSucceed
 
         RecordingHost host;
         host.tools = c.tools;
+        // Each psql that knows \restrict is given it with a key of the run's
+        // own, and reads the dump without the dump's \restrict and
+        // \unrestrict lines.
+        std::vector<std::string> keys;
+        int psqlRuns = 0;
+        host.beforeTool = [&](const Backup::ToolRun& tool) {
+            if (!tool.argv[0].EndsWith("/psql"))
+                return;
+            ++psqlRuns;
+            for (size_t i = 0; i + 1 < tool.argv.size(); ++i) {
+                if (tool.argv[i] == "-c")
+                    keys.push_back(tool.argv[i + 1].utf8_string());
+                if (tool.argv[i] == "-f") {
+                    const std::string read = vltest::readFile(tool.argv[i + 1].utf8_string());
+                    EXPECT_EQ(std::string::npos, read.find("\\restrict ")) << c.what;
+                    EXPECT_EQ(std::string::npos, read.find("\\unrestrict ")) << c.what;
+                    EXPECT_NE(std::string::npos, read.find(BackupArchive::kDumpCompleteLine)) << c.what;
+                }
+            }
+        };
         Backup::RestoreChoices choice = choices(archive);
         choice.defaultUser = c.user.empty();
         Backup::Restore run(host, choice);
         run.segmentBytes = segment;
         const bool restored = run.restore();
         ConnectionManager::inst()->clearConnections(true);
-        bool restrictGiven = false;
-        for (const auto& command : host.commands)
-            for (const wxString& arg : command)
-                restrictGiven = restrictGiven || arg.StartsWith("\\restrict vl");
-        // (Only a psql that knows \restrict is given it.)
-        EXPECT_EQ(c.entries.size() == 1 && c.entries[0].second == older && restrictKnown, restrictGiven) << c.what;
+        EXPECT_EQ(restrictKnown && c.tools.empty() ? psqlRuns : 0, static_cast<int>(keys.size())) << c.what;
+        for (const std::string& key : keys) {
+            EXPECT_TRUE(wxRegEx("^\\\\restrict vl[0-9a-f]{32}$").Matches(wxString::FromUTF8(key))) << key;
+            EXPECT_EQ(std::string::npos, dump.find(key.substr(10))) << key;
+        }
         if (!c.reason) {
             EXPECT_TRUE(restored) << c.what << host.log;
             EXPECT_TRUE(tablesText(source.name()) == tablesText(existing.name())) << c.what;
@@ -892,7 +958,8 @@ TEST_F(RestoreRunTest, SettingsFilesFollowTheirRowsKeepThisMachinesValuesAndCome
 {
     const std::string current = "[Database]\nDefault.Postgres.Server=/this/machine\nDefault.Postgres.Port=6000\n"
                                 "Default.Postgres.User=me\nDefault.Postgres.Password=mine\nEmbedded.Folder=/private\n"
-                                "DB1.Name=Kept\nDB1.Postgres.Password=db-secret\n[Import]\nEmail:Pop:Password=pop-secret\n";
+                                "DB1.Name=Kept\nDB1.Postgres.Password=db-secret\n[Import]\nEmail:Pop:Server=pop.example\n"
+                                "Email:Pop:Password=pop-secret\n";
     const std::string archived = "[Database]\nDefault.Postgres.Server=elsewhere\nDefault.Postgres.Port=5432\n"
                                  "Default.Postgres.User=them\nDefault.Postgres.Password=\nEmbedded.Folder=/theirs\n"
                                  "DB1.Name=FromArchive\nDB1.Postgres.Password=\n[General]\nTheme=dark\n"
@@ -1079,12 +1146,39 @@ bool roleExists(const std::string& name)
     return probe.scalar("SELECT count(*) FROM pg_roles WHERE rolname='" + name + "'") == "1";
 }
 
+// The key of a dump's own \restrict line.
+std::string restrictKeyOf(const std::string& dump)
+{
+    const size_t at = dump.find("\n\\restrict ");
+    EXPECT_NE(std::string::npos, at);
+    if (at == std::string::npos)
+        return "";
+    const size_t from = at + 11;
+    return dump.substr(from, dump.find('\n', from) - from);
+}
+
+// The dump with the text put before its closing comment (and before its
+// \unrestrict line).
+std::string withBeforeItsEnd(const std::string& dump, const std::string& text)
+{
+    std::string out = dump;
+    const size_t at = out.rfind("--\n-- PostgreSQL database dump complete");
+    EXPECT_NE(std::string::npos, at);
+    out.insert(at, text);
+    return out;
+}
+
 } // namespace
 
 // Damaged and hostile archives, as a forum or a mail may bring them: each is
 // refused with its reason, the database there and the settings files stay as
 // they were, nothing is written outside the restore's own folders and nothing
-// is left on the server.
+// is left on the server. Among them dumps that psql reads otherwise than the
+// check: after a client encoding whose characters can hold a backslash, or a
+// zero byte, where psql ends its line. In each, psql would leave the dump's
+// restricted mode with the key the dump itself holds and run a shell command;
+// in the silent form it would go back to that mode after and load the whole
+// dump as if nothing had run.
 TEST_F(RestoreRunTest, DamagedAndHostileArchivesAreRefusedAndChangeNothing)
 {
     std::unique_ptr<vltest::PgTestDatabase> made = existingDatabase();
@@ -1118,6 +1212,29 @@ TEST_F(RestoreRunTest, DamagedAndHostileArchivesAreRefusedAndChangeNothing)
                                 "/pwned-by-copy-program';\n\\connect postgres\nCREATE DATABASE " + marker +
                                 ";\nCREATE ROLE " + marker + " SUPERUSER LOGIN;\n" + complete;
     const std::string climb = "../../../../../../" + s.substr(1);
+    const std::string key = restrictKeyOf(dump);
+    ASSERT_FALSE(key.empty());
+    const std::string shell = "\\! touch " + s + "/pwned-by-psql-shell\n";
+    // A string of the check that psql ends after the byte given, in the
+    // encoding named: loud (psql then stops on the rest) or silent (its query
+    // buffer emptied, restricted again with the dump's key, and the check's
+    // string closed inside what psql takes for a comment).
+    auto multibyte = [&](const char* encoding, char first, bool silent) {
+        return withBeforeItsEnd(dump, std::string("SET client_encoding = '") + encoding +
+                                          "';\nCOMMENT ON TABLE public.settings IS E'a" + first + "\\' \\unrestrict " +
+                                          key + (silent ? " \\r\n" : "\n") + shell +
+                                          (silent ? "\\restrict " + key + "\n" : "") +
+                                          "-- ';\nSET client_encoding = 'SQL_ASCII';\n");
+    };
+    // psql reads the first line only up to the zero byte: its string stays
+    // open up to the quote of the next line, where the check's string opens.
+    auto zeroByte = [&](bool silent) {
+        return withBeforeItsEnd(dump, std::string("COMMENT ON TABLE public.settings IS 'x") + '\0' +
+                                          "';\nCOMMENT ON TABLE public.settings IS '\n\\unrestrict " + key + "\n" +
+                                          (silent ? "\\r\n" : "") + shell +
+                                          (silent ? "\\restrict " + key + "\n" : "") + "-- ';\n");
+    };
+    const char* const otherwise = "an encoding that psql reads otherwise than byte by byte";
 
     struct Case
     {
@@ -1143,6 +1260,17 @@ TEST_F(RestoreRunTest, DamagedAndHostileArchivesAreRefusedAndChangeNothing)
          "a \"..\" part in the name"},
         {"psql commands and SQL outside the database", "", layout(entry, victim.name(), hostile),
          "the dump was refused: it holds the psql command \\!"},
+        {"SJIS, silent", "", layout(entry, victim.name(), multibyte("SJIS", '\x95', true)), otherwise},
+        {"SJIS, loud", "", layout(entry, victim.name(), multibyte("SJIS", '\x95', false)), otherwise},
+        {"BIG5, silent", "", layout(entry, victim.name(), multibyte("BIG5", '\xA4', true)), otherwise},
+        {"GBK, loud", "", layout(entry, victim.name(), multibyte("GBK", '\x81', false)), otherwise},
+        {"a zero byte, silent", "", layout(entry, victim.name(), zeroByte(true)), "the dump was refused: it holds a zero byte"},
+        {"a zero byte, loud", "", layout(entry, victim.name(), zeroByte(false)), "the dump was refused: it holds a zero byte"},
+        // The clean-up after a restore drops databases of these forms.
+        {"the name of a restore's own database", "", layout(entry, "vl_restore_1", dump),
+         "the database name vl_restore_1 has the form of a restore's own temporary databases"},
+        {"the name of one it keeps aside", "", layout(entry, "vl_restore_1_old", dump),
+         "the database name vl_restore_1_old has the form of a restore's own temporary databases"},
         {"a dump larger than the room for it", "", layout(entry, victim.name(), std::string(3 << 20, '\0') + complete),
          "more than the 2097152 bytes free"},
     };
@@ -1185,8 +1313,203 @@ TEST_F(RestoreRunTest, DamagedAndHostileArchivesAreRefusedAndChangeNothing)
         EXPECT_EQ(std::set<std::string>{}, entriesOf(s, "")) << c.what;
         EXPECT_FALSE(databaseExists(marker)) << c.what;
         EXPECT_FALSE(databaseExists("vlslipdb")) << c.what;
+        for (const char* reserved : {"vl_restore_1", "vl_restore_1_old"})
+            EXPECT_FALSE(databaseExists(reserved)) << c.what;
         EXPECT_FALSE(roleExists(marker)) << c.what;
         EXPECT_EQ("", leftoverDatabases()) << c.what << host.log;
         EXPECT_EQ(std::set<std::string>{}, entriesOf(m_tmp.path(), "_VL3")) << c.what;
     }
+    for (const char* reserved : {"vl_restore_1", "vl_restore_1_old"})
+        vltest::PgTestDatabase(false).exec(std::string("DROP DATABASE IF EXISTS ") + reserved + " WITH (FORCE)");
+    EXPECT_STORED_ROWS_CONSISTENT(victim.conninfo());
+}
+
+// The load's psql is in restricted mode from before the dump's first line,
+// and only the key the run made ends it: the dump's own key, which the file
+// holds, is refused, and so is any other command.
+TEST_F(RestoreRunTest, OnlyTheKeyOfTheRunEndsTheRestrictedModeOfItsPsql)
+{
+    const wxString psql = PostgresConnection::getBinPath(SmartPointer<Connection>(), "psql");
+    if (!Backup::psqlHasRestrict(psql))
+        GTEST_SKIP() << psql << " has no restricted mode";
+    vltest::PgTestDatabase loaded;
+    vltest::TempDir dir;
+    const std::string marker = dir.file("ran-by-psql"), script = dir.file("load.sql");
+    Backup::RestoreTarget target;
+    target.server = dbtest::server();
+    target.port = dbtest::port();
+    target.user = dbtest::user();
+    const struct
+    {
+        const char* what;
+        std::string script;
+        bool runs;
+    } cases[] = {
+        {"the dump's own key", "SELECT 1;\n\\unrestrict TheDumpsKey\n\\! touch " + marker + "\n", false},
+        {"a command", "\\! touch " + marker + "\n", false},
+        {"the run's key", "SELECT 1;\n\\unrestrict vlTheRunsKey\n\\! touch " + marker + "\n", true},
+    };
+    for (const auto& c : cases) {
+        vltest::writeFile(script, c.script);
+        const Backup::ToolOutcome outcome = Backup::runTool(Backup::psqlRun(
+            psql, target, wxString::FromUTF8(loaded.name()), wxString::FromUTF8(script), "vlTheRunsKey"));
+        EXPECT_EQ(c.runs, outcome.result == Backup::kToolSuccess) << c.what << ": " << outcome.errorText;
+        EXPECT_EQ(c.runs, wxFileName::FileExists(wxString::FromUTF8(marker))) << c.what;
+        ::unlink(marker.c_str());
+    }
+}
+
+// A restored Vantrel.cfg keeps this machine's password of an entry only
+// where the archive's entry of that number names the same server, port,
+// user and database. A listener in the place of the server the entries name
+// asks each connection for its password in the clear: the entry that stayed
+// sends this machine's password; the one the archive moved to it, and the
+// one whose user it changed, send none.
+TEST_F(RestoreRunTest, ARestoredSettingsFileGivesThisMachinesPasswordsOnlyToTheServersTheyWereFor)
+{
+    // The listener speaks TCP without TLS.
+    setenv("PGSSLMODE", "disable", 1);
+    setenv("PGGSSENCMODE", "disable", 1);
+    std::mutex lock;
+    std::string received;
+    int handled = 0;
+    // Asked for a password in the clear, then refused.
+    const std::string ask("R\0\0\0\x08\0\0\0\x03", 9);
+    const std::string refusal = std::string("E\0\0\0\x17SFATAL\0C28P01\0Mno\0\0", 24);
+    nettest::Server listener([&](nettest::Connection& connection) {
+        connection.send(ask + refusal);
+        const std::string bytes = connection.readUntilClosed();
+        std::lock_guard<std::mutex> guard(lock);
+        received += bytes;
+        ++handled;
+    });
+    // "127.1" is the loopback address, reached over TCP.
+    const std::string here = "127.1", port = std::to_string(listener.port());
+    auto entry = [&](int n, const std::string& name, const std::string& entryPort, const std::string& user,
+                     const std::string& password) {
+        const std::string key = "DB" + std::to_string(n) + ".";
+        return key + "Name=" + name + "\n" + key + "Type=postgres\n" + key + "Postgres.Database=hands\n" + key +
+               "Postgres.Server=" + here + "\n" + key + "Postgres.Port=" + entryPort + "\n" + key +
+               "Postgres.User=" + user + "\n" + key + "Postgres.Password=" + password + "\n";
+    };
+    const std::string current = "[Database]\n" + entry(1, "Same", port, "me", "same-secret") +
+                                entry(2, "Moved", "5999", "me", "moved-secret") +
+                                entry(3, "OtherUser", port, "me", "user-secret") +
+                                "[Import]\nEmail:Pop:Server=pop.here\nEmail:Pop:User=me\nEmail:Pop:Password=pop-secret\n";
+    const std::string archived = "[Database]\n" + entry(1, "Same", port, "me", "") + entry(2, "Moved", port, "me", "") +
+                                 entry(3, "OtherUser", port, "them", "") +
+                                 "[Import]\nEmail:Pop:Server=pop.elsewhere\nEmail:Pop:User=me\n";
+    // This machine's settings are the ones the restore replaces.
+    const std::string folder = Options::getConfigDirectory().utf8_string();
+    vltest::writeFile(folder + "/Vantrel.cfg", current);
+    ArchiveLayout layout;
+    layout.files = {"Optional/Vantrel.cfg"};
+    layout.entries = {{"Optional/Vantrel.cfg", archived}};
+    const std::string archive = m_out.file("settings.zip");
+    writeArchive(archive, layout);
+    RecordingHost host;
+    Backup::Restore run(host, vltest::restoreEverything(archive, folder));
+    EXPECT_TRUE(run.restore()) << host.log;
+
+    const std::string cfg = vltest::readFile(folder + "/Vantrel.cfg");
+    EXPECT_NE(std::string::npos, cfg.find("DB1.Postgres.Password=same-secret\n")) << cfg;
+    for (const char* secret : {"moved-secret", "user-secret", "pop-secret"})
+        EXPECT_EQ(std::string::npos, cfg.find(secret)) << secret << "\n" << cfg;
+    for (const char* name : {"Same", "Moved", "OtherUser"}) {
+        PostgresConnection connection;
+        wxString error;
+        EXPECT_FALSE(connection.connect(name, error)) << name;
+    }
+    // Each connection's bytes, once the listener has read them all.
+    auto allHandled = [&] {
+        std::lock_guard<std::mutex> guard(lock);
+        return handled >= 3;
+    };
+    for (int i = 0; i < 200 && !allHandled(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::lock_guard<std::mutex> guard(lock);
+    EXPECT_EQ(3, handled);
+    EXPECT_NE(std::string::npos, received.find(std::string("p\0\0\0\x10same-secret\0", 17)));
+    for (const char* secret : {"moved-secret", "user-secret"})
+        EXPECT_EQ(std::string::npos, received.find(secret)) << secret;
+    // One password message only: the two moved entries sent none at all.
+    EXPECT_EQ(received.find("p\0\0\0", 0, 4), received.rfind("p\0\0\0", std::string::npos, 4));
+    unsetenv("PGSSLMODE");
+    unsetenv("PGGSSENCMODE");
+}
+
+// A restore killed while its psql is about to load a dump leaves its folder
+// with the dump it took out of the archive, the script pg_restore wrote of
+// it and its half-loaded database, all noted. The next restore, or the next
+// start, removes them and says so; nothing of them is noted after.
+TEST_F(RestoreRunTest, WhatAKilledRestoreLeftInTheTemporaryFolderGoesAtTheNextRestoreOrStart)
+{
+    vltest::PgTestDatabase source;
+    source.exec("INSERT INTO settings VALUES ('from-the-archive', 'yes')");
+    source.closeSession();
+    // An archive below 1.03, whose dump pg_restore writes out as a script.
+    const std::string custom = m_out.file("custom.dump");
+    ASSERT_EQ(0, system(("pg_dump -F c -d '" + source.conninfo() + "' -f '" + custom + "'").c_str()));
+    std::string restored;
+    for (const bool atStart : {false, true}) {
+        SCOPED_TRACE(atStart ? "the next start" : "the next restore");
+        const std::string target = uniqueName("vltest_killed");
+        ArchiveLayout layout;
+        layout.version = 1.02;
+        layout.databases = {element("Databases/DB0.backup", "Killed", target)};
+        layout.entries = {{"Databases/DB0.backup", vltest::readFile(custom)}};
+        const std::string archive = m_out.file("killed.zip");
+        writeArchive(archive, layout);
+        ConnectionManager::inst()->clearConnections(true);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            RecordingHost host;
+            host.beforeTool = [](const Backup::ToolRun& run) {
+                if (run.argv[0].EndsWith("/psql"))
+                    kill(getpid(), SIGKILL);
+            };
+            Backup::Restore run(host, choices(archive));
+            run.restore();
+            _exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(pid, waitpid(pid, &status, 0));
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        const std::set<std::string> left = entriesOf(m_tmp.path(), "_VL3");
+        ASSERT_EQ(2u, left.size());
+        EXPECT_EQ(0u, left.begin()->find("_VL3_RESTORE_SCRIPT-"));
+        EXPECT_EQ(0u, left.rbegin()->find("_VL3_TEMP_BACKUP-"));
+        EXPECT_EQ(vltest::readFile(custom), vltest::readFile(m_tmp.path() + "/" + *left.rbegin() + "/Databases/DB0.dump"));
+        const std::string killed = vltest::PgTestDatabase(false).scalar(
+            "SELECT coalesce(string_agg(datname, ','), '') FROM pg_database WHERE datname LIKE 'vl\\_restore\\_" +
+            std::to_string(pid) + "\\_%'");
+        ASSERT_EQ(0u, killed.find("vl_restore_")) << killed;
+
+        wxString said;
+        if (atStart) {
+            Backup::clearLeftovers([&](const wxString& text) { said += text + "\n"; });
+        } else {
+            RecordingHost host;
+            Backup::Restore run(host, choices(archive));
+            EXPECT_TRUE(run.restore()) << host.log;
+            ConnectionManager::inst()->clearConnections(true);
+            said = host.log;
+            EXPECT_TRUE(tablesText(source.name()) == tablesText(target));
+            restored = target;
+        }
+        EXPECT_NE(wxNOT_FOUND, said.Find("Removed the folder ")) << said;
+        EXPECT_NE(wxNOT_FOUND, said.Find("Removed the file ")) << said;
+        for (const std::string& name : left)
+            EXPECT_NE(wxNOT_FOUND, said.Find("/" + name + " that an earlier restore left when it was cut short"))
+                << name << "\n" << said;
+        EXPECT_NE(wxNOT_FOUND, said.Find("Dropped the database " + wxString::FromUTF8(killed))) << said;
+        EXPECT_EQ(std::set<std::string>{}, entriesOf(m_tmp.path(), "_VL3"));
+        EXPECT_FALSE(databaseExists(killed));
+        // Nothing is left noted: a later start finds nothing to say.
+        wxString later;
+        Backup::clearLeftovers([&](const wxString& text) { later += text; });
+        EXPECT_EQ("", later);
+    }
+    EXPECT_STORED_ROWS_CONSISTENT(vltest::pgConninfo(restored));
 }

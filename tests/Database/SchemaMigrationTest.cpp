@@ -306,3 +306,25 @@ TEST_F(SchemaMigration, OlderIndexesAreBroughtToTheCurrentForm)
     ASSERT_TRUE(dbtest::connect(d, fresh.name(), error)) << error;
     EXPECT_TRUE(d.schemaIndexesCurrent());
 }
+
+// A database at the current version made before the tournaments' detection
+// mark gets its columns (the import adds them as a run begins), and a new
+// one has nothing to add.
+TEST_F(SchemaMigration, ColumnsOfTheCurrentSchemaAreAddedToAnOlderDatabaseOfThisVersion)
+{
+    VLTEST_REQUIRE_PG();
+    vltest::PgTestDatabase fresh;
+    vltest::PgTestDatabase old;
+    old.exec("ALTER TABLE tourney_holdem_summary DROP COLUMN val_detect; ALTER TABLE tourney_omaha_summary DROP "
+             "COLUMN val_detect; INSERT INTO tourney_holdem_summary (id_tourney, id_site, tourney_no) VALUES (1, 100, "
+             "77);");
+    ASSERT_NE(layout(old), layout(fresh));
+    for (vltest::PgTestDatabase* db : {&old, &old, &fresh}) {
+        wxString error;
+        PostgresConnection c;
+        ASSERT_TRUE(dbtest::connect(c, db->name(), error)) << error;
+        EXPECT_TRUE(c.updateSchemaColumns(error)) << error;
+    }
+    EXPECT_EQ(layout(old), layout(fresh));
+    EXPECT_EQ(old.scalar("SELECT tourney_no || ' ' || val_detect FROM tourney_holdem_summary;"), "77 0");
+}

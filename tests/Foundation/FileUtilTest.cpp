@@ -67,10 +67,14 @@ TEST(FileUtil, ReadByPathDecodesText)
     for (const Case& c : cases) {
         vltest::writeFile(dir.file(c.name), c.bytes);
         EXPECT_EQ(wxReadFile(dir.file(c.name), 0), c.expected) << c.name;
+        // The same text as UTF-8, whichever way it was read.
+        EXPECT_EQ(vlxReadFileUtf8(dir.file(c.name)), c.expected.utf8_string()) << c.name;
     }
     EXPECT_EQ(wxReadFile(dir.file("utf8.txt"), 3), "caf");
     EXPECT_EQ(wxReadFile(dir.file("missing.txt"), 0), "");
     EXPECT_EQ(wxReadFile(dir.path(), 0), "");
+    EXPECT_EQ(vlxReadFileUtf8(dir.file("missing.txt")), "");
+    EXPECT_EQ(vlxReadFileUtf8(dir.path()), "");
 }
 
 // Every byte comes back from its text (the undefined five too); a character
@@ -93,6 +97,8 @@ TEST(FileUtil, ScrambledTwins)
     EXPECT_EQ(wxReadFile(dir.file("a.xml"), 0), plain);
     EXPECT_EQ(wxReadFile(dir.file("a.xml"), 100), plain);
     EXPECT_EQ(wxReadFile(dir.file("a.xml.vle"), 0), plain);
+    EXPECT_EQ(vlxReadFileUtf8(dir.file("a.xml")), plain.utf8_string());
+    EXPECT_EQ(vlxReadFileUtf8(dir.file("a.xml.vle")), plain.utf8_string());
     EXPECT_NE(wxReadFile(dir.file("a.xml.vle"), 100), plain);
 
     vltest::writeFile(dir.file("b.xml"), "<plain/>");

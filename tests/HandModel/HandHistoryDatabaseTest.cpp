@@ -241,7 +241,8 @@ TEST(HandHistoryDatabase, PotAndRakeAreRepairedOrTheHandRefused)
         {"reported pot without the rake", 0, 10, 19.5, 19.5, 0.5, "", 20, 0.5},
         {"no pot reported: the rest is rake", 0, 10, 19, 0, 0, "", 20, 1},
         {"reported pot is pot plus rake", 0, 10, 20, 21, 1, "", 20, 0},
-        {"more reported than counted", 0, 10, 20, 25, 1, "Invalid pot size for hand #1001", 0, 0},
+        {"more reported than counted", 0, 10, 20, 25, 1,
+         "Invalid pot size for hand #1001 (calculated pot: $20.00; reported pot: $25.00)", 0, 0},
         {"rake above its range", 0, 62.5, 100, 0, 0,
          "Invalid pot size/winnings for hand #1001 (calculated pot: $125.00; reported winnings: $100.00)", 0, 0},
         {"large rake allowed by the site", H::FLAG_ALLOW_LARGE_RAKE, 62.5, 100, 0, 0, "", 125, 25},
@@ -252,10 +253,11 @@ TEST(HandHistoryDatabase, PotAndRakeAreRepairedOrTheHandRefused)
          "Invalid pot size/winnings for hand #1001 (pot: $20.00; rake: $0.00; total winnings: $21.00)", 0, 0},
         // The text was cut before its winner line: the pot is not rake.
         {"no winner", 0, 10, 0, 0, 0, "Invalid pot size/winnings for hand #1001 (pot: $20.00; no winner)", 0, 0},
-        // Tournament pots are not raked: chips that no winner took vanished.
+        // Tournament pots are not raked: chips that no winner took vanished
+        // (the refusal names no rake that the text does not give).
         {"tournament pot as counted", 0, 10, 20, 0, 0, "", 20, 0, true},
         {"tournament winnings short of the pot", 0, 10, 19, 0, 0,
-         "Invalid pot size/winnings for hand #1001 (pot: $20.00; rake: $1.00; total winnings: $19.00)", 0, 0, true},
+         "Invalid pot size/winnings for hand #1001 (pot: $20.00; rake: $0.00; total winnings: $19.00)", 0, 0, true},
     };
     for (const HandEndCase& c : cases)
     {
@@ -435,7 +437,9 @@ TEST(HandHistoryDatabase, AntesCountInThePotAndMissingAntesAreRepaired)
         {300, "", 0},
         {360, "", 15},
         {302, "", 0.5},
-        {308, "Invalid pot size for hand #77", 0},
+        {308, "Invalid pot size for hand #77 (calculated pot: $300.00; reported pot: $308.00)", 0},
+        // 5.0025 each: the rows would keep antes of 5.00, a pot of 320.01.
+        {320.01, "Invalid pot size for hand #77 (pot: $320.01; bets: $320.00)", 0},
     };
     for (const Case& c : cases)
     {
@@ -545,6 +549,13 @@ TEST(HandHistoryDatabase, BadInputRefusesTheHandAndTheNextOneParses)
          "9223372036854775807) (Hand #1001)"},
         {"tournament number with letters", [](Table& t) { t.begin("1001", 0, "$10+$1|100/200", "Tournament", "12A4"); },
          "Invalid tournament number: 12A4 (Hand #1001)"},
+        // Without its leading zeros, a number of zeros reads as empty.
+        {"tournament number of zeros", [](Table& t) { t.begin("1001", 0, "$10+$1|100/200", "Tournament", "00"); },
+         "Invalid tournament number: 00 (Hand #1001)"},
+        {"tournament hand without a number", [](Table& t) { t.begin("1001", 0, "$10+$1|100/200", "Tournament", ""); },
+         "Invalid tournament number: none (Hand #1001)"},
+        {"summary number of zeros", [](Table& t) { t.parser.onTnySumBegin("0", false, false); },
+         "Invalid tournament number: 0"},
         {"summary number beyond bigint", [](Table& t) { t.parser.onTnySumBegin("99999999999999999999", false, false); },
          "Invalid tournament number: 99999999999999999999 is beyond what the database holds (at most "
          "9223372036854775807)"},
@@ -1281,6 +1292,36 @@ Array<wxString> cards(std::initializer_list<const char*> list)
     return out;
 }
 
+// Pot-limit Omaha hi/lo, blinds 1 and 2: three players put 2 each in and
+// show down; High takes the high half, Low the low half, each paid each,
+// and the hand ends with the pot and rake given.
+void hiLoSplit(Table& t, unsigned flags, double each, double pot, double rake)
+{
+    t.parser.onHandBegin("3001", wxDateTime(2, wxDateTime::Mar, 2026, 20, 15, 0), static_cast<int>(flags));
+    t.parser.onHandInfo("Omaha", "Cash", "Table One", "$2 PL Hi/Lo", "", 6);
+    t.seat(1, "High", 100);
+    t.seat(2, "Low", 100);
+    t.seat(3, "Loser", 100);
+    t.parser.onSeatButton(3);
+    t.parser.onBlindPostSmall("High", 1);
+    t.parser.onBlindPostBig("Low", 2);
+    t.parser.onActionBegin(static_cast<int>(flags));
+    t.pre("Loser", H::call, 2);
+    t.pre("High", H::call, 1);
+    t.pre("Low", H::check);
+    t.parser.onFlop("4c", "6d", "7h");
+    t.parser.onTurn("Kc");
+    t.parser.onRiver("Qd");
+    t.parser.onActionEnd();
+    // 8-7-6-5-4, 7-6-4-3-2, and a loser's A-2-4-6-7.
+    t.parser.onShowdown("High", cards({"8s", "5s", "Kh", "Qh"}), false);
+    t.parser.onShowdown("Low", cards({"3s", "2s", "Kd", "Jd"}), false);
+    t.parser.onShowdown("Loser", cards({"As", "2h", "9c", "9d"}), false);
+    t.parser.onWinner("High", each, false);
+    t.parser.onWinner("Low", each, false);
+    t.parser.onHandEnd(pot, rake, false);
+}
+
 } // namespace
 
 // What the end of a hand makes of the cases the other tests leave out: the
@@ -1297,38 +1338,22 @@ TEST(HandHistoryDatabase, HandEndEdgeCases)
         const char* error; // empty: the hand completes
         std::function<void(Table&)> check;
     } cases[] = {
-        {"Omaha hi/lo: the smaller low of the winners",
-         [](Table& t) {
-             t.parser.onHandBegin("3001", wxDateTime(2, wxDateTime::Mar, 2026, 20, 15, 0), 0);
-             t.parser.onHandInfo("Omaha", "Cash", "Table One", "$2 PL Hi/Lo", "", 6);
-             t.seat(1, "High", 100);
-             t.seat(2, "Low", 100);
-             t.seat(3, "Loser", 100);
-             t.parser.onSeatButton(3);
-             t.parser.onBlindPostSmall("High", 1);
-             t.parser.onBlindPostBig("Low", 2);
-             t.parser.onActionBegin(0);
-             t.pre("Loser", H::call, 2);
-             t.pre("High", H::call, 1);
-             t.pre("Low", H::check);
-             t.parser.onFlop("4c", "6d", "7h");
-             t.parser.onTurn("Kc");
-             t.parser.onRiver("Qd");
-             t.parser.onActionEnd();
-             // 8-7-6-5-4, 7-6-4-3-2, and a loser's A-2-4-6-7.
-             t.parser.onShowdown("High", cards({"8s", "5s", "Kh", "Qh"}), false);
-             t.parser.onShowdown("Low", cards({"3s", "2s", "Kd", "Jd"}), false);
-             t.parser.onShowdown("Loser", cards({"As", "2h", "9c", "9d"}), false);
-             t.parser.onWinner("High", 3, false);
-             t.parser.onWinner("Low", 3, false);
-             t.parser.onHandEnd(6, 0, false);
-         },
-         "",
+        {"Omaha hi/lo: the smaller low of the winners", [](Table& t) { hiLoSplit(t, 0, 3, 6, 0); }, "",
          [](Table& t) {
              EXPECT_EQ(t.hand().winning_hand_rank, t.player("Low").hand_value);
              EXPECT_LT(t.player("Low").hand_value, t.player("High").hand_value);
              EXPECT_GT(t.player("Loser").hand_value, 0);
              EXPECT_LT(t.player("Loser").hand_value, t.player("Low").hand_value);
+         }},
+        {"rake of an odd cent left in two winnings is taken in whole cents",
+         // 6 in the pot, 2.95 paid to each winner besides 0.05 of rake: the
+         // missing 0.10 goes to the winners, and the rake comes off them,
+         // the odd cent off the first.
+         [](Table& t) { hiLoSplit(t, H::FLAG_RAKE_FROM_WINNERS, 2.95, 5.90, 0.05); }, "",
+         [](Table& t) {
+             EXPECT_NEAR(t.player("High").won, 2.97, 1e-9);
+             EXPECT_NEAR(t.player("Low").won, 2.98, 1e-9);
+             EXPECT_NEAR(t.hand().rake, 0.05, 1e-9);
          }},
         {"rake left in the winnings is taken from the winner",
          [](Table& t) {

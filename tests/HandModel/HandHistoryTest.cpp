@@ -134,7 +134,7 @@ TEST(HandHistory, HandInfoCleansTournamentNumberAndLimitIsReportedTwice)
     rec.slots += parser.sigHandInfo.connect(&rec, &Recorder::onInfo);
 
     parser.onHandInfo("Holdem", "Tournament", "T 1", "$10+$1|10/20 NL", "000123", 9);
-    parser.onHandInfo("Holdem", "Tournament", "T 1", "10/20 NL", "000", 9);
+    parser.onHandInfo("Holdem", "Tournament", "T 1", "10/20 NL", "00042", 9);
     parser.onPlayerInfo(3, "Ann", 100, 0);
     parser.onHandLimit("25/50 NL");
 
@@ -142,7 +142,7 @@ TEST(HandHistory, HandInfoCleansTournamentNumberAndLimitIsReportedTwice)
     EXPECT_EQ(rec.infos[0].tourneyNo, "123");
     EXPECT_EQ(rec.infos[0].limit, "$10+$1|10/20 NL");
     EXPECT_EQ(rec.infos[0].limitReported, "$10+$1|10/20 NL");
-    EXPECT_EQ(rec.infos[1].tourneyNo, "");
+    EXPECT_EQ(rec.infos[1].tourneyNo, "42");
     EXPECT_EQ(rec.infos[2].limit, "25/50 NL");
     EXPECT_EQ(rec.infos[2].limitReported, "25/50 NL");
     EXPECT_EQ(rec.infos[2].tableName, "T 1");

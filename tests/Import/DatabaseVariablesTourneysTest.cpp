@@ -228,6 +228,69 @@ TEST_F(Tourneys, ASummaryWithoutADateStoresUnknownTimesUntilAHandGivesThem)
     EXPECT_EQ(summaryRow(id, times), "2012-03-04 09:00:00|2012-03-04 12:00:00");
 }
 
+// A tournament's hand and its summary store the same whichever came first,
+// in one state or with the summary read by a later one: a player's first
+// and last time are his hands', a player without hands has the summary's
+// times, and the summary's text is stored, also when it brings no value
+// the hand had not given (the hand dated at the summary's start, its
+// buy-in, entrants and type the summary's, no end named).
+TEST_F(Tourneys, TimesAndTextAreTheSameWhicheverFileCameFirst)
+{
+    const Hand h = tourneyHand("62", "100", 60, {"Ann", "Bob"});
+    Summary s = summary("62", {place("Ann", 1, 30), place("Bob", 2, 0)}, 10, 1, 2);
+    s.start_time = h.date;
+    s.end_time = Summary().end_time;
+    Summary wider = summary("63", {place("Ann", 1, 30), place("Bob", 2, 0), place("Cy", 3, 0)}, 10, 1, 3);
+    const std::string columns = "SELECT string_agg(p.player_name || '=' || coalesce(r.date_start::text, 'none') || "
+                                "'/' || coalesce(r.date_end::text, 'none'), ',' ORDER BY p.player_name) || ' ' || "
+                                "max(s.summary) FROM tourney_holdem_results r JOIN player p ON p.id_player = "
+                                "r.id_player JOIN tourney_holdem_summary s ON s.id_tourney = r.id_tourney WHERE "
+                                "s.tourney_no = ";
+    struct Way
+    {
+        const char* what;
+        bool summaryFirst, newState;
+    } const ways[] = {{"hand first", false, false},
+                      {"hand first, summary in a later run", false, true},
+                      {"summary first", true, false},
+                      {"summary first, hand in a later run", true, true}};
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        m_db->exec("DELETE FROM tourney_holdem_results; DELETE FROM tourney_holdem_summary;");
+        releaseAll();
+        for (const Summary* one : {&s, &wider}) {
+            DatabaseVariables* vars = get();
+            Hand hand = h;
+            hand.tourney_no = one->tourney_no;
+            auto readSummary = [&] {
+                wxString text = "Tournament #" + one->tourney_no + " summary", error;
+                ASSERT_TRUE(vars->processTourneySummary(*one, true, text, error)) << error;
+                vars->waitForEmpty();
+            };
+            if (way.summaryFirst)
+                readSummary();
+            else
+                process(vars, hand);
+            if (way.newState) {
+                releaseAll();
+                vars = get();
+            }
+            if (way.summaryFirst)
+                process(vars, hand);
+            else
+                readSummary();
+            releaseAll();
+        }
+        EXPECT_EQ(scalar(columns + "62"),
+                  "Ann=2012-03-04 11:00:00/2012-03-04 11:00:00,Bob=2012-03-04 11:00:00/2012-03-04 11:00:00 "
+                  "Tournament #62 summary");
+        EXPECT_EQ(scalar(columns + "63"),
+                  "Ann=2012-03-04 11:00:00/2012-03-04 11:00:00,Bob=2012-03-04 11:00:00/2012-03-04 11:00:00,"
+                  "Cy=2012-03-04 09:00:00/2012-03-04 12:00:00 Tournament #63 summary");
+    }
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
+}
+
 // A statement of a tournament's rows that the server refuses is said with the
 // tournament's number (the writer goes on with the next one).
 TEST_F(Tourneys, AFailedTournamentStatementNamesItsTournament)
@@ -248,6 +311,42 @@ TEST_F(Tourneys, AFailedTournamentStatementNamesItsTournament)
         ++told;
     // The hand's summary update and the summary's own.
     EXPECT_EQ(told, 2u) << written;
+}
+
+// A tournament number that its bigint column cannot hold, from a hand or a
+// summary that no reader checked, is refused in the readers' words before
+// anything of the tournament reaches the database.
+TEST_F(Tourneys, ANumberTheDatabaseCannotHoldIsRefusedBeforeAnythingIsWritten)
+{
+    const struct {
+        const char* number;
+        const char* error;
+    } cases[] = {
+        {"", "Invalid tournament number: none"},
+        {"12A4", "Invalid tournament number: 12A4"},
+        {"99999999999999999999",
+         "Invalid tournament number: 99999999999999999999 is beyond what the database holds (at most "
+         "9223372036854775807)"},
+    };
+    DatabaseVariables* vars = get();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        int id = 0;
+        wxString error;
+        Summary none;
+        const Hand h = tourneyHand(c.number, "100", 0, {"Ann"});
+        EXPECT_FALSE(vars->processTourney(h.tourney_no, &id, h, error, none));
+        EXPECT_EQ(error, c.error);
+        error.clear();
+        wxString text = "Tournament summary";
+        EXPECT_FALSE(vars->processTourneySummary(summary(c.number, {place("Bob", 1, 30)}), true, text, error));
+        EXPECT_EQ(error, c.error);
+    }
+    vars->waitForEmpty();
+    EXPECT_EQ(scalar("SELECT (SELECT count(*) FROM tourney_holdem_summary) + (SELECT count(*) FROM "
+                     "tourney_holdem_results)"),
+              "0");
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
 TEST_F(Tourneys, LargeSummaryIsWrittenOnceAndIsADuplicateWhenImportedAgain)

@@ -145,6 +145,81 @@ TEST(HandHistoryFeederText, FollowsAGrowingFile)
     EXPECT_TRUE(empty.isComplete());
 }
 
+// A followed file written over in place anywhere in what was read, its
+// first and last kilobytes as they were, is read again from its start and
+// says why; one that only grows (a line cut by the write included) goes on
+// where it was.
+TEST(HandHistoryFeederText, AFollowedFileWrittenOverInsideWhatWasReadIsReadAgain)
+{
+    FreshSettings::SetUpTestSuite();
+    std::string lines;
+    for (int i = 0; i < 400; ++i)
+        lines += wxString::Format("line %04d of the hands\n", i).utf8_string();
+    const size_t middle = lines.find("line 0200");
+    struct Case
+    {
+        const char* what;
+        std::string written; // at the middle of the file, over what is there
+        std::string appended;
+        bool readAgain;
+    };
+    const Case cases[] = {
+        {"one line written over, same length", "LINE 0200", "", true},
+        {"one line written over and more appended", "LINE 0200", "line 0400 of the hands\n", true},
+        {"the same bytes written again", "line 0200", "", false},
+        {"only appended, in two pieces", "", "line 0400 of", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vltest::TempDir dir;
+        const std::string path = dir.file("live.txt");
+        vltest::writeFile(path, lines);
+        HandHistoryFeederText feeder;
+        feeder.moveProcessed(false);
+        wxString err;
+        ASSERT_TRUE(feeder.loadFile(path, false, err));
+        RecordingParser parser;
+        ASSERT_EQ(feedAll(feeder, parser).size(), 400u);
+
+        // A write a moment later, so that the file's time changes.
+        wxMilliSleep(20);
+        if (!c.written.empty()) {
+            FILE* f = std::fopen(path.c_str(), "r+b");
+            ASSERT_TRUE(f);
+            std::fseek(f, static_cast<long>(middle), SEEK_SET);
+            std::fwrite(c.written.data(), 1, c.written.size(), f);
+            std::fclose(f);
+        }
+        // The drivers look at a followed file with nothing new now and then.
+        const auto look = [&] {
+            feeder.process(parser);
+            feedAll(feeder, parser);
+        };
+        appendFile(path, c.appended);
+        look();
+        if (c.appended == "line 0400 of") {
+            appendFile(path, " the hands\n");
+            look();
+        }
+        const std::vector<wxString> notices = feeder.takeNotices();
+        if (c.readAgain) {
+            ASSERT_EQ(notices.size(), 1u);
+            EXPECT_EQ(notices[0], path + " was written over: its text up to where it was read changed: it is read "
+                                         "again from its start; the hands already stored are skipped as duplicates.");
+            const size_t total = 400 + 400 + (c.appended.empty() ? 0 : 1);
+            ASSERT_EQ(parser.lines.size(), total);
+            EXPECT_EQ(parser.lines[400], "line 0000 of the hands");
+            EXPECT_EQ(parser.lines[600], "LINE 0200 of the hands");
+        } else {
+            EXPECT_TRUE(notices.empty()) << notices[0];
+            ASSERT_EQ(parser.lines.size(), c.appended.empty() ? 400u : 401u);
+        }
+        if (!c.appended.empty()) {
+            EXPECT_EQ(parser.lines.back(), "line 0400 of the hands");
+        }
+    }
+}
+
 // A client writes a file in pieces. Where the feeder first reads it in the
 // middle of a hand, that hand waits for the rest instead of ending at what is
 // on disk; a last hand without an empty line after it ends once the file has

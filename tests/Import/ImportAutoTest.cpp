@@ -5,11 +5,14 @@
 #include "Import/DirectoryMonitor.h"
 #include "FreshSettings.h"
 #include "Database/LookupManager.h"
+#include "Import/AutoImporter.h"
 #include "Import/ImportAuto.h"
 #include "ImportFakes.h"
+#include "OwnerOnlyLog.h"
 #include "Foundation/Exception.h"
 #include "Import/ImportOptions.h"
 
+#include <wx/filename.h>
 #include <wx/utils.h>
 
 #include <cstdio>
@@ -672,3 +675,14 @@ TEST_F(ImportLoopTest, TournamentsAreDetectedOneAPassOnceOldEnoughAndAllAtTheEnd
 }
 
 } // namespace
+
+// The day's live-import log is its owner's only, as the program's own log
+// is; a file of an earlier day left with wider rights is narrowed and kept.
+TEST(AutoImportLog, IsReadableByItsOwnerOnly)
+{
+    vltest::expectOwnerOnlyLog(
+        AutoImporter::getLogFileName().utf8_string(), [] { AutoImporter::appendToLog("a line\n"); },
+        [](const std::string& text, bool earlier) {
+            EXPECT_EQ(text, earlier ? "earlier run\na line\n" : "a line\n");
+        });
+}

@@ -1,6 +1,7 @@
 // Manual import of files and folders through stand-in sites and writer: site
 // detection, counters, messages and their log, refused and stopped runs.
 #include "TestSupport.h"
+#include "OwnerOnlyLog.h"
 
 #include "Foundation/Exception.h"
 #include "FreshSettings.h"
@@ -8,6 +9,7 @@
 #include "Import/ImportManual.h"
 #include "Foundation/Profiler.h"
 
+#include <wx/filename.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -141,6 +143,21 @@ TEST_F(ImportManualTest, FilesAreRecognisedFedCountedAndSummed)
     EXPECT_NE(log.find(": Warning: Unrecognized file format.\n"), std::string::npos);
     EXPECT_NE(log.find(": Info: Import complete. 2 hands in 4 files were imported. (1 error, 1 duplicate, 2 not stored)"),
               std::string::npos);
+}
+
+// The day's log holds every file name and e-mail subject of its runs: only
+// its owner may read it, a file of an earlier run included, which is kept
+// and added to.
+TEST_F(ImportManualTest, TheDaysLogIsReadableByItsOwnerOnly)
+{
+    writeFile(dir.file("a.txt"), "HAND 1 T\n\n");
+    vltest::expectOwnerOnlyLog(
+        ImportManual::getLogFileName().utf8_string(),
+        [&] {
+            ASSERT_EQ(ImportManual::inst()->startImportingFiles(paths({dir.file("a.txt")}), false), wxOK);
+            messagesOfRun();
+        },
+        [](const std::string& text, bool) { EXPECT_NE(text.find(": Info: Import complete."), std::string::npos) << text; });
 }
 
 TEST_F(ImportManualTest, SecondRunIsRefusedAndAStopInterrupts)

@@ -365,6 +365,9 @@ TEST(QueryExpressionToken, ComputedTextsAreWrittenWhenAsked)
         QE_Token shared;
         shared.setDouble(round + 0.125);
         const std::string expected = printfF(round + 0.125);
+        // Compared as wxString: a conversion to bytes fills a cache inside
+        // the shared string, which would race between the readers.
+        const wxString expectedText = wxString::FromUTF8(expected);
         std::atomic<bool> go{false};
         std::atomic<int> wrong{0};
         std::vector<std::thread> readers;
@@ -374,7 +377,7 @@ TEST(QueryExpressionToken, ComputedTextsAreWrittenWhenAsked)
                 {
                 }
                 const QE_Token& token = shared;
-                if (str(token.getValue()) != expected)
+                if (token.getValue() != expectedText)
                     ++wrong;
             });
         go = true;

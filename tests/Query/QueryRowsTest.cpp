@@ -42,6 +42,12 @@ TEST(QueryRowsTest, EachSummaryKindByValueType)
         {"max", Query::valtype_int, {T("-4", i), T("-2", i)}, "1:-2"},
         {"min", Query::valtype_int, {T("10", i), T("9", i)}, "1:9"}, // numbers, not texts
         {"min", Query::valtype_string, {T("b", s), T("a", s), T("c", s)}, "0:a"},
+        // An empty text is a value (a blank currency), lowest of all, whether
+        // it comes first or later.
+        {"min", Query::valtype_string, {T("", s), T("USD", s), T("EUR", s)}, "0:"},
+        {"min", Query::valtype_string, {T("USD", s), T("", s), T("EUR", s)}, "0:"},
+        {"max", Query::valtype_string, {T("", s), T("USD", s), T("", s)}, "0:USD"},
+        {"max", Query::valtype_string, {T("", s), T("", s)}, "0:"},
         {"max", Query::valtype_bigint, {T("9", s), T("10", s)}, "0:9"}, // big integers compare as texts
         {"min", Query::valtype_float, {T("2.5", n), T("-1.25", n)}, "2:-1.25"},
         {"max", Query::valtype_float, {T("2.5", n), T("-1.25", n)}, "2:2.5"},
@@ -57,11 +63,14 @@ TEST(QueryRowsTest, EachSummaryKindByValueType)
         {"min", Query::valtype_none, {T("1", i)}, "0:"},
     };
     for (const Case& c : cases) {
-        QE_Token accumulator;
-        std::unordered_set<wxString> distinct;
-        for (const T& value : c.values)
-            Query::calculateSummary(Query::summaryKind(c.kind), c.type, accumulator, value, distinct);
-        EXPECT_EQ(c.expected, show(accumulator)) << c.kind << " " << int(c.type);
+        Query::resultset_info column;
+        column.summaryKind = Query::summaryKind(c.kind);
+        column.type = c.type;
+        for (const T& value : c.values) {
+            column.value = value;
+            Query::calculateSummary(column);
+        }
+        EXPECT_EQ(c.expected, show(column.accumulator)) << c.kind << " " << int(c.type);
     }
 }
 
@@ -119,25 +128,28 @@ TEST(QueryRowsTest, DateRangeGroupsJoinRowsWithinHalfAnHour)
     Query query("<query><sql><raw>x</raw><select type='date' name='start'/><select type='date' name='end'/>"
                 "<select type='int' name='n' summary='average' groupsummary='sum'/>"
                 "<select type='string' name='who' summary='countunique'/>"
+                "<select type='string' name='cur' summary='min' groupsummary='min'/>"
                 "<variable type='string' name='names' value='who' summary='append' groupsummary='append'/>"
                 "<grouping value='start, end'/></sql>"
                 "<display hassummary='true'><column title='s' value='start'/><column title='e' value='end'/>"
-                "<column title='n' value='n'/><column title='who' value='who'/><column title='names' value='names'/>"
-                "<column title='r' value='row_count'/></display></query>");
+                "<column title='n' value='n'/><column title='who' value='who'/><column title='cur' value='cur'/>"
+                "<column title='names' value='names'/><column title='r' value='row_count'/></display></query>");
+    // The lowest currency of each group and of all: a blank one is lowest,
+    // and each group starts without the one before.
     feed(query, {
-                    {"2024-03-01 10:00:00", "2024-03-01 10:30:00", "1", "ann"},
+                    {"2024-03-01 10:00:00", "2024-03-01 10:30:00", "1", "ann", "USD"},
                     // Starts 20 minutes after the group ends: joins, the end moves.
-                    {"2024-03-01 10:50:00", "2024-03-01 11:10:00", "2", "bob"},
+                    {"2024-03-01 10:50:00", "2024-03-01 11:10:00", "2", "bob", ""},
                     // Starts 40 minutes after: a new group.
-                    {"2024-03-01 11:50:00", "2024-03-01 12:00:00", "4", "ann"},
+                    {"2024-03-01 11:50:00", "2024-03-01 12:00:00", "4", "ann", "USD"},
                     // Starts before that group and ends after it: joins.
-                    {"2024-03-01 11:00:00", "2024-03-01 12:40:00", "8", "ann"},
+                    {"2024-03-01 11:00:00", "2024-03-01 12:40:00", "8", "ann", "EUR"},
                 });
     EXPECT_EQ((std::vector<std::string>{
-                  "2024/03/01 10:00:00|2024/03/01 11:10:00|3.000000|2|ann, bob|1",
-                  "2024/03/01 11:00:00|2024/03/01 12:40:00|12.000000|1|ann, ann|2",
+                  "2024/03/01 10:00:00|2024/03/01 11:10:00|3.000000|2||ann, bob|1",
+                  "2024/03/01 11:00:00|2024/03/01 12:40:00|12.000000|1|EUR|ann, ann|2",
                   // The ranges are the rows' keys: the total row has none.
-                  "=||7.500000|2|ann, bob, ann, ann|2",
+                  "=||7.500000|2||ann, bob, ann, ann|2",
               }),
               readAll(query));
     // Reading past the end again leaves the summaries as they are.

@@ -446,3 +446,24 @@ TEST_F(FixtureRoundTrip, SitesWithoutFixturesComeBackTheSame)
     ASSERT_EQ(8u, before.size()) << messages();
     roundTrip(before);
 }
+
+// Play-money tournaments (play chips at PokerStars and Full Tilt) are stored
+// as play money, from their hands and from a summary alone (Full Tilt's
+// here), and the exported files bring them back as play money: the summary
+// writes its amounts in play money's sign.
+TEST_F(FixtureRoundTrip, PlayMoneyTournamentsComeBackAsPlayMoney)
+{
+    const std::string root = vltest::fixturesDir() + "/handhistories/";
+    Array<wxString> files;
+    for (const char* file :
+         {"tour/Stars/Flop/NLHE-Play-STT-20110405.txt", "summaries/FTP/NLHE-9max-play-STT-201301.hero.cashes.txt"})
+        files.append(wxString::FromUTF8(root + file));
+    import(m_name, {}, files);
+    EXPECT_EQ(statementRows(m_source->name(),
+                            "SELECT string_agg(tourney_no || ' ' || amt_buyin || '+' || amt_rake || ' ' || "
+                            "coalesce(tourney_currency, '-'), ', ' ORDER BY tourney_no) FROM tourney_holdem_summary"),
+              std::vector<std::string>{"247472173 250.00+0.00 PLY, 382394766 300.00+20.00 PLY"})
+        << messages();
+    const std::map<std::string, std::vector<std::string>> before = bySite(m_source->name());
+    roundTrip(before);
+}

@@ -72,7 +72,8 @@ TEST_F(HandExportDb, TournamentHandsAndSummary)
 }
 
 // The summary's amounts are written in the stored currency's sign, as the
-// file's name is; without one for play money or an unknown currency.
+// file's name is; play money in its own ("P", which the generic site reads
+// back as play money), an unknown currency without one.
 TEST_F(HandExportDb, SummaryAmountsInTheStoredCurrency)
 {
     const std::string id =
@@ -87,7 +88,7 @@ TEST_F(HandExportDb, SummaryAmountsInTheStoredCurrency)
     {
         const char* currency;
         const char* sign;
-    } cases[] = {{"'EUR'", "\xE2\x82\xAC"}, {"'GBP'", "\xC2\xA3"}, {"'USD'", "$"}, {"'PLY'", ""}, {"NULL", ""}};
+    } cases[] = {{"'EUR'", "\xE2\x82\xAC"}, {"'GBP'", "\xC2\xA3"}, {"'USD'", "$"}, {"'PLY'", "P"}, {"NULL", ""}};
     for (const auto& c : cases) {
         exec(std::string("UPDATE tourney_holdem_summary SET tourney_currency = ") + c.currency +
              " WHERE id_tourney = " + id);

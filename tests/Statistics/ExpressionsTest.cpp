@@ -91,7 +91,14 @@ TEST_F(Expressions, AnalysesAndExpansions)
         // Column expansion.
         {Op::Expand, "S", "b", {"((sum(x)) * 1.0 / c)"}, false, true},
         {Op::Expand, "S", "a / c", {"((sum(x)) * 1.0 / c)"}, false, true},
-        {Op::Expand, "S", "a + d", {"(sum(x)) + (count(*))"}, false, true},
+        // Two bracketed groups are not one: the whole is bracketed again.
+        {Op::Expand, "S", "a + d", {"((sum(x)) + (count(*)))"}, false, true},
+        {Op::Expand, "S", "e / d", {"(((sum(x)) + (count(*))) * 1.0 / (count(*)))"}, false, true},
+        {Op::Expand, "S", "(a) + (d)", {"(((sum(x))) + ((count(*))))"}, false, true},
+        {Op::Expand, "S", "(a + d)", {"((sum(x)) + (count(*)))"}, false, true},
+        // Brackets inside quoted texts do not pair with those outside.
+        {Op::Expand, "S", "(length('(') + a) + (d + length(')'))",
+         {"((length('(') + (sum(x))) + ((count(*)) + length(')')))"}, false, true},
         {Op::Expand, "S", "b / #vpip#", {"b * 1.0 / ((a * 1.0 / d) * 100)"}, true, false},
         {Op::Expand, "S", "'a / b' = a", {"'a / b' = (sum(x))"}, false, false},
         {Op::Expand, "S", "holdem_hand_summary.amt_pot / 100", {"holdem_hand_summary.amt_pot * 1.0 / 100"}, false, false},

@@ -10,6 +10,7 @@
 
 #include "Foundation/BuildPaths.h"
 #include "Database/ConnectionManager.h"
+#include "Database/PostgresConnection.h"
 #include "Query/Filter.h"
 #include "Query/FilterManager.h"
 #include "Database/LookupManager.h"
@@ -267,6 +268,66 @@ TEST_F(ShippedOnDatabase, PreflopLineStatisticsCountTheirOwnLinesOnly)
     const double expected[] = {40, 25, 200.0 / 3};
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(std::stod(rows[0][size_t(i) + 1]), expected[i], 1e-4) << names[i];
+}
+
+// Statistic and column references expanded into SQL keep the arithmetic of
+// what they name: each expansion, run on four hands whose counts are known,
+// gives the value worked out by hand. The shipped aggregation factors are
+// fractions of two sums; a column that adds two summed columns, and one
+// whose brackets pair across quoted brackets, are written here.
+TEST_F(ShippedOnDatabase, ExpansionsKeepTheArithmeticOfWhatTheyName)
+{
+    // flg_f_bet, cnt_f_raise, cnt_f_call, flg_t_bet, cnt_t_call, flg_r_bet, cnt_r_call, flg_vpip, cnt_p_raise.
+    const char* const hands[] = {
+        "true, 0, 0, false, 1, false, 0, true, 1",
+        "false, 2, 1, true, 0, false, 0, true, 0",
+        "false, 0, 1, false, 0, true, 1, true, 0",
+        "false, 0, 0, false, 0, false, 0, false, 0",
+    };
+    int hand = 0;
+    for (const char* values : hands) {
+        const std::string id = std::to_string(++hand);
+        m_db->exec("INSERT INTO holdem_hand_player_statistics (id_hand, id_player, id_player_real, id_holecard, "
+                   "id_limit, id_session, date_played, id_final_hand, amt_won, flg_f_bet, cnt_f_raise, cnt_f_call, "
+                   "flg_t_bet, cnt_t_call, flg_r_bet, cnt_r_call, flg_vpip, cnt_p_raise) VALUES (" + id +
+                   ", 1, 1, 1, 1, 1, '2024-01-01', 0, 0, " + values + ")");
+    }
+    // Flop: 3 bets and raises, 2 calls; all streets: 5 and 4; 4 hands, 3
+    // voluntary, 1 raised preflop.
+    StatManager stats;
+    stats.loadStats();
+    const wxString section = "Holdem Cash Player Statistics";
+    const wxString column = "holdem_hand_player_statistics.";
+    stats.addColumn(section, "_flop_actions", "cnt_f_aggressive + cnt_f_calls", false, "Sum", "", false, true);
+    stats.addColumn(section, "_quoted",
+                    "(length('(') + sum(" + column + "cnt_f_call)) + (sum(" + column + "cnt_t_call) + length(')'))",
+                    false, "Sum", "", false, true);
+    struct Case
+    {
+        const char* expression;
+        double value;
+    } const cases[] = {
+        {"#Flop AF#", 1.5},
+        {"100 / #Flop AF#", 100 / 1.5},
+        {"#Total AF# * 2", 2.5},
+        {"10 / #Total AF#", 8},
+        {"#Total AF# / #Flop AF#", 1.25 / 1.5},
+        {"#VP$IP# - #PFR#", 50},
+        {"100 / #VP$IP#", 100.0 / 75},
+        {"_flop_actions / cnt_hands", 1.25},
+        {"cnt_hands - _flop_actions", -1},
+        {"_flop_actions * _flop_actions / cnt_hands", 6.25},
+        {"_quoted / cnt_hands", 1.25},
+        {"cnt_hands - _quoted", -1},
+    };
+    PostgresConnection dialect;
+    for (const Case& c : cases) {
+        const wxString sql = dialect.fix(stats.expandColumnExpr(section, c.expression, false, true));
+        SCOPED_TRACE(std::string(c.expression) + " as " + sql.utf8_string());
+        const std::string value = m_db->scalar("SELECT " + sql.utf8_string() + " FROM holdem_hand_player_statistics");
+        ASSERT_FALSE(value.empty());
+        EXPECT_NEAR(std::stod(value), c.value, 1e-9);
+    }
 }
 
 // Every column is a valid column expression whose declared value type is

@@ -33,9 +33,10 @@ TEST_F(LimitAdjustNames, ComposedNames)
         LimitAdjust::Parts parts;
         const char* expected;
     };
-    auto parts = [](const char* blinds, bool ante, int structure, bool omaha, bool hiLo, const char* mod,
-                    const char* seats) {
+    auto parts = [](const char* currency, const char* blinds, bool ante, int structure, bool omaha, bool hiLo,
+                    const char* mod, const char* seats) {
         LimitAdjust::Parts p;
+        p.currency = currency;
         p.blinds = wxString::FromUTF8(blinds);
         p.ante = ante;
         p.structure = structure;
@@ -46,20 +47,26 @@ TEST_F(LimitAdjustNames, ComposedNames)
         return p;
     };
     const Case cases[] = {
-        {parts("$0.02/$0.04", false, 0, false, false, "", ""), "$0.02/$0.04"},
-        {parts("$0.02/$0.04", false, 0, true, false, "", ""), "$0.02/$0.04 Hi"},
-        {parts("$0.50", true, 1, false, false, "CAP", "(6 max)"), "$0.50 Ante $0.10 NL CAP (6 max)"},
-        {parts("$1/$2", false, 0, true, false, "", ""), "$1/$2 Hi"},
-        {parts("$1/$2", false, 0, true, true, "RUSH", "(9 max)"), "$1/$2 Hi/Lo RUSH (9 max)"},
-        // The amount of a pair of blinds reads as 0: the ante shows $0.00.
-        {parts("$0.50/$1", true, 0, false, false, "", ""), "$0.50/$1 Ante $0.00"},
-        {parts("$0.50", true, 1, false, false, "", ""), "$0.50 Ante $0.10 NL"},
-        {parts("$1000", true, 2, true, true, "", ""), "$1000 Ante $200.00 PL Hi/Lo"},
-        // A euro amount: the ante is written in dollars whatever the currency.
-        {parts("\xe2\x82\xac" "5", true, 1, false, false, "", ""), "\xe2\x82\xac" "5 Ante $1.00 NL"},
+        {parts("USD", "$0.02/$0.04", false, 0, false, false, "", ""), "$0.02/$0.04"},
+        {parts("USD", "$0.02/$0.04", false, 0, true, false, "", ""), "$0.02/$0.04 Hi"},
+        {parts("USD", "$0.50", true, 1, false, false, "CAP", "(6 max)"), "$0.50 Ante $0.10 NL CAP (6 max)"},
+        {parts("USD", "$1/$2", false, 0, true, false, "", ""), "$1/$2 Hi"},
+        {parts("USD", "$1/$2", false, 0, true, true, "RUSH", "(9 max)"), "$1/$2 Hi/Lo RUSH (9 max)"},
+        // The ante is a fifth of the big blind the row stores: of a fixed
+        // limit's pair, the second amount.
+        {parts("USD", "$0.50/$1", true, 0, false, false, "", ""), "$0.50/$1 Ante $0.20"},
+        {parts("USD", "$2000/$4000", true, 0, true, true, "", ""), "$2000/$4000 Ante $800.00 Hi/Lo"},
+        {parts("USD", "$0.50", true, 1, false, false, "", ""), "$0.50 Ante $0.10 NL"},
+        {parts("USD", "$1000", true, 2, true, true, "", ""), "$1000 Ante $200.00 PL Hi/Lo"},
+        // The ante is written in the sign of the limit's currency.
+        {parts("EUR", "\xe2\x82\xac" "5", true, 1, false, false, "", ""), "\xe2\x82\xac" "5 Ante \xe2\x82\xac" "1.00 NL"},
+        {parts("GBP", "\xc2\xa3" "0.50/" "\xc2\xa3" "1", true, 0, false, false, "", ""),
+         "\xc2\xa3" "0.50/" "\xc2\xa3" "1 Ante \xc2\xa3" "0.20"},
+        // A currency without a symbol shows bare amounts.
+        {parts("YTL", "0.50/1", true, 0, false, false, "", ""), "0.50/1 Ante 0.20"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(wxString::FromUTF8(c.expected), LimitAdjust::compose(c.parts)) << c.expected;
+        EXPECT_EQ(c.expected, LimitAdjust::compose(c.parts).utf8_string());
 }
 
 TEST_F(LimitAdjustNames, BlindsListsTakeTheSymbol)
@@ -101,6 +108,9 @@ TEST_F(LimitAdjustNames, RowsOfNewNames)
         // "NL" inside a word still makes the limit no-limit.
         {"$2/$4 ONLINE", false, 2.00, 4.00, true, 3, false, "USD"},
         {"$0.50 Ante $0.10 NL CAP (6 max)", false, 0.00, 0.50, true, 3, false, "USD"},
+        // The "/" of Hi/Lo is no pair of blinds.
+        {"$1000 PL Hi/Lo", true, 0.00, 1000.00, true, 3, true, "USD"},
+        {"$0.50/$1 Ante $0.20", false, 0.50, 1.00, false, 1, false, "USD"},
         {"\xe2\x82\xac" "0.05/" "\xe2\x82\xac" "0.10 NL", false, 0.05, 0.10, true, 3, false, "EUR"},
     };
     for (const Case& c : cases) {

@@ -137,7 +137,8 @@ TEST_F(DetectAfterImport, RealFilesGetTheKindTheirNamesState)
 // session file whose amounts are chips. A tournament whose hands
 // name none keeps none. Detection fills it in for a tournament stored
 // without one by the same rule, a sign after the amount ("0,90€ + 0,10€")
-// as one before it.
+// as one before it, and no sign at a site whose amounts are all euros
+// ("0.93-0.07").
 TEST_F(DetectAfterImport, TournamentsKeepTheCurrencyTheirHandsShow)
 {
     Options::setString("General", "UpdateServiceAddress", "");
@@ -152,6 +153,7 @@ TEST_F(DetectAfterImport, TournamentsKeepTheCurrencyTheirHandsShow)
         {"Stars/Flop/NLHE-GBP-MTT-201107-\xc2\xa3" "5 + \xc2\xa3" "0.50.txt", 411616316, "GBP"},
         {"Stars/Flop/NLHE-USD-STT-20-201006.DONturbo.txt", 999999999, "USD"},
         {"Stars/Flop/NLHE-Play-STT-20110405.txt", 382394766, "PLY"},
+        {"FTP/Flop/NLHE-9max-play-STT-201301.txt", 247472173, "PLY"},             // "250 Play Money Sit & Go"
         {"Stars/Flop/NLHE-9max-MTT-Freeroll-201909.progressive.bounty.txt", 2570765244, "USD"}, // "$0.91 bounty"
         {"Stars/Flop/NLHE-9max-Freeroll-MTT-201209.concatenated.partial.txt", 604678566, ""},
         {"FTP/Flop/NLHE-USD-MTT-KO.201104.K.as.thousand.txt", 229436420, "USD"}, // "$7,000 KO Guarantee"
@@ -160,7 +162,7 @@ TEST_F(DetectAfterImport, TournamentsKeepTheCurrencyTheirHandsShow)
         {"Microgaming/Flop/NLHE-Freeroll-MTT-201112.txt", 4685921, "EUR"},       // "VIP €10,000 Quarterly Freeroll"
         {"Winamax/Flop/NLHE-Free-MTT-201103.Full.History.txt", 13133717, "EUR"}, // "Freeroll 100€", buyIn: Free
         {"Winamax/Flop/20110305_Freeroll 150%80(5142226)_real_holdem_no-limit.txt", 5142226, "EUR"}, // "Freeroll 150€"
-        {"Winamax/Flop/NLHE-10max-EUR-0.93-STT-201207.all.in.blind.txt", 27536269, ""}, // buyIn: 0.93-0.07
+        {"Winamax/Flop/NLHE-10max-EUR-0.93-STT-201207.all.in.blind.txt", 27536269, "EUR"}, // buyIn: 0.93-0.07
         {"Winamax/Flop/NLHE-EUR-STT-FullHist.txt", 1853325, "EUR"},              // buyIn: 0,90€ + 0,10€
         {"Boss/Flop/NLHE-CAD-MTT-201101.txt", 1950592, "CAD"},                   // TABLECURRENCY="CAD"
         {"Boss/Flop/NLHE-SEK-25-STT-201205.sitting-out.dealt.in.txt", 307175680, "SEK"},
@@ -200,8 +202,9 @@ TEST_F(DetectAfterImport, TournamentsKeepTheCurrencyTheirHandsShow)
 }
 
 // A summary imported alone stores the currency its buy-in names, written
-// before or after the amount, or where the buy-in names none (a freeroll,
-// points) the one its prizes name; one that names none stores none.
+// before or after the amount (play chips are play money), or where the
+// buy-in names none (a freeroll, points) the one its prizes name; one that
+// names none stores none.
 TEST_F(DetectAfterImport, ASummaryAloneStoresTheCurrencyItNames)
 {
     Options::setString("General", "UpdateServiceAddress", "");
@@ -220,6 +223,7 @@ TEST_F(DetectAfterImport, ASummaryAloneStoresTheCurrencyItNames)
         {"Stars/NLHE-9max-MTT-INR-136.50-13.50-201901.txt", "2475523986", "INR"}, // ₹136.50/₹13.50 INR
         {"FTP/NLHE-9max-MTT-USD-70-2013.ko.guar.txt", "247044470", "USD"},   // $70 + $5
         {"FTP/NLHE-EUR-MTT-1-201012.txt", "202181319", "EUR"},               // UTF-16, € 1 + € 0.15
+        {"FTP/NLHE-9max-play-STT-201301.hero.cashes.txt", "247472173", "PLY"}, // 250 Play Chips + 0 Play Chips
         {"Winamax/NLHE-EUR-HUSNG-4.70-201302.semiturbo.txt", "39203383", "EUR"}, // 4.70€ + 0.30€
         {"PacificPoker/NLHE-USD-STT-20-201205.euro.style.txt", "38377169", "USD"}, // 20$ + 1$
         {"PacificPoker/NLHE-6max-SNG-0.10-201206.summary.txt", "39132902", "EUR"}, // 0,09 € + 0,01 €
@@ -347,7 +351,7 @@ TEST_F(DetectAfterImport, TheOrderOfAHandFileAndItsSummaryChangesNothing)
         {tour + "Stars/Flop/NLHE-9max-MTT-USD-2.50-201305.KO.txt", summaries + "Stars/NLHE-9max-MTT-USD-2.50-201305.KO.v2.txt",
          "734695129", "734695129 2.00 0.20 6643"},
         {tour + "FTP/Flop/NLHE-9max-play-STT-201301.txt", summaries + "FTP/NLHE-9max-play-STT-201301.hero.cashes.txt",
-         "247472173", "247472173 0.00 0.00 9"},
+         "247472173", "247472173 250.00 0.00 9"},
         {dir.file("hand.txt"), dir.file("summary.txt"), "99",
          "99 10.00 1.00 3 STT SNG USD / 4 30.00 6 Ann=1,Bob=0,Cid=2,Robert=3"},
     };
@@ -428,8 +432,8 @@ TEST_F(DetectAfterImport, TheOverwriteOptionKeepsAStoredTypeFromADetectionThatBr
 // Every tournament of the fixtures is stored the same whether its hand files
 // are imported in one run and its summaries in a later one, or the
 // summaries first, or all in one run in either order: its type and seats,
-// entrants, buy-in, fee, currency, times and hands, and each player's
-// finish, prize, rebuys, add-ons and seat.
+// entrants, buy-in, fee, currency, times, hands and summary text, and each
+// player's first and last time, finish, prize, rebuys, add-ons and seat.
 TEST_F(DetectAfterImport, EveryTournamentIsStoredTheSameWhicheverFileCameFirst)
 {
     Options::setString("General", "UpdateServiceAddress", "");
@@ -455,11 +459,12 @@ TEST_F(DetectAfterImport, EveryTournamentIsStoredTheSameWhicheverFileCameFirst)
     const std::string tournaments =
         "SELECT string_agg(x, E'\\n' ORDER BY x) FROM (SELECT concat_ws('|', s.g, s.id_site, s.tourney_no, "
         "t.description, t.val_seats, s.cnt_players, s.amt_buyin, s.amt_rake, s.tourney_currency, s.id_tourney_type, "
-        "s.date_start, s.date_end, s.hand_no_start, s.hand_no_end) x FROM " + games +
+        "s.date_start, s.date_end, s.hand_no_start, s.hand_no_end, md5(coalesce(s.summary, ''))) x FROM " + games +
         " s LEFT JOIN tourney_table_type t ON t.id_table_type = s.id_table_type) q";
     const std::string results =
         "SELECT string_agg(x, E'\\n' ORDER BY x) FROM (SELECT concat_ws('|', s.g, s.tourney_no, p.player_name, "
-        "r.val_finish, r.amt_won, r.amt_rebuy, r.amt_addon, r.cnt_rebuy, r.cnt_addon, r.flg_sat_seat) x FROM (SELECT "
+        "coalesce(r.date_start::text, 'none'), coalesce(r.date_end::text, 'none'), r.val_finish, r.amt_won, "
+        "r.amt_rebuy, r.amt_addon, r.cnt_rebuy, r.cnt_addon, r.flg_sat_seat) x FROM (SELECT "
         "'holdem' g, * FROM tourney_holdem_results UNION ALL SELECT 'omaha', * FROM tourney_omaha_results) r JOIN " +
         games + " s ON s.id_tourney = r.id_tourney AND s.g = r.g JOIN player p ON p.id_player = r.id_player) q";
 
@@ -501,7 +506,15 @@ TEST_F(DetectAfterImport, EveryTournamentIsStoredTheSameWhicheverFileCameFirst)
                             std::back_inserter(onlyFirst));
         std::set_difference(stored[way].begin(), stored[way].end(), stored[0].begin(), stored[0].end(),
                             std::back_inserter(onlyHere));
-        EXPECT_EQ(onlyHere, onlyFirst) << "rows stored only this way (left) and only hands first (right)";
+        // The first rows of each side, and how many there are.
+        auto some = [](const std::vector<std::string>& rows) {
+            std::string text = std::to_string(rows.size()) + " rows";
+            for (size_t i = 0; i < rows.size() && i < 12; ++i)
+                text += "\n    " + rows[i];
+            return text;
+        };
+        EXPECT_TRUE(onlyHere.empty() && onlyFirst.empty())
+            << "stored only this way: " << some(onlyHere) << "\n  stored only hands first: " << some(onlyFirst);
     }
 }
 

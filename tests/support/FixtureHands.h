@@ -94,7 +94,8 @@ inline const std::vector<FixtureSite>& fixtureSites()
         {"summaries/PacificPoker", "888 Poker", "", "^\\*\\*\\*\\*\\* [^*]*Tournament Summary"},
         // Two web-page archives and a Full Tilt summary.
         {"summaries/Stars", "PokerStars", "", kStarsSummary, 3},
-        {"summaries/Winamax", "Winamax", "", "^Winamax Poker - Tournament summary"},
+        // A saved page of the site's web pages.
+        {"summaries/Winamax", "Winamax", "", "^Winamax Poker - Tournament summary", 1},
         {"tour/Absolute", "Cereus Network", kCereus, ""},
         {"tour/Boss", "Boss Media", "<HISTORY ", ""},
         {"tour/Bovada", "Bodog", "^Bovada Hand #", "", 21},
@@ -249,8 +250,8 @@ inline std::map<std::string, FileOutcome> outcomesByFile(const std::vector<wxStr
     return outcomes;
 }
 
-// The stored hands that do not balance: what the players won and lost is
-// not the rake within a cent per player, or the pot is not what they put in
+// The stored hands that do not balance to the cent: what the players won and
+// lost is not the rake, or the pot is not what they put in
 // (hand number, then the figures). A player who cashed out is paid by the
 // site, not by the pot: such hands are left out.
 inline std::string unbalancedHandsQuery()
@@ -263,10 +264,10 @@ inline std::string unbalancedHandsQuery()
             sql += " UNION ALL ";
         sql += "SELECT h.hand_no || ': won ' || w.won || ', rake " + std::string(cash ? "' || h.amt_rake" : "0'") +
                " || ', pot ' || h.amt_pot || ', bets ' || d.bets FROM " + f + "hand_summary h JOIN (SELECT id_hand, " +
-               "sum(amt_won) AS won, count(*) AS players FROM " + f +
+               "sum(amt_won) AS won FROM " + f +
                "hand_player_statistics GROUP BY id_hand) w USING (id_hand) JOIN (SELECT id_hand, sum(amt_bet_ttl) AS "
-               "bets FROM " + f + "hand_player_detail GROUP BY id_hand) d USING (id_hand) WHERE (abs(w.won + " +
-               (cash ? "h.amt_rake" : "0") + ") > 0.009 * w.players OR abs(h.amt_pot - d.bets) > 0.009) AND NOT EXISTS " +
+               "bets FROM " + f + "hand_player_detail GROUP BY id_hand) d USING (id_hand) WHERE (w.won + " +
+               (cash ? "h.amt_rake" : "0") + " <> 0 OR h.amt_pot <> d.bets) AND NOT EXISTS " +
                "(SELECT 1 FROM " + f + "hand_histories t WHERE t.id_hand = h.id_hand AND t.history LIKE '%cashed out%')";
     }
     return "SELECT string_agg(line, '; ') FROM (" + sql + ") unbalanced(line)";

@@ -7,6 +7,7 @@
 #include "Gui/Shell/FileChooser.h"
 
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,8 @@ public:
     ~RecordingBoxes() override { vlxSetMessageBoxUi(nullptr); }
 
     void answerNext(int answer) { m_script.push_back(answer); }
+    // Every box with this caption gets the answer, whatever the script says.
+    void answerCaption(const wxString& caption, int answer) { m_byCaption[caption] = answer; }
     // Forgets the boxes seen and the answers not used.
     void reset()
     {
@@ -105,6 +108,8 @@ public:
                    const wxString& labelOK, const wxString& labelCancel, const wxString&, const wxString&) override
     {
         boxes.push_back({message, caption, style, labelOK, labelCancel});
+        if (const auto fixed = m_byCaption.find(caption); fixed != m_byCaption.end())
+            return fixed->second;
         if (m_script.empty())
             return m_default;
         int answer = m_script.front();
@@ -129,6 +134,7 @@ public:
 private:
     int m_default;
     std::deque<int> m_script;
+    std::map<wxString, int> m_byCaption;
 };
 
 } // namespace vltest

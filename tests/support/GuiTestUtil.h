@@ -8,11 +8,13 @@
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/bmpbuttn.h>
+#include <wx/bmpcbox.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/hyperlink.h>
+#include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/tglbtn.h>
@@ -25,11 +27,15 @@
 #include <wx/html/htmlwin.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
+#include <wx/uiaction.h>
+
+#include <gtest/gtest.h>
 #include <wx/utils.h>
 
 #include <chrono>
 #include <algorithm>
 #include <deque>
+#include <dlfcn.h>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -60,6 +66,19 @@ inline bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 50
         wxMilliSleep(5);
     }
     return true;
+}
+
+// Clicks the middle of the window through the X server, as a user's click
+// arrives: to whichever window the display has there, and only if the
+// toolkit lets that window take input.
+inline void clickOn(wxWindow* window)
+{
+    const wxRect box = window->GetScreenRect();
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(box.GetLeft() + box.GetWidth() / 2, box.GetTop() + box.GetHeight() / 2);
+    pumpUntil([] { return false; }, 100);
+    mouse.MouseClick();
+    pumpUntil([] { return false; }, 100);
 }
 
 // Saves what the window shows on the test display as
@@ -112,26 +131,67 @@ inline wxSize buttonSizeFor(wxButton* button)
 }
 
 // The width a choice or combo box of its kind and font needs to show value
-// whole: that of one that lists the value alone.
+// whole: that of one that lists the value alone (with the picture the box
+// shows beside it, for a box of pictures).
 inline int choiceWidthFor(wxChoice* box, const wxString& value)
 {
     auto* holder = new wxFrame(nullptr, wxID_ANY, wxString());
     const wxString items[] = {value};
-    wxChoice* probe = dynamic_cast<wxComboBox*>(box)
-                          ? new wxComboBox(holder, wxID_ANY, value, wxDefaultPosition, wxDefaultSize, 1, items,
-                                           box->GetWindowStyleFlag())
-                          : new wxChoice(holder, wxID_ANY, wxDefaultPosition, wxDefaultSize, 1, items);
+    wxChoice* probe = nullptr;
+    if (auto* pictures = dynamic_cast<wxBitmapComboBox*>(box)) {
+        auto* same = new wxBitmapComboBox(holder, wxID_ANY, value, wxDefaultPosition, wxDefaultSize, 1, items,
+                                          box->GetWindowStyleFlag());
+        const int shown = pictures->GetSelection();
+        if (shown != wxNOT_FOUND)
+            same->SetItemBitmap(0, pictures->GetItemBitmap(shown));
+        probe = same;
+    } else if (dynamic_cast<wxComboBox*>(box)) {
+        probe = new wxComboBox(holder, wxID_ANY, value, wxDefaultPosition, wxDefaultSize, 1, items,
+                               box->GetWindowStyleFlag());
+    } else {
+        probe = new wxChoice(holder, wxID_ANY, wxDefaultPosition, wxDefaultSize, 1, items);
+    }
     probe->SetFont(box->GetFont());
     const int width = probe->GetBestSize().x;
     holder->Destroy();
     return width;
 }
 
+// The widest item of a list box when the list is narrower than it, else
+// empty. The list's rows are as wide as the toolkit needs for the widest
+// item (its own measure, check boxes and padding included); the list shows
+// as much of that as its allocated width.
+inline wxString cutListItem(wxListBox* list)
+{
+    using PreferredWidth = void (*)(void*, int*, int*);
+    using AllocatedWidth = int (*)(void*);
+    static const auto preferred =
+        reinterpret_cast<PreferredWidth>(dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_width"));
+    static const auto allocated = reinterpret_cast<AllocatedWidth>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_width"));
+    if (!preferred || !allocated || !list->m_treeview || list->IsEmpty())
+        return wxString();
+    int least = 0, natural = 0;
+    preferred(list->m_treeview, &least, &natural);
+    if (natural <= allocated(list->m_treeview))
+        return wxString();
+    wxString widest;
+    int most = -1;
+    for (unsigned int i = 0; i < list->GetCount(); ++i) {
+        const int width = list->GetTextExtent(list->GetString(i)).x;
+        if (width > most) {
+            most = width;
+            widest = list->GetString(i);
+        }
+    }
+    return widest;
+}
+
 // The texts under window that do not show whole: labels, and the labels of
 // buttons, check boxes, radio buttons and links, narrower or lower than their
 // text needs or reaching past the visible area of the window they sit in;
 // the values of read-only fields, and the chosen values of choices and combo
-// boxes, narrower than the value. Empty when every text shows whole.
+// boxes (boxes of pictures too), narrower than the value; the widest item of
+// a list box narrower than its items. Empty when every text shows whole.
 inline std::vector<wxString> cutLabels(wxWindow* window)
 {
     std::vector<wxString> cut;
@@ -164,6 +224,9 @@ inline std::vector<wxString> cutLabels(wxWindow* window)
                 choice->GetSize().x < choiceWidthFor(choice, choice->GetStringSelection()))
                 cut.push_back(choice->GetStringSelection());
         }
+        if (auto* list = dynamic_cast<wxListBox*>(child))
+            if (const wxString item = cutListItem(list); !item.empty())
+                cut.push_back(item);
         for (const wxString& text : cutLabels(child))
             cut.push_back(text);
     }
@@ -216,10 +279,12 @@ std::vector<wxString> columnsPastView(Grid* report)
     return past;
 }
 
-// The columns past view of every shown grid of the class under window, each
-// named after its grid ("Players: Site", the window's name where the grid
-// has none of its own); and, in front of them, the texts
-// that cutLabels finds. Empty when the window reads whole without scrolling.
+// The columns past view of every shown grid of the class under window, and
+// the first cell text of each of its columns that is wider than the column,
+// each named after its grid ("Players: Site", "Players: PartyGaming", the
+// window's name where the grid has none of its own); and, in front of them,
+// the texts that cutLabels finds. Empty when the window reads whole without
+// scrolling.
 template <class Grid>
 std::vector<wxString> cutTexts(wxWindow* window)
 {
@@ -232,6 +297,8 @@ std::vector<wxString> cutTexts(wxWindow* window)
                 const wxString name = grid->getSid().empty() ? grid->GetName() : grid->getSid();
                 for (const wxString& column : columnsPastView(grid))
                     cut.push_back(name + ": " + column);
+                for (const wxString& text : cutCells(grid))
+                    cut.push_back(name + ": " + text);
                 continue;
             }
             visit(child);
@@ -253,6 +320,19 @@ inline bool windowShot(wxWindow* window, const wxString& name)
     memory.Blit(0, 0, size.x, size.y, &source, 0, 0);
     memory.SelectObject(wxNullBitmap);
     return shot.SaveFile("screenshots/" + name + ".png", wxBITMAP_TYPE_PNG);
+}
+
+// Shows the window at its own size, checks that its texts read whole
+// (cutTexts) and saves its picture as screenshots/<name>.png.
+template <class Grid>
+void shownWhole(wxWindow* window, const wxString& name)
+{
+    window->Show();
+    window->Raise();
+    pumpUntil([&] { return window->IsShownOnScreen(); });
+    pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(cutTexts<Grid>(window), std::vector<wxString>{}) << name;
+    EXPECT_TRUE(windowShot(window, name)) << name;
 }
 
 // Runs the action once a modal dialog of the type is up (from inside its

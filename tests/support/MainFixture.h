@@ -4,6 +4,7 @@
 
 #include "FreshSettings.h"
 #include "GuiTestUtil.h"
+#include "PgSupport.h"
 #include "ShellTestUtil.h"
 
 #include "Database/ConnectionManager.h"
@@ -56,6 +57,8 @@ protected:
         main->tmrRefresh(event);
     }
 
+    // Declared first, so put back last, once the window and the pool are gone.
+    dbtest::KeptActiveDatabase activeBefore;
     shelltest::RecordingBoxes boxes;
     shelltest::RecordingServices services;
 };

@@ -36,7 +36,7 @@ ALTER TABLE holdem_hand_player_statistics DROP COLUMN cnt_players, DROP COLUMN v
 ALTER TABLE tourney_holdem_hand_player_statistics DROP COLUMN cnt_players;
 ALTER TABLE holdem_table_session_summary DROP COLUMN val_curr_conv;
 ALTER TABLE tourney_holdem_results DROP COLUMN val_curr_conv;
-ALTER TABLE tourney_holdem_summary DROP COLUMN tourney_currency;
+ALTER TABLE tourney_holdem_summary DROP COLUMN tourney_currency, DROP COLUMN val_detect;
 DROP TABLE tourney_table_type;
 CREATE TABLE lookup_tourney_table_type (id_type smallint NOT NULL, description text);
 ALTER TABLE player DROP COLUMN val_icon_omaha;

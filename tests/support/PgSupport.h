@@ -51,6 +51,25 @@ inline wxString addDatabase(const wxString& name, const std::string& database, c
     return name;
 }
 
+// Puts back, when it goes, the active database it found. The name a test
+// made active keeps that database's settings cached under it; a later test
+// that points the same name at a database of its own would read them.
+class KeptActiveDatabase
+{
+public:
+    KeptActiveDatabase() : m_name(ConnectionManager::inst()->getActiveDatabase()) {}
+    ~KeptActiveDatabase()
+    {
+        if (ConnectionManager::inst()->getActiveDatabase() != m_name)
+            ConnectionManager::inst()->setActiveDatabase(m_name, true);
+    }
+    KeptActiveDatabase(const KeptActiveDatabase&) = delete;
+    KeptActiveDatabase& operator=(const KeptActiveDatabase&) = delete;
+
+private:
+    wxString m_name;
+};
+
 // Turns the log on for the life of the object; text() is what was written.
 class LogCapture
 {

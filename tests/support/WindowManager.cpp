@@ -1,11 +1,17 @@
 #include "WindowManager.h"
+#include "GuiTestUtil.h"
+
+#include <wx/frame.h>
+#include <wx/window.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -70,6 +76,54 @@ bool answersFrameExtents(Display* x)
     return answered;
 }
 
+// The toolkit's X window of a shown top-level window. Its headers are not
+// part of the build: its two functions are looked up in the running program.
+Window windowOf(wxWindow* window)
+{
+    using WidgetWindow = void* (*)(void*);
+    using WindowXid = unsigned long (*)(void*);
+    static const auto widgetWindow = reinterpret_cast<WidgetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    static const auto windowXid = reinterpret_cast<WindowXid>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
+    void* native = widgetWindow ? widgetWindow(window->GetHandle()) : nullptr;
+    return native && windowXid ? windowXid(native) : None;
+}
+
+// The toolkit keeps the frame sizes the manager gave, one per kind of window
+// (with or without title bar and border, tool windows apart), and lays out
+// every later window of that kind inside such a frame; once the manager is
+// gone no window ever gets a frame again, and each would be laid out a title
+// bar short of its real size. One window of each kind is told that its frame
+// is empty, as it is now, which the toolkit keeps for the next ones.
+void forgetFrames()
+{
+    if (!wxTheApp)
+        return;
+    Display* x = XOpenDisplay(nullptr);
+    if (!x)
+        return;
+    const Atom extents = XInternAtom(x, "_NET_FRAME_EXTENTS", False);
+    const long kinds[] = {wxCAPTION | wxBORDER_NONE, wxRESIZE_BORDER, wxDEFAULT_FRAME_STYLE};
+    std::vector<wxFrame*> frames;
+    for (long kind : kinds)
+        for (long tool : {0L, long(wxFRAME_TOOL_WINDOW)}) {
+            auto* frame = new wxFrame(nullptr, wxID_ANY, "frames", wxPoint(0, 0), wxSize(60, 40), kind | tool);
+            frame->Show();
+            frames.push_back(frame);
+        }
+    guitest::pumpUntil([] { return false; }, 50);
+    const long empty[4] = {0, 0, 0, 0};
+    for (wxFrame* frame : frames)
+        if (const Window id = windowOf(frame))
+            XChangeProperty(x, id, extents, XA_CARDINAL, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(empty), 4);
+    XSync(x, False);
+    XCloseDisplay(x);
+    guitest::pumpUntil([] { return false; }, 150);
+    for (wxFrame* frame : frames)
+        frame->Destroy();
+    guitest::pumpUntil([] { return false; }, 20);
+}
+
 } // namespace
 
 WindowManager::WindowManager()
@@ -100,12 +154,35 @@ WindowManager::WindowManager()
     XCloseDisplay(x);
 }
 
+void WindowManager::requestClose(wxWindow* window)
+{
+    const Window id = window ? windowOf(window) : None;
+    if (id == None)
+        return;
+    Display* x = XOpenDisplay(nullptr);
+    if (!x)
+        return;
+    // _NET_CLOSE_WINDOW, from a pager (source 2), as the manager's own
+    // close box acts.
+    XEvent ask{};
+    ask.xclient.type = ClientMessage;
+    ask.xclient.window = id;
+    ask.xclient.message_type = XInternAtom(x, "_NET_CLOSE_WINDOW", False);
+    ask.xclient.format = 32;
+    ask.xclient.data.l[0] = CurrentTime;
+    ask.xclient.data.l[1] = 2;
+    XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &ask);
+    XFlush(x);
+    XCloseDisplay(x);
+}
+
 WindowManager::~WindowManager()
 {
     if (m_pid <= 0)
         return;
     kill(m_pid, SIGTERM);
     waitpid(m_pid, nullptr, 0);
+    forgetFrames();
 }
 
 } // namespace vltest

@@ -8,6 +8,8 @@
 
 #include <sys/types.h>
 
+class wxWindow;
+
 namespace vltest {
 
 class WindowManager
@@ -23,6 +25,11 @@ public:
     // fails on CI, where scripts/bootstrap installed the manager): see
     // VLTEST_REQUIRE_WINDOW_MANAGER.
     bool running() const { return m_running; }
+
+    // Asks the manager to close the top-level window, as a click on the close
+    // box of its title bar does: the manager sends the window its delete
+    // request.
+    static void requestClose(wxWindow* window);
 
 private:
     pid_t m_pid = -1;

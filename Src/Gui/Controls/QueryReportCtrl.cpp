@@ -8,6 +8,7 @@
 #include "Foundation/Profiler.h"
 #include "Gui/Shell/Bell.h"
 #include "Gui/Shell/BitmapManager.h"
+#include "Gui/Shell/WindowBase.h"
 #include "Gui/Controls/CtrlExpandWindow.h"
 #include "Gui/Controls/IconButton.h"
 #include "Gui/Controls/QueryReportWindowDialogConfig.h"
@@ -156,8 +157,26 @@ void QueryReportCtrl::stopPoll()
 
 void QueryReportCtrl::widenToColumns()
 {
+    m_widensToColumns = true;
     const wxSize least = GetMinSize();
     SetMinSize(wxSize(std::max(least.x, m_grid->columnsWidth() + m_buttons->CalcMin().x), least.y));
+}
+
+void QueryReportCtrl::columnsFitted()
+{
+    if (!m_widensToColumns)
+        return;
+    const int before = GetMinSize().x;
+    widenToColumns();
+    if (GetMinSize().x <= before)
+        return;
+    // A table name, a player name or a date longer than the first width of
+    // its column: the dialog grows, so that the columns beside it stay in view.
+    wxWindow* top = wxGetTopLevelParent(this);
+    if (auto* dialog = dynamic_cast<WindowDialog*>(top))
+        dialog->growToBestSize();
+    else if (auto* window = dynamic_cast<wxTopLevelWindow*>(top))
+        WindowDialog::growToBestSize(window);
 }
 
 bool QueryReportCtrl::setQuery(wxString queryName, wxString& err)
@@ -235,6 +254,7 @@ bool QueryReportCtrl::load(wxString database, Array<wxString> values, Filter& fi
         const KeepRow keep = keepRowSnapshot();
         populate(m_query, m_grid, nullptr, keep);
         m_grid->fitColumns();
+        columnsFitted();
         if (m_grid->allowRowHighlight()) {
             if (!keep.keep) {
                 m_grid->setActiveRow(0, true, false, false);
@@ -481,6 +501,7 @@ void QueryReportCtrl::onTimerRefresh(wxTimerEvent&)
                 m_grid->setEmptyText("");
             cancelAndWait();
             m_grid->fitColumns();
+            columnsFitted();
             // The fill asked the GUI thread for its layout and active row
             // through the main window's queue; listeners see the filled
             // grid only once that is applied.

@@ -109,7 +109,9 @@ public:
     void allowReportConfig(bool show);
     void allowReportExpand(bool show);
     // Makes the control at least as wide as its grid's columns side by side
-    // (with its buttons), so that a pane holding it shows every column.
+    // (with its buttons), so that a pane holding it shows every column; and
+    // again after each load that grows the columns to its rows, the dialog
+    // that holds it growing with it (within the screen).
     void widenToColumns();
     void allowReportNotes(bool show);
     void allowExtra1(bool show, const wxBitmap& bitmap, wxString toolTip);
@@ -162,6 +164,8 @@ private:
     void animate(const wxString& word);
     void showButton(wxWindow* button, bool show);
     KeepRow keepRowSnapshot();
+    // The grid's columns fitted to the loaded rows: widened to, when asked.
+    void columnsFitted();
 
     ReportCtrl* m_grid = nullptr;
     wxBitmapButton* m_btnConfigure = nullptr;
@@ -190,6 +194,7 @@ private:
     wxString m_keyText;
     bool m_loadWhenHidden = false;
     bool m_autoReload = true;
+    bool m_widensToColumns = false;
     Slot m_rowSlot;
     SmartPointer<Populate> m_job;
     std::recursive_mutex m_lock;

@@ -316,7 +316,7 @@ void ReportCtrl::setColumnFits(int col, bool fits)
     m_model.setColumnFitWidth(col, fits);
 }
 
-void ReportCtrl::fitColumns()
+void ReportCtrl::fitColumns(int widest)
 {
     wxClientDC dc(m_body);
     dc.SetFont(measureFont());
@@ -328,10 +328,7 @@ void ReportCtrl::fitColumns()
             const col_info& c = m_model.column(col);
             if (!c.fitWidth || c.width <= 0)
                 continue;
-            // The title, line by line, with the margin addColumn gives it.
-            int need = 0;
-            for (const wxString& line : wxSplit(c.name, '\n', 0))
-                need = std::max(need, reporttext::extent(dc, line).x + 10);
+            int need = m_header->titleNeed(dc, col);
             // The longest texts by characters stand for the widest: measuring
             // every cell of a large grid costs more than it tells.
             constexpr size_t kMeasured = 8;
@@ -357,7 +354,27 @@ void ReportCtrl::fitColumns()
             // glyphs whose ink reaches past their advance.
             for (const wxString& text : longest)
                 need = std::max(need, reporttext::extent(dc, text).x + 8);
-            need = std::min(need, maxFitWidth);
+            need = std::min(need, widest);
+            if (need > c.width && m_model.setColumnWidth(col, need))
+                changed = true;
+        }
+    }
+    if (changed)
+        recalcSize();
+}
+
+void ReportCtrl::fitTitles()
+{
+    wxClientDC dc(m_body);
+    dc.SetFont(measureFont());
+    bool changed = false;
+    {
+        Lock lock(m_lock);
+        for (int col = 0; col < m_model.getColumnCount(); ++col) {
+            const col_info& c = m_model.column(col);
+            if (!c.fitWidth || c.width <= 0)
+                continue;
+            const int need = std::min(m_header->titleNeed(dc, col), maxFitWidth);
             if (need > c.width && m_model.setColumnWidth(col, need))
                 changed = true;
         }

@@ -130,9 +130,13 @@ public:
     void setColumnWidth(int col, int width);
     // A column that fits grows to its title and its widest text each time
     // fitColumns runs (GUI thread, once the rows are in); never narrower than
-    // it was, and no wider than maxFitWidth.
+    // it was, and no wider than widest (maxFitWidth unless a list of long
+    // texts, such as a connection's description, gives more).
     void setColumnFits(int col, bool fits);
-    void fitColumns();
+    void fitColumns(int widest = maxFitWidth);
+    // The same for the titles alone (a column that fits grows to hold its
+    // title, and, sorted by, the sort mark beside it).
+    void fitTitles();
     static constexpr int maxFitWidth = 400;
     // The width that shows every column side by side: the columns, the body's
     // vertical scroll bar and the grid's border.

@@ -28,6 +28,13 @@ wxFont variant(const wxFont& font, wxFontWeight weight, int pointDelta)
     return f.IsOk() ? f : font;
 }
 
+// The room the sort mark takes at a header's right: a box the size of a
+// glyph of the grid's font (dc's), and its gap to the column's edge.
+int sortMarkRoom(wxDC& dc)
+{
+    return reporttext::extent(dc, "g").y + 2;
+}
+
 // Lines of a text split at line breaks, empty lines dropped.
 std::vector<wxString> linesOf(const wxString& text)
 {
@@ -269,7 +276,8 @@ bool ReportCtrlHeaderWindow::draw(wxDC& dc, const wxSize& size)
         dc.SetPen(wxPen(sys(wxSYS_COLOUR_BTNSHADOW), 1));
         dc.DrawLine(x + w - 1, 2, x + w - 1, h - 2);
         dc.SetClippingRegion(x, 0, w, h);
-        drawTitle(dc, col, x, w, h, p);
+        // A sorted column's title keeps clear of the mark.
+        drawTitle(dc, col, x, key >= 0 ? std::max(0, w - sortMarkRoom(dc)) : w, h, p);
         dc.SetFont(font);
         if (key >= 0) {
             // The sort mark: a triangle pointing up (ascending) or down, in a
@@ -308,6 +316,22 @@ bool ReportCtrlHeaderWindow::draw(wxDC& dc, const wxSize& size)
     }
     drawResizeLine(dc, size);
     return true;
+}
+
+int ReportCtrlHeaderWindow::titleNeed(wxDC& dc, int col)
+{
+    ReportModel& model = m_grid->model();
+    const col_info& c = model.column(col);
+    const bool sorted = model.sortKeyIndex(col) >= 0;
+    const int markRoom = sorted ? sortMarkRoom(dc) : 0;
+    const wxFont font = dc.GetFont();
+    if (sorted)
+        dc.SetFont(variant(font, wxFONTWEIGHT_BOLD, 0));
+    int need = 0;
+    for (const wxString& line : linesOf(c.name))
+        need = std::max(need, reporttext::extent(dc, line).x + 10 + markRoom);
+    dc.SetFont(font);
+    return need;
 }
 
 void ReportCtrlHeaderWindow::drawTitle(wxDC& dc, int col, int x, int width, int h, int p)
@@ -416,6 +440,8 @@ void ReportCtrlHeaderWindow::OnMouseUp(wxMouseEvent& event)
     if (m_clickPending) {
         m_clickPending = false;
         m_grid->sort(col, event.ControlDown());
+        // The title of a column sorted now has the sort mark beside it.
+        m_grid->fitTitles();
         m_grid->repaint();
     } else if (m_resizing) {
         m_resizing = false;

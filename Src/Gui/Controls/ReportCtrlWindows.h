@@ -121,6 +121,10 @@ public:
     bool resizing() const { return m_resizing; }
     int resizeX() const { return m_resizeX; }
     bool draw(wxDC& dc, const wxSize& size) override;
+    // The width the column's title needs, with the margin addColumn gives
+    // it: in a column sorted by, its lines in bold (as drawn) and the sort
+    // mark beside them. dc holds the grid's font; the grid's lock is held.
+    int titleNeed(wxDC& dc, int col);
 
     void OnMouseDown(wxMouseEvent& event);
     void OnMouseUp(wxMouseEvent& event);

@@ -42,7 +42,10 @@ void ThreadDDBValidate::entry()
         return;
     // Window work is posted; a dialog that goes first drops it.
     WindowDialogDatabaseMaintain* owner = m_owner;
-    owner->CallAfter([owner] { owner->Refresh(); });
+    owner->CallAfter([owner] {
+        owner->fitList();
+        owner->Refresh();
+    });
 }
 
 void ThreadDDBValidate::Populate(const wxString& name, int index)

@@ -122,12 +122,11 @@ WindowDialogDatabaseMaintain::WindowDialogDatabaseMaintain()
     m_lstDatabases->addColumn("TypeUnformatted", "", 0, SORT_TYPE_TEXT, ALIGN_LEFT, ALIGN_CENTER);
     m_lstDatabases->addColumn("Database Info", "Database Specific Information", 450, SORT_TYPE_TEXT, ALIGN_LEFT,
                               ALIGN_LEFT);
+    m_lstDatabases->setColumnFits(COL_NAME, true);
+    m_lstDatabases->setColumnFits(COL_INFO, true);
     box->Add(m_lstDatabases, 1, wxEXPAND);
 
     refresh(false);
-    // Every column shows without scrolling (the information column lay past
-    // the list's right edge).
-    m_lstDatabases->SetMinSize(wxSize(std::max(590, m_lstDatabases->columnsWidth()), 175));
 
     struct Button
     {
@@ -225,8 +224,20 @@ void WindowDialogDatabaseMaintain::refresh(bool)
             break;
         PopulateRow(name, i, wxEmptyString);
     }
+    fitList();
     m_lstDatabases->recalcSize();
     m_lstDatabases->repaint();
+}
+
+void WindowDialogDatabaseMaintain::fitList()
+{
+    // An entry's information names its server's socket folder, which can be
+    // long: the column takes up to the width of a wide screen's dialog.
+    m_lstDatabases->fitColumns(1200);
+    // Every column shows without scrolling.
+    m_lstDatabases->SetMinSize(wxSize(std::max(590, m_lstDatabases->columnsWidth()), 175));
+    if (GetSizer())
+        growToBestSize();
 }
 
 void WindowDialogDatabaseMaintain::PopulateRow(const wxString& name, int index, const wxString& prefix)
@@ -239,7 +250,8 @@ void WindowDialogDatabaseMaintain::PopulateRow(const wxString& name, int index, 
     m_lstDatabases->setData(index, COL_NAME, prefix + row.name);
     m_lstDatabases->setData(index, COL_TYPE, prefix + row.shownType);
     m_lstDatabases->setData(index, COL_TYPE_RAW, prefix + row.type);
-    m_lstDatabases->setData(index, COL_INFO, prefix + row.info);
+    // Its tip shows the whole text where the screen cannot.
+    m_lstDatabases->setData(index, COL_INFO, prefix + row.info, prefix + row.info, row.info);
     if (name == active)
         m_lstDatabases->setActiveRowID(index);
 }

@@ -102,6 +102,10 @@ public:
 private:
     friend class ThreadDDBValidate;
 
+    // Grows the name and information columns to their texts, and the list
+    // and the dialog (within the screen) to the columns.
+    void fitList();
+
     // The entry the actions work on: the "Index" cell of the active row (0
     // without one); -1, with the bell, when there is no such entry.
     int selectedEntry();

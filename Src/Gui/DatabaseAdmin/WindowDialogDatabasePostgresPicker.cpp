@@ -5,6 +5,7 @@
 #include "Foundation/Log.h"
 #include "Foundation/ThreadPool.h"
 #include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Shell/WindowBase.h"
 
 #include <wx/button.h>
 #include <wx/listctrl.h>
@@ -86,6 +87,8 @@ WindowDialogDatabasePostgresPicker::WindowDialogDatabasePostgresPicker(wxWindow*
     m_lstDatabases->addColumn("System", "", 50, SORT_TYPE_TEXT, ALIGN_LEFT, ALIGN_CENTER);
     m_lstDatabases->addColumn("Database Name", "", 150, SORT_TYPE_TEXT, ALIGN_LEFT, ALIGN_CENTER);
     m_lstDatabases->addColumn("Database Description", "", 250, SORT_TYPE_TEXT, ALIGN_LEFT, ALIGN_LEFT);
+    m_lstDatabases->setColumnFits(1, true);
+    m_lstDatabases->setColumnFits(2, true);
     box->Add(m_lstDatabases, 1, wxEXPAND);
 
     wxButton* ok = new wxButton(this, ID_OK, "&OK");
@@ -166,6 +169,11 @@ void WindowDialogDatabasePostgresPicker::refresh()
                                          : m_flags == FLAG_VL2 ? "No Vantrel v2 databases found"
                                                                : "No databases found");
     }
+    // The names and descriptions are the server's: the columns grow to them,
+    // and the dialog to the columns within the screen.
+    m_lstDatabases->fitColumns();
+    m_lstDatabases->SetMinSize(wxSize(m_lstDatabases->columnsWidth(), -1));
+    WindowDialog::growToBestSize(this);
     m_lstDatabases->recalcSize();
     m_lstDatabases->repaint();
     m_loader.reset();

@@ -238,6 +238,7 @@ HOWindowDialogFilters::HOWindowDialogFilters(WindowStatsTab* tab, Filter& filter
     SetMinSize(wxSize(1016, 670));
     SetSize(wxSize(1016, 670));
     fitSelectedList();
+    fitToPage(general);
     CentreOnParent(wxBOTH);
     Thaw();
 
@@ -260,6 +261,7 @@ HOWindowDialogFilters::HOWindowDialogFilters(WindowStatsTab* tab, Filter& filter
     Bind(wxEVT_BUTTON, &HOWindowDialogFilters::btnOk, this, ID_OK);
     Bind(wxEVT_BUTTON, &HOWindowDialogFilters::btnApply, this, ID_APPLY);
     Bind(wxEVT_LISTBOX, &HOWindowDialogFilters::lstSelected, this);
+    m_selected->Bind(wxEVT_MOTION, &HOWindowDialogFilters::lstSelectedMotion, this);
     Bind(wxEVT_LISTBOX_DCLICK, &HOWindowDialogFilters::clbActivate, this);
 }
 
@@ -294,8 +296,26 @@ void HOWindowDialogFilters::buildPage(wxWindow* page)
         panel->SetSize(size);
         panel->Layout();
         panel->Thaw();
+        fitToPage(panel);
         return;
     }
+}
+
+void HOWindowDialogFilters::fitToPage(wxWindow* page)
+{
+    // The notebook does not take its pages' widths for its own: the row of
+    // a page that needs the most ("Position Off the Button ... (0 is
+    // button)") would be cut. The saved filters' chooser holds its longest
+    // name. The dialog grows as wide as both need, within the screen.
+    const int wanted = page->GetBestSize().x + m_notebook->GetSize().x - m_notebook->GetClientSize().x + 4;
+    if (wanted > m_notebook->GetMinSize().x)
+        m_notebook->SetMinSize(wxSize(wanted, m_notebook->GetMinSize().y));
+    m_cmbFilters->InvalidateBestSize();
+    InvalidateBestSize();
+    const int more = GetBestSize().x - GetSize().x;
+    if (more > 0)
+        growWidthBy(more);
+    Layout();
 }
 
 void HOWindowDialogFilters::buildPages() const
@@ -378,27 +398,53 @@ void HOWindowDialogFilters::appendEntry(Filter::group& group)
         fitSelectedList();
 }
 
+void HOWindowDialogFilters::lstSelectedMotion(wxMouseEvent& event)
+{
+    event.Skip();
+    const int line = m_selected->HitTest(event.GetPosition());
+    wxString tip;
+    if (line != wxNOT_FOUND) {
+        const wxString& text = m_selected->GetString(unsigned(line));
+        // The list's own margins take a few pixels of its width.
+        if (m_selected->GetTextExtent(text).x + 8 > m_selected->GetClientSize().x)
+            tip = text;
+    }
+    if (tip == m_selected->GetToolTipText())
+        return;
+    if (tip.empty())
+        m_selected->UnsetToolTip();
+    else
+        m_selected->SetToolTip(tip);
+}
+
 void HOWindowDialogFilters::fitSelectedList()
 {
     // The list's best width holds its longest line, its frame and its
     // vertical scroll bar. The dialog grows by what the list lacks, so that
     // the pages keep their width, but never past the display's work area:
-    // beyond that the list's horizontal scroll bar shows the rest.
+    // beyond that the list's horizontal scroll bar and the line's tip show the rest.
     const int display = wxDisplay::GetFromWindow(this);
     const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
     m_selected->InvalidateBestSize();
     const int shown = m_selected->GetSize().x;
     const int need = std::min(m_selected->GetBestSize().x, shown + std::max(0, area.width - GetSize().x));
     m_selected->SetMinSize(wxSize(std::max(need, 100), 100));
-    if (need > shown) {
-        // Grown to the right, moved left as far as it takes to stay on the display.
-        wxRect rect = GetScreenRect();
-        rect.width += need - shown;
-        if (rect.GetRight() > area.GetRight())
-            rect.x = std::max(area.x, area.GetRight() + 1 - rect.width);
-        SetSize(rect);
-    }
+    if (need > shown)
+        growWidthBy(need - shown);
     Layout();
+}
+
+void HOWindowDialogFilters::growWidthBy(int more)
+{
+    // Grown to the right, moved left as far as it takes to stay on the
+    // display, and never wider than it.
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    wxRect rect = GetScreenRect();
+    rect.width = std::min(rect.width + more, area.width);
+    if (rect.GetRight() > area.GetRight())
+        rect.x = std::max(area.x, area.GetRight() + 1 - rect.width);
+    SetSize(rect);
 }
 
 Filter::group& HOWindowDialogFilters::entryGroup(int index)
@@ -528,6 +574,8 @@ void HOWindowDialogFilters::refillFilters(const Array<wxString>& names)
     m_cmbFilters->Clear();
     for (int i = 0; i < names.getSize(); ++i)
         m_cmbFilters->Append(names.access(i));
+    if (GetSizer())
+        fitToPage(m_notebook->GetCurrentPage());
 }
 
 void HOWindowDialogFilters::btnFilterSave(wxCommandEvent&)

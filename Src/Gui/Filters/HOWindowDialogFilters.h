@@ -179,6 +179,14 @@ private:
     void appendEntry(Filter::group& group);
     // Widens the list (and the dialog) to the list's longest line.
     void fitSelectedList();
+    // Widens the notebook to the page's content and the dialog (within the
+    // screen) to the notebook and the saved filters' names.
+    void fitToPage(wxWindow* page);
+    void growWidthBy(int more);
+    // A line of the selected-filter list that is wider than the list shows
+    // whole in the list's tip while the pointer is over it (the toolkit wraps
+    // a tip that is wider than the display).
+    void lstSelectedMotion(wxMouseEvent& event);
     Filter::group& entryGroup(int index);
     Array<int> selectedEntries() const;
     void groupSelected(int combination);

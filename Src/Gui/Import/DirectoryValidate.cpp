@@ -169,12 +169,15 @@ bool DirectoryValidate::HandHistory(wxString& folder, Array<wxString> clientFold
             same = clients.access(i) == folder;
         }
         if (!same) {
+            // Both folders named, each for what it is: the one just chosen,
+            // and the one the client's own settings give.
             int answer = wxMessageBoxVL3(
-                "By the poker client's settings (or its default folder, where its settings name none), this "
-                "site's client saves hand histories to:" +
+                "You chose this folder for the site's hand histories:\n\t" + vlxMessageEscape(folder) +
+                    "\n\nThe poker client saves them to this folder, by its own settings (or its default folder, "
+                    "where its settings name none):" +
                     listed +
-                    "\n\nThe site's hand history directory configured in Vantrel should be identical to the directory "
-                    "configured in your poker client.\n\nAre you sure the directory selected is correct?",
+                    "\n\nVantrel finds new hands in the folder chosen here, so it should be the folder the poker "
+                    "client saves them to. Keep the folder you chose? (No takes the client's folder.)",
                 "Hand History Directory Warning", wxOK | wxCANCEL | wxICON_WARNING, WindowMain::get(), false, wxOK, 0,
                 "Yes", "No - Revert to default.", "&Yes", "&No");
             if (answer == wxCANCEL)

@@ -181,6 +181,10 @@ WindowDialogImportEmail::WindowDialogImportEmail(wxWindow* parent, MailBox* mail
     m_list->addColumn("Subject", "Subject of Email", 394, SORT_TYPE_TEXT, ALIGN_LEFT, ALIGN_CENTER);
     m_list->addColumn("Date", "Date Received", 125, SORT_TYPE_TEXT, ALIGN_LEFT, ALIGN_CENTER);
     m_list->addColumn("Size", "Size of Email", 55, SORT_TYPE_NUMBER, ALIGN_RIGHT, ALIGN_CENTER);
+    // The senders, subjects, dates and sizes are as long as they come (a
+    // size the server does not tell reads "Not available").
+    for (int col = 1; col <= 4; ++col)
+        m_list->setColumnFits(col, true);
 
     m_gauge = new wxGauge(this, wxID_ANY, 100);
     m_gauge->SetMinSize(wxSize(-1, m_gauge->GetBestSize().GetHeight() / 2));
@@ -278,7 +282,11 @@ void WindowDialogImportEmail::tmrUpdate(wxTimerEvent&)
         enableButtons(true);
         m_status->SetLabel(
             wxString::Format("Downloaded %d of %d. All messages have been downloaded.", m_downloaded, count));
-        Layout();
+        // The columns grow to the messages' texts, and the dialog to the
+        // columns within the screen.
+        m_list->fitColumns();
+        m_list->SetMinSize(wxSize(m_list->columnsWidth(), -1));
+        growToBestSize();
         m_timer.Stop();
         return;
     }

@@ -349,8 +349,18 @@ void WindowDialogNotes::loadList()
 void WindowDialogNotes::lstLoaded()
 {
     // The shown one-line note; the full text beside it stays hidden.
-    m_list->getReport()->setColumnWidth(3, 240);
-    m_list->getReport()->Refresh();
+    ReportCtrl* grid = m_list->getReport();
+    grid->setColumnWidth(3, 240);
+    if (!m_hud) {
+        // It grows to the longest line, and the dialog with it within the
+        // screen; the HUD's window keeps the size its user gave it, and
+        // shows a note whole in its box.
+        grid->setColumnFits(3, true);
+        grid->fitColumns();
+        m_list->widenToColumns();
+        growToBestSize();
+    }
+    grid->Refresh();
 }
 
 bool WindowDialogNotes::isNewRow(int position)

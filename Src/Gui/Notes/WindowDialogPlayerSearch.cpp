@@ -119,6 +119,8 @@ WindowDialogPlayerSearch::WindowDialogPlayerSearch(wxWindow* parent, const wxStr
     SetSizerAndFit(sizer);
     SetSize(250, 350);
     Centre(wxBOTH);
+    // The dialog grows to the list's columns as they grow to the names.
+    m_list->widenToColumns();
 
     loadSites();
 }

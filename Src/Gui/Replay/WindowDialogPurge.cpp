@@ -11,9 +11,13 @@
 #include "Gui/Controls/QueryChoiceCtrl.h"
 #include "Gui/Controls/QueryReportCtrl.h"
 #include "Gui/Controls/ReportCtrl.h"
+#include "Gui/DatabaseAdmin/WindowDialogDatabaseHouseKeepProgress.h"
 #include "Gui/Notes/WindowDialogPlayerSearch.h"
 #include "Gui/Replay/AdvancedChoices.h"
 #include "Gui/Shell/BitmapManager.h"
+#include "Gui/Shell/WindowMain.h"
+#include "Import/ImportAuto.h"
+#include "Import/ImportManual.h"
 #include "Replay/PurgeSelection.h"
 
 #include <wx/button.h>
@@ -250,7 +254,35 @@ bool WindowDialogPurgePanel::confirmSessions(SmartPointer<Connection> connection
 
 void WindowDialogPurgePanel::showComplete()
 {
-    box(c_strCompleteMessage, "Purge Complete", wxOK | wxICON_INFORMATION, this, true);
+    // A purge empties the game's statistics cache: the status bar says so,
+    // and the housekeeping that fills it again can be run from here.
+    refreshCacheStatus();
+    const int answer =
+        wxMessageBoxVL3(c_strCompleteMessage + "\n\nRun this housekeeping now?", "Purge Complete",
+                        wxYES_NO | wxICON_INFORMATION, this, true, wxNO, 0, "&OK", "&Cancel", "&Yes", "&No");
+    if (answer != wxYES)
+        return;
+    if (ImportManual::inst()->isRunning() || ImportAuto::inst()->isRunning()) {
+        box("You cannot do any database housekeeping while an import is running", "Error",
+            wxOK | wxICON_EXCLAMATION, this);
+        return;
+    }
+    Array<wxString> databases;
+    databases.append(m_database);
+    Array<int> actions;
+    for (int action : {HouseKeeping::ACTION_VACUUM, HouseKeeping::ACTION_ANALYZE, HouseKeeping::ACTION_REBUILD_CACHE})
+        actions.append(action);
+    {
+        WindowDialogDatabaseHouseKeepProgress progress(this, databases, actions, true);
+        progress.ShowModal();
+    }
+    refreshCacheStatus();
+}
+
+void WindowDialogPurgePanel::refreshCacheStatus()
+{
+    if (WindowMain* main = WindowMain::get())
+        main->refreshCacheStatusSoon();
 }
 
 SmartPointer<Connection> WindowDialogPurgePanel::purgeConnection(bool share)

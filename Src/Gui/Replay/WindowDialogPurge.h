@@ -122,7 +122,10 @@ private:
     // sessions and hands go when that is more than the chosen ones; a failing
     // count is shown as "Unable to Purge" and answers No.
     bool confirmSessions(SmartPointer<Connection> connection, const Array<int>& ids);
+    // "Purge Complete", with the housekeeping it recommends run on Yes.
     void showComplete();
+    // The main window reads the statistics cache's status again.
+    static void refreshCacheStatus();
     void showObserved(int playerId, wxStaticBitmap* icon, wxStaticText* name);
     wxSizer* observedRow(wxWindow* page, int linkId, int buttonId, const wxString& button, wxCheckBox*& check,
                          wxStaticBitmap*& icon, wxStaticText*& name, wxHyperlinkCtrl*& link);

@@ -15,3 +15,19 @@ void vlApplyToolkitSettings();
 // before a window's first show, this gives the toolkit the window's own size
 // to make and lay it out at; after that it does nothing.
 void vlAllocateBeforeFirstShow(wxTopLevelWindow* window);
+
+// A modal dialog takes all input of the toolkit's windows that its group
+// holds (every window, unless a window was given another), the toolkit
+// ignores the window manager's close request to every frame while one runs,
+// and window managers keep a modal dialog above its program's other windows:
+// a window opened from a modal dialog (the hand window, the replayer, a
+// graph) would take no input until the dialog closed, and could open behind
+// it. Called before a window's show, this gives a window shown while a modal
+// dialog runs a group of its own, where it takes its input beside the dialog
+// and closes on the manager's request, and makes it transient for the
+// dialog, so that it stays above it; the dialog being shown modally itself is
+// left as it is. A modal dialog that opens while such windows exist disables
+// every other window until it closes, so that none (the dialog below it among
+// them) takes input meanwhile. vlApplyToolkitSettings starts the watch of the
+// modal dialogs that this needs.
+void vlTakeInputBesideModal(wxTopLevelWindow* window);

@@ -8,6 +8,8 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+
 namespace {
 
 WindowMain* g_winMain = nullptr;
@@ -128,22 +130,42 @@ wxWindow* WindowDialog::getTopLevelParent(wxWindow* window)
 
 bool WindowDialog::Show(bool show)
 {
-    if (show)
+    if (show) {
         vlAllocateBeforeFirstShow(this);
+        vlTakeInputBesideModal(this);
+    }
     return wxDialog::Show(show);
+}
+
+void WindowDialog::growToBestSize(wxTopLevelWindow* window)
+{
+    window->InvalidateBestSize();
+    const int display = wxDisplay::GetFromWindow(window);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    wxSize wanted = window->GetBestSize();
+    wanted.DecTo(area.GetSize());
+    wanted.IncTo(window->GetSize());
+    if (wanted != window->GetSize()) {
+        wxRect rect(window->GetPosition(), wanted);
+        // A shown window grows from where it stands: moved back so that its
+        // far edges stay on the screen.
+        if (window->IsShownOnScreen()) {
+            if (rect.GetRight() > area.GetRight())
+                rect.x = std::max(area.x, area.GetRight() + 1 - rect.width);
+            if (rect.GetBottom() > area.GetBottom())
+                rect.y = std::max(area.y, area.GetBottom() + 1 - rect.height);
+        }
+        if (rect.GetPosition() != window->GetPosition())
+            window->SetSize(rect);
+        else
+            window->SetSize(wanted);
+    }
+    window->Layout();
 }
 
 void WindowDialog::growToBestSize()
 {
-    InvalidateBestSize();
-    const int display = wxDisplay::GetFromWindow(this);
-    const wxSize area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea().GetSize();
-    wxSize wanted = GetBestSize();
-    wanted.DecTo(area);
-    wanted.IncTo(GetSize());
-    if (wanted != GetSize())
-        SetSize(wanted);
-    Layout();
+    growToBestSize(this);
     if (!IsShownOnScreen() && !m_growAtFirstShow) {
         m_growAtFirstShow = true;
         Bind(wxEVT_SIZE, &WindowDialog::growAtFirstShow, this);
@@ -224,8 +246,10 @@ void WindowDialog::btnCancel(wxCommandEvent&)
 
 bool WindowFrame::Show(bool show)
 {
-    if (show)
+    if (show) {
         vlAllocateBeforeFirstShow(this);
+        vlTakeInputBesideModal(this);
+    }
     return wxFrame::Show(show);
 }
 

@@ -50,7 +50,9 @@ public:
     static long styleFor(bool resizable, bool minimizeBox, bool maximizeBox, bool closeBox, bool noParent,
                          bool stayOnTop);
 
-    // Shown laid out at its own size from the first show.
+    // Shown laid out at its own size from the first show; shown while a
+    // modal dialog runs (and not modally itself), it takes its input beside
+    // that dialog (vlTakeInputBesideModal).
     bool Show(bool show = true) override;
     virtual void databaseChange() {}
     virtual bool canClose(wxString& message, wxString& caption);
@@ -67,6 +69,9 @@ public:
     // the size it is first shown at: a window manager's title bar takes its
     // part of the outer size then.
     void growToBestSize();
+    // The same for any top-level window, without the regrowth at its first
+    // show (for one shown already, or one whose frame does not matter).
+    static void growToBestSize(wxTopLevelWindow* window);
 
 protected:
     bool m_noParent;
@@ -86,7 +91,8 @@ class WindowFrame : public wxFrame
 public:
     WindowFrame(wxString title, bool resizable);
 
-    // Shown laid out at its own size from the first show.
+    // Shown laid out at its own size from the first show; shown while a
+    // modal dialog runs, it takes its input beside that dialog.
     bool Show(bool show = true) override;
 
     virtual void databaseChange() {}

@@ -91,6 +91,19 @@ void addRow(ReportCtrl* list, int id, const wxString& first, const wxString& sec
     list->setData(id, 1, second, wxEmptyString, wxEmptyString);
 }
 
+// The list's columns as wide as their texts (a table or type name longer
+// than the first width: "tourney_holdem_hand_player_combinations",
+// "timestamp"), and the list as wide as its columns.
+void fitList(ReportCtrl* list)
+{
+    if (!list)
+        return;
+    for (int col = 0; col < list->getColumnCount(); ++col)
+        list->setColumnFits(col, true);
+    list->fitColumns();
+    list->SetMinSize(wxSize(list->columnsWidth(), -1));
+}
+
 void sortAndShow(ReportCtrl* list)
 {
     list->sort();
@@ -136,7 +149,11 @@ WDSHelperInsert::WDSHelperInsert(wxWindow* parent, wxString section, int mode)
     sizer->Add(buttons, 0, wxEXPAND | wxALL, 2);
     SetSizer(sizer);
     sizer->Fit(this);
+    for (ReportCtrl* list :
+         {m_lstDbTables, m_lstDbFields, m_lstFuncs, m_lstColumns, m_lstVariables, m_lstStats, m_lstOpers})
+        fitList(list);
     SetSize(600, 300);
+    growToBestSize();
     Centre(wxBOTH);
 
     Bind(wxEVT_LIST_ITEM_SELECTED, &WDSHelperInsert::lstColTableChange, this, ID_TABLES);
@@ -354,6 +371,8 @@ void WDSHelperInsert::lstColTableChange(wxListEvent&)
         addRow(m_lstDbFields, id, rows->getString(0), rows->getString(1));
         ++id;
     }
+    fitList(m_lstDbFields);
+    growToBestSize();
     m_lstDbFields->Refresh();
 }
 

@@ -27,6 +27,8 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+
 namespace {
 
 bool g_summaryNoticeDue = true;
@@ -104,13 +106,13 @@ void HOTabGeneral::init()
 
     // Player details.
     wxPanel* details = new wxPanel(resizer, -1);
+    m_details = details;
     wxStaticBoxSizer* detailsBox = new wxStaticBoxSizer(wxVERTICAL, details, "Player Details");
     wxWindow* box = detailsBox->GetStaticBox();
-    wxFlexGridSizer* grid = new wxFlexGridSizer(2, 4, 6, 6);
-    grid->AddGrowableCol(1);
-
-    grid->Add(new wxStaticText(box, -1, "Name:"), 0, wxALIGN_CENTER_VERTICAL);
+    // The name, site and icon on a line of their own, apart from the notes'
+    // and aliases' columns below: the line needs the width of its values.
     wxBoxSizer* nameRow = new wxBoxSizer(wxHORIZONTAL);
+    nameRow->Add(new wxStaticText(box, -1, "Name:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     m_name = readOnlyField(box);
     m_site = readOnlyField(box);
     nameRow->Add(m_name, 1, wxALIGN_CENTER_VERTICAL);
@@ -125,13 +127,14 @@ void HOTabGeneral::init()
             nameRow->Add(new wxStaticBitmap(box, -1, buddy), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 3);
         Bind(wxEVT_CHECKBOX, &HOTabGeneral::chkBuddy, this, ID_BUDDY);
     }
-    grid->Add(nameRow, 1, wxEXPAND);
-    grid->Add(new wxStaticText(box, -1, "Icon:"), 0, wxALIGN_CENTER_VERTICAL);
+    nameRow->Add(new wxStaticText(box, -1, "Icon:"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 6);
     m_icon = new wxBitmapComboBox(box, -1, wxEmptyString, wxDefaultPosition, wxSize(160, -1), 0, nullptr,
                                   wxCB_READONLY);
     m_icon->Bind(wxEVT_COMBOBOX, &HOTabGeneral::cmbIcon, this);
-    grid->Add(m_icon, 0, wxALIGN_CENTER_VERTICAL);
+    nameRow->Add(m_icon, 0, wxALIGN_CENTER_VERTICAL);
 
+    wxFlexGridSizer* grid = new wxFlexGridSizer(1, 4, 6, 6);
+    grid->AddGrowableCol(1);
     wxBoxSizer* notesLabel = new wxBoxSizer(wxVERTICAL);
     notesLabel->Add(new wxStaticText(box, -1, "Notes:"));
     m_notesLink = editLink(box, ID_NOTES, "Edit");
@@ -146,7 +149,8 @@ void HOTabGeneral::init()
     grid->Add(aliasesLabel);
     m_aliases = new QueryReportCtrl(box, -1, "Player Aliases", wxEmptyString);
     grid->Add(m_aliases, 1, wxEXPAND);
-    detailsBox->Add(grid, 1, wxEXPAND | wxALL, 3);
+    detailsBox->Add(nameRow, 0, wxEXPAND | wxALL, 3);
+    detailsBox->Add(grid, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 3);
     details->SetSizer(detailsBox);
     Bind(wxEVT_HYPERLINK, &HOTabGeneral::hlNotes, this, ID_NOTES);
     Bind(wxEVT_HYPERLINK, &HOTabGeneral::hlAliases, this, ID_ALIASES);
@@ -244,6 +248,24 @@ void HOTabGeneral::playerInfo(int playerId, wxString name, wxString site)
     }
     if (!err.empty())
         showBox(vlxMessageEscape(err), "Error Loading Icon", wxOK, this, false);
+    fitDetails();
+}
+
+void HOTabGeneral::fitDetails()
+{
+    // A site's name ("PartyGaming") and the ratings' icon descriptions
+    // ("Semi-Loose-Aggressive/Passive") are longer than the first widths.
+    for (wxTextCtrl* field : {m_name, m_site}) {
+        // (The toolkit's height for a text of that size is more than the
+        // field's own.)
+        const int width = field->GetSizeFromTextSize(field->GetTextExtent(field->GetValue()).x).x;
+        field->SetMinSize(wxSize(std::max(60, width), field->GetBestSize().y));
+    }
+    m_icon->SetMinSize(wxDefaultSize);
+    m_icon->InvalidateBestSize();
+    m_icon->SetMinSize(wxSize(std::max(160, m_icon->GetBestSize().x), -1));
+    m_details->Layout();
+    m_details->GetParent()->Layout();
 }
 
 void HOTabGeneral::load(Array<wxString> players, Filter& filter)

@@ -18,6 +18,7 @@ class wxBitmapComboBox;
 class wxCheckBox;
 class wxHyperlinkCtrl;
 class wxHyperlinkEvent;
+class wxPanel;
 class wxSizer;
 class wxTextCtrl;
 
@@ -68,6 +69,9 @@ protected:
 private:
     wxString iconColumn() const;
     void onCheckTimer(wxTimerEvent& event);
+    // The name and site fields and the icon chooser as wide as what they
+    // show, and the details laid out again.
+    void fitDetails();
 
     QueryReportCtrl* m_summary = nullptr;
     QueryReportCtrl* m_statistics = nullptr;
@@ -81,6 +85,7 @@ private:
     wxTextCtrl* m_site = nullptr;
     wxCheckBox* m_buddy = nullptr;
     wxBitmapComboBox* m_icon = nullptr;
+    wxPanel* m_details = nullptr;
     Array<wxString> m_players;
     Filter m_filter;
     wxString m_game;

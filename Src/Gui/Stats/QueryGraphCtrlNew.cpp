@@ -96,7 +96,7 @@ int QueryGraphCtrlNew::addYAxis(wxString title, yaxis_fmt_e fmt, double min, dou
     return m_yaxes.getSize() - 1;
 }
 
-void QueryGraphCtrlNew::addYAxisStat(int axis, wxString stat, wxColour colour, int ma, bool sum)
+void QueryGraphCtrlNew::addYAxisStat(int axis, wxString stat, wxColour colour, int ma, bool sum, wxString converted)
 {
     wxCriticalSectionLocker lock(m_lock);
     if (axis < 0 || axis >= m_yaxes.getSize()) {
@@ -108,6 +108,14 @@ void QueryGraphCtrlNew::addYAxisStat(int axis, wxString stat, wxColour colour, i
     y.colours.append(colour);
     y.ma.append(ma);
     y.sum.append(sum);
+    y.converted.append(converted);
+}
+
+void QueryGraphCtrlNew::setOwnRateStats(const wxString& rated, const wxString& unrated)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    m_ownRateStats[0] = rated;
+    m_ownRateStats[1] = unrated;
 }
 
 void QueryGraphCtrlNew::setInfoStats(Array<wxString> stats)
@@ -146,6 +154,8 @@ void QueryGraphCtrlNew::resetControl(bool keepSetup)
         m_graph->setTitle(wxEmptyString);
         m_yaxes = Array<yaxis>();
         m_infoStats = Array<wxString>();
+        m_ownRateStats[0].clear();
+        m_ownRateStats[1].clear();
     }
 }
 
@@ -262,6 +272,19 @@ void QueryGraphCtrlNew::createQuery()
         m_currencyColumns = kCurrencyColumns;
         m_displayCurrency = CurrencyManager::m_inst.getGlobalCurrency();
     }
+    m_convertedColumns = 0;
+    for (int a = 0; a < m_yaxes.getSize(); ++a)
+        for (int k = 0; k < m_yaxes.access(a).converted.getSize(); ++k)
+            if (!m_yaxes.access(a).converted.access(k).empty()) {
+                reportStats.append(m_yaxes.access(a).converted.access(k));
+                ++m_convertedColumns;
+            }
+    m_rateCounts = m_convertedColumns > 0 && !m_ownRateStats[0].empty();
+    if (m_rateCounts) {
+        for (const wxString& count : m_ownRateStats)
+            reportStats.append(count);
+        m_convertedColumns += 2;
+    }
     for (int i = 0; i < xStats.getSize(); ++i)
         reportStats.append(xStats.access(i));
 
@@ -311,24 +334,44 @@ void QueryGraphCtrlNew::populate(Array<SmartPointer<Query>> queries)
     Query* q = queries.access(0).get();
     const int rows = q->getResultSet()->getRowCount();
     const int columns = q->getDisplayColCount();
-    // The rows' currency columns follow the series.
-    const int series = std::max(columns - m_grouped - (m_hasXLabel ? 1 : 0) - m_currencyColumns, 0);
+    // The rows' currency columns follow the series, the converted columns
+    // follow them.
+    const int series =
+        std::max(columns - m_grouped - (m_hasXLabel ? 1 : 0) - m_currencyColumns - m_convertedColumns, 0);
     const bool guarded = m_currencyColumns > 0 && columns >= series + m_currencyColumns;
 
-    // Series s belongs to axis axisOf[s], statistic statOf[s] of that axis.
-    std::vector<int> axisOf, statOf;
+    // Series s belongs to axis axisOf[s], statistic statOf[s] of that axis;
+    // its converted part is in column convertedOf[s] (-1: none). The counts
+    // of the rows' hands with and without a rate of their own follow.
+    std::vector<int> axisOf, statOf, convertedOf;
+    int nextConverted = series + m_currencyColumns;
     for (int a = 0; a < m_yaxes.getSize(); ++a)
         for (int k = 0; k < m_yaxes.access(a).stats.getSize(); ++k) {
             axisOf.push_back(a);
             statOf.push_back(k);
+            const bool has = k < m_yaxes.access(a).converted.getSize() && !m_yaxes.access(a).converted.access(k).empty();
+            convertedOf.push_back(has && nextConverted < columns ? nextConverted : -1);
+            if (has)
+                ++nextConverted;
         }
+    // Without the counts a converted part cannot be placed: it is added to
+    // its series.
+    const int ratedColumn = m_rateCounts && nextConverted + 1 < columns ? nextConverted : -1;
     const int described = std::min<int>(series, int(axisOf.size()));
+    auto onMoneyAxis = [&](int s) { return guarded && m_yaxes.access(axisOf[size_t(s)]).fmt == yaxis_fmt_money; };
 
     // Every row is read before a point is drawn: only then is it known
     // whether the money series hold a currency without a rate together
     // with another, and so must be drawn one line per currency.
     std::vector<wxString> labels;
     std::vector<std::vector<double>> values(static_cast<size_t>(described));
+    // The part of each value of a money series that is in the display
+    // currency whatever the row's currency (0 where there is none, or where
+    // it is added to the value).
+    std::vector<std::vector<double>> converted(static_cast<size_t>(described));
+    // Whether a row holds hands at a rate of their own, and hands without.
+    std::vector<bool> rowRated, rowUnrated;
+    bool convertedSeen = false;
     // The currency of each row, as its money line's name: the display
     // currency for a row whose amounts all convert at the stored rates.
     std::vector<wxString> rowCurrency;
@@ -366,8 +409,27 @@ void QueryGraphCtrlNew::populate(Array<SmartPointer<Query>> queries)
             rowsMix = rowsMix || (missing && lo != hi);
             rowCurrency.push_back(missing ? lo : m_displayCurrency);
         }
-        for (int s = 0; s < described; ++s)
-            values[size_t(s)].push_back(q->getDouble(s));
+        // Counts as their texts, as the flag above.
+        double rated = 0, unrated = 1;
+        if (ratedColumn >= 0 && (!q->getString(ratedColumn).ToCDouble(&rated) ||
+                                 !q->getString(ratedColumn + 1).ToCDouble(&unrated))) {
+            rated = 0;
+            unrated = 1;
+        }
+        rowRated.push_back(rated > 0);
+        rowUnrated.push_back(unrated > 0);
+        for (int s = 0; s < described; ++s) {
+            double value = q->getDouble(s);
+            const double inDisplay = convertedOf[size_t(s)] >= 0 ? q->getDouble(convertedOf[size_t(s)]) : 0.0;
+            if (onMoneyAxis(s) && ratedColumn >= 0) {
+                convertedSeen = convertedSeen || (convertedOf[size_t(s)] >= 0 && rated > 0);
+                converted[size_t(s)].push_back(inDisplay);
+            } else {
+                value += inDisplay;
+                converted[size_t(s)].push_back(0.0);
+            }
+            values[size_t(s)].push_back(value);
+        }
     }
     const int read = int(labels.size());
 
@@ -375,10 +437,14 @@ void QueryGraphCtrlNew::populate(Array<SmartPointer<Query>> queries)
     // Each currency gets a line of its own (the ones with a stored rate
     // together, converted), unless a row already holds such a sum: then
     // the money series stay empty and say why.
-    const bool mixed = rateMissing && currencyLo != currencyHi;
+    // Converted parts are in the display currency: another currency of the
+    // money lines.
+    const bool mixed = rateMissing && (currencyLo != currencyHi || (convertedSeen && currencyLo != m_displayCurrency));
     const bool split = mixed && !rowsMix;
     std::vector<wxString> currencies;
     if (split) {
+        if (convertedSeen)
+            currencies.push_back(m_displayCurrency);
         for (const wxString& c : rowCurrency)
             if (std::find(currencies.begin(), currencies.end(), c) == currencies.end())
                 currencies.push_back(c);
@@ -419,14 +485,28 @@ void QueryGraphCtrlNew::populate(Array<SmartPointer<Query>> queries)
         int series;
         int currency; // -1: every row
     };
+    // Whether row r adds to series s in its own currency's line (a series
+    // with a converted part: with hands that have no rate of their own), and
+    // in the display currency's line for its converted part.
+    auto ownPart = [&](int s, int r) { return convertedOf[size_t(s)] < 0 || rowUnrated[size_t(r)]; };
+    auto adds = [&](int s, int c, int r) {
+        const wxString& currency = currencies[size_t(c)];
+        return (ownPart(s, r) && rowCurrency[size_t(r)] == currency) ||
+               (currency == m_displayCurrency && convertedOf[size_t(s)] >= 0 && rowRated[size_t(r)]);
+    };
     std::vector<Drawn> drawn;
     for (int s = 0; s < described; ++s) {
-        const bool money = guarded && m_yaxes.access(axisOf[s]).fmt == yaxis_fmt_money;
-        if (money && split)
+        if (onMoneyAxis(s) && split) {
+            // A currency's line of a series that has rows in it.
             for (int c = 0; c < int(currencies.size()); ++c)
-                drawn.push_back(Drawn{s, c});
-        else
+                for (int r = 0; r < read; ++r)
+                    if (adds(s, c, r)) {
+                        drawn.push_back(Drawn{s, c});
+                        break;
+                    }
+        } else {
             drawn.push_back(Drawn{s, -1});
+        }
     }
     // Columns beyond the axes' statistics stay empty series, as before.
     m_graph->setDataPoints(int(drawn.size()) + series - described, rows);
@@ -470,10 +550,16 @@ void QueryGraphCtrlNew::populate(Array<SmartPointer<Query>> queries)
             double v = chart::NoValue;
             if (blank) {
                 v = chart::NoValue;
-            } else if (c >= 0 && rowCurrency[size_t(r)] != currencies[size_t(c)]) {
+            } else if (c >= 0 && !adds(s, c, r)) {
                 v = sum ? last : chart::NoValue;
             } else {
-                v = values[size_t(s)][size_t(r)];
+                if (c < 0)
+                    v = values[size_t(s)][size_t(r)] + converted[size_t(s)][size_t(r)];
+                else
+                    v = (ownPart(s, r) && rowCurrency[size_t(r)] == currencies[size_t(c)]
+                             ? values[size_t(s)][size_t(r)]
+                             : 0.0) +
+                        (currencies[size_t(c)] == m_displayCurrency ? converted[size_t(s)][size_t(r)] : 0.0);
                 if (sum) {
                     total += v;
                     v = total;

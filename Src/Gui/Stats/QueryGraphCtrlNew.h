@@ -6,7 +6,8 @@
 // series with optional running sums and moving averages.
 //
 // Calling order: clear, setXAxis, m_winnings, setInfoStats, addYAxis and
-// addYAxisStat per axis, setTitle, createQuery, then load.
+// addYAxisStat per axis (setOwnRateStats with converted parts), setTitle,
+// createQuery, then load.
 #pragma once
 
 #include "Foundation/Array.h"
@@ -42,6 +43,12 @@ public:
         Array<bool> sum;
         Array<wxString> stats;
         Array<wxColour> colours;
+        // Per statistic, the statistic of the part of its amounts that is
+        // in the display currency already (empty for none): added to the
+        // series, and on a guarded money axis drawn in the display
+        // currency's line whatever the rows' currencies (see
+        // setOwnRateStats).
+        Array<wxString> converted;
     };
 
     // Only the first this many series can be drawn as moving averages.
@@ -65,7 +72,13 @@ public:
 
     void setXAxis(xaxis_e axis);
     int addYAxis(wxString title, yaxis_fmt_e fmt, double min, double max);
-    void addYAxisStat(int axis, wxString stat, wxColour colour, int ma, bool sum);
+    void addYAxisStat(int axis, wxString stat, wxColour colour, int ma, bool sum, wxString converted = wxString());
+    // The statistics that count a row's hands with an exchange rate of their
+    // own and those without, for the statistics with a converted part: a row
+    // whose hands all have one adds to such a series in the display
+    // currency's line only. Without them a converted part is added to its
+    // series as it stands.
+    void setOwnRateStats(const wxString& rated, const wxString& unrated);
     void setInfoStats(Array<wxString> stats);
     void setTitle(wxString title);
     void setEmptyText(wxString text) override;
@@ -106,8 +119,14 @@ private:
     Array<yaxis> m_yaxes;
     Array<wxString> m_infoStats;
     int m_grouped = 0;
-    // The currency columns of the last createQuery (0 or kCurrencyColumns).
+    // The currency columns of the last createQuery (0 or kCurrencyColumns),
+    // and the converted statistics' columns that follow them.
     int m_currencyColumns = 0;
+    int m_convertedColumns = 0;
+    // The statistics of setOwnRateStats, and whether the last createQuery
+    // added their columns (after the converted ones).
+    wxString m_ownRateStats[2];
+    bool m_rateCounts = false;
     // The display currency at the last createQuery: the name of the line
     // of the rows whose amounts convert at the stored rates.
     wxString m_displayCurrency;

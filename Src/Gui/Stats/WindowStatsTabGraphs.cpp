@@ -78,6 +78,8 @@ struct Line
     wxColour colour;
     int ma = 0;
     bool sum = true;
+    // The statistic of the line's amounts already in the display currency.
+    wxString converted;
 };
 
 } // namespace
@@ -473,15 +475,28 @@ void WindowStatsTabGraphs::load(Array<wxString> players, Filter& filter)
         stat("__gph__wsd", "Money Won $ With Showdown", "__gph__amt_won_wsd");
         stat("__gph__wosd", "Money Won $ Without Showdown", "__gph__amt_won_wosd");
     };
-    // Cash amounts are converted as the statistics convert "Amount Won": at
-    // the stored spot rate of the limit's currency. The two lines then split
-    // the money line exactly, each hand counted once.
+    // Cash amounts in the display currency: a hand of a session with an
+    // exchange rate of its own (the currency dialog's) at that rate, every
+    // other hand as the statistics convert "Amount Won", at the stored spot
+    // rate of the limit's currency. Each hand counts once, in one of the two
+    // parts; the first is in the display currency whatever the limit's.
     auto cashShowdown = [&] {
-        const wxString converted = won + " * spot_rate[{1}limit.limit_currency]";
-        column("__gph__amt_won_wsd", "if[" + sd + ", " + converted + ", 0]");
-        column("__gph__amt_won_wosd", "if[" + sd + ", 0, " + converted + "]");
+        const wxString rate = "{1}hand_player_statistics.val_curr_conv";
+        const wxString atOwnRate = "if[ " + rate + " != 0, " + rate + " * " + won + ", 0 ]";
+        const wxString atSpotRate = "if[ " + rate + " != 0, 0, " + won + " * spot_rate[{1}limit.limit_currency] ]";
+        column("__gph__amt_won_wsd_cnv", "if[" + sd + ", " + atOwnRate + ", 0]");
+        column("__gph__amt_won_wsd", "if[" + sd + ", " + atSpotRate + ", 0]");
+        column("__gph__amt_won_wosd_cnv", "if[" + sd + ", 0, " + atOwnRate + "]");
+        column("__gph__amt_won_wosd", "if[" + sd + ", 0, " + atSpotRate + "]");
+        stat("__gph__wsd_cnv", "Money Won $ With Showdown At Session Rates", "__gph__amt_won_wsd_cnv");
         stat("__gph__wsd", "Money Won $ With Showdown", "__gph__amt_won_wsd");
+        stat("__gph__wosd_cnv", "Money Won $ Without Showdown At Session Rates", "__gph__amt_won_wosd_cnv");
         stat("__gph__wosd", "Money Won $ Without Showdown", "__gph__amt_won_wosd");
+        column("__gph__cnt_own_rate", "if[ " + rate + " != 0, 1, 0 ]");
+        column("__gph__cnt_spot_rate", "if[ " + rate + " != 0, 0, 1 ]");
+        stat("__gph__own_rate", "Hands At Session Rates", "__gph__cnt_own_rate");
+        stat("__gph__spot_rate", "Hands At Spot Rates", "__gph__cnt_spot_rate");
+        m_queryGraph->setOwnRateStats("__gph__own_rate", "__gph__spot_rate");
     };
     auto bbShowdown = [&] {
         column("__gph__amt_won_wsd_bb", "if[" + sd + ", " + won + " / amt_bb, 0]");
@@ -500,10 +515,11 @@ void WindowStatsTabGraphs::load(Array<wxString> players, Filter& filter)
         COUNT = 3
     };
     const wxColour green(0, 160, 0), olive(160, 160, 0), blue(0, 0, 160), red(160, 0, 0);
-    auto line = [](const wxString& name, const wxColour& colour) {
+    auto line = [](const wxString& name, const wxColour& colour, const wxString& converted = wxString()) {
         Line l;
         l.stat = name;
         l.colour = colour;
+        l.converted = converted;
         return l;
     };
     const bool ev = m_chkAllInEV->GetValue();
@@ -517,8 +533,8 @@ void WindowStatsTabGraphs::load(Array<wxString> players, Filter& filter)
             groups[MONEY].append(line("_EquityAllInCurrency", olive));
         if (showdown) {
             cashShowdown();
-            groups[MONEY].append(line("__gph__wsd", blue));
-            groups[MONEY].append(line("__gph__wosd", red));
+            groups[MONEY].append(line("__gph__wsd", blue, "__gph__wsd_cnv"));
+            groups[MONEY].append(line("__gph__wosd", red, "__gph__wosd_cnv"));
         }
     } else if (m_tourney && u == 0) {
         title = "Amount Won in Chips over " + label + " Played";
@@ -599,7 +615,7 @@ void WindowStatsTabGraphs::load(Array<wxString> players, Filter& filter)
         const int index = m_queryGraph->addYAxis(a.title, a.fmt, a.min, a.max);
         for (int i = 0; i < lines.getSize(); ++i)
             m_queryGraph->addYAxisStat(index, lines.access(i).stat, lines.access(i).colour, lines.access(i).ma,
-                                       lines.access(i).sum);
+                                       lines.access(i).sum, lines.access(i).converted);
     }
 
     if (m_chkPlayerName->GetValue()) {

@@ -32,7 +32,6 @@
 #include <wx/wupdlock.h>
 
 #include <algorithm>
-#include <dlfcn.h>
 #include <vector>
 
 namespace {
@@ -95,29 +94,6 @@ wxHyperlinkCtrl* link(wxWindow* parent, int id, const wxString& label)
     auto* hl = new wxHyperlinkCtrl(parent, id, label, wxEmptyString);
     hl->SetVisitedColour(hl->GetNormalColour());
     return hl;
-}
-
-} // namespace
-
-namespace {
-
-// A window opened while a modal dialog runs gets no input: the toolkit
-// sends every event to the modal dialog until it closes. Made modal itself,
-// above the dialog, the window takes the input until it closes, and the
-// dialog then takes it again. The toolkit's headers are not part of the
-// build, so its two functions are looked up at run time.
-void takeInputAboveModal(wxTopLevelWindow* window, wxDialog* modal)
-{
-    using SetModal = void (*)(void*, int);
-    using SetTransient = void (*)(void*, void*);
-    static const auto setModal = reinterpret_cast<SetModal>(dlsym(RTLD_DEFAULT, "gtk_window_set_modal"));
-    static const auto setTransient =
-        reinterpret_cast<SetTransient>(dlsym(RTLD_DEFAULT, "gtk_window_set_transient_for"));
-    if (!window || !modal || !modal->IsModal() || !setModal || !window->GetHandle())
-        return;
-    if (setTransient && modal->GetHandle())
-        setTransient(window->GetHandle(), modal->GetHandle());
-    setModal(window->GetHandle(), 1);
 }
 
 } // namespace
@@ -360,9 +336,6 @@ void HOWindowDialogTourneyResults::clearPlayerFields()
 void HOWindowDialogTourneyResults::rptTnyLoaded(QueryReportCtrl* list)
 {
     logMessage(kSource, "Tourney loaded...");
-    // Its columns fitted to the rows: still all in view.
-    list->widenToColumns();
-    growToBestSize();
     if (list == m_rptTournaments) {
         ReportCtrl* grid = m_rptTournaments->getReport();
         if (grid->getRowCount() == 0) {
@@ -541,9 +514,8 @@ void HOWindowDialogTourneyResults::lstHandItemActivated(wxListEvent& event)
     const wxArrayString parts = wxStringTokenize(grid->getSortDataIndex(row, 0), "-", wxTOKEN_STRTOK);
     if (parts.size() != 4)
         return;
-    takeInputAboveModal(HOWindowFrameHandHistory::open(wxAtoi(parts[0]), wxAtoi(parts[1]), parts[2], m_game,
-                                                       parts[3] == "C" ? "Cash" : "Tournament"),
-                        this);
+    HOWindowFrameHandHistory::open(wxAtoi(parts[0]), wxAtoi(parts[1]), parts[2], m_game,
+                                   parts[3] == "C" ? "Cash" : "Tournament");
 }
 
 void HOWindowDialogTourneyResults::btnPlySave(wxCommandEvent&)

@@ -22,6 +22,11 @@
 #include <chrono>
 #include <thread>
 
+const char* const WindowDialogCurrencyPanel::kWhereRatesCount =
+    "A rate set here converts the session's hands in the showdown lines of the Graphs tab (\"Showdown/Non SD "
+    "Winnings\"). The reports, their totals, these lists and the other lines of the graphs convert at the spot "
+    "rates.";
+
 WindowDialogCurrencyPanel::WindowDialogCurrencyPanel(wxWindow* parent, const wxString& game,
                                                      const wxString& database)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER), m_database(database),
@@ -94,7 +99,13 @@ wxPanel* WindowDialogCurrencyPanel::initSessions()
     row->Add(playersBox, 0, wxEXPAND | wxALL, 3);
     row->Add(sessionsBox, 1, wxEXPAND | wxALL, 3);
     row->Add(rateBox, 0, wxEXPAND | wxALL, 3);
-    inner->SetSizer(row);
+    // Which figures the rates change, under the boxes.
+    m_rateNote = new wxStaticText(inner, wxID_ANY, kWhereRatesCount);
+    m_rateNote->Wrap(std::max(row->CalcMin().GetWidth(), 400));
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(row, 1, wxEXPAND);
+    column->Add(m_rateNote, 0, wxEXPAND | wxALL, 3);
+    inner->SetSizer(column);
 
     m_players->retrieve(m_database, true);
     return inner;
@@ -212,7 +223,8 @@ void WindowDialogCurrencyPanel::btnChange(wxCommandEvent&)
     if (errors.getSize() == 0) {
         wxString err;
         m_sessions->reload(err);
-        wxMessageBoxVL3("Exhange rates for the selected sessions have been updated.", "Rate Update Complete",
+        wxMessageBoxVL3(wxString("Exhange rates for the selected sessions have been updated.\n\n") + kWhereRatesCount,
+                        "Rate Update Complete",
                         wxOK | wxICON_INFORMATION, this, true, wxOK, 0, "&OK", "&Cancel", "&Yes", "&No");
         return;
     }

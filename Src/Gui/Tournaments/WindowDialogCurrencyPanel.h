@@ -16,6 +16,7 @@
 class PlayerListCtrl;
 class QueryReportCtrl;
 class wxRadioButton;
+class wxStaticText;
 class wxTextCtrl;
 
 class WindowDialogCurrencyPanel : public wxPanel
@@ -27,6 +28,10 @@ public:
         ID_FIXED = 6002,
         ID_SET_RATE = 6003
     };
+
+    // Which figures a session's rate converts, as the page and its last box
+    // say.
+    static const char* const kWhereRatesCount;
 
     WindowDialogCurrencyPanel(wxWindow* parent, const wxString& game, const wxString& database);
 
@@ -46,6 +51,7 @@ public:
     QueryReportCtrl* getSessions() const { return m_sessions; }
     wxRadioButton* getAutoButton() const { return m_radAuto; }
     wxRadioButton* getFixedButton() const { return m_radFixed; }
+    wxStaticText* getRateNote() const { return m_rateNote; }
 
 private:
     wxPanel* initSessions();
@@ -61,5 +67,6 @@ private:
     wxRadioButton* m_radAuto = nullptr;
     wxRadioButton* m_radFixed = nullptr;
     Array<wxTextCtrl*> m_rateBoxes;
+    wxStaticText* m_rateNote = nullptr;
     SlotContainer m_slots;
 };

@@ -188,6 +188,7 @@ void WindowDialogLimitAdjustPanel::updateLimit()
 {
     wxWindowUpdateLocker freeze(this);
     LimitAdjust::Parts parts;
+    parts.currency = m_currency->GetStringSelection();
     parts.blinds = m_blinds->GetStringSelection();
     parts.ante = m_ante->GetValue();
     parts.structure = m_structure->GetSelection();

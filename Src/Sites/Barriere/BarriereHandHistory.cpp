@@ -4,6 +4,7 @@
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
 #include "Sites/SiteCards.h"
+#include "Sites/SiteActions.h"
 #include "Sites/SitePosts.h"
 #include "Sites/SiteText.h"
 
@@ -445,6 +446,8 @@ void BarriereHandHistory::parseAction(wxString& line)
             const Array<wxString> cards = extractCards(text);
             if (cards.getSize() > 0)
                 onShowdown(player, cards, false);
+        } else if (!siteactions::isRemark(verb)) {
+            refuseHand(*this, actionLineError(line));
         }
         return;
     }

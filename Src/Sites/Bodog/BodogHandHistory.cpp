@@ -223,8 +223,12 @@ bool BodogHandHistory::parseAction(const wxString& line, siteactions::parsed_act
         act.action = allin;
     else if (verb == "uncalled")
         uncalled = true;
-    else if (!siteactions::ofVerb(verb, act.action))
+    else if (!siteactions::ofVerb(verb, act.action)) {
+        if (!siteactions::isRemark(verb) &&
+            std::find(m_seatNames.begin(), m_seatNames.end(), act.player) != m_seatNames.end())
+            refuseHand(*this, actionLineError(line));
         return false;
+    }
     if (act.player.empty() || std::find(m_seatNames.begin(), m_seatNames.end(), act.player) == m_seatNames.end()) {
         refuseHand(*this, "Invalid player: " + act.player);
         return false;

@@ -959,6 +959,10 @@ void CakeHandHistory::parseAction(wxString line, siteactions::parsed_action& act
         } else if (verb == "returns") {
             onUncalledBet(fixPlayerName(name, 0), lastAmount(line), false);
             m_currentBet = 0;
+        } else if (!siteactions::isRemark(verb) &&
+                   std::find(m_seatNames.begin(), m_seatNames.end(), name) != m_seatNames.end()) {
+            onError(actionLineError(line));
+            m_state = kWaitHeader;
         }
         return;
     }

@@ -541,6 +541,7 @@ bool CereusHandHistory::parseAction(wxString line, siteactions::parsed_action& a
     act.player = seatNameStarting(line, " - ");
     if (act.player.empty())
         return false;
+    const wxString written = line;
     line = line.Mid(act.player.length() + 3);
     line = wxReplace(line, " (Preselection)", "");
     const wxString verb = vlxBefore(line, " ");
@@ -565,6 +566,8 @@ bool CereusHandHistory::parseAction(wxString line, siteactions::parsed_action& a
         m_returnedSeen = true;
         return false;
     } else {
+        if (!siteactions::isRemark(verb))
+            refuseHand(*this, actionLineError(written));
         return false;
     }
     if (act.action == call || act.action == bet || act.action == raise) {

@@ -274,6 +274,8 @@ void CryptologicHandHistory::parseAction(wxString line, siteactions::parsed_acti
             return;
         }
     } else if (!siteactions::ofVerb(verb, act.action)) {
+        if (!siteactions::isRemark(verb) && wxFindStringInArray(act.player, m_seatNames) >= 0)
+            refuseHand(*this, actionLineError(line));
         act.player.clear();
         return;
     }

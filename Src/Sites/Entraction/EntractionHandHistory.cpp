@@ -489,6 +489,8 @@ bool EntractionHandHistory::parseAction(const wxString& line, siteactions::parse
         onUncalledBet(act.player, given, false);
         return false;
     } else {
+        if (!siteactions::isRemark(word))
+            refuseHand(*this, actionLineError(line));
         return false;
     }
     return true;

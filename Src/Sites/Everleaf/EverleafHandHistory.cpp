@@ -464,6 +464,12 @@ void EverleafHandHistory::processStreet(Section section, wxString& line)
             onStreetAction(street, act.player, act.action, act.amount, act.allIn, -1);
         return;
     }
+    // A seated player's line with no action the reader knows ("name: text"
+    // is chat).
+    if (siteactions::unplacedAction(m_seatNames, line, " ")) {
+        refuseHand(*this, actionLineError(line));
+        return;
+    }
     checkNextSection(line);
 }
 

@@ -394,6 +394,11 @@ void FullTiltHandHistory::processGameInfo(wxString& line)
                 u = u2;
             }
         };
+        // Play money is written after its amount ("250 Play Money Sit & Go"):
+        // it goes in front in play money's sign, as the other signs stand.
+        const wxString named = stripped(buyin);
+        if (named.EndsWith(" Play Money"))
+            buyin = "P" + stripped(named.Left(named.length() - 11));
         if (!buyin.empty()) {
             if (buyin.Contains("Matrix")) {
                 // A Matrix buy-in covers four matches and one for the overall result.

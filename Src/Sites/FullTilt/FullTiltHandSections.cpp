@@ -2,6 +2,7 @@
 // rounds, the summary, the action phrases and the repair of hands whose seat
 // section is missing.
 #include "Sites/FullTilt/FullTiltHandHistory.h"
+#include "Sites/SiteActions.h"
 #include "Sites/SiteText.h"
 #include "Sites/FullTilt/FullTiltText.h"
 
@@ -466,6 +467,7 @@ bool FullTiltHandHistory::parseAction(wxString text, wxString& player, HandHisto
     wxString name = playerPrefix(text);
     if (name.empty())
         return false;
+    const wxString line = text;
     text = text.Mid(name.length() + 1);
     wxString verb = before(text, " ");
     HandHistory::e_action kind;
@@ -484,6 +486,9 @@ bool FullTiltHandHistory::parseAction(wxString text, wxString& player, HandHisto
             Array<wxString> cards = extractCards(text);
             if (cards.getSize() > 0)
                 onShowdown(name, cards, false);
+        } else if (!siteactions::isRemark(verb)) {
+            onError(actionLineError(line));
+            m_state = 1;
         }
         return false;
     }

@@ -33,6 +33,25 @@ Array<double> priceWords(const wxString& text, bool fifth)
     return amounts;
 }
 
+// Amounts in play chips ("250 Play Chips + 0 Play Chips", "1,125 Play
+// Chips") written in play money's sign, as the amounts of the other
+// currencies are ("P250 + P0", "P1,125"): the tournament's currency is read
+// from them, and its amounts are play chips.
+wxString playChipsAsPlayMoney(const wxString& text)
+{
+    static const wxString chips = " Play Chips";
+    wxString out;
+    size_t from = 0;
+    for (size_t at = text.find(chips); at != wxString::npos; at = text.find(chips, from)) {
+        size_t start = at;
+        while (start > from && (wxIsdigit(text[start - 1]) || text[start - 1] == ',' || text[start - 1] == '.'))
+            --start;
+        out += text.substr(from, start - from) + (start < at ? "P" : "") + text.substr(start, at - start);
+        from = at + chips.length();
+    }
+    return out + text.substr(from);
+}
+
 } // namespace
 
 bool FullTiltHandHistory::processTnySumInfo(wxString& line)
@@ -167,11 +186,12 @@ bool FullTiltHandHistory::processTnySumBuyin(wxString& line)
         return true;
     }
 
-    if (line.StartsWith("Buy-In Chips: "))
+    if (line.StartsWith("Buy-In Chips: ")) {
         m_startChips = sitetext::wholeNumber(after(line, "Chips: "));
-    else if (line.StartsWith("Buy-In: ")) {
-        onTnySumCurrency(after(line, ": "));
-        summaryTitledBuyin(line);
+    } else if (line.StartsWith("Buy-In: ")) {
+        const wxString buyin = playChipsAsPlayMoney(line);
+        onTnySumCurrency(after(buyin, ": "));
+        summaryTitledBuyin(buyin);
     }
     if (line.StartsWith("Knockout Bounty: "))
         m_koBounty = convertCurrencyToDollars(after(line, ": "));
@@ -203,8 +223,9 @@ bool FullTiltHandHistory::processTnySumBuyin(wxString& line)
         onTnySumWhen(when, when, text, text);
     }
     if (line.StartsWith("Total Prize Pool: ")) {
-        onTnySumCurrency(after(line, ": "));
-        m_prizePool = convertCurrencyToDollars(after(line, ": "));
+        const wxString pool = playChipsAsPlayMoney(after(line, ": "));
+        onTnySumCurrency(pool);
+        m_prizePool = convertCurrencyToDollars(pool);
     }
     if (line.EndsWith(" Entries"))
         summaryTableType(line);
@@ -215,11 +236,6 @@ void FullTiltHandHistory::summaryTitledBuyin(const wxString& line)
 {
     if (line.EndsWith("FTP")) {
         onInfo("Point prize values are not supported.");
-        onTnySumBuyin(0, 0);
-        return;
-    }
-    // Play chips are worth no money, as points are not.
-    if (line.Contains(" Play Chips")) {
         onTnySumBuyin(0, 0);
         return;
     }
@@ -382,6 +398,8 @@ bool FullTiltHandHistory::processTnySumPlace(wxString& line)
         prize = before(rest, " ");
         if (prize.empty())
             prize = rest;
+    } else if (text.EndsWith(" Play Chips") && wxFindReverse(text, ", ") >= 0) {
+        prize = playChipsAsPlayMoney(text.Mid(wxFindReverse(text, ", ") + 2));
     }
     wxString afterName = text.Mid(wxFind(text, name) + name.length());
     bool ticket = afterName.Contains("Satellite") || afterName.Lower().Contains("entry to tournament");

@@ -592,7 +592,7 @@ bool MergeHandHistory::parseAction(const wxString& line, siteactions::parsed_act
     } else if (word == "Deal_it_twice" || word == "Disconnected" || word == "Reconnected" || word == "LEAVE") {
         return false;
     } else {
-        onInfo("Unknown Action " + word);
+        refuseHand(*this, actionLineError(line));
         return false;
     }
     return true;

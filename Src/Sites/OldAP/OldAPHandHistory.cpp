@@ -244,6 +244,8 @@ void OldAPHandHistory::parseAction(wxString line, siteactions::parsed_action& ac
             return;
         }
     } else if (!siteactions::ofVerb(verb, act.action)) {
+        if (!siteactions::isRemark(verb) && wxFindStringInArray(vlxBefore(line, " - "), m_seatNames) >= 0)
+            refuseHand(*this, actionLineError(line));
         return;
     }
     line = cutAllIn(line, &act.allIn);

@@ -414,8 +414,12 @@ void OldUBHandHistory::processPreflop(wxString& line)
     } else if (processActionGroup(line)) {
         return;
     }
-    if (!processUncalled(line) && isActionLine(line))
+    if (processUncalled(line))
+        return;
+    if (isActionLine(line))
         emitAction(Section::Preflop, line);
+    else if (siteactions::unplacedAction(m_seatNames, line, " "))
+        refuse(actionLineError(line));
 }
 
 void OldUBHandHistory::processStreet(Section street, wxString& line)
@@ -435,6 +439,8 @@ void OldUBHandHistory::processStreet(Section street, wxString& line)
         return;
     if (isActionLine(line) && !(street == Section::River && line.Contains(" has ")))
         emitAction(street, line);
+    else if (siteactions::unplacedAction(m_seatNames, line, " "))
+        refuse(actionLineError(line));
     else
         checkNextSection(line);
 }
@@ -528,7 +534,8 @@ bool OldUBHandHistory::parseAction(wxString sentence, siteactions::parsed_action
     } else if (word == "mucks") {
         return false;
     } else if (!siteactions::ofVerb(word, act.action)) {
-        onInfo(word + "- Unknown Action");
+        if (!siteactions::isRemark(word))
+            refuse(actionLineError(sentence));
         return false;
     }
     act.amount = 0;

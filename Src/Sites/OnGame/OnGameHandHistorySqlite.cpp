@@ -639,8 +639,13 @@ void OnGameHandHistorySqlite::actionLine(const wxString& line, int street)
     const Array<wxString> pieces = wxTokenizeByString(line, ", ");
     for (int i = 0; i < pieces.getSize(); ++i) {
         siteactions::parsed_action act;
-        if (!parseAction(pieces.access(i), act))
+        if (!parseAction(pieces.access(i), act)) {
+            if (siteactions::unplacedAction(m_seatNames, vlxTrimmed(pieces.access(i)), " ")) {
+                giveUp(actionLineError(line));
+                return;
+            }
             continue;
+        }
         onStreetAction(street, act.player, act.action, act.amount, act.allIn, act.flags);
     }
 }

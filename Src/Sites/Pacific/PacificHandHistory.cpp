@@ -739,8 +739,11 @@ bool PacificHandHistory::parseAction(const wxString& line, siteactions::parsed_a
         act.action = allin;
         act.allIn = true;
         return true;
-    } else if (!siteactions::ofVerb(verb, act.action))
+    } else if (!siteactions::ofVerb(verb, act.action)) {
+        if (!siteactions::isRemark(verb))
+            refuseHand(*this, actionLineError(line));
         return false;
+    }
     if (act.action == bet && m_streetActions != 0)
         act.action = raise;
 

@@ -1445,6 +1445,8 @@ bool PartyHandHistory::parseAction(wxString& line, siteactions::parsed_action& a
         act.action = HandHistory::allin;
         act.allIn = true;
     } else {
+        if (!siteactions::isRemark(rest.Left(verbLength)))
+            fail(actionLineError(line));
         return false;
     }
     return true;

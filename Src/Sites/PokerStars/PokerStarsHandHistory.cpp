@@ -10,6 +10,7 @@
 #include "Foundation/Options.h"
 #include "Sites/PokerStars/PokerStarsOptions.h"
 #include "Sites/PokerStars/PokerStarsServices.h"
+#include "Sites/SiteActions.h"
 #include "Sites/SiteDates.h"
 #include "Sites/SiteText.h"
 #include "Foundation/TextUtil.h"
@@ -852,6 +853,10 @@ void PokerStarsHandHistory::parseAction(wxString line, wxString& player, HandHis
     } else {
         if (vlxEquals(verb, "shows"))
             showCards(line, name, false);
+        else if (!siteactions::isRemark(verb) && wxFindStringInArray(name, m_seatNames) >= 0) {
+            onError(actionLineError(line));
+            m_state = 1;
+        }
         return;
     }
     allIn = vlxEndsWith(line, " and is all-in");

@@ -310,6 +310,10 @@ void TribecaHandHistory::processPreflop(wxString& line)
             onPreflopAction(act.player, act.action, act.amount, act.allIn, -1);
         return;
     }
+    if (siteactions::unplacedAction(m_seatNames, text, " ")) {
+        refuseHand(*this, actionLineError(text));
+        return;
+    }
     checkNextSection(line);
 }
 
@@ -332,6 +336,10 @@ void TribecaHandHistory::processStreet(Section, wxString& line)
             onTurnAction(act.player, act.action, act.amount, act.allIn, -1);
         else
             onRiverAction(act.player, act.action, act.amount, act.allIn, -1);
+        return;
+    }
+    if (siteactions::unplacedAction(m_seatNames, text, " ")) {
+        refuseHand(*this, actionLineError(text));
         return;
     }
     checkNextSection(line);

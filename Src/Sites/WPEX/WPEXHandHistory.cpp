@@ -192,6 +192,7 @@ void WPEXHandHistory::processGameInfo(wxString& line)
     m_zeroBasedSeats = false;
     m_buttonSeat = -1;
     m_seatCount = m_winnerCount = 0;
+    m_seatNames = Array<wxString>();
     m_seatsText.clear();
     m_tableName.clear();
     m_actionBegun = false;
@@ -325,6 +326,7 @@ void WPEXHandHistory::processPlayers(wxString& line)
             name = bare;
         const double chips = convertCurrencyToDollars(wxGetBetween(line, "amount ", ","));
         onPlayerInfo(static_cast<int>(seat), name, chips, 0);
+        m_seatNames.append(name);
         ++m_seatCount;
     }
     const bool blindLine = line.Contains(": ") && line.Contains("Blind");
@@ -417,8 +419,11 @@ void WPEXHandHistory::parseAction(wxString line, siteactions::parsed_action& act
             onShowdown(act.player, cards, false);
         return;
     }
-    if (!siteactions::ofWord(word, act.action))
+    if (!siteactions::ofWord(word, act.action)) {
+        if (!siteactions::isRemark(word) && wxFindStringInArray(act.player, m_seatNames) >= 0)
+            refuseHand(*this, actionLineError(line));
         return;
+    }
     act.allIn = line.EndsWith(kAllIn);
     if (act.allIn)
         line.RemoveLast(kAllIn.length());

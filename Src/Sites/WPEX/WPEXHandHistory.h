@@ -103,6 +103,8 @@ private:
     bool m_sawHandId = false;
     wxString m_bigBlindText;
     int m_seatCount = 0;
+    // The names of the hand's seats, as read.
+    Array<wxString> m_seatNames;
     wxString m_euro;
 
     enum class SummaryPart

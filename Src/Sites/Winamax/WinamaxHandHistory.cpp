@@ -52,6 +52,25 @@ bool startsRecord(const wxString& line)
            sitetext::startsNoCase(line, "OBSERVED Winamax Poker - ");
 }
 
+// Whether the text holds a line that the parser reads as the start of a
+// hand or of a summary: one beginning with the site's name, or holding it
+// before "Tournament" or "CashGame".
+bool holdsRecordStart(const wxString& text)
+{
+    if (sitetext::containsNoCase(text, "Winamax Poker - Tournament") ||
+        sitetext::containsNoCase(text, "Winamax Poker - CashGame"))
+        return true;
+    for (size_t from = 0; from < text.length();) {
+        size_t end = text.find_first_of("\r\n", from);
+        if (end == wxString::npos)
+            end = text.length();
+        if (startsRecord(text.substr(from, end - from)))
+            return true;
+        from = end + 1;
+    }
+    return false;
+}
+
 } // namespace
 
 WinamaxHandHistory::WinamaxHandHistory()
@@ -75,8 +94,18 @@ bool WinamaxHandHistory::supportsHistory(wxString fileName, wxString headText, b
 {
     m_fileName = fileName;
     m_heroName.clear();
-    if (headText.StartsWith("Winamax Poker - Tournament summary") || wxFindIgnoreCase(headText, "Winamax Poker -") >= 0)
+    // The client's texts begin their hands and summaries with the site's
+    // name; a text that names it only inside a line holds none of them. A
+    // saved page of the site ("Winamax Poker - Le premier site de poker" in
+    // its head) is named as such from the page's start only, so that the
+    // heads further on, which the import offers too, do not say it again.
+    if (holdsRecordStart(headText))
         return true;
+    if (wxFindIgnoreCase(headText, "Winamax Poker -") >= 0 &&
+        sitetext::startsNoCase(vlxTrimmed(headText), "<!DOCTYPE html"))
+        ImportManual::inst()->addMessage("Not a hand history or tournament summary of the Winamax client: " +
+                                             fileName + " is a page of the Winamax web site.",
+                                         ImportManual::status_warning);
     flag = false;
     return false;
 }
@@ -298,14 +327,20 @@ void WinamaxHandHistory::processGameInfo(wxString& text)
         buyinText = wxGetBetween(line, "buyIn: ", " level");
         if (!buyinText.empty()) {
             buyinText = wxReplace(wxReplace(buyinText, ",", "."), " ", "");
-            if (buyinText.Contains("+")) {
-                feeText = vlxAfter(buyinText, "+");
-                buyinText = vlxBefore(buyinText, "+");
+            // The fee follows a "+" ("0,90€ + 0,10€") or a "-" ("0.93-0.07").
+            const wxString joint = buyinText.Contains("+") ? "+" : "-";
+            if (buyinText.Contains(joint)) {
+                feeText = vlxAfter(buyinText, joint);
+                buyinText = vlxBefore(buyinText, joint);
             }
-            if (buyinText.EndsWith(m_euro))
-                buyinText = m_euro + buyinText.Left(buyinText.length() - m_euro.length());
-            if (feeText.EndsWith(m_euro))
-                feeText = m_euro + feeText.Left(feeText.length() - m_euro.length());
+            // The site's amounts are euros, whether their sign is written
+            // after them or not at all.
+            for (wxString* amount : {&buyinText, &feeText}) {
+                if (amount->EndsWith(m_euro))
+                    *amount = m_euro + amount->Left(amount->length() - m_euro.length());
+                else if (!amount->empty() && (wxIsdigit((*amount)[0]) || (*amount)[0] == '.'))
+                    *amount = m_euro + *amount;
+            }
             m_headerBuyin = convertCurrencyToDollars(buyinText);
             m_headerFee = convertCurrencyToDollars(feeText);
         }
@@ -577,6 +612,11 @@ void WinamaxHandHistory::processStreet(Section section, wxString& line)
                 m_actedPreflop[idx] = true;
         }
         onStreetAction(street, act.player, act.action, act.amount, act.allIn, -1);
+        return;
+    }
+    // A seated player's line with no action the reader knows.
+    if (siteactions::unplacedAction(m_seatNames, line, " ")) {
+        refuseHand(*this, actionLineError(line));
         return;
     }
     checkNextSection(line);

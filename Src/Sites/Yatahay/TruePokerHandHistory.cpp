@@ -292,6 +292,8 @@ void TruePokerHandHistory::processPreflop(wxString& line)
         parseAction(line, act);
         if (act.action != unknown)
             onPreflopAction(act.player, act.action, act.amount, act.allIn, -1);
+    } else if (siteactions::unplacedAction(m_seatNames, line, " ")) {
+        refuseHand(*this, actionLineError(line));
     } else {
         checkNextSection(line);
     }
@@ -318,6 +320,8 @@ void TruePokerHandHistory::processStreet(Section street, wxString& line)
         parseAction(line, act);
         if (act.action != unknown)
             onStreetAction(index, act.player, act.action, act.amount, act.allIn, -1);
+    } else if (siteactions::unplacedAction(m_seatNames, line, " ")) {
+        refuseHand(*this, actionLineError(line));
     } else {
         checkNextSection(line);
     }

@@ -118,6 +118,7 @@ TEST_F(ReportDialogs, HidingAColumnStoresItsKeyAndReloadsWithTheColumnInPlace)
     ASSERT_EQ(list->GetCount(), 3u);
     EXPECT_EQ(list->GetString(2), "Amount (Money)");
     EXPECT_TRUE(list->IsChecked(2));
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(dialog), std::vector<wxString>{});
     screenshotWindow(dialog, "report-columns-dialog");
 
     // Apply without a change writes nothing and does not reload.
@@ -193,6 +194,7 @@ TEST_F(ReportDialogs, TheAdvancedDialogOrdersTheReportsStatisticsAndSavesThem)
     EXPECT_EQ(names(used), "Player|Hands|VPIP|") << "helper statistics are never listed";
     EXPECT_EQ(names(available), "Hands|Player|VPIP|Won|");
     EXPECT_EQ(used->getDataIndex(1, 1), "Hands played");
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(dialog), std::vector<wxString>{});
     screenshotWindow(dialog, "report-statistics-dialog");
 
     dialog->getCategory()->SetValue("Basics");

@@ -100,6 +100,8 @@ protected:
         vltest::writeFile(m_program.path() + "/Data/Queries/" + name + ".xml", xml);
     }
 
+    // Declared first, so put back last, once the test's own database is gone.
+    dbtest::KeptActiveDatabase m_activeBefore;
     vltest::TempDir m_program;
     wxString m_previousDirectory;
     std::unique_ptr<vltest::PgTestDatabase> m_db;

@@ -4,6 +4,9 @@
 
 #include "GridTestUtil.h"
 
+#include <wx/dcmemory.h>
+#include <wx/settings.h>
+
 using namespace gridtest;
 
 TEST(ReportCtrlActivation, SingleHighlightSignalsAndEvents)
@@ -265,4 +268,67 @@ TEST(ReportCtrlActivation, ColumnsTakeTheirTitleWidthAndTwoLineTitles)
     f.grid->getTextExtent("Hands", w1, h1);
     EXPECT_EQ(w, w1);
     EXPECT_GT(w, 0);
+}
+
+// A column sorted by shows its title in bold with the sort mark at its
+// right: a column that fits its texts grows so that the mark covers none of
+// the title, whether sorted after the fill or by a click on its title.
+TEST(ReportCtrlActivation, TheSortMarkCoversNoneOfASortedColumnsTitle)
+{
+    // The title's dark ink and the mark's grey, at the header's right part.
+    struct Ink
+    {
+        int textRight = -1;
+        int markLeft = -1;
+    };
+    auto inkOf = [](ReportCtrl* grid, int col) {
+        ReportCtrlHeaderWindow* header = grid->getHeaderWindow();
+        const wxSize size = header->GetClientSize();
+        wxBitmap bitmap(size);
+        {
+            wxMemoryDC dc(bitmap);
+            EXPECT_TRUE(header->draw(dc, size));
+        }
+        const wxImage image = bitmap.ConvertToImage();
+        int x0 = 0;
+        for (int c = 0; c < col; ++c)
+            x0 += grid->getColumnWidth(c);
+        const wxColour mark = wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
+        Ink ink;
+        for (int x = x0; x < x0 + grid->getColumnWidth(col) - 1 && x < image.GetWidth(); ++x)
+            for (int y = 0; y < image.GetHeight() - 1; ++y) {
+                const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
+                if (r == mark.Red() && g == mark.Green() && b == mark.Blue()) {
+                    if (ink.markLeft < 0)
+                        ink.markLeft = x;
+                } else if (r + g + b < 3 * 90) {
+                    ink.textRight = x;
+                }
+            }
+        return ink;
+    };
+    for (bool byClick : {false, true}) {
+        SCOPED_TRACE(byClick ? "by a click" : "after the fill");
+        GridFrame f(420, 200);
+        f.grid->addColumn("Player", "", 80, SORT_TYPE_TEXT, ALIGN_LEFT, ALIGN_CENTER);
+        f.grid->addColumn("Hands", "", 30, SORT_TYPE_NUMBER, ALIGN_RIGHT, ALIGN_CENTER);
+        f.grid->setColumnFits(1, true);
+        for (int r = 0; r < 3; ++r) {
+            f.grid->addRow(100 + r);
+            f.grid->setData(100 + r, 0, wxString::Format("p%d", r));
+            f.grid->setData(100 + r, 1, wxString::Format("%d", 7 * r));
+        }
+        if (byClick) {
+            f.grid->fitColumns();
+            click(f.grid->getHeaderWindow(), 80 + f.grid->getColumnWidth(1) / 2, 5);
+        } else {
+            f.grid->sort(1, false, false);
+            f.grid->fitColumns();
+        }
+        gridtest::pump(5);
+        const Ink ink = inkOf(f.grid, 1);
+        ASSERT_GE(ink.markLeft, 0) << "the mark is drawn";
+        ASSERT_GE(ink.textRight, 0) << "the title is drawn";
+        EXPECT_LT(ink.textRight, ink.markLeft) << "column width " << f.grid->getColumnWidth(1);
+    }
 }

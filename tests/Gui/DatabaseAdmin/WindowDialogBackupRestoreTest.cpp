@@ -276,7 +276,7 @@ TEST_F(BackupDialog, RestoreModeListsTheArchiveByItsVersionsRules)
         // At its own size every label shows whole (the disk space lines).
         d.Show();
         guitest::pumpUntil([] { return false; }, 100);
-        EXPECT_EQ(std::vector<wxString>{}, guitest::cutLabels(&d)) << c.version;
+        EXPECT_EQ(std::vector<wxString>{}, guitest::cutTexts<ReportCtrl>(&d)) << c.version;
     }
 }
 
@@ -625,6 +625,7 @@ TEST_F(BackupDialog, ASingleDumpReplacesItsDatabaseOnlyWhenConfirmedAndWhole)
                  if (!shot) {
                      d->Raise();
                      guitest::pumpUntil([] { return false; }, 300);
+                     EXPECT_EQ(guitest::cutTexts<ReportCtrl>(d), std::vector<wxString>{});
                      shot = guitest::screenshot(d, "single-dump-restore-dialog");
                  }
                  admintest::click(d, wxOK);

@@ -234,6 +234,9 @@ TEST_F(MaintainDialog, EditingTheActiveEntryRenamesTheActiveDatabase)
                                       EXPECT_FALSE(edit->m_server.server->IsEnabled());
                                       EXPECT_FALSE(edit->m_hlBrowse->IsEnabled());
                                       EXPECT_TRUE(edit->m_txtName->IsEnabled());
+                                      guitest::pumpUntil([] { return false; }, 300);
+                                      EXPECT_EQ(guitest::cutTexts<ReportCtrl>(d), std::vector<wxString>{});
+                                      EXPECT_TRUE(guitest::windowShot(d, "database-edit"));
                                       // A clash first keeps the dialog open.
                                       edit->m_txtName->SetValue("other");
                                       click(d, WindowDialogDatabaseEdit::ID_SAVE);

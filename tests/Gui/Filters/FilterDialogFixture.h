@@ -14,6 +14,8 @@
 #include "Foundation/ThreadPool.h"
 #include "Gui/Controls/CtrlDatePicker.h"
 #include "Gui/Controls/FlatNotebook.h"
+#include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 #include "Gui/Filters/FilterGroup.h"
 #include "Gui/Filters/HOWindowDialogFilters.h"
 #include "Gui/Filters/HoleCardToggleButton.h"
@@ -85,6 +87,12 @@ protected:
         return dialog;
     }
 
+    // Checks that the dialog's texts read whole, then saves its screenshot.
+    static void shot(HOWindowDialogFilters* dialog, const char* name)
+    {
+        EXPECT_EQ(guitest::cutTexts<ReportCtrl>(dialog), std::vector<wxString>{}) << name;
+        EXPECT_TRUE(guitest::screenshot(dialog, name)) << name;
+    }
     static void click(wxWindow* window, int id)
     {
         wxCommandEvent event(wxEVT_BUTTON, id);

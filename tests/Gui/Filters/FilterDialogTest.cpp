@@ -457,7 +457,7 @@ TEST_F(FilterDialog, TheTournamentsPageAddsItsListsAndOneGroupPerProperty)
     EXPECT_EQ(entry.items.access(1).parameters.access(0), "1");
     EXPECT_FALSE(group.getList(TourneyFilterChoices::Flags)->IsChecked(0));
     showPage(dialog, "Tournaments");
-    EXPECT_TRUE(guitest::screenshot(dialog, "filters-tournaments"));
+    shot(dialog, "filters-tournaments");
 }
 
 // The pages behind General are filled when they first come to the front,
@@ -537,7 +537,8 @@ int longestLine(wxListBox* list)
 
 // A long filter shows whole in the selected-filter list, when it is added
 // and when the dialog opens on it; a line wider than the display leaves the
-// dialog within the display and the rest to the list's scroll bar.
+// dialog within the display, and shows whole in the list's tip while the
+// pointer is over it.
 TEST_F(FilterDialog, TheSelectedFiltersListIsAsWideAsItsLongestLine)
 {
     Filter cash("Holdem Cash");
@@ -555,7 +556,7 @@ TEST_F(FilterDialog, TheSelectedFiltersListIsAsWideAsItsLongestLine)
         ASSERT_GT(widths.shown, 0) << when;
         EXPECT_GE(widths.shown, longestLine(list)) << when << ": " << list->GetString(0);
         EXPECT_LE(widths.content, widths.shown) << when << ": nothing to scroll to";
-        EXPECT_EQ(guitest::cutLabels(shown), std::vector<wxString>{}) << when;
+        EXPECT_EQ(guitest::cutTexts<ReportCtrl>(shown), std::vector<wxString>{}) << when;
         EXPECT_TRUE(wxDisplay(0u).GetClientArea().Contains(shown->GetScreenRect())) << when;
     };
     fits(dialog, "added");
@@ -574,9 +575,23 @@ TEST_F(FilterDialog, TheSelectedFiltersListIsAsWideAsItsLongestLine)
     click(dialog, HOWindowDialogFilters::ID_ADD_SELECTED);
     pumpUntil([] { return false; }, 200);
     const wxRect area = wxDisplay(0u).GetClientArea();
-    ASSERT_GT(longestLine(dialog->getSelectedList()), area.width);
+    wxListBox* list = dialog->getSelectedList();
+    ASSERT_GT(longestLine(list), area.width);
     EXPECT_TRUE(area.Contains(dialog->GetScreenRect()));
     EXPECT_GE(dialog->GetSize().x, 1016);
+    EXPECT_EQ(guitest::cutListItem(list), list->GetString(0)) << "the list shows part of the line";
+    // The pointer moved there through the X server, as a user's.
+    const auto pointTo = [&](wxPoint at) {
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(list->ClientToScreen(at) - wxPoint(4, 0));
+        pumpUntil([] { return false; }, 100);
+        mouse.MouseMove(list->ClientToScreen(at));
+        pumpUntil([] { return false; }, 200);
+    };
+    pointTo(wxPoint(20, 8));
+    EXPECT_EQ(list->GetToolTipText(), list->GetString(0)) << "the pointer over the line";
+    pointTo(wxPoint(20, 4 * list->GetCharHeight()));
+    EXPECT_EQ(list->GetToolTipText(), "") << "the pointer below the line";
 }
 
 TEST_F(FilterDialog, ScreenshotsOfTheGeneralAndHoleCardPages)
@@ -593,24 +608,24 @@ TEST_F(FilterDialog, ScreenshotsOfTheGeneralAndHoleCardPages)
     click(dialog, HOWindowDialogFilters::ID_ADD_SELECTED);
     dialog->choose(dialog->getPositionType(), "Between");
     showPage(dialog, "General");
-    EXPECT_TRUE(guitest::screenshot(dialog, "filters-general-cash"));
+    shot(dialog, "filters-general-cash");
     hand(dialog, "AKs")->SetValue(true);
     hand(dialog, "T9s")->SetValue(true);
     click(dialog, HOWindowDialogFilters::ID_TOGGLE_FIRST + 8);
     showPage(dialog, "Hole Cards");
-    EXPECT_TRUE(guitest::screenshot(dialog, "filters-holecards-holdem"));
+    shot(dialog, "filters-holecards-holdem");
     dialog->Destroy();
     pumpUntil([] { return false; }, 50);
 
     dialog = open(tourney, "Omaha", "Tournament", "omaha-tourney");
     showPage(dialog, "General");
-    EXPECT_TRUE(guitest::screenshot(dialog, "filters-general-tournament"));
+    shot(dialog, "filters-general-tournament");
     tick(dialog->getOmahaRanks().access(1));
     tick(dialog->getOmahaRanks().access(13 + 3));
     follow(link(dialog, "double suited"));
     dialog->getOmahaTypes().access(4)->SetValue(true);
     showPage(dialog, "Hole Cards");
-    EXPECT_TRUE(guitest::screenshot(dialog, "filters-holecards-omaha"));
+    shot(dialog, "filters-holecards-omaha");
 }
 
 } // namespace

@@ -119,13 +119,15 @@ TEST_F(FilterEditor, AFilterNeedsASectionANameAndABooleanExpressionTheServerAcce
         const char* message;
         const char* serverText; // what the server's reason says, "" for none
     };
-    // A refused expression comes with its reason on the line below.
+    // A refused expression comes with its reason on the line below; one the
+    // server refuses says so plainly before the server's own text.
     const std::vector<Case> cases = {
         {"", "T Big", "holdem_hand_player_statistics.amt_won > 10", "You must choose a section.", ""},
         {"Holdem Cash", "", "holdem_hand_player_statistics.amt_won > 10", "You must enter a valid name.", ""},
         {"Holdem Cash", "T Big", "", "You must enter an expression", ""},
         {"Holdem Cash", "T Big", "holdem_hand_player_statistics.amt_won > 10; DELETE FROM player",
-         "Expression is NOT valid! Unable to execute query: SELECT holdem_hand_player_statistics.amt_won > 10; "
+         "Expression is NOT valid! The database could not evaluate the expression as written (check its table and "
+         "column names and its SQL). Unable to execute query: SELECT holdem_hand_player_statistics.amt_won > 10; "
          "DELETE FROM player FROM holdem_hand_player_statistics",
          "syntax error at or near \"FROM\""},
         {"Holdem Cash", "T Big", "holdem_hand_player_statistics.amt_won",
@@ -137,7 +139,8 @@ TEST_F(FilterEditor, AFilterNeedsASectionANameAndABooleanExpressionTheServerAcce
          ""},
         // The server's text shows as written, "<" and quotes included.
         {"Holdem Cash", "T Big", "holdem_hand_player_statistics.amt_won < 5 AND holdem_hand_player_statistics.nope",
-         "Expression is NOT valid! Unable to execute query: SELECT holdem_hand_player_statistics.amt_won < 5 AND",
+         "Expression is NOT valid! The database could not evaluate the expression as written (check its table and "
+         "column names and its SQL). Unable to execute query: SELECT holdem_hand_player_statistics.amt_won < 5 AND",
          "column holdem_hand_player_statistics.nope does not exist"},
         {"Holdem Cash", "T Big", "holdem_hand_player_statistics.amt_won > 1|holdem_hand_player_statistics.amt_won",
          "Expression is NOT valid! Alternative 2 (holdem_hand_player_statistics.amt_won): The expression gives a "
@@ -522,7 +525,7 @@ TEST_F(FilterEditor, TheGroupFormSaysWhereTheFilterDialogShowsTheGroup)
     t->SelectItem(find(t, t->GetRootItem(), "Date"));
     EXPECT_EQ(note(e), notAPage) << "a shipped Static Box group";
     pumpUntil([] { return false; }, 100);
-    EXPECT_EQ(guitest::cutLabels(e), std::vector<wxString>{});
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(e), std::vector<wxString>{});
 
     e->choose(e->getGroupType(), "Drop Down");
     EXPECT_EQ(note(e), "Shown in the filter dialog as the page \"Date\".");
@@ -706,8 +709,7 @@ TEST_F(FilterEditor, TheConfigureMenusServiceOpensTheEditorAndItsPagesShow)
     e->getFilterList()->setActiveRow(row(e, "Holdem Cash", "Players - At Table"), false, false, false);
     e->Raise();
     pumpUntil([] { return false; }, 300);
-    EXPECT_EQ(std::vector<wxString>{}, guitest::cutCells(e->getFilterList()));
-    EXPECT_EQ(std::vector<wxString>{}, guitest::cutLabels(e));
+    EXPECT_EQ(std::vector<wxString>{}, guitest::cutTexts<ReportCtrl>(e));
     EXPECT_TRUE(guitest::screenshot(e, "filters-editor-filters"));
     e->getNotebook()->SetSelection(1);
     e->choose(e->getDisplaySection(), "Holdem Cash");

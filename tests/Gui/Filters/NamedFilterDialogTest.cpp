@@ -151,6 +151,24 @@ TEST_F(NamedFilterDialog, ASavedFilterLoadsInAnotherDialogOfTheSameViewOnly)
     EXPECT_EQ(stored.getFilterList(false), "Played Today AND Played Yesterday");
 }
 
+// A filter loaded by a long name: the dialog shows the name and the filter
+// whole.
+TEST_F(NamedFilterDialog, ALoadedFilterReadsWhole)
+{
+    Filter filter("Holdem Cash");
+    HOWindowDialogFilters* dialog = open(filter);
+    addDate(dialog, "This Month");
+    saveAs(dialog, "Late sessions at the deep-stacked tables");
+    click(dialog, wxID_OK);
+    pumpUntil([] { return false; }, 50);
+    Filter again("Holdem Cash");
+    dialog = open(again);
+    pick(dialog, "Late sessions at the deep-stacked tables");
+    EXPECT_EQ(entries(dialog), std::vector<std::string>{"Played This Month"});
+    pumpUntil([] { return false; }, 200);
+    shot(dialog, "filters-named");
+}
+
 TEST_F(NamedFilterDialog, DeleteTakesOutTheChosenNameAlone)
 {
     Filter filter("Holdem Cash");

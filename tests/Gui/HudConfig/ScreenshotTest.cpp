@@ -4,6 +4,7 @@
 
 #include "Database/DatabaseOptions.h"
 #include "Gui/Controls/FlatNotebook.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 #include "Hud/Layouts/HudOptions.h"
 
 using namespace hudconfigtest;
@@ -32,7 +33,7 @@ TEST_F(HudConfigTest, ScreenshotsOfTheThreePages)
     for (int page = 0; page < 3; ++page) {
         frame->notebook()->SetSelection(page);
         guitest::pumpUntil([] { return false; }, 300);
-        EXPECT_EQ(guitest::cutLabels(frame), std::vector<wxString>{}) << names[page];
+        EXPECT_EQ(guitest::cutTexts<ReportCtrl>(frame), std::vector<wxString>{}) << names[page];
         EXPECT_TRUE(guitest::screenshot(frame, names[page])) << names[page];
         if (page != 1)
             continue;
@@ -44,4 +45,39 @@ TEST_F(HudConfigTest, ScreenshotsOfTheThreePages)
         for (const char* name : {"Show Times/Opportunities", "Alignment (Grid Only)", "Transparent Background"})
             EXPECT_GE(grid->GetSplitterPosition(), grid->GetTextExtent(name).x + 20) << name;
     }
+}
+
+// The frame's small dialogs, each at its own size as the frame makes it:
+// their texts read whole.
+TEST_F(HudConfigTest, TheSmallDialogsReadWhole)
+{
+    Frame* frame = openFrame("Cash - Test");
+    ASSERT_NE(frame, nullptr);
+    const auto look = [&](const char* name) {
+        dialogs.then([name](wxDialog& dialog) {
+            guitest::shownWhole<ReportCtrl>(&dialog, name);
+            dialog.Hide();
+            return static_cast<int>(wxID_CANCEL);
+        });
+    };
+    look("hud-config-popup");
+    frame->popupList()->getReport()->setActiveRow(0);
+    click(frame->popupList(), CtrlListItems::ID_EDIT);
+    // The group's name is asked once the file to import is chosen.
+    vltest::ScriptedChooser chooser;
+    chooser.answer({"/nowhere/seats.vl3hudgroup"});
+    look("hud-config-group-name");
+    click(frame, Frame::ID_GROUP_IMPORT);
+    selectGroup(frame, "Table");
+    look("hud-config-colour-range");
+    click(frame->colorRanges(), CtrlListItems::ID_ADD);
+    look("hud-config-player-range");
+    click(frame->playerRanges(), CtrlListItems::ID_ADD);
+    look("hud-config-refresh-rate");
+    click(frame->refreshRates(), CtrlListItems::ID_ADD);
+    look("hud-config-profile-name");
+    menu(frame, Frame::ID_PROFILE_NEW);
+    EXPECT_TRUE(dialogs.done());
+    EXPECT_EQ(dialogs.titles, (std::vector<std::string>{"Popups", "New Group Name", "Color Range", "Player Range",
+                                                        "Refresh Rate", "New Profile Name"}));
 }

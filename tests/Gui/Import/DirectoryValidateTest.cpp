@@ -149,12 +149,14 @@ TEST_F(DirectoryValidateTest, HandHistoryRules)
         wxString after;
         std::vector<wxString> messages;
     };
-    // The warning says where the client's folder came from, and "site's".
-    const wxString warning = "By the poker client's settings (or its default folder, where its settings name none), "
-                             "this site's client saves hand histories to:\n\t" +
-                             client + "\n\nThe site's hand history directory configured in Vantrel should be "
-                             "identical to the directory configured in your poker client.\n\nAre you sure the "
-                             "directory selected is correct?";
+    // The warning names the folder chosen as chosen, and the client's as the
+    // one its settings give.
+    const wxString warning = "You chose this folder for the site's hand histories:\n\t" + root +
+                             "/mine\n\nThe poker client saves them to this folder, by its own settings (or its "
+                             "default folder, where its settings name none):\n\t" +
+                             client + "\n\nVantrel finds new hands in the folder chosen here, so it should be the "
+                             "folder the poker client saves them to. Keep the folder you chose? (No takes the "
+                             "client's folder.)";
     const Case cases[] = {
         {"system folder", "/usr/share/hh/", {}, alpha, false, false, wxOK, false, "/usr/share/hh",
          {DirectoryValidate::systemFolderMessage}},

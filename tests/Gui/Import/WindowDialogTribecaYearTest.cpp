@@ -51,6 +51,14 @@ private:
 class TribecaYearDialogTest : public FreshSettings
 {
 protected:
+    // A stop stays requested until the next import begins, and the tests
+    // before may have stopped one: each of these starts without.
+    void SetUp() override
+    {
+        FreshSettings::SetUp();
+        ASSERT_TRUE(ImportManual::inst()->resetForTests());
+    }
+
     // display() on a worker while the main window runs its queue.
     int askFromWorker(std::function<void(WindowDialogTribecaYear*)> act)
     {
@@ -117,9 +125,7 @@ TEST_F(TribecaYearDialogTest, AWorkerWithNoMainWindowDoesNotWait)
 }
 
 // Stopped while the dialog is shown: the dialog closes by itself and the
-// import's thread gets the close answer; no choice is stored. (Before the test of
-// a stop before the dialog shows: a stop stays requested until the next
-// import begins.)
+// import's thread gets the close answer; no choice is stored.
 TEST_F(TribecaYearDialogTest, StoppingTheImportClosesAShownDialog)
 {
     Options::setString("Site.Tribeca", "Year", "2004");

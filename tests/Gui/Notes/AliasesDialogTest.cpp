@@ -96,6 +96,24 @@ TEST_F(AliasesDialog, AddAndRemoveAnAlias)
     EXPECT_EQ(3u, m_boxes.boxes.size());
 }
 
+// At its first size the dialog shows its texts whole, the list's columns
+// among them.
+TEST_F(AliasesDialog, ScreenshotShowsEveryColumnWhole)
+{
+    // An alias may be a player of another site, and a screen name long.
+    m_db->exec(wxString::Format("UPDATE player SET id_player_alias = %d WHERE id_player IN (900001, 900002);"
+                                "UPDATE player SET id_site = 200, player_name = 'Third Name At The Other Site' "
+                                "WHERE id_player = 900002;",
+                                m_main.id)
+                   .utf8_string());
+    WindowDialogAliases d(m_main.id);
+    d.Show();
+    EXPECT_EQ("Second Name|Third Name At The Other Site|", listed(&d));
+    pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(&d), std::vector<wxString>{});
+    EXPECT_TRUE(guitest::windowShot(&d, "aliases-dialog"));
+}
+
 TEST_F(AliasesDialog, TheRefusalsOfTheDatabaseAreShownAsTheyCome)
 {
     WindowDialogAliases d(m_main.id);

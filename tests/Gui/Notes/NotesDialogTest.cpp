@@ -496,7 +496,10 @@ TEST_F(NotesDialog, Screenshots)
     ASSERT_NE(nullptr, d);
     type(d, "Limps with small pairs");
     pumpUntil([] { return false; }, 300);
-    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(d), std::vector<wxString>{}) << "notes-dialog-hud";
+    // The HUD's window is as small as its user made it: its list shows every
+    // column, and a note reads whole in the box below it.
+    EXPECT_EQ(guitest::cutLabels(d), std::vector<wxString>{}) << "notes-dialog-hud";
+    EXPECT_EQ(guitest::columnsPastView(d->getList()->getReport()), std::vector<wxString>{}) << "notes-dialog-hud";
     EXPECT_TRUE(guitest::windowShot(d, "notes-dialog-hud"));
 }
 

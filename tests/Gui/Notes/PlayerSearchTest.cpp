@@ -155,6 +155,25 @@ TEST_F(PlayerSearch, OkGivesTheActivePlayerAndEscapeGivesNone)
     ConnectionManager::inst()->clearConnections(true);
 }
 
+// At its first size the dialog shows its texts whole, the list's columns
+// among them: three players of one name on three sites are told apart by
+// their sites.
+TEST_F(PlayerSearch, ScreenshotShowsEveryColumnWhole)
+{
+    const std::string winamax = scalar("SELECT id_site FROM lookup_sites WHERE site_name ILIKE 'winamax%'");
+    ASSERT_FALSE(winamax.empty());
+    m_db->exec("INSERT INTO player (id_player, id_site, player_name, player_name_search, id_player_alias) VALUES "
+               "(900011, 200, 'Hero', 'hero', 0), (900012, 100, 'Hero', 'hero', 0), (900013, " + winamax +
+               ", 'Hero', 'hero', 0);");
+    WindowDialogPlayerSearch d(nullptr, vltest::ImportedStarsHands::name(), -1, "");
+    d.Show();
+    ASSERT_TRUE(loaded(&d));
+    d.getSearchBox()->SetValue("Hero");
+    pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(&d), std::vector<wxString>{});
+    EXPECT_TRUE(guitest::windowShot(&d, "find-player"));
+}
+
 TEST_F(PlayerSearch, LookUpsByIdAndAnUnknownDatabase)
 {
     EXPECT_EQ(200, WindowDialogPlayerSearch::getSite(900002, vltest::ImportedStarsHands::name()));

@@ -173,9 +173,7 @@ TEST_F(ExportDialog, Screenshots)
     WindowDialogExportPanel* holdem = dialog->getHoldem();
     guitest::pumpUntil([&] { return holdem->getSessions()->getReport()->getRowCount() > 0; }, 10000);
     EXPECT_GT(holdem->getSessions()->getReport()->getRowCount(), 0);
-    EXPECT_EQ(guitest::columnsPastView(holdem->getSessions()->getReport()), std::vector<wxString>{});
-    EXPECT_EQ(guitest::columnsPastView(holdem->getPlayers()->getList()->getReport()), std::vector<wxString>{});
-    EXPECT_EQ(guitest::cutLabels(dialog), std::vector<wxString>{});
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(dialog), std::vector<wxString>{});
     EXPECT_TRUE(guitest::screenshot(dialog, "export-dialog-holdem"));
     dialog->getNotebook()->SetSelection(2);
     guitest::pumpUntil([] { return false; }, 300);

@@ -15,6 +15,8 @@
 #include "Gui/Controls/ReportCtrl.h"
 #include "Gui/Notes/WindowDialogPlayerSearch.h"
 #include "Gui/Replay/WindowDialogPurge.h"
+#include "Gui/Shell/WindowMain.h"
+#include "Gui/Shell/WindowMainStatusbar.h"
 #include "Import/DatabaseVariables.h"
 
 #include <wx/button.h>
@@ -40,6 +42,9 @@ using guitest::pumpUntil;
 class PurgeDialog : public vltest::ReplayWindowDatabase
 {
 protected:
+    // Unless a test says otherwise, its purges leave the housekeeping for later.
+    PurgeDialog() { m_boxes.answerCaption("Purge Complete", wxNO); }
+
     WindowDialogPurge* openDialog(const wxString& database = wxString())
     {
         auto* dialog = new WindowDialogPurge(nullptr, database.empty() ? m_name : database);
@@ -72,7 +77,8 @@ protected:
 };
 
 const char* const kComplete = "Purge complete.  For optimal performance you should now run housekeeping on this "
-                              "database with the vacuum, analyze, and rebuild cache options selected.";
+                              "database with the vacuum, analyze, and rebuild cache options selected.\n\nRun "
+                              "this housekeeping now?";
 
 TEST_F(PurgeDialog, ThreePagesOfAGamePanel)
 {
@@ -82,9 +88,7 @@ TEST_F(PurgeDialog, ThreePagesOfAGamePanel)
     listedSessions(holdem);
     // Every text whole at the default size, every column in view.
     pumpUntil([] { return false; }, 300);
-    EXPECT_EQ(guitest::cutCells(holdem->getSessions()->getReport()), std::vector<wxString>{});
-    EXPECT_EQ(guitest::columnsPastView(holdem->getSessions()->getReport()), std::vector<wxString>{});
-    EXPECT_EQ(guitest::cutLabels(dialog), std::vector<wxString>{});
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(dialog), std::vector<wxString>{});
     EXPECT_TRUE(guitest::screenshot(dialog, "purge-sessions"));
     // The grids of a page load once it shows.
     holdem->getPages()->SetSelection(1);
@@ -94,15 +98,11 @@ TEST_F(PurgeDialog, ThreePagesOfAGamePanel)
     holdem->getTournaments()->getReport()->setActiveRow(0, true, false, true);
     QueryReportCtrl* results = holdem->getTnyResults();
     EXPECT_TRUE(pumpUntil([&] { return loaded(results) && results->getReport()->getRowCount() > 0; }, 30000));
-    for (QueryReportCtrl* grid : {holdem->getTournaments(), results}) {
-        EXPECT_EQ(guitest::cutCells(grid->getReport()), std::vector<wxString>{});
-        EXPECT_EQ(guitest::columnsPastView(grid->getReport()), std::vector<wxString>{});
-    }
-    EXPECT_EQ(guitest::cutLabels(dialog), std::vector<wxString>{});
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(dialog), std::vector<wxString>{});
     EXPECT_TRUE(guitest::screenshot(dialog, "purge-tournaments"));
     holdem->getPages()->SetSelection(2);
     pumpUntil([] { return false; }, 300);
-    EXPECT_EQ(guitest::cutLabels(dialog), std::vector<wxString>{});
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(dialog), std::vector<wxString>{});
     EXPECT_TRUE(guitest::screenshot(dialog, "purge-advanced"));
     // The user's own player is the observed one on both pages.
     const wxString me = wxString::FromUTF8(scalar("SELECT player_name FROM player WHERE id_player=" +
@@ -456,3 +456,63 @@ TEST_F(PurgeDialog, RefusalWhileAnImportHoldsTheDatabase)
 }
 
 } // namespace
+
+
+// A purge empties the game's statistics cache, and the status bar says so at
+// once; the housekeeping that the completion recommends, run from there,
+// fills the cache again, and the status bar says that too.
+TEST_F(PurgeDialog, TheHousekeepingItRecommendsRefillsTheCacheAndTheStatusBarFollows)
+{
+    WindowMain* main = new WindowMain(nullptr, "Vantrel");
+    main->m_activeDatabaseValid = true;
+    main->init();
+    const auto status = [main] {
+        wxTimer timer;
+        wxTimerEvent tick(timer);
+        main->tmrRefresh(tick);
+        return main->getStatusbar()->getCacheStatusButton()->GetLabel().utf8_string();
+    };
+    const auto captions = [this] {
+        std::string all;
+        for (const auto& b : m_boxes.boxes)
+            all += b.caption.utf8_string() + "|";
+        return all;
+    };
+    const std::string full = "Cache Status: Holdem: 100%   Holdem Tourney: 100%   Omaha: 100%";
+    main->refreshCacheStatusSoon();
+    ASSERT_EQ(full, status());
+
+    // Tournaments purged, the housekeeping left for later.
+    WindowDialogPurge* dialog = openDialog();
+    WindowDialogPurgePanel* holdem = dialog->getHoldem();
+    holdem->getPages()->SetSelection(1);
+    ASSERT_TRUE(pumpUntil([&] { return loaded(holdem->getTournaments()); }, 30000));
+    ASSERT_GE(holdem->getTournaments()->getReport()->getRowCount(), 1);
+    holdem->getTournaments()->getReport()->setActiveRow(0, false, false, true);
+    click(holdem, WindowDialogPurgePanel::ID_PURGE_TNY);
+    EXPECT_EQ("Confirm Purge|Purge Complete|", captions());
+    EXPECT_EQ(kComplete, m_boxes.boxes[1].message);
+    EXPECT_EQ(wxYES_NO | wxICON_INFORMATION, m_boxes.boxes[1].style);
+    EXPECT_EQ("0", scalar("SELECT count(*) FROM tourney_holdem_cache"));
+    EXPECT_EQ("Cache Status: Holdem: 100%   Holdem Tourney: 0%   Omaha: 100%", status());
+
+    // Sessions purged, and the housekeeping run from the completion.
+    m_boxes.reset();
+    m_boxes.answerCaption("Purge Complete", wxYES);
+    holdem->getPages()->SetSelection(0);
+    listedSessions(holdem);
+    click(holdem, WindowDialogPurgePanel::ID_PURGE);
+    EXPECT_EQ("Confirm Purge|Purge Complete|", captions()) << "no housekeeping error";
+    // Each kind's cache holds each of its hands once, up to the newest.
+    for (const char* kind : {"holdem", "tourney_holdem"}) {
+        EXPECT_EQ(scalar(std::string("SELECT coalesce(sum(cnt_hands), 0) FROM ") + kind + "_cache"),
+                  scalar(std::string("SELECT count(*) FROM ") + kind + "_hand_player_statistics"))
+            << kind;
+        EXPECT_EQ(scalar(std::string("SELECT setting_value FROM settings WHERE setting_name = 'cache_update:") + kind +
+                         "'"),
+                  scalar(std::string("SELECT coalesce(max(id_hand), 0) FROM ") + kind + "_hand_summary"))
+            << kind;
+    }
+    EXPECT_EQ(full, status());
+    EXPECT_STORED_ROWS_CONSISTENT(vltest::pgConninfo(m_copy));
+}

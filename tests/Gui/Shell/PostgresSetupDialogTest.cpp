@@ -7,6 +7,8 @@
 #include "Foundation/Options.h"
 #include "Gui/Shell/WindowDialogDatabasePostgresSetup.h"
 #include "Foundation/BuildPaths.h"
+#include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -110,6 +112,16 @@ protected:
 };
 
 } // namespace
+
+// At its own size the dialog reads whole, in its connect and its install
+// forms.
+TEST_F(PostgresSetupDialog, Screenshots)
+{
+    for (bool install : {false, true}) {
+        WindowDialogDatabasePostgresSetup dialog(nullptr, install, "15");
+        guitest::shownWhole<ReportCtrl>(&dialog, install ? "postgres-setup-install" : "postgres-setup-connect");
+    }
+}
 
 TEST_F(PostgresSetupDialog, PortTextIsReadAsANumber)
 {

@@ -3,9 +3,15 @@
 #include "TestSupport.h"
 
 #include "GuiTestUtil.h"
+#include "WindowManager.h"
 
 #include "Gui/Shell/WindowBase.h"
 #include "Gui/Shell/WindowMain.h"
+
+#include <wx/button.h>
+#include <wx/display.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
 
 #include <algorithm>
 
@@ -33,6 +39,62 @@ public:
     explicit Tab(wxWindow* parent) : WindowBase(parent, wxID_ANY, 0) {}
     void init() override {}
 };
+
+// A dialog with one button that counts its clicks.
+class ClickedDialog : public WindowDialog
+{
+public:
+    ClickedDialog(wxWindow* parent, const wxString& title, wxPoint at)
+        : WindowDialog(parent, title, false, false, false, true, false, false)
+    {
+        button = new wxButton(this, wxID_ANY, "Count", wxPoint(10, 10), wxSize(120, 40));
+        button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ++clicks; });
+        SetSize(at.x, at.y, 260, 140);
+    }
+    wxButton* button;
+    int clicks = 0;
+};
+class BelowDialog : public ClickedDialog
+{
+    using ClickedDialog::ClickedDialog;
+};
+class NestedDialog : public ClickedDialog
+{
+    using ClickedDialog::ClickedDialog;
+};
+
+// A frame with one button that counts its clicks, and whether it closed.
+class ClickedFrame : public WindowFrame
+{
+public:
+    ClickedFrame(wxPoint at, bool* closed) : WindowFrame("Beside", true), m_closed(closed)
+    {
+        button = new wxButton(this, wxID_ANY, "Count", wxPoint(10, 10), wxSize(120, 40));
+        button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+            ++clicks;
+            if (onClick)
+                onClick();
+        });
+        SetSize(at.x, at.y, 260, 140);
+    }
+    ~ClickedFrame() override
+    {
+        if (m_closed)
+            *m_closed = true;
+    }
+    wxButton* button;
+    int clicks = 0;
+    std::function<void()> onClick;
+
+private:
+    bool* m_closed;
+};
+
+bool shownOnScreen(wxWindow* window)
+{
+    return guitest::pumpUntil([&] { return window->IsShownOnScreen(); }) &&
+           guitest::pumpUntil([] { return false; }, 300);
+}
 
 template <typename T> bool contains(const std::vector<T*>& list, T* item)
 {
@@ -113,4 +175,91 @@ TEST(WindowFrame, OwnedByTheMainWindow)
     WindowFrame* fixed = new WindowFrame("Fixed", false);
     EXPECT_FALSE(fixed->GetWindowStyleFlag() & wxRESIZE_BORDER);
     delete main; // takes its frames with it
+}
+
+// A shown dialog that grows to its content stays on the screen: near the
+// right and lower edges it moves back as far as it grows.
+TEST(WindowDialog, GrowingWhileShownKeepsItOnTheScreen)
+{
+    auto* dialog = new ClickedDialog(nullptr, "Grows", wxPoint(0, 0));
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    dialog->SetPosition(wxPoint(area.GetRight() - 300, area.GetBottom() - 200));
+    dialog->Show();
+    shownOnScreen(dialog);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new wxPanel(dialog, wxID_ANY, wxDefaultPosition, wxSize(900, 600)));
+    dialog->SetSizer(sizer);
+    dialog->growToBestSize();
+    guitest::pumpUntil([] { return false; }, 200);
+    const wxRect shown = dialog->GetScreenRect();
+    EXPECT_GE(shown.width, 900);
+    EXPECT_LE(shown.GetRight(), area.GetRight());
+    EXPECT_LE(shown.GetBottom(), area.GetBottom());
+    dialog->Destroy();
+}
+
+// On a desktop: windows opened while a modal dialog runs take clicks and
+// close on the window manager's request, as the dialog does; a modal dialog
+// opened from one of them holds every other window, the dialog below among
+// them, until it ends; then the dialog below takes input again.
+TEST(WindowsBesideAModalDialog, TakeInputWhileTheDialogRuns)
+{
+    vltest::WindowManager manager;
+    VLTEST_REQUIRE_WINDOW_MANAGER(manager);
+    WindowMain* main = new WindowMain();
+    main->SetSize(0, 0, 300, 200);
+    main->Show();
+    shownOnScreen(main);
+
+    bool closed = false, frameClicked = false, nestedRan = false, belowHeld = false, openerHeld = false;
+    int belowAfter = 0;
+    auto* below = new BelowDialog(main, "Below", wxPoint(20, 300));
+    guitest::OnModal<BelowDialog> act([&](BelowDialog* dialog) {
+        shownOnScreen(dialog);
+        auto* frame = new ClickedFrame(wxPoint(400, 20), &closed);
+        frame->Show();
+        shownOnScreen(frame);
+        guitest::clickOn(frame->button);
+        frameClicked = frame->clicks == 1;
+        vltest::WindowManager::requestClose(frame);
+        guitest::pumpUntil([&] { return closed; }, 3000);
+
+        // A modal dialog from a window beside the dialog: clicks on the
+        // dialog below and on the window that opened it go nowhere.
+        auto* opener = new ClickedFrame(wxPoint(400, 300), nullptr);
+        opener->onClick = [&, opener] {
+            NestedDialog nested(opener, "Nested", wxPoint(800, 300));
+            guitest::OnModal<NestedDialog> inside([&](NestedDialog* n) {
+                shownOnScreen(n);
+                guitest::clickOn(n->button);
+                nestedRan = n->clicks == 1;
+                const int openerClicks = opener->clicks;
+                guitest::clickOn(dialog->button);
+                guitest::clickOn(opener->button);
+                belowHeld = dialog->clicks == 0 && dialog->IsModal();
+                openerHeld = opener->clicks == openerClicks;
+                n->EndModal(wxID_CANCEL);
+            });
+            nested.ShowModal();
+        };
+        opener->Show();
+        shownOnScreen(opener);
+        guitest::clickOn(opener->button);
+        guitest::pumpUntil([] { return false; }, 300);
+        // The dialog below takes input again.
+        guitest::clickOn(dialog->button);
+        belowAfter = dialog->clicks;
+        opener->Destroy();
+        dialog->EndModal(wxID_OK);
+    });
+    EXPECT_EQ(below->ShowModal(), wxID_OK);
+    ASSERT_TRUE(act.seen());
+    EXPECT_TRUE(frameClicked) << "the window beside the modal dialog took no click";
+    EXPECT_TRUE(closed) << "the window beside the modal dialog ignored the window manager's close request";
+    EXPECT_TRUE(nestedRan) << "the modal dialog opened from a window beside it took no click";
+    EXPECT_TRUE(belowHeld) << "the dialog below took a click while a dialog above it ran";
+    EXPECT_TRUE(openerHeld) << "the window that opened a modal dialog took a click while the dialog ran";
+    EXPECT_EQ(belowAfter, 1) << "the dialog took no click once the dialog above it ended";
+    below->Destroy();
+    delete main;
 }

@@ -185,7 +185,7 @@ TEST_F(SettingsTest, ScreenshotOfTheGeneralPage)
     dialog->Update();
     guitest::pumpUntil([] { return false; }, 300);
     EXPECT_EQ(dialog->GetScreenRect().GetSize(), wxSize(600, 400));
-    EXPECT_EQ(std::vector<wxString>{}, guitest::cutLabels(dialog));
+    EXPECT_EQ(std::vector<wxString>{}, guitest::cutTexts<ReportCtrl>(dialog));
     EXPECT_TRUE(guitest::windowShot(dialog, "settings-dialog"));
 }
 

@@ -16,6 +16,7 @@
 #include "Foundation/Log.h"
 #include "Foundation/MessageBox.h"
 #include "Foundation/Options.h"
+#include "Foundation/Platform.h"
 #include "Gui/Shell/ShellServices.h"
 #include "Gui/Shell/WindowMain.h"
 #include "Gui/Shell/WindowSplash.h"
@@ -207,8 +208,9 @@ TEST_F(SplashTest, ANormalStartMakesTheDefaultDatabaseActive)
     EXPECT_NE(FilterManager::inst()->getFilterExpr("Holdem Cash", "Hud - Limits").Find("{text:1}"), wxNOT_FOUND);
 }
 
-// A restore that was cut short left its half-loaded database: the next start
-// drops it and tells the user so, then starts as usual.
+// A restore that was cut short left its half-loaded database and its folder
+// with the dumps it took out of its archive: the next start drops the one,
+// removes the other and tells the user so, then starts as usual.
 TEST_F(SplashTest, TheNextStartDropsWhatARestoreCutShortLeftAndSaysSo)
 {
     VLTEST_REQUIRE_PG();
@@ -225,6 +227,10 @@ TEST_F(SplashTest, TheNextStartDropsWhatARestoreCutShortLeftAndSaysSo)
     admin.exec("CREATE DATABASE \"" + left.temporary.utf8_string() + "\" TEMPLATE template0");
     wxString error;
     ASSERT_TRUE(Backup::noteLeftover(left, error)) << error;
+    std::string folder = vlxTempDir().utf8_string() + "/_VL3_TEMP_BACKUP-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder.data()));
+    vltest::writeFile(folder + "/DB0.dump", "a dump");
+    ASSERT_TRUE(Backup::noteScratchPath(wxString::FromUTF8(folder), error)) << error;
 
     WindowMain* main = new WindowMain(nullptr, "Vantrel  v3.15");
     wxString page, title;
@@ -243,6 +249,9 @@ TEST_F(SplashTest, TheNextStartDropsWhatARestoreCutShortLeftAndSaysSo)
     EXPECT_NE(std::string::npos, logText().find("Dropped the database " + left.temporary.utf8_string()));
     EXPECT_EQ("0", admin.scalar("SELECT count(*) FROM pg_database WHERE datname = '" +
                                 left.temporary.utf8_string() + "'"));
+    EXPECT_NE(wxNOT_FOUND, page.Find("Removed the folder " + wxString::FromUTF8(folder) + " that an earlier restore left"))
+        << page;
+    EXPECT_FALSE(wxFileName::DirExists(wxString::FromUTF8(folder)));
     EXPECT_TRUE(Backup::notedLeftovers().empty());
     EXPECT_EQ(ConnectionManager::inst()->getActiveDatabase(), "Test Database");
 }

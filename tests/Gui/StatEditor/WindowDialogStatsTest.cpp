@@ -340,7 +340,7 @@ TEST_F(StatEditor, PageScreenshots)
     for (int page = 0; page < 4; ++page) {
         m_dialog->getNotebook()->SetSelection(page);
         pumpUntil([] { return false; }, 200);
-        EXPECT_EQ(std::vector<wxString>{}, guitest::cutLabels(m_dialog)) << "page " << page;
+        EXPECT_EQ(std::vector<wxString>{}, guitest::cutTexts<ReportCtrl>(m_dialog)) << "page " << page;
     }
     for (ReportCtrl* list :
          {m_dialog->columnsPage().list(), m_dialog->variablesPage().list(), m_dialog->statisticsPage().list()})
@@ -355,6 +355,7 @@ TEST_F(StatEditor, PageScreenshots)
         if (tables->getDataIndex(i, 1) == "holdem_hand_player_statistics")
             tables->setActiveRow(i);
     pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(std::vector<wxString>{}, guitest::cutTexts<ReportCtrl>(&chooser));
     EXPECT_TRUE(guitest::windowShot(&chooser, "StatEditorInsertChooser"));
     chooser.Hide();
 }

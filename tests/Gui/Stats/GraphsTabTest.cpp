@@ -19,6 +19,10 @@
 #include "Gui/Controls/ReportCtrl.h"
 #include "Gui/Stats/QueryGraphCtrlNew.h"
 #include "Gui/Stats/WindowStatsTabGraphs.h"
+#include "Gui/Tournaments/WindowDialogCurrency.h"
+#include "Gui/Tournaments/WindowDialogCurrencyPanel.h"
+#include "Gui/Controls/PlayerListCtrl.h"
+#include "Gui/Controls/QueryReportCtrl.h"
 #include "Import/ImportManual.h"
 #include "Sites/SiteRegistration.h"
 #include "Statistics/StatManager.h"
@@ -33,6 +37,8 @@
 #include <wx/hyperlink.h>
 #include <wx/image.h>
 #include <wx/listctrl.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
@@ -594,7 +600,8 @@ TEST_F(GraphsOnHands, CashPerHandAndTournamentPrizeGraphs)
                      "GROUP BY s.id_player HAVING min(l.limit_currency) = max(l.limit_currency) "
                      "ORDER BY count(*) DESC, s.id_player LIMIT 1"));
     // His sessions carry a rate of their own (the currency dialog's): the
-    // money lines convert as the statistics do, every hand once.
+    // showdown lines convert his hands at it, every hand once; the money
+    // line converts as the statistics do.
     m_db->exec("UPDATE holdem_hand_player_statistics SET val_curr_conv = 2 WHERE id_player = " +
                cashPlayer.utf8_string());
     WindowStatsTabGraphs* tab = makeTab(false, wxSize(1100, 650));
@@ -608,11 +615,12 @@ TEST_F(GraphsOnHands, CashPerHandAndTournamentPrizeGraphs)
     const int hands = wxAtoi(m_db->scalar("SELECT count(*) FROM holdem_hand_player_statistics WHERE id_player = " +
                                           cashPlayer.utf8_string()));
     EXPECT_EQ(g->getSeries(0).points.getSize(), hands);
-    // The showdown lines split the winnings: their ends add up to its end.
+    // The showdown lines split the winnings at his sessions' rate: their
+    // ends add up to twice its end.
     const double total = g->getSeries(0).points.access(hands - 1).value;
     const double split =
         g->getSeries(2).points.access(hands - 1).value + g->getSeries(3).points.access(hands - 1).value;
-    EXPECT_NEAR(total, split, 0.005);
+    EXPECT_NEAR(2 * total, split, 0.005);
     EXPECT_FALSE(g->getInfo().empty()) << "the information box is filled";
     EXPECT_EQ(guitest::cutTexts<ReportCtrl>(m_frame), std::vector<wxString>{}) << "graphs-cash-per-hand";
     EXPECT_TRUE(guitest::screenshot(m_frame, "graphs-cash-per-hand"));
@@ -888,3 +896,94 @@ TEST_F(GraphsOnHands, ThePrizeLineNeverAddsCurrenciesWithoutARate)
 }
 
 } // namespace
+
+// A player's euro and dollar sessions, no euro rate stored: the currency
+// dialog's fixed rate of 1.25 for his euro session converts its hands in the
+// showdown lines, which are then one line each in dollars; the money line,
+// converted at the spot rates, keeps a line per currency, as the dialog says.
+TEST_F(GraphsOnHands, AFixedSessionRateConvertsTheShowdownLines)
+{
+    VLTEST_REQUIRE_FIXTURES();
+    vltest::loadCurrenciesInDollars();
+    importFiles("cash/Stars/Flop/", {"NLHE-6max-EUR-0.05-0.10-200911.txt", "NLHE-6max-USD-0.05-0.10-200911.txt"});
+    if (HasFatalFailure())
+        return;
+    const std::string hero = m_db->scalar("SELECT id_player FROM player WHERE player_name = 'Hero'");
+    const std::string ofHero = " FROM holdem_hand_player_statistics s JOIN holdem_limit l USING (id_limit) WHERE "
+                               "s.id_player = " + hero + " AND l.limit_currency = ";
+    auto won = [&](const std::string& currency) {
+        return std::stod(m_db->scalar("SELECT COALESCE(sum(s.amt_won), 0)" + ofHero + "'" + currency + "'"));
+    };
+    const double usd = won("USD"), eur = won("EUR");
+    ASSERT_NE(usd, 0);
+    ASSERT_NE(eur, 0);
+    const std::string euroSessions =
+        m_db->scalar("SELECT string_agg(DISTINCT s.id_session::text, ',')" + ofHero + "'EUR'");
+
+    // Configure Currency > Fixed Rates > EUR to USD 1.25 > Set Rate, on his
+    // euro sessions.
+    vltest::RecordingBoxes boxes;
+    {
+        WindowDialogCurrency dialog(nullptr, m_name);
+        dialog.Show();
+        WindowDialogCurrencyPanel* page = dialog.getHoldemPanel();
+        wxString note = page->getRateNote()->GetLabelText();
+        note.Replace("\n", " ");
+        EXPECT_EQ(note, wxString(WindowDialogCurrencyPanel::kWhereRatesCount));
+        pumpUntil([&] { return !page->getPlayers()->getList()->isLoading() && !page->getSessions()->isLoading(); },
+                  20000);
+        Array<wxString> values;
+        values.append(wxString::FromUTF8(hero));
+        wxString err;
+        ASSERT_TRUE(page->getSessions()->load(m_name, values, err, true)) << err;
+        pumpUntil([&] { return !page->getSessions()->isLoading(); }, 20000);
+        ReportCtrl* grid = page->getSessions()->getReport();
+        grid->setActiveRow(-1, false, false, true);
+        int chosen = 0;
+        for (int r = 0; r < grid->getRowCount(); ++r)
+            if (("," + euroSessions + ",").find("," + grid->getDataIndex(r, 0).utf8_string() + ",") !=
+                std::string::npos)
+                grid->setActiveRow(r, false, chosen++ > 0, true);
+        ASSERT_EQ(chosen, std::stoi(m_db->scalar("SELECT count(DISTINCT s.id_session)" + ofHero + "'EUR'")));
+        wxRadioButton* fixed = page->getFixedButton();
+        fixed->SetValue(true);
+        wxCommandEvent radio(wxEVT_RADIOBUTTON, fixed->GetId());
+        radio.SetEventObject(fixed);
+        fixed->GetEventHandler()->ProcessEvent(radio);
+        for (int i = 0; i < page->getCurrencies().getSize(); ++i)
+            if (page->getCurrencies().access(i) == "EUR")
+                page->getRateBoxes().access(i)->SetValue("1.25");
+        wxCommandEvent set(wxEVT_BUTTON, WindowDialogCurrencyPanel::ID_SET_RATE);
+        page->GetEventHandler()->ProcessEvent(set);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].caption, "Rate Update Complete");
+        EXPECT_TRUE(boxes.boxes[0].message.Contains(WindowDialogCurrencyPanel::kWhereRatesCount))
+            << boxes.boxes[0].message;
+    }
+    EXPECT_EQ(m_db->scalar("SELECT string_agg(DISTINCT s.val_curr_conv::text, ',')" + ofHero + "'EUR'"),
+              "1.25000000");
+    EXPECT_EQ(m_db->scalar("SELECT string_agg(DISTINCT s.val_curr_conv::text, ',')" + ofHero + "'USD'"),
+              "0.00000000");
+
+    WindowStatsTabGraphs* tab = makeTab(false);
+    tab->getShowdown()->SetValue(true);
+    loadPlayer(wxString::FromUTF8(hero), "Hero", "PokerStars");
+    ASSERT_TRUE(waitGraph());
+    GraphCtrl* g = tab->getGraph()->m_graph;
+    std::vector<std::string> legends;
+    for (int s = 0; s < g->getSeriesCount(); ++s)
+        legends.push_back(g->getSeries(s).desc.utf8_string());
+    EXPECT_EQ(legends, (std::vector<std::string>{"Amount Won (Graph)\n(USD)", "Amount Won (Graph)\n(EUR)",
+                                                 "Money Won $ With Showdown\n(USD)",
+                                                 "Money Won $ Without Showdown\n(USD)"}));
+    ASSERT_EQ(g->getSeriesCount(), 4);
+    const int points = g->getSeries(0).points.getSize();
+    ASSERT_GT(points, 0);
+    auto end = [&](int s) { return g->getSeries(s).points.access(points - 1).value; };
+    EXPECT_NEAR(end(0), usd, 0.005);
+    EXPECT_NEAR(end(1), eur, 0.005);
+    EXPECT_NEAR(end(2) + end(3), usd + 1.25 * eur, 0.005);
+    EXPECT_TRUE(guitest::screenshot(m_frame, "graphs-showdown-at-a-session-rate"));
+    closeTab();
+    vltest::clearSpotRates();
+}

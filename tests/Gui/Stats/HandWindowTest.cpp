@@ -232,7 +232,7 @@ TEST_F(HandWindow, CashAndTournamentHandsShowTheirStoredTextParsedHandAndGrids)
         window->Raise();
         pumpUntil([] { return false; }, 300);
         // The hand number and every other label show whole.
-        EXPECT_EQ(std::vector<wxString>{}, guitest::cutLabels(window));
+        EXPECT_EQ(std::vector<wxString>{}, guitest::cutTexts<ReportCtrl>(window));
         for (int page = 0; page < 3; ++page) {
             window->getNotebook()->SetSelection(page);
             window->Refresh();

@@ -24,6 +24,7 @@
 #include "Gui/Controls/QueryReportCtrl.h"
 #include "Gui/Controls/ReportCtrl.h"
 #include "Gui/Controls/ResizerCtrl.h"
+#include "Gui/Stats/HOTabGeneral.h"
 #include "Gui/Stats/HOWindowStats.h"
 #include "Gui/Stats/WindowStats.h"
 #include "Gui/Stats/WindowStatsTabGeneric.h"
@@ -183,9 +184,55 @@ WindowStatsTabGeneric* subTab(WindowStatsTab* tab, const wxString& name)
 }
 
 
+// The tab's General sub-tab, chosen as a click on its tab does.
+HOTabGeneral* generalTab(WindowStatsTab* tab)
+{
+    wxFlatNotebook* book = dynamic_cast<wxFlatNotebook*>(tab->getTabForParent());
+    for (size_t i = 0; i < book->GetPageCount(); ++i)
+        if (auto* general = dynamic_cast<HOTabGeneral*>(book->GetPage(i))) {
+            book->SetSelection(i);
+            return general;
+        }
+    return nullptr;
+}
+
 // ---------------------------------------------------------------------------
 // On the imported fixtures
 // ---------------------------------------------------------------------------
+
+// At the main window's first width the General tab's player details show
+// whole: a PartyGaming player's site, and the longest icon description of
+// the shipped rating rules.
+TEST_F(StatsWindow, AtTheFirstWidthThePlayerDetailsShowWhole)
+{
+    if (!useImported())
+        GTEST_SKIP() << "no imported fixtures";
+    HOWindowStats* window = new HOWindowStats(newFrame("Texas Holdem", wxSize(1020, 680)), "Holdem");
+    window->init();
+    showFrame(window);
+    WindowStatsTab* cash = page(window, 0);
+    ASSERT_NE(cash, nullptr);
+    cash->databaseChange();
+    ASSERT_TRUE(waitList(cash));
+    HOTabGeneral* general = generalTab(cash);
+    ASSERT_NE(general, nullptr);
+    pumpUntil([] { return false; }, 200);
+    const std::string id = m_db->scalar("SELECT min(id_player) FROM player WHERE id_player > 0");
+    const std::string before = m_db->scalar("SELECT coalesce(val_icon, 0) FROM player WHERE id_player = " + id);
+    const wxString longest = "Semi-Loose-Aggressive/Passive";
+    ConnectionManager* cm = ConnectionManager::inst();
+    const wxString kept = cm->getSetting(m_name, "icon_desc_5", "");
+    cm->setSetting(m_name, "icon_desc_5", longest);
+    m_db->exec("UPDATE player SET val_icon = 4 WHERE id_player = " + id);
+    general->playerInfo(std::stoi(id), "Hero", "PartyGaming");
+    pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(general->getIconChooser()->GetStringSelection(), longest);
+    EXPECT_EQ(general->getSiteField()->GetValue(), "PartyGaming");
+    EXPECT_EQ(guitest::cutLabels(general), std::vector<wxString>{});
+    EXPECT_TRUE(guitest::screenshot(general, "general-player-details"));
+    m_db->exec("UPDATE player SET val_icon = " + before + " WHERE id_player = " + id);
+    cm->setSetting(m_name, "icon_desc_5", kept);
+}
 
 TEST_F(StatsWindow, HoldemCashListsThePlayersAndTheGenericTabEqualsDirectSql)
 {

@@ -188,11 +188,28 @@ TEST_F(CurrencyDialog, EveryColumnOfTheListsShowsAtTheFirstSize)
     pumpUntil([] { return false; }, 300);
     EXPECT_GE(d.GetSize().x, 800);
     EXPECT_GE(d.GetSize().y, 500);
-    EXPECT_EQ(guitest::columnsPastView(page->getSessions()->getReport()), std::vector<wxString>{});
-    EXPECT_EQ(guitest::columnsPastView(page->getPlayers()->getList()->getReport()), std::vector<wxString>{});
-    EXPECT_EQ(guitest::cutCells(page->getSessions()->getReport()), std::vector<wxString>{});
-    EXPECT_EQ(guitest::cutLabels(&d), std::vector<wxString>{});
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(&d), std::vector<wxString>{});
     EXPECT_TRUE(guitest::windowShot(&d, "currency-dialog-sessions"));
+}
+
+// A player whose table names are long: the Table column grows to them and
+// the dialog with it, so that the Won column beside it stays in view whole.
+TEST_F(CurrencyDialog, LongTableNamesKeepTheWonColumnInView)
+{
+    const std::string suffix = " (6 max, deep stacks) - Fast Fold II";
+    const std::string tables = "SELECT id_table FROM holdem_table_session_summary WHERE id_player = " +
+                               std::to_string(m_player);
+    m_db->exec("UPDATE holdem_table SET table_name = table_name || '" + suffix + "' WHERE id_table IN (" + tables +
+               ");");
+    WindowDialogCurrency d(nullptr, "Stars");
+    d.Show();
+    WindowDialogCurrencyPanel* page = d.getHoldemPanel();
+    ASSERT_GT(highlightSessions(page), 0);
+    pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(&d), std::vector<wxString>{});
+    EXPECT_TRUE(guitest::windowShot(&d, "currency-dialog-long-tables"));
+    m_db->exec("UPDATE holdem_table SET table_name = left(table_name, length(table_name) - " +
+               std::to_string(suffix.size()) + ") WHERE table_name LIKE '%" + suffix + "';");
 }
 
 // The sessions' amounts and their total are in the display currency, at the

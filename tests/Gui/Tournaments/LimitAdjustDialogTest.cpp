@@ -152,13 +152,21 @@ TEST_F(LimitAdjustDialog, PreviewFollowsTheControls)
              choose(p, p->getBlinds(), "$0.50/$1");
              toggle(p, p->getAnte());
          },
-         "$0.50/$1 Ante $0.00", 28},
+         "$0.50/$1 Ante $0.20", 28},
         {"hi/lo", true,
          [](auto* p) {
              choose(p, p->getBlinds(), "$1/$2");
              toggle(p, p->getHiLo());
          },
          "$1/$2 Hi/Lo", 28},
+        // The ante is a fifth of the big blind, in the limit's own sign.
+        {"ante on a fixed limit in euros", false,
+         [euro](auto* p) {
+             choose(p, p->getCurrency(), "EUR");
+             choose(p, p->getBlinds(), euro + "0.50/" + euro + "1");
+             toggle(p, p->getAnte());
+         },
+         "\xe2\x82\xac" "0.50/" "\xe2\x82\xac" "1 Ante \xe2\x82\xac" "0.20", 28},
         {"euro", false, [](auto* p) { choose(p, p->getCurrency(), "EUR"); }, "", 28},
     };
     for (const Case& c : cases) {
@@ -166,7 +174,7 @@ TEST_F(LimitAdjustDialog, PreviewFollowsTheControls)
         if (c.act)
             c.act(page);
         if (*c.preview) {
-            EXPECT_EQ(c.preview, page->getPreview()->GetValue()) << c.what;
+            EXPECT_EQ(wxString::FromUTF8(c.preview), page->getPreview()->GetValue()) << c.what;
         }
         EXPECT_EQ(c.blinds, page->getBlinds()->GetCount()) << c.what;
         // Reset for the next case.

@@ -7,6 +7,8 @@
 
 #include "Database/ConnectionManager.h"
 #include "Database/LookupManager.h"
+#include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 #include "Gui/Tournaments/WindowDialogAddTableType.h"
 
 #include <wx/checkbox.h>
@@ -107,6 +109,13 @@ TEST(TableTypeDialog, PresetsChangesAndDescriptions)
         EXPECT_EQ(c.flags, ticked(&dialog)) << c.what;
         EXPECT_EQ(c.description, dialog.getType()->GetValue()) << c.what;
     }
+}
+
+// At its own size, on the longest preset, the dialog reads whole.
+TEST(TableTypeDialog, Screenshot)
+{
+    WindowDialogAddTableType dialog(nullptr, "MTT 180-Table (6 max) Hyper-Turbo SNG DON REBUY SHOOTOUT");
+    guitest::shownWhole<ReportCtrl>(&dialog, "table-type-dialog");
 }
 
 class TableTypeDialogAdd : public FreshSettings

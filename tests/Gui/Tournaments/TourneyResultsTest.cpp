@@ -6,6 +6,7 @@
 #include "GuiTestUtil.h"
 #include "ManualImportRun.h"
 #include "TournamentWindows.h"
+#include "WindowManager.h"
 
 #include "Database/ConnectionManager.h"
 #include "Foundation/BuildPaths.h"
@@ -14,6 +15,7 @@
 #include "Gui/Controls/ReportCtrl.h"
 #include "Gui/Shell/Bell.h"
 #include "Gui/Shell/ShellServices.h"
+#include "Gui/Replay/WindowFrameReplayer.h"
 #include "Gui/Stats/HOWindowFrameHandHistory.h"
 #include "Gui/Tournaments/HOWindowDialogTourneyResults.h"
 #include "Gui/Tournaments/WindowDialogAddTableType.h"
@@ -411,50 +413,86 @@ TEST_F(TourneyResults, HandKeyOpensTheHandWindow)
     EXPECT_EQ(1, frames);
 }
 
-// The editor runs modally; a hand window it opens still answers real input:
-// a click on its Close button (through the X server, as a user's) closes it
-// while the editor is open.
-TEST_F(TourneyResults, AHandWindowOpenedFromTheModalEditorTakesInput)
+// The shown window of the class that opened last, or null.
+template <class Window>
+Window* shownWindow()
 {
-    bool opened = false, closed = false;
+    Window* found = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* window = dynamic_cast<Window*>(w))
+            if (!w->IsBeingDeleted() && w->IsShownOnScreen())
+                found = window;
+    return found;
+}
+
+// The button of the window whose tip is the text.
+wxWindow* buttonTipped(wxWindow* window, const wxString& tip)
+{
+    for (wxWindow* child : window->GetChildren())
+        if (child->GetToolTipText() == tip)
+            return child;
+    return nullptr;
+}
+
+// On a desktop, the editor running modally: the windows it opens answer real
+// input while it runs. The hand window's Replay Hand button opens the
+// replayer of the hand; the replayer's Forward button steps it and its End
+// key plays it to the end; the window manager's close request closes the
+// replayer, then the hand window; and the editor takes its own close
+// request again.
+TEST_F(TourneyResults, WindowsOpenedFromTheModalEditorTakeInput)
+{
+    vltest::WindowManager manager;
+    VLTEST_REQUIRE_WINDOW_MANAGER(manager);
+    bool opened = false, replaying = false, handClosed = false, replayerClosed = false;
+    int stepBefore = -1, stepAfter = -1;
+    bool endReached = false, editorClosed = false;
     OnModal<HOWindowDialogTourneyResults> inspect([&](HOWindowDialogTourneyResults* editor) {
         pumpUntil([&] { return loaded(editor->getHands()) && grid(editor->getHands())->getRowCount() > 0; }, 30000);
         wxListEvent event(wxEVT_LIST_ITEM_ACTIVATED, HOWindowDialogTourneyResults::ID_HANDS);
         event.SetIndex(0);
         editor->GetEventHandler()->ProcessEvent(event);
         HOWindowFrameHandHistory* hand = nullptr;
-        pumpUntil([&] {
-            for (wxWindow* w : wxTopLevelWindows)
-                if (auto* frame = dynamic_cast<HOWindowFrameHandHistory*>(w))
-                    hand = frame;
-            return hand && hand->IsShownOnScreen();
-        });
+        pumpUntil([&] { return (hand = shownWindow<HOWindowFrameHandHistory>()) != nullptr; });
         opened = hand != nullptr;
-        if (hand) {
-            // Away from the editor, so that the click can reach no other window.
-            hand->SetPosition(wxPoint(900, 20));
+        if (!hand)
+            return editor->EndModal(wxID_CANCEL);
+        // Away from the editor, so that a click can reach no other window.
+        hand->SetPosition(wxPoint(900, 20));
+        pumpUntil([] { return false; }, 300);
+        guitest::clickOn(hand->FindWindow(HOWindowFrameHandHistory::ID_REPLAY));
+        WindowFrameReplayer* replayer = nullptr;
+        pumpUntil([&] { return (replayer = shownWindow<WindowFrameReplayer>()) != nullptr; }, 3000);
+        replaying = replayer != nullptr;
+        if (replayer) {
+            replayer->SetPosition(wxPoint(200, 300));
             pumpUntil([] { return false; }, 300);
-            wxWindow* close = hand->FindWindow(HOWindowFrameHandHistory::ID_CLOSE);
-            const wxRect box = close->GetScreenRect();
-            wxUIActionSimulator mouse;
-            mouse.MouseMove(box.GetLeft() + box.GetWidth() / 2, box.GetTop() + box.GetHeight() / 2);
-            pumpUntil([] { return false; }, 100);
-            mouse.MouseClick();
-            closed = pumpUntil([] {
-                for (wxWindow* w : wxTopLevelWindows)
-                    if (dynamic_cast<HOWindowFrameHandHistory*>(w) && !w->IsBeingDeleted())
-                        return false;
-                return true;
-            }, 3000);
-            if (!closed)
-                hand->Destroy();
+            stepBefore = replayer->m_step;
+            guitest::clickOn(buttonTipped(replayer, "Forward One Step"));
+            pumpUntil([&] { return replayer->m_step != stepBefore; }, 2000);
+            stepAfter = replayer->m_step;
+            wxUIActionSimulator keys;
+            keys.Char(WXK_END);
+            endReached = pumpUntil([&] { return replayer->m_handDone; }, 3000);
+            vltest::WindowManager::requestClose(replayer);
+            replayerClosed = pumpUntil([] { return shownWindow<WindowFrameReplayer>() == nullptr; }, 3000);
         }
-        editor->EndModal(wxID_CANCEL);
+        vltest::WindowManager::requestClose(hand);
+        handClosed = pumpUntil([] { return shownWindow<HOWindowFrameHandHistory>() == nullptr; }, 3000);
+        vltest::WindowManager::requestClose(editor);
+        editorClosed = pumpUntil([&] { return !editor->IsModal(); }, 3000);
+        if (!editorClosed)
+            editor->EndModal(wxID_CANCEL);
     });
     HOWindowDialogTourneyResults::display("Holdem");
     ASSERT_TRUE(inspect.seen());
     EXPECT_TRUE(opened);
-    EXPECT_TRUE(closed) << "the hand window's Close button did not answer";
+    EXPECT_TRUE(replaying) << "the hand window's Replay Hand button did not answer";
+    EXPECT_EQ(stepAfter, stepBefore + 1) << "the replayer's Forward button did not answer";
+    EXPECT_TRUE(endReached) << "the replayer's End key did not answer";
+    EXPECT_TRUE(replayerClosed) << "the replayer ignored the window manager's close request";
+    EXPECT_TRUE(handClosed) << "the hand window ignored the window manager's close request";
+    EXPECT_TRUE(editorClosed) << "the editor ignored the window manager's close request";
     pumpUntil([] { return false; }, 100);
 }
 

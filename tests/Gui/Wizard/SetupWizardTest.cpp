@@ -294,6 +294,9 @@ int64_t fixedClock()
 
 TEST_F(SetupWizard, RemainingTimeFollowsTheEstimateSteadily)
 {
+    // The import keeps the figures of its last run; the files taken up here
+    // are the page's own.
+    ASSERT_TRUE(ImportManual::inst()->resetForTests());
     open();
     WindowDialogSetupWizP3::setClockForTests(&fixedClock);
     WindowDialogSetupWizP3* p = m_wizard->m_pageImport;
@@ -673,6 +676,7 @@ TEST_F(SetupWizard, AdvancedConfigurationCopiesItsChangesBackToTheImportTabPanel
     dialog->insertPanel(stars->m_site);
     ASSERT_TRUE(dialog->m_sitePanel && dialog->m_holder);
     ASSERT_NE(dialog->m_sitePanel, dialog->m_holder) << "the dialog shows a second panel of its own";
+    guitest::shownWhole<ReportCtrl>(dialog, "setup-wizard-advanced");
     auto dirListIn = [](wxWindow* panel) -> CtrlDirList* {
         for (wxWindow* child : panel->GetChildren())
             if (CtrlDirList* list = dynamic_cast<CtrlDirList*>(child))

@@ -143,6 +143,17 @@ void TestDisplay::setClientList(const std::vector<Window>& windows)
     sync();
 }
 
+Window TestDisplay::makeManagerCheck()
+{
+    const Window check = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), -100, -100, 1, 1, 0, 0, 0);
+    const Atom name = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
+    for (Window on : {DefaultRootWindow(m_display), check})
+        XChangeProperty(m_display, on, name, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&check), 1);
+    sync();
+    return check;
+}
+
 void TestDisplay::sync()
 {
     XSync(m_display, False);

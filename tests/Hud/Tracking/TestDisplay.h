@@ -48,6 +48,9 @@ public:
     void destroy(Window window);
     // _NET_CLIENT_LIST on the root, as a window manager keeps it.
     void setClientList(const std::vector<Window>& windows);
+    // The window a running window manager names on the root and on itself
+    // (_NET_SUPPORTING_WM_CHECK); destroying it is the manager leaving.
+    Window makeManagerCheck();
     void sync();
 
     // Writes the screen as a PNG file (for a person to look at).

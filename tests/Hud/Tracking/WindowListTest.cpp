@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <map>
+#include <set>
 #include <thread>
 
 using tracktest::TestDisplay;
@@ -115,6 +116,55 @@ TEST(WindowList, AWindowManagersClientListDecidesWhatIsListedAndInWhichOrder)
     // A client list naming a window that is already gone lists the others.
     d.destroy(c);
     EXPECT_EQ(2, desktop->list().getSize());
+}
+
+// A window manager that ends leaves its client list on the root (openbox
+// leaves it empty) together with the root's pointer to its check window,
+// which is gone with it. That list no longer says what is on the screen:
+// the root's own windows are listed, as without a manager.
+TEST(WindowList, AClientListLeftByAWindowManagerThatHasEndedIsNotUsed)
+{
+    TestDisplay d;
+    REQUIRE_DISPLAY(d);
+    auto desktop = makeX11Desktop(d.name().c_str());
+    const Window a = d.make("Table A - 9 max");
+    const Window b = d.make("Table B - 6 max");
+    auto ids = [&] {
+        std::set<Window> found;
+        const auto list = desktop->list();
+        for (int i = 0; i < list.getSize(); ++i)
+            found.insert(static_cast<Window>(list.access(i).windowId));
+        return found;
+    };
+    const Atom checkAtom = XInternAtom(d.display(), "_NET_SUPPORTING_WM_CHECK", False);
+    auto rootNames = [&](Window check) {
+        XChangeProperty(d.display(), DefaultRootWindow(d.display()), checkAtom, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&check), 1);
+        d.sync();
+    };
+
+    const Window check = d.makeManagerCheck();
+    d.setClientList({b});
+    EXPECT_EQ(std::set<Window>{b}, ids()) << "the manager runs: its list decides";
+
+    struct Case
+    {
+        const char* what;
+        std::vector<Window> clientList;
+        Window named; // what the root names as the manager's check window
+    };
+    d.destroy(check);
+    const Case cases[] = {
+        {"the manager has ended, its list left empty", {}, check},
+        {"the manager has ended, its list naming a window still shown", {b}, check},
+        {"the root names a window that is no manager's check window", {b}, a},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        d.setClientList(c.clientList);
+        rootNames(c.named);
+        EXPECT_EQ((std::set<Window>{a, b}), ids());
+    }
 }
 
 TEST(WindowList, MovedResizedRetitledAndDestroyedWindows)

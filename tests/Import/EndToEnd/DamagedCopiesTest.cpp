@@ -154,6 +154,12 @@ TEST_F(DamagedCopies, EachHandIsStoredRightOrRefusedWithItsReason)
         {"../import-3/stars_upper_nul/upper_nul.txt", 0, 0, 1, ""},
         {"../import-3/ipoker_utf16/as_utf16le.xml", 1, 0, 0, ""},
         {"../import-3/ipoker_utf16_control/as_utf8.xml", 1, 0, 0, ""},
+        // Hero's small blind of a kind no reader knows: left out by the
+        // converter, which names it (the hand would otherwise be stored a
+        // fraction of a cent per player out of balance).
+        {"../import-5/boss_xml_unknown_action_type/one_game_blinds_type_flipped.txt", 0, 0, 1,
+         "Action of a kind the converter does not know"},
+        {"../import-5/boss_xml_unknown_action_type_control/one_game.txt", 1, 0, 0, ""},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -181,6 +187,7 @@ TEST_F(DamagedCopies, EachHandIsStoredRightOrRefusedWithItsReason)
             EXPECT_EQ(again.hands, 0) << describe(again);
             EXPECT_EQ(again.errors, c.refused) << describe(again);
         }
+        EXPECT_STORED_ROWS_CONSISTENT(db.conninfo());
         ConnectionManager::inst()->clearConnections(true);
     }
 }
@@ -224,6 +231,40 @@ TEST_F(DamagedCopies, SummariesWithDatesNoTournamentCanHaveAreRefused)
         EXPECT_STORED_ROWS_CONSISTENT(db.conninfo());
         ConnectionManager::inst()->clearConnections(true);
     }
+}
+
+// A Cake tournament hand whose tournament number is "T0": the number reads
+// as empty once its leading zeros go, which no bigint holds. The reader
+// refuses the hand with its own message, as it refuses a number beyond the
+// column's range, and nothing of it is stored: no hand, no tournament, no
+// player.
+TEST_F(DamagedCopies, ATournamentNumberOfZerosIsRefusedAndNothingIsWritten)
+{
+    VLTEST_REQUIRE_PG();
+    const std::string file = vltest::fixturesDir() + "/../repro/import-5/cake_tournament_T0_server_text/one_hand_T0.txt";
+    if (!wxFileExists(wxString::FromUTF8(file))) {
+        if (vltest::runningInCi())
+            FAIL() << "damaged copy missing: " << file;
+        GTEST_SKIP() << "damaged copy absent (" << file << "): skipping";
+    }
+    vltest::PgTestDatabase db;
+    ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(dbtest::addDatabase("TourneyZero", db.name()), true));
+    const std::string players = "SELECT count(*) FROM player WHERE id_player > 0";
+    const std::string before = db.scalar(players);
+    vltest::FileOutcome o;
+    ASSERT_TRUE(importFile(file, o)) << "the import did not end";
+    const std::string told = describe(o);
+    EXPECT_EQ(o.hands, 0) << told;
+    EXPECT_EQ(o.errors, 1) << told;
+    EXPECT_TRUE(says(o, "Invalid tournament number: 0 (Hand #")) << told;
+    EXPECT_FALSE(says(o, "invalid input syntax")) << told;
+    EXPECT_EQ(db.scalar(players), before) << told;
+    EXPECT_EQ(db.scalar("SELECT (SELECT count(*) FROM tourney_holdem_summary) + (SELECT count(*) FROM "
+                        "tourney_holdem_results) + (SELECT count(*) FROM tourney_holdem_hand_summary)"),
+              "0")
+        << told;
+    EXPECT_STORED_ROWS_CONSISTENT(db.conninfo());
+    ConnectionManager::inst()->clearConnections(true);
 }
 
 // The fixture's text saved as UTF-16LE with its byte-order mark, as an

@@ -32,6 +32,20 @@ std::string tableHands(long first, int count)
     return vltest::starsCashHands(first, count, 1);
 }
 
+// Writes 36 other hands over the file's hands 100002 to 100037, in place:
+// its first two and last two hands, more than a kilobyte each way, stay.
+void writeOverTheMiddle(const std::string& table)
+{
+    const std::string kept = tableHands(100000, 2), over = tableHands(100040, 36);
+    ASSERT_EQ(over.size(), tableHands(100002, 36).size());
+    ASSERT_GT(kept.size(), 1024u);
+    FILE* f = std::fopen(table.c_str(), "r+b");
+    ASSERT_TRUE(f);
+    std::fseek(f, static_cast<long>(kept.size()), SEEK_SET);
+    std::fwrite(over.data(), 1, over.size(), f);
+    std::fclose(f);
+}
+
 TEST_F(LiveFileChanges, EveryHandOfAFileWrittenOverReplacedOrMadeAgainIsStoredOnce)
 {
     struct Case
@@ -63,6 +77,14 @@ TEST_F(LiveFileChanges, EveryHandOfAFileWrittenOverReplacedOrMadeAgainIsStoredOn
              ASSERT_EQ(std::rename(spare.c_str(), table.c_str()), 0);
          },
          70},
+        {"36 of its hands written over in place, its first and last kilobyte kept (same length)",
+         [](const std::string& table, const std::string&) { writeOverTheMiddle(table); }, 76},
+        {"36 of its hands written over in place, its first and last kilobyte kept, then 20 appended (longer)",
+         [](const std::string& table, const std::string&) {
+             writeOverTheMiddle(table);
+             vltest::appendToFile(table, tableHands(100076, 20));
+         },
+         96},
         {"deleted, and made again a second later with 30 other hands",
          [](const std::string& table, const std::string&) {
              ASSERT_EQ(::unlink(table.c_str()), 0);
@@ -95,6 +117,35 @@ TEST_F(LiveFileChanges, EveryHandOfAFileWrittenOverReplacedOrMadeAgainIsStoredOn
         EXPECT_TRUE(toldOfIt) << live.allSaid();
         EXPECT_STORED_ROWS_CONSISTENT(live.db->conninfo());
     }
+}
+
+// A file the client only appends to, a hand at a time and one hand in two
+// pieces, is never read again: no hand comes twice.
+TEST_F(LiveFileChanges, AFileThatOnlyGrowsIsNotReadAgain)
+{
+    vltest::TempDir prefs, folder;
+    const std::string table = folder.file("table.txt");
+    vltest::LiveStarsImport live(prefs.path(), {folder.path()}, "LiveGrows");
+    live.begin();
+    vltest::appendToFile(table, tableHands(100000, 40));
+    ASSERT_TRUE(live.waitForStored(40)) << live.allSaid();
+    for (int i = 0; i < 5; ++i) {
+        vltest::appendToFile(table, tableHands(100040 + i, 1));
+        ASSERT_TRUE(live.waitForStored(41 + i)) << live.allSaid();
+    }
+    const std::string last = tableHands(100045, 1);
+    vltest::appendToFile(table, last.substr(0, last.size() / 2));
+    wxMilliSleep(300);
+    vltest::appendToFile(table, last.substr(last.size() / 2));
+    EXPECT_TRUE(live.waitForStored(46)) << live.allSaid();
+    live.stop();
+    EXPECT_EQ(live.storedNumbers(), vltest::handNumbers(100000, 46));
+    const vltest::LiveStarsImport::Counts counts = live.counts();
+    EXPECT_EQ(counts.imported, 46);
+    EXPECT_EQ(counts.duplicates, 0) << live.allSaid();
+    EXPECT_EQ(counts.errors, 0);
+    EXPECT_FALSE(live.said("read again from its start")) << live.allSaid();
+    EXPECT_STORED_ROWS_CONSISTENT(live.db->conninfo());
 }
 
 // The hands handed to table tracking, by number.

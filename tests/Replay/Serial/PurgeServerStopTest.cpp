@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -100,6 +101,68 @@ TEST_F(PurgeServerStop, FailuresListedAndEverySessionWholeOrUntouched)
         }
         // Every session left agrees with its hands, and the cache counts no
         // purged hand although the run could not finish.
+        EXPECT_STORED_ROWS_CONSISTENT(vltest::pgConninfo(m_copy));
+    }
+}
+
+// A session that failed while the server was away and that a later purge of
+// the run took along once it was back (the two share a hand) is purged:
+// its error goes, and the errors are the sessions still not purged. The run
+// purges a session of one site, then two of another site that share a hand;
+// the server stops after the first and is back after the second.
+TEST_F(PurgeServerStop, SessionTakenAlongAfterTheServerReturnsLeavesTheErrors)
+{
+    struct Case
+    {
+        const char* name;
+        double commitSeconds;
+        bool firstStored;
+    };
+    const Case cases[] = {
+        {"each session committed at once", 0, true},
+        {"the first session pending", 600, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshCase();
+        // Two sessions sharing a hand, and a session of another site.
+        const std::string pair = scalar(
+            "SELECT a.id_session || ' ' || b.id_session || ' ' || s.id_site FROM holdem_hand_player_statistics a "
+            "JOIN holdem_hand_player_statistics b ON b.id_hand = a.id_hand AND b.id_session > a.id_session JOIN "
+            "holdem_table_session_summary s ON s.id_session = a.id_session ORDER BY a.id_hand LIMIT 1");
+        int shared = 0, taker = 0, site = 0;
+        ASSERT_EQ(3, sscanf(pair.c_str(), "%d %d %d", &shared, &taker, &site)) << pair;
+        const int other = number("SELECT min(id_session) FROM holdem_table_session_summary WHERE id_site <> " +
+                                 std::to_string(site));
+        ASSERT_GT(other, 0) << "no session of another site";
+        Array<int> ids;
+        for (int id : {other, shared, taker})
+            ids.append(id);
+        wxString error;
+        SmartPointer<Connection> connection = PurgeSelection::connect(m_name, true, error);
+        ASSERT_FALSE(connection.isNull()) << error;
+
+        PurgeSelection::setCommitSeconds(c.commitSeconds);
+        const PurgeSelection::Outcome outcome =
+            PurgeSelection::run(connection, "Holdem", PurgeSelection::Kind::Sessions, ids, [](int done) {
+                if (done == 1)
+                    testServerControl("stop", "fast");
+                else if (done == 2)
+                    testServerControl("start");
+                return true;
+            });
+        PurgeSelection::setCommitSeconds(0.5);
+        ASSERT_TRUE(testServerControl("status"));
+        EXPECT_TRUE(outcome.purged);
+        EXPECT_EQ(ids.getSize(), outcome.done);
+        auto stored = [&](int id) {
+            return number("SELECT count(*) FROM holdem_table_session_summary WHERE id_session=" + std::to_string(id));
+        };
+        EXPECT_EQ(c.firstStored ? 0 : 1, stored(other));
+        EXPECT_EQ(0, stored(shared)) << "the session failed while the server was away is taken along";
+        EXPECT_EQ(0, stored(taker));
+        EXPECT_EQ(stored(other) + stored(shared) + stored(taker), outcome.errors.getSize())
+            << PurgeSelection::errorText(outcome.errors);
         EXPECT_STORED_ROWS_CONSISTENT(vltest::pgConninfo(m_copy));
     }
 }

@@ -15,19 +15,19 @@ TEST(BossRealFiles, EveryHandParsesOrIsRefusedWithAReason)
         {"cash/Boss", {9, 12, 11, {{"Warning(Unrecognized game type: Pot Limit GAME_OMATU)", 1}}}},
         // The client wrote no result for the two players all in: no pass of
         // the hand model makes its stacks add up. Three hands whose antes the
-        // client left out and whose last bet was not called pay out more than
-        // the pot the hand model counts: they are refused rather than stored
-        // out of balance.
+        // client left out and whose last bet was not called are refused
+        // rather than stored out of balance, with what the first reading of
+        // each found: the antes its pot asks for take more than a player's
+        // stack (Player43 has 120 for his blind of 100), or it pays out more
+        // than the pot.
         {"tour/Boss",
          {5, 93, 89,
           {{"Error(Invalid stack: Hero (Hand #5857453))", 1},
-           {"Error(Invalid pot size/winnings for hand #5854762 (pot: $500.00; rake: $0.00; total winnings: $700.00))", 1},
-           {"Error(Invalid pot size/winnings for hand #5856937 (pot: $1,400.00; rake: $0.00; total winnings: "
-            "$1,800.00))",
+           {"Error(Invalid stack: Player43 (Hand #5854762))", 1},
+           {"Error(Invalid pot size/winnings for hand #5856937 (pot: $1,850.00; rake: $0.00; total winnings: "
+            "$2,650.00))",
             1},
-           {"Error(Invalid pot size/winnings for hand #5858949 (pot: $12,684.00; rake: $0.00; total winnings: "
-            "$13,092.00))",
-            1}}}},
+           {"Error(Invalid stack: Player42 (Hand #5858949))", 1}}}},
     };
     std::map<std::string, HandHistoryDatabase::hand_info> byHandNo;
     for (const auto& [folder, want] : expected) {

@@ -83,6 +83,9 @@ TEST(FullTiltHeader, HeaderLinesGiveGameTableAndLimit)
          "HandInfo(Holdem|Tournament|$5 Sit & Go (Super Turbo) (253843023), Table 1|$5|15/30 NL|253843023|0)"},
         {"Full Tilt Poker Game #100: $200 + $10 Heads Up Sit & Go (3795352), Table 1 - 40/80 - Limit Omaha H/L",
          "HandInfo(Omaha|Tournament|$200 + $10 Heads Up Sit & Go (3795352), Table 1|$200+$10|40/80 Hi/Lo|3795352|0)"},
+        // Play money written after the buy-in: play money's sign before it.
+        {"Full Tilt Poker Game #100: 250 Play Money Sit & Go (247472173), Table 1 - 120/240 - No Limit Hold'em",
+         "HandInfo(Holdem|Tournament|250 Play Money Sit & Go (247472173), Table 1|P250|120/240 NL|247472173|0)"},
         {"Full Tilt Poker Game #100: $4 + $0.40 Rush On Demand (233183652), Table 5 - 20/40 - No Limit Hold'em",
          "HandInfo(Holdem|Tournament|$4 + $0.40 Rush On Demand (233183652), Table 5|$4 + $0.40|20/40 NL RUSH|233183652|0)"},
         // Matrix: the match is part of the number, the buy-in one fifth per match.

@@ -247,6 +247,8 @@ TEST(FullTiltRealFiles, EveryHandParsesOrIsRefusedWithAReason)
         {"2446694471", 5.2, 0, 6, "Player0", 1, 19.5, false},
         {"166137000", 2, 0.2, 176, "Hero", 2, 246.09, false},
         {"266648538", 19.6, 0.4, 2, "Player0", 1, 39.2, false},
+        // Play chips: "250 Play Chips + 0 Play Chips", "1,125 Play Chips".
+        {"247472173", 250, 0, 9, "Player0 snake bit", 1, 1125, false},
     };
     for (const auto& c : summarySamples) {
         auto found = byTourneyNo.find(c.tourneyNo);

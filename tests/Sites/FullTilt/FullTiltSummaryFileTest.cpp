@@ -65,10 +65,10 @@ TEST(FullTiltSummaryFile, TitledBuyinAndTableType)
         {"$50 + $5 Matrix (1)", "Buy-In: $50 + $5\n6 Entries\n",
          {"TnyBuyin(10|1)", "TnyCount(6)", "TnyTable(1|6|N|SM)"}},
         {"Freeroll (1)", "Buy-In: 100 FTP\n", {"TnyBuyin(0|0)"}},
-        // Tournament dollars count as dollars; play chips are no money.
+        // Tournament dollars count as dollars; play chips are play money.
         {"$150 Freeroll - T$ (1)", "Buy-In: 0 T$ + 0 T$\n", {"TnyBuyin(0|0)"}},
         {"T$ Sit & Go (1)", "Buy-In: 10 T$ + 1 T$\n", {"TnyBuyin(10|1)"}},
-        {"250 Play Money Sit & Go (1)", "Buy-In: 250 Play Chips + 0 Play Chips\n", {"TnyBuyin(0|0)"}},
+        {"250 Play Money Sit & Go (1)", "Buy-In: 250 Play Chips + 0 Play Chips\n", {"TnyBuyin(250|0)"}},
         {"$1 Rush Rebuy (1)", "Buy-In: $1 + $0.10\nRebuy: $1\nBuy-In Chips: 300\n3602 Entries\n",
          {"TnyBuyin(1|0.1)", "TnyCount(3602)", "TnyTable(0|9|S|Rr)"}},
         {"$14 Knockout Super Turbo (1)", "Buy-In: $14 + $1\nKnockout Bounty: $5\n1741 Entries\n",

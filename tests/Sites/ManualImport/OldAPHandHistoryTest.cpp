@@ -71,8 +71,10 @@ TEST_F(OldAPParsing, HeaderGivesGameLimitAndDate)
         {"Stage #45: Tournament (ID77), $5+$0.50 - Holdem No Limit (NORMAL HOLDEM NO LIMIT 10/20) - 2005-07-20 "
          "21:43:12 ET",
          "HandBegin(45|2005-07-21 01:43:12|0) HandInfo(Holdem|Tournament|10/20 NL Table|10/20 NL|77|0)"},
+        // No number read ("id" in lower case): a tournament hand without a
+        // number is refused, as no tournament row can hold it.
         {"Stage #46: Tournament (id77), 100 FPP - Omaha Pot Limit (POT LIMIT 10/20) - 2005-01-20 21:43:12 ET",
-         "HandBegin(46|2005-01-21 02:43:12|0) HandInfo(Omaha|Tournament|10/20 PL Hi Table|10/20 PL Hi||0)"},
+         "HandBegin(46|2005-01-21 02:43:12|0) Error(Invalid tournament number: none (Hand #46))"},
     };
     // A zone named in the header decides summer time, whatever the
     // machine's own zone.
@@ -80,7 +82,7 @@ TEST_F(OldAPParsing, HeaderGivesGameLimitAndDate)
         setenv("TZ", zone, 1);
         tzset();
         for (const Case& c : cases) {
-            const auto events = parse(std::string(c.header) + "\nTable T\n", {"HandBegin", "HandInfo"});
+            const auto events = parse(std::string(c.header) + "\nTable T\n", {"HandBegin", "HandInfo", "Error"});
             std::string joined;
             for (const auto& e : events)
                 joined += (joined.empty() ? "" : " ") + e;
@@ -107,7 +109,6 @@ TEST_F(OldAPParsing, PostsCardsAndActions)
                              "Bob - Folds\n"
                              "Carl - All-In(Raise) $40\n"
                              "Alice - calls $5 and is all-in\n"
-                             "Zed - Dances $3\n"
                              "*** FLOP *** [2c,3c,4c]\n"
                              "Carl - Mucks [Ah,Ad]\n";
     EXPECT_EQ(parse(hand, {"Player", "Button", "Small", "Big", "Dead", "Ante", "Dealt", "TnyRebuys", "Preflop",
@@ -116,7 +117,7 @@ TEST_F(OldAPParsing, PostsCardsAndActions)
                                         "Player(10|Zed|9)", "Button(2)", "Small(Alice|1)", "Big(Bob|2)",
                                         "Dead(Carl|2)", "Dead(Zed|1)", "Ante(Carl|0.1)", "Dealt(Alice|Th Kd)",
                                         "TnyRebuys(Ann|1|5)", "Preflop(Bob|1|0|0)", "Preflop(Carl|5|40|1)",
-                                        "Preflop(Alice|3|5|1)", "Preflop(|0|0|0)", "Flop(2c 3c 4c)",
+                                        "Preflop(Alice|3|5|1)", "Flop(2c 3c 4c)",
                                         "Show(Carl|Ah Ad|0)", "FlopAct(|0|0|0)"}));
 }
 
@@ -134,6 +135,7 @@ TEST_F(OldAPParsing, BadInputRefusesTheHandAndTheNextOneParses)
          "Error(Invalid flop line encountered: *** FLOP *** [2c,7d] (Hand #31))"},
         {"Alice - Pocket [Ah,Kd]\n*** FLOP *** [2c,7d,8h]\n*** TURN *** [9s]\n",
          "Error(Invalid turn line encountered: *** TURN *** [9s] (Hand #31))"},
+        {"Alice - Pocket [Ah,Kd]\nBob - Dances $3\n", "Error(Invalid action line encountered: Bob - Dances $3 (Hand #31))"},
     };
     for (const Case& c : cases) {
         OldAPHandHistory parser;

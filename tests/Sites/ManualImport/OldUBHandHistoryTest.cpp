@@ -128,7 +128,7 @@ TEST_F(OldUBParsing, ParagraphsAreReadSentenceBySentence)
                              "Pre-flop:\n"
                              "Carl calls $2. Alice raises to\n"
                              "$6.50. Bob folds, showing Qs Qd. Carl goes all-in for $5. Carl (disconnected) folds.\n"
-                             "Carl mucks. Alice juggles.\n"
+                             "Carl mucks.\n"
                              "\n"
                              "Flop (board: 2c 3c 4c):\n"
                              "Alice bets $4. Carl calls.\n"
@@ -151,6 +151,8 @@ TEST_F(OldUBParsing, BadInputRefusesTheHandAndTheNextOneParses)
         {"Carl is at seat 10 with $5.\n", "Error(Invalid seat number: 11 (Hand #42))"},
         {"The button is at seat 10.\n", "Error(Invalid button value: The button is at seat 10. (Hand #42))"},
         {"The button is at seat 0.\nPre-flop:\nZed calls $2.\n\n", "Error(Player not found:Zed calls $2 (Hand #42))"},
+        {"The button is at seat 0.\nPre-flop:\nAlice juggles $2.\n\n",
+         "Error(Invalid action line encountered: Alice juggles $2 (Hand #42))"},
         {"The button is at seat 0.\nPre-flop:\nAlice calls $2.\n\nFlop (board: 2c 3c):\n",
          "Error(Invalid flop line encountered: Flop (board: 2c 3c): (Hand #42))"},
         {"The button is at seat 0.\nPre-flop:\nAlice calls $2.\n\nFlop (board: 2c 3c 4c):\nTurn (board: 5c):\n",

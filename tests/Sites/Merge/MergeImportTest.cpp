@@ -83,8 +83,10 @@ TEST_F(MergeIntoDatabase, AutoImportStoresEveryGameOfAGameFileWrittenInPieces)
 
 // A tournament game whose small blind is written twice: the pot holds 10
 // chips more than its winner took. Tournament pots are not raked, so the
-// game is refused as one whose pot and winnings disagree, and the game as
-// written is stored.
+// game is refused as one whose pot and winnings disagree, with the figures
+// its text gives (the later readings, which take the winner's amount as
+// leaving out his posts, are not what it says), and the game as written is
+// stored.
 TEST_F(MergeIntoDatabase, ATournamentGameWhosePotAndWinningsDisagreeIsRefused)
 {
     const std::string written =
@@ -101,7 +103,9 @@ TEST_F(MergeIntoDatabase, ATournamentGameWhosePotAndWinningsDisagreeIsRefused)
     ImportManual* im = ImportManual::inst();
     EXPECT_EQ(im->getCurrentHands(), 0);
     EXPECT_EQ(im->getErrorCount(), 1);
-    EXPECT_TRUE(said.Contains("Invalid pot size/winnings for hand #3377788400001")) << said;
+    EXPECT_TRUE(said.Contains("Invalid pot size/winnings for hand #3377788400001 (pot: $40.00; rake: $0.00; total "
+                              "winnings: $30.00)"))
+        << said;
     EXPECT_EQ(storedHands(), 0);
     EXPECT_STORED_ROWS_CONSISTENT(conninfo());
 
@@ -109,4 +113,5 @@ TEST_F(MergeIntoDatabase, ATournamentGameWhosePotAndWinningsDisagreeIsRefused)
     ASSERT_TRUE(importFile(dir.file("blind_twice.xml"), said));
     EXPECT_EQ(im->getCurrentHands(), 1);
     EXPECT_EQ(scalar(vltest::unbalancedHandsQuery()), "");
+    EXPECT_STORED_ROWS_CONSISTENT(conninfo());
 }

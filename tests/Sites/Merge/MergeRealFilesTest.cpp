@@ -27,9 +27,10 @@ TEST_F(MergeRealFiles, EveryGameParsesOrIsRefusedWithAReason)
          {8,
           57,
           56,
-          {// A blind posted all-in with a stack written as 0.
+          {// A blind posted all-in with a stack written as 0; the refusal names
+           // what the two winner lines pay (565 and 1,770).
            {"Error(Invalid pot size/winnings for hand #4513371600041 (calculated pot: $2,225.00; reported winnings: "
-            "$3,185.00))",
+            "$2,335.00))",
             1}}}},
     };
     for (const auto& [folder, want] : expected) {

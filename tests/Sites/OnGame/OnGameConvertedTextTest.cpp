@@ -204,9 +204,13 @@ TEST_F(OnGameConverted, ActionsBetsAsRaisesAllinsAndCardLines)
         // The all-in mark after the previous action's ", " names no player.
         {"carol calls $1,  and is all-in, alice folds.", "", {"Preflop(carol|3|1|0)", "Preflop(alice|1|0|0)"}},
         {"carol raises $1 to $2.", "", {"Preflop(carol|5|2|0)"}},
+        // A word of no action refuses the hand with its line.
+        {"carol calls $1, alice dances.", "",
+         {"Preflop(carol|3|1|0)", "Error(Invalid action line encountered: carol calls $1, alice dances. (Hand #77))"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(parse(converted(game, posts, c.preflop, c.streets), {"Preflop", "FlopAct"}), c.events) << c.preflop;
+        EXPECT_EQ(parse(converted(game, posts, c.preflop, c.streets), {"Preflop", "FlopAct", "Error"}), c.events)
+            << c.preflop;
 
     // A board line that holds no cards refuses the hand; after a returned bet it
     // goes to the summary.

@@ -76,6 +76,7 @@ TEST_F(PacificIntoDatabase, ManualImportOfTheFixtureFolders)
     for (const auto& f : folders)
         importFolder(f.folder);
     EXPECT_EQ(storedHands(), total);
+    expectStoredRowsConsistent();
 }
 
 // A walk (the big blind folds to the small blind's post, which comes back

@@ -44,8 +44,10 @@ TEST(PacificRealFiles, EveryHandParsesOrIsRefusedWithAReason)
            {"Error(Unexpected beginning of hand history.)", 1},
            // PLO8 no.pot.awarded: the summary has no "collected" line, the hand no end.
            {"(never ended)", 1},
+           // A pot the summary collects in two halves, each written twice: the
+           // refusal names what its lines collect, $308.
            {"Error(Invalid pot size/winnings for hand #489318468 (calculated pot: $808.00; reported winnings: "
-            "-$192.00))",
+            "$308.00))",
             1}}}},
     };
     for (const auto& [folder, want] : expected) {

@@ -36,8 +36,9 @@ TEST(PartyRealFiles, EveryHandParsesOrIsRefusedWithAReason)
            {"Error(Invalid line encountered: $1,000 USD PL  Omaha Hi-Saturday,February 18, 01:10:59 EST 2012  Table "
             "Table  167070 (No DP) ( Real Money ) (Hand #11443748272))",
             1},
-           // The seat says "Hero", the actions "Hero Name".
-           {"Error(Invalid pot size for hand #12566995177)", 1},
+           // The seat says "Hero", the actions "Hero Name": Hero's raise is
+           // a word "Name" of no action.
+           {"Error(Invalid action line encountered: Hero Name raises 3.0 to 3.0 (Hand #12566995177))", 1},
            // Blinds posted without a line: the pot won is more than was bet.
            {"Error(Invalid pot size/winnings for hand #14067958 (calculated pot: $0.25; reported winnings: $0.38))", 1},
            // The winner has no seat: his line is no winner line, and the

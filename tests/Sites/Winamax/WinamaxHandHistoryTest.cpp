@@ -188,7 +188,7 @@ TEST_F(WinamaxParsing, TournamentHeadersGiveBuyinLimitAndTournamentEnd)
          "limit (50/200/400) - 2012/07/23 20:36:56 UTC\nTable: 'Quitte ou Double(27536269)#0' 10-max (real money) "
          "Seat #2 is the button",
          "HandBegin(2753626900031|2012-07-23 20:36:56|0) HandInfo(Holdem|Tournament|Quitte ou "
-         "Double(27536269)#0|0.93-0.07+|200/400 NL (10 max)|27536269|0) TnyBuyin(0|0) TnyEndAt(5)"},
+         "Double(27536269)#0|€0.93+€0.07|200/400 NL (10 max)|27536269|0) TnyBuyin(0.93|0.07) TnyEndAt(5)"},
         {"Winamax Poker - Tournament \"DoN\" buyIn: 1€ + 0€ level: 1 - HandId: #1-2-3 - Holdem no limit (10/20) - "
          "2012/07/23 20:36:56 UTC\nTable: 'Double or Nothing 6-max(1)#2' 6-max (real money) Seat #1 is the button",
          "HandBegin(120002|2012-07-23 20:36:56|0) TnyEndAt(3) HandInfo(Holdem|Tournament|Double or Nothing "

@@ -190,3 +190,27 @@ TEST_F(WinamaxIntoDatabase, AHandHeaderRightAfterAHandsLastLineBeginsTheNextHand
               "1");
     EXPECT_STORED_ROWS_CONSISTENT(conninfo());
 }
+
+// A page of the site's web pages saved as a file (the results of tournament
+// 17045686, its prizes tickets of no stated value) holds no hand and no
+// summary of the client, though it names the site: it is refused, the
+// message naming the file, and counted as a file not stored.
+TEST_F(WinamaxIntoDatabase, APageOfTheWebSiteIsRefusedByName)
+{
+    const std::string page =
+        vltest::fixturesDir() + "/handhistories/summaries/Winamax/17045686.Freeroll.Ticket.with.no.specified.value.txt";
+    wxString said;
+    ASSERT_TRUE(importFile(page, said));
+    // Said once, and the file's own outcome after its name.
+    const wxString why = "Not a hand history or tournament summary of the Winamax client: " +
+                         wxString::FromUTF8(page) + " is a page of the Winamax web site.\n";
+    EXPECT_NE(said.Find(why), wxNOT_FOUND) << said;
+    EXPECT_EQ(said.find(why), said.rfind(why)) << said;
+    EXPECT_NE(said.Find("Import file:\t" + wxString::FromUTF8(page) + "\nUnrecognized file format.\n"), wxNOT_FOUND)
+        << said;
+    ImportManual* im = ImportManual::inst();
+    EXPECT_EQ(im->getNotStoredCount(), 1);
+    EXPECT_EQ(im->getErrorCount(), 0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_summary"), "0");
+    expectStoredRowsConsistent();
+}

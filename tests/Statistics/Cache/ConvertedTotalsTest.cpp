@@ -29,11 +29,13 @@ namespace {
 const char* const kDatabase = "ConvertedTotals";
 const char* const kPlayerSection = "Holdem Cash Player Statistics";
 
-// What a report shows for one player: values and texts by column title.
+// What a report shows for one player: values and texts by column title;
+// and the texts of its total row.
 struct Shown
 {
     std::map<wxString, double> value;
     std::map<wxString, wxString> text;
+    std::map<wxString, wxString> total;
 };
 
 class ConvertedTotals : public SiteIntoDatabase
@@ -69,6 +71,12 @@ protected:
                               Array<StatManager::st_orderby>(), Array<StatManager::st_override>(), false, "", true);
         };
         report(kPlayerSection, {"Player", "Hands", "Amount Won", "$/100"});
+        // The same columns with the grid's total row.
+        Array<wxString> totalled;
+        for (const char* name : {"Player", "Hands", "Amount Won", "$/100"})
+            totalled.append(name);
+        stats().addReport(kPlayerSection, "Total Row", "", totalled, Array<wxString>(), false,
+                          Array<StatManager::st_orderby>(), Array<StatManager::st_override>(), true, "", true);
         report("Holdem Cash Hand", {"Player", "Amount Won"});
         report("Holdem Tournament Tournaments", {"Player", "Net Won", "$/Tournament", "ROI"});
         report("Holdem Tournament Hand", {"Player", "Prize Won"});
@@ -127,7 +135,8 @@ protected:
     }
 
     // One player's row of a report; rows of several hands or sessions are
-    // added up (the texts are those of the last row).
+    // added up (the texts are those of the last row). The total row is the
+    // report's, over every player.
     Shown run(const wxString& section, const wxString& report, const std::string& player, bool cache,
               const Array<wxString>& params = Array<wxString>())
     {
@@ -151,6 +160,8 @@ protected:
                 shown.text[title] = query.getFormatted(c);
             }
         }
+        for (const auto& [title, c] : column)
+            shown.total[title] = query.getFormattedSummary(c);
         return shown;
     }
 
@@ -302,6 +313,65 @@ TEST_F(ConvertedTotals, TotalsWithoutAUsableRateAreMixed)
             EXPECT_NEAR(number(other.text.at("Amount Won")), won, 0.005 + 1e-9) << euroOnly;
         }
     }
+}
+
+// A cash limit of no known currency (stored with a blank currency) is a
+// currency of its own without a rate: the total row over it and a dollar
+// limit is "mixed" from the hand tables and through the cache, whatever
+// order the rows come in; with both currencies known and a rate stored,
+// both give the converted sum.
+TEST_F(ConvertedTotals, TotalRowsOverALimitOfNoKnownCurrencyAreMixed)
+{
+    import({kEuroFile, kDollarFile});
+    if (HasFatalFailure())
+        return;
+    auto limits = [this](const char* currency) {
+        return scalar("SELECT string_agg(id_limit::text, ',') FROM holdem_limit WHERE limit_currency = '" +
+                      std::string(currency) + "'");
+    };
+    auto won = [this](const std::string& ids) {
+        return std::stod(scalar("SELECT sum(amt_won) FROM holdem_hand_player_statistics WHERE id_limit IN (" + ids +
+                                ")"));
+    };
+    const std::string euroLimits = limits("EUR"), dollarLimits = limits("USD");
+    ASSERT_FALSE(euroLimits.empty());
+    ASSERT_FALSE(dollarLimits.empty());
+    const double euros = won(euroLimits), dollars = won(dollarLimits);
+    ASSERT_NE(euros, 0);
+    ASSERT_NE(dollars, 0);
+    vltest::storeSpotRates(vltest::spotRate("EUR", "USD", "1.5"));
+
+    // The rows' order decides which currency an unmended total would keep:
+    // each table in turn is the one of no known currency.
+    struct Case
+    {
+        const char* what;
+        const char* euro;
+        const char* dollar;
+        const char* total; // "" for the converted sum
+    } const cases[] = {
+        {"the euro table of no known currency", "", "USD", "mixed"},
+        {"the dollar table of no known currency", "EUR", "", "mixed"},
+        {"both currencies known", "EUR", "USD", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scalar(std::string("UPDATE holdem_limit SET limit_currency = CASE WHEN id_limit IN (") + euroLimits +
+               ") THEN '" + c.euro + "' ELSE '" + c.dollar + "' END WHERE id_limit IN (" + euroLimits + "," +
+               dollarLimits + ") RETURNING 1");
+        ASSERT_TRUE(cacheUpdate(true));
+        for (bool cache : {false, true}) {
+            SCOPED_TRACE(cache ? "through the cache" : "from the hand tables");
+            const std::map<wxString, wxString> total = run(kPlayerSection, "Total Row", "", cache).total;
+            if (*c.total) {
+                EXPECT_EQ(total.at("Amount Won").utf8_string(), c.total);
+                EXPECT_EQ(total.at("$/100").utf8_string(), c.total);
+            } else {
+                EXPECT_NEAR(number(total.at("Amount Won")), euros * 1.5 + dollars, 0.005 + 1e-9);
+            }
+        }
+    }
+    expectStoredRowsConsistent();
 }
 
 // Tournament results are money in the tournament's currency: a player's
