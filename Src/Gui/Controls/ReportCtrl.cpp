@@ -324,27 +324,43 @@ void ReportCtrl::fitColumns(int widest)
     {
         Lock lock(m_lock);
         const int rows = m_model.getRowCount();
+        // The widest texts by an estimate (the sum of each character's own
+        // advance, a character past ASCII taken as the widest one) are
+        // measured: measuring every cell of a large grid costs more than it
+        // tells, and counting characters would take many narrow letters for
+        // wider than fewer broad ones.
+        int advance[128] = {};
+        int broadest = 1;
+        for (int ch = 32; ch < 127; ++ch) {
+            advance[ch] = reporttext::extent(dc, wxString(wxUniChar(ch))).x;
+            broadest = std::max(broadest, advance[ch]);
+        }
+        auto estimate = [&](const wxString& text) {
+            long sum = 0;
+            for (wxUniChar ch : text)
+                sum += ch.GetValue() < 128 ? advance[ch.GetValue()] : broadest;
+            return sum;
+        };
         for (int col = 0; col < m_model.getColumnCount(); ++col) {
             const col_info& c = m_model.column(col);
             if (!c.fitWidth || c.width <= 0)
                 continue;
             int need = m_header->titleNeed(dc, col);
-            // The longest texts by characters stand for the widest: measuring
-            // every cell of a large grid costs more than it tells.
             constexpr size_t kMeasured = 8;
-            std::vector<wxString> longest;
+            std::vector<std::pair<long, wxString>> candidates;
             auto consider = [&](const wxString& text) {
                 // Pictures keep the width they were given.
                 if (text.empty() || text.Contains("{IMG:"))
                     return;
                 const wxString plain = DisplayMarkup::removeFmt(text);
-                if (longest.size() == kMeasured && plain.length() <= longest.back().length())
+                const long guess = estimate(plain);
+                if (candidates.size() == kMeasured && guess <= candidates.back().first)
                     return;
-                longest.push_back(plain);
-                std::sort(longest.begin(), longest.end(),
-                          [](const wxString& a, const wxString& b) { return a.length() > b.length(); });
-                if (longest.size() > kMeasured)
-                    longest.pop_back();
+                candidates.emplace_back(guess, plain);
+                std::sort(candidates.begin(), candidates.end(),
+                          [](const auto& a, const auto& b) { return a.first > b.first; });
+                if (candidates.size() > kMeasured)
+                    candidates.pop_back();
             };
             for (int r = 0; r < rows; ++r)
                 consider(m_model.getDataIndex(r, col));
@@ -352,8 +368,8 @@ void ReportCtrl::fitColumns(int widest)
                 consider(m_model.summaryTexts[col]);
             // Two pixels of margin on each side of a cell's text, and room for
             // glyphs whose ink reaches past their advance.
-            for (const wxString& text : longest)
-                need = std::max(need, reporttext::extent(dc, text).x + 8);
+            for (const auto& text : candidates)
+                need = std::max(need, reporttext::extent(dc, text.second).x + 8);
             need = std::min(need, widest);
             if (need > c.width && m_model.setColumnWidth(col, need))
                 changed = true;

@@ -170,8 +170,9 @@ void WindowDialogDatabasePostgresPicker::refresh()
                                                                : "No databases found");
     }
     // The names and descriptions are the server's: the columns grow to them,
-    // and the dialog to the columns within the screen.
-    m_lstDatabases->fitColumns();
+    // and the dialog to the columns within the screen. A name may be 63
+    // bytes long, wider than a grid's usual cap.
+    m_lstDatabases->fitColumns(1200);
     m_lstDatabases->SetMinSize(wxSize(m_lstDatabases->columnsWidth(), -1));
     WindowDialog::growToBestSize(this);
     m_lstDatabases->recalcSize();

@@ -270,6 +270,27 @@ TEST(ReportCtrlActivation, ColumnsTakeTheirTitleWidthAndTwoLineTitles)
     EXPECT_GT(w, 0);
 }
 
+// A column that fits takes the width of its widest text, also when that
+// text has fewer characters than many narrower ones (names of broad letters
+// among longer names of narrow ones).
+TEST(ReportCtrlActivation, AFittedColumnHoldsItsWidestTextWhateverItsLength)
+{
+    GridFrame f(900, 300);
+    f.grid->addColumn("Name", "", 40, SORT_TYPE_TEXT, ALIGN_LEFT, ALIGN_CENTER);
+    f.grid->setColumnFits(0, true);
+    const wxString broad = "WWWWWWWWWWMMMMMMMMMM";
+    for (int r = 0; r < 12; ++r) {
+        f.grid->addRow(r);
+        f.grid->setData(r, 0, r == 7 ? broad : wxString('i', 30 + r) + "l");
+    }
+    f.grid->fitColumns();
+    int w = 0, h = 0, narrow = 0;
+    f.grid->getTextExtent(broad, w, h);
+    f.grid->getTextExtent(wxString('i', 41) + "l", narrow, h);
+    ASSERT_GT(w, narrow) << "the broad text is the widest";
+    EXPECT_GE(f.grid->getColumnWidth(0), w + 4);
+}
+
 // A column sorted by shows its title in bold with the sort mark at its
 // right: a column that fits its texts grows so that the mark covers none of
 // the title, whether sorted after the fill or by a click on its title.

@@ -37,6 +37,8 @@ protected:
             m_admin->exec("GRANT CONNECT ON DATABASE postgres TO PUBLIC");
             m_admin->exec("DROP ROLE IF EXISTS \"" + m_role + "\"");
         }
+        if (!m_longName.empty())
+            m_admin->exec("DROP DATABASE IF EXISTS \"" + m_longName + "\"");
         ConnectionManager::inst()->clearConnections(true);
         MainFixture::TearDown();
     }
@@ -59,6 +61,7 @@ protected:
     }
 
     std::string m_role;
+    std::string m_longName;
     std::unique_ptr<vltest::PgTestDatabase> m_admin;
 };
 
@@ -256,6 +259,11 @@ TEST_F(PickerTest, Screenshot)
     vltest::PgTestDatabase current, foreign(false), previous(false);
     makePrevious(previous);
     dbtest::addDatabase("Main database", current.name());
+    // A name as long as the server keeps, of broad letters, reads whole.
+    m_admin = std::make_unique<vltest::PgTestDatabase>(false);
+    const std::string pid = std::to_string(getpid());
+    m_longName = std::string(62 - pid.size(), 'W') + "_" + pid;
+    m_admin->exec("CREATE DATABASE \"" + m_longName + "\"");
     Picker* picker = new Picker(nullptr, dbtest::server(), dbtest::port(), dbtest::user(), "", Picker::FLAG_ALL);
     picker->Show();
     ASSERT_TRUE(loaded(*picker));
