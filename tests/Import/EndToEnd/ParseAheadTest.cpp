@@ -71,6 +71,20 @@ protected:
         g_setupWizardRunning = false;
     }
 
+    // Files the import finishes are moved into a folder of their own (as
+    // while the setup wizard runs); its path, empty when it cannot be made.
+    std::string moveFinishedFiles()
+    {
+        const std::string done = m_dir.file("done");
+        if (!wxFileName::Mkdir(wxString::FromUTF8(done)))
+            return std::string();
+        ImportOptions::moveProcessedFiles(true);
+        ImportOptions::moveProcessedFilesDirectory(wxString::FromUTF8(done));
+        ImportOptions::moveProcessedFilesBySite(false);
+        ImportOptions::moveProcessedFilesByDate(false);
+        g_setupWizardRunning = true;
+        return done;
+    }
     std::string put(const std::string& name, const std::string& text)
     {
         const std::string path = m_dir.file(name);
@@ -151,14 +165,8 @@ TEST_F(ParseAhead, AProblemIsToldWithTheFileThatHoldsIt)
 // a file it never began is stored, then or later.
 TEST_F(ParseAhead, AStopLeavesTheFilesItDidNotFinishInPlace)
 {
-    const std::string done = m_dir.file("done");
-    ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(done)));
-    ImportOptions::moveProcessedFiles(true);
-    ImportOptions::moveProcessedFilesDirectory(wxString::FromUTF8(done));
-    ImportOptions::moveProcessedFilesBySite(false);
-    ImportOptions::moveProcessedFilesByDate(false);
-    // While the setup wizard runs, the files it imports are moved away.
-    g_setupWizardRunning = true;
+    const std::string done = moveFinishedFiles();
+    ASSERT_FALSE(done.empty());
 
     std::vector<std::string> files;
     Array<wxString> list;
@@ -266,13 +274,8 @@ TEST_F(ParseAhead, AHandRefusedInABatchOfTwoFilesIsToldWithItsOwnFile)
 // away once all of it is stored.
 TEST_F(ParseAhead, ManySmallFilesAreEachCountedAndFinished)
 {
-    const std::string done = m_dir.file("done");
-    ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(done)));
-    ImportOptions::moveProcessedFiles(true);
-    ImportOptions::moveProcessedFilesDirectory(wxString::FromUTF8(done));
-    ImportOptions::moveProcessedFilesBySite(false);
-    ImportOptions::moveProcessedFilesByDate(false);
-    g_setupWizardRunning = true;
+    const std::string done = moveFinishedFiles();
+    ASSERT_FALSE(done.empty());
 
     // The first three hands of a text.
     const auto firstThree = [](const std::string& text) {
