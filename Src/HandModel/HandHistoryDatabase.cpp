@@ -261,6 +261,7 @@ void HandHistoryDatabase::reset(bool, bool keepSummary)
     m_hand.should_import = true;
     m_hand.ignore_in_hud = false;
     m_hand.ignore_seat_in_session = false;
+    m_hand.analysis_pending = false;
 
     m_flags = 0;
     m_rawLength = 0;

@@ -151,6 +151,9 @@ public:
         // What the site paid the player for his share of the pot (cash-out):
         // added to won once the pot has been checked.
         double cashed_out = 0;
+        // won as the hand's analysis reads it: as it stood when the money
+        // was checked, before the hand end's later repairs and cash-outs.
+        double analysed_won = 0;
 
         // Makes this record own its texts and round lists.
         void threadfix();
@@ -196,6 +199,8 @@ public:
         bool should_import = false;
         bool ignore_in_hud = false;
         bool ignore_seat_in_session = false;
+        // The hand ended with its analysis left to analyseHand.
+        bool analysis_pending = false;
 
         // Makes this record own its texts and lists, players included.
         void threadfix();
@@ -254,6 +259,14 @@ public:
     // winning hand); on by default. A reader that wants only the hand's
     // number and the hero's cards (the replayer's chooser) turns it off.
     void analyseAtHandEnd(bool analyse) { m_analyse = analyse; }
+    // With later, a completed hand leaves the model with its analysis
+    // pending (hand_info::analysis_pending), so that another thread does it
+    // with analyseHand on the hand taken from the model, with the same
+    // outcome.
+    void analyseLater(bool later) { m_analyseLater = later; }
+    // The analysis of a hand's end: each player's made hand, rank and draws,
+    // and the hand's winning hand.
+    static void analyseHand(hand_info& hand);
     void reset(bool, bool keepSummary);
     bool isHandComplete();
     const hand_info& accessHandInfo() const { return m_hand; }
@@ -410,6 +423,7 @@ private:
     bool m_stopped = false;
     bool m_complete = false;
     bool m_isSummary = false;
+    bool m_analyseLater = false;
     double m_pot = 0;
     double m_prevBet = 0;
     double m_bet = 0;

@@ -389,15 +389,26 @@ int HandHistoryDatabase::findSeat(int seat) const
 
 void HandHistoryDatabase::analyseHands()
 {
-    m_hand.winning_hand.clear();
-    m_hand.winning_hand_rank = 0;
-    if (m_hand.flop1.empty())
+    for (int i = 0; i < m_hand.players.getSize(); ++i)
+        m_hand.players.access(i).analysed_won = m_hand.players.access(i).won;
+    if (m_analyseLater)
+        m_hand.analysis_pending = true;
+    else
+        analyseHand(m_hand);
+}
+
+void HandHistoryDatabase::analyseHand(hand_info& hand)
+{
+    hand.analysis_pending = false;
+    hand.winning_hand.clear();
+    hand.winning_hand_rank = 0;
+    if (hand.flop1.empty())
         return;
-    const bool hiLo = wxFind(m_hand.limit, " Hi/Lo", 0) >= 0;
-    const bool holdem = m_hand.game == "Holdem";
-    const Array<wxString> board = boardOf(m_hand);
+    const bool hiLo = wxFind(hand.limit, " Hi/Lo", 0) >= 0;
+    const bool holdem = hand.game == "Holdem";
+    const Array<wxString> board = boardOf(hand);
     int best = 0;
-    Array<player_info>& players = m_hand.players;
+    Array<player_info>& players = hand.players;
     for (int i = 0; i < players.getSize(); ++i)
     {
         player_info& p = players.access(i);
@@ -425,13 +436,13 @@ void HandHistoryDatabase::analyseHands()
             p.final_hand_rank = Hand::handTypeOmaha(hole, board, &text) + 1;
             Hand::analyzeOmaha(hole, board, p.analysis, hiLo ? &low : nullptr);
             p.hand_value = low;
-            if (p.won > 0 && low > 0 && (m_hand.winning_hand_rank == 0 || low < m_hand.winning_hand_rank))
-                m_hand.winning_hand_rank = low;
+            if (p.analysed_won > 0 && low > 0 && (hand.winning_hand_rank == 0 || low < hand.winning_hand_rank))
+                hand.winning_hand_rank = low;
         }
         p.final_hand = text;
-        if (p.won >= 0.001 && p.analysis.handValue[2] > best)
+        if (p.analysed_won >= 0.001 && p.analysis.handValue[2] > best)
         {
-            m_hand.winning_hand = text;
+            hand.winning_hand = text;
             best = p.analysis.handValue[2];
         }
     }

@@ -334,12 +334,15 @@ void DatabaseVariables::writerFailed(const queue_item& item, const wxString& mes
     noteFailure(item);
 }
 
-// Sends a taken statement; whatever it throws is reported and counted, and
-// the caller goes on with the next one.
-void DatabaseVariables::writeTaken(const queue_item& item, bool hooked)
+// Sends a taken statement; whatever it throws (or thrown, what the test
+// hook threw for it) is reported and counted, and the caller goes on with
+// the next one.
+void DatabaseVariables::writeTaken(const queue_item& item, bool hooked, std::exception_ptr thrown)
 {
     bool lost = false;
     try {
+        if (thrown)
+            std::rethrow_exception(thrown);
         if (hooked)
             runWriteHook(item.sql);
         if (runStatement(item))
@@ -353,6 +356,66 @@ void DatabaseVariables::writeTaken(const queue_item& item, bool hooked)
         writerFailed(item, "Unknown", false, false);
     }
     countWritten(lost);
+}
+
+bool DatabaseVariables::groupable(const queue_item& item)
+{
+    switch (item.kind) {
+    case kindPlayer:
+    case kindHoldemTable:
+    case kindOmahaTable:
+    case kindHoldemLimit:
+    case kindHoldemBlinds:
+    case kindOmahaLimit:
+    case kindOmahaBlinds:
+    case kindAction:
+    case kindSuits:
+        return !item.sql.empty() && item.copyData.empty() && !item.failed && item.tourney.empty();
+    default:
+        return false;
+    }
+}
+
+// New lookup rows that follow one another in the queue go in one text, which
+// the server runs as one transaction: one COMMIT, and one flush of its log to
+// the disk, for all of them. When that fails, each is sent again on its own,
+// so that only the rows that fail are lost (and leave the caches).
+void DatabaseVariables::writeGroup(std::vector<queue_item>& group)
+{
+    // The test hook sees each statement before it is sent: the ones before
+    // a statement it stops go together, that one and those after it alone.
+    size_t hooked = 0;
+    std::exception_ptr stop;
+    for (; hooked < group.size(); ++hooked) {
+        try {
+            runWriteHook(group[hooked].sql);
+        } catch (...) {
+            stop = std::current_exception();
+            break;
+        }
+    }
+    bool sent = false;
+    if (hooked > 1) {
+        wxString text;
+        for (size_t i = 0; i < hooked; ++i)
+            text += group[i].sql;
+        wxString error;
+        try {
+            sent = !m_connection->execute(text, error).isNull();
+        } catch (const std::exception&) {
+            // Lost or refused together: each meets it again on its own.
+        }
+    }
+    for (size_t i = 0; i < hooked; ++i) {
+        if (sent)
+            countWritten(false);
+        else
+            writeTaken(group[i], false);
+    }
+    if (sent)
+        m_lossShown = false;
+    for (size_t i = hooked; i < group.size(); ++i)
+        writeTaken(group[i], i > hooked, i == hooked ? stop : nullptr);
 }
 
 wxThread::ExitCode DatabaseVariables::Entry()
@@ -377,7 +440,7 @@ wxThread::ExitCode DatabaseVariables::Entry()
             wxThread::Yield();
         }
         bool stop = !m_running || ApplicationOptions::isExiting();
-        queue_item item;
+        std::vector<queue_item> group;
         {
             wxCriticalSectionLocker lock(m_queueLock);
             if (queuedCount() == 0) {
@@ -386,14 +449,19 @@ wxThread::ExitCode DatabaseVariables::Entry()
                 continue;
             }
             m_idleEvent->ResetEvent();
-            item = takeFirst();
+            group.push_back(takeFirst());
+            while (groupable(group.front()) && (int)group.size() < kGroupedRows && queuedCount() > 0 &&
+                   groupable(m_queue.access(m_queueHead)))
+                group.push_back(takeFirst());
             wasEmpty = queuedCount() == 0;
             m_executing = true;
         }
         // The thread outlives a failing statement or a lost connection:
         // the statement is reported and dropped, the queue goes on.
-        if (!item.sql.empty())
-            writeTaken(item, true);
+        if (group.size() > 1)
+            writeGroup(group);
+        else if (!group.front().sql.empty())
+            writeTaken(group.front(), true);
         else
             countWritten(false);
         {
@@ -580,6 +648,12 @@ bool DatabaseVariables::waitForWriter(long long mark, int losses)
         m_writtenChanged.wait_for(lock, std::chrono::milliseconds(100));
     }
     return m_writerLosses == losses;
+}
+
+bool DatabaseVariables::writerReached(long long mark)
+{
+    std::lock_guard<std::mutex> lock(m_writtenLock);
+    return m_writtenTotal >= mark || !m_threadStarted || !IsAlive();
 }
 
 void DatabaseVariables::noteUnfinished()

@@ -37,6 +37,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -148,6 +149,9 @@ public:
     // it lost a statement after losses were counted: rows queued then may
     // be missing, so the hands that point at them must not be stored.
     bool waitForWriter(long long mark, int losses);
+    // Whether the writer is done with the first mark statements (or sends
+    // nothing more).
+    bool writerReached(long long mark);
     // A run that lost hands or rows on their way: the database is left
     // marked, so that the next run rebuilds its sessions.
     void noteUnfinished();
@@ -347,7 +351,11 @@ private:
     queue_item takeFirst();
     bool runStatement(const queue_item& item);
     void writerFailed(const queue_item& item, const wxString& message, bool known, bool lost);
-    void writeTaken(const queue_item& item, bool hooked);
+    void writeTaken(const queue_item& item, bool hooked, std::exception_ptr thrown = nullptr);
+    // The new lookup rows the writer sends together, at most kGroupedRows.
+    static bool groupable(const queue_item& item);
+    void writeGroup(std::vector<queue_item>& group);
+    static const int kGroupedRows = 100;
     void noteFailure(const queue_item& item);
     void reportFailed(const wxString& sql, const wxString& tourney, const wxString& error);
     // A summary's statement the server refused on its connection (refusal:
@@ -483,6 +491,11 @@ private:
     Array<session_info> m_sessions;
     int m_sessionNext = 0;
     int m_sessionCount = 0;
+    // Players this state created whose every session is in the session
+    // cache: none of theirs is stored beyond it, so a hand of theirs that
+    // matches no cached session starts one without asking the database.
+    // A player leaves when his cached sessions are let go or his row fails.
+    std::unordered_set<int> m_sessionsAllCached;
     Array<int> m_removedHoldemSessions;
     Array<int> m_removedOmahaSessions;
     Array<session_delete_info> m_holdemSessionMerges;

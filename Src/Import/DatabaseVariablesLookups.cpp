@@ -75,6 +75,7 @@ void DatabaseVariables::loadPlayers()
 {
     m_players = Array<player_info>();
     m_playersNew = Array<player_info>();
+    m_sessionsAllCached.clear();
     dropPlayerIndex();
     int count = 0, max = 0;
     if (countAndMax(m_connection, "SELECT count(*), max(id_player) FROM player;", count, max)) {
@@ -319,6 +320,7 @@ void DatabaseVariables::forgetLookup(int kind, int id, int lastId)
     switch (kind) {
     case kindPlayer:
         dropById(m_playersNew, [](const player_info& p) { return p.id_player; });
+        m_sessionsAllCached.erase(id);
         raise(m_nextPlayerId, "SELECT max(id_player) FROM player;");
         break;
     case kindPlayers: {
@@ -429,6 +431,7 @@ int DatabaseVariables::getPlayerID(wxString name, int siteId, bool keepUnmarked,
     p.player_name_search = key.search;
     p.rate_pending = true;
     m_playersNew.insert(p, position);
+    m_sessionsAllCached.insert(p.id_player);
     if (m_playerIndexed) {
         std::wstring indexKey;
         indexPlayer(indexKey, p, p.id_player);

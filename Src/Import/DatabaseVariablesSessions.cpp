@@ -161,6 +161,8 @@ session_info* DatabaseVariables::sessionEntry(int player, const wxString& name, 
             return nullptr;
         }
         waitForEmpty();
+        for (int i = 0; i < m_sessionCount; ++i)
+            m_sessionsAllCached.erase(m_sessions.access(i).player);
         for (int i = 0; i < m_sessions.getSize(); ++i) {
             m_sessions.access(i).used = 0;
             m_sessions.access(i).player = 0;
@@ -326,6 +328,7 @@ bool DatabaseVariables::processSession(int player, int& limit, int table, int* s
         if (!flushSessions(error))
             return false;
         entry->used = 0;
+        m_sessionsAllCached.erase(player);
     }
     if (entry->used >= size) {
         if (!flushSessions(error))
@@ -345,7 +348,9 @@ bool DatabaseVariables::processSession(int player, int& limit, int table, int* s
                                "WHERE id_player = %d AND id_limit = %d AND id_table = %d AND seat = %d ",
                                prefix, player, limit, table, seat);
     wxString queryError;
-    SmartPointer<ResultSet> rs = m_connection->execute(sql, queryError);
+    SmartPointer<ResultSet> rs;
+    if (!m_sessionsAllCached.count(player))
+        rs = m_connection->execute(sql, queryError);
     const int firstAppended = entry->used;
     bool appended = false;
     while (!rs.isNull() && rs->next()) {

@@ -130,7 +130,7 @@ HandHistoryDatabase::hand_info keptOfHand(const HandHistoryDatabase::hand_info& 
     kept.rake = hand.rake;
     kept.observed = hand.observed;
     kept.should_import = hand.should_import;
-    kept.players = Array<HandHistoryDatabase::player_info>(0, std::max(hand.players.getSize(), 10));
+    kept.players = Array<HandHistoryDatabase::player_info>(0, std::max(hand.players.getSize(), 1));
     for (int i = 0; i < hand.players.getSize(); ++i)
     {
         const HandHistoryDatabase::player_info& from = hand.players.access(i);
@@ -503,8 +503,11 @@ bool HandHistoryDatabaseImport::processBegin(int connections, wxString& err)
     }
     m_mainVars = DatabaseVariables::get(m_mainDatabase, this, m_immediate);
     m_observedVars = DatabaseVariables::get(sameDatabase ? m_mainDatabase : m_observedDatabase, this, m_immediate);
-    m_pendingImported = m_pendingDuplicates = m_pendingSummaries = m_inDoubt = 0;
-    m_pendingErrors = Array<wxString>();
+    m_pending.clear();
+    m_inDoubt = 0;
+    m_item = m_resultItem = 0;
+    m_itemMarks.clear();
+    m_itemLosses.clear();
     for (batch_info& batch : m_batches)
     {
         batch.hands.clear();
@@ -594,7 +597,7 @@ bool HandHistoryDatabaseImport::isHeld(const copy_info& info) const
 void HandHistoryDatabaseImport::pendUnreached(const copy_info& info)
 {
     if (m_immediate && !isHeld(info))
-        pendError("Hand #" + info.hand.hand_no + ": " + ImportWriter::kUnreached);
+        pendError("Hand #" + info.hand.hand_no + ": " + ImportWriter::kUnreached, info.item);
 }
 
 int HandHistoryDatabaseImport::writeLostHand(wxString& err)
@@ -643,7 +646,7 @@ std::set<wxString> HandHistoryDatabaseImport::settleUnanswered()
         if (stored.count(handKey(info)))
         {
             keys.insert(handKey(info));
-            ++m_pendingImported;
+            ++pendingOf(info.item).imported;
             if (unanswered.vars)
                 unanswered.vars->forgetRegisteredHand(info.hand.hand_no, info.hand.site_id);
         }
@@ -794,6 +797,7 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& han
     copy_info& info = batch.hands.back();
     info.id_hand = m_handId;
     info.writerLosses = writerLosses;
+    info.item = m_item;
     info.hand = keptOfHand(hand);
     info.hand.hand_no = storedHandNo(hand.hand_no);
     info.tournament = tournament;
@@ -907,7 +911,7 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& han
             m_lostHand = false;
             wxString error;
             vars->flushSessions(error);
-            if (m_pendingDuplicates == 0)
+            if (pendingDuplicates() == 0)
             {
                 vars->handleAutoRate(holdem, !holdem);
                 if (complete)
@@ -933,10 +937,10 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& han
 void HandHistoryDatabaseImport::noteTourney(int siteId, const wxString& tourneyNo, const wxString& game)
 {
     const bool retype = m_mainVars && m_mainVars->takeRetype(tourneyNo, game, siteId);
-    for (int i = 0; i < m_tournies.getSize(); ++i)
+    for (auto& noted : m_tournies)
     {
-        tourney_info& t = m_tournies.access(i);
-        if (t.site_id == siteId && t.tourney_no == tourneyNo && t.game.IsSameAs(game, false))
+        tourney_info& t = noted.second;
+        if (noted.first == m_item && t.site_id == siteId && t.tourney_no == tourneyNo && t.game.IsSameAs(game, false))
         {
             t.retype = t.retype || retype;
             return;
@@ -947,7 +951,7 @@ void HandHistoryDatabaseImport::noteTourney(int siteId, const wxString& tourneyN
     t.tourney_no = tourneyNo;
     t.game = game;
     t.retype = retype;
-    m_tournies.append(t);
+    m_tournies.emplace_back(m_item, t);
 }
 
 bool HandHistoryDatabaseImport::sendBatch(int index)
@@ -961,7 +965,7 @@ bool HandHistoryDatabaseImport::sendBatch(int index)
         for (int i = 0; i < batch.count; ++i)
             dropHand(vars, batch.hands[i], false, "The database did not accept the hand in time.");
         for (int i = 0; i < batch.count; ++i)
-            pendError("Hand #" + batch.hands[i].hand.hand_no + ": " + batch.hands[i].error);
+            pendError("Hand #" + batch.hands[i].hand.hand_no + ": " + batch.hands[i].error, batch.hands[i].item);
         batch.hands.clear();
         batch.count = 0;
         return false;
@@ -973,9 +977,22 @@ bool HandHistoryDatabaseImport::sendBatch(int index)
     return true;
 }
 
-void HandHistoryDatabaseImport::pendError(const wxString& text)
+void HandHistoryDatabaseImport::pendError(const wxString& text, int item)
 {
-    m_pendingErrors.append(text);
+    pendingOf(item).errors.append(text);
+}
+
+HandHistoryDatabaseImport::pending_results& HandHistoryDatabaseImport::pendingOf(int item)
+{
+    return m_pending[item < 0 ? m_item : item];
+}
+
+int HandHistoryDatabaseImport::pendingDuplicates() const
+{
+    int duplicates = 0;
+    for (const auto& pending : m_pending)
+        duplicates += pending.second.duplicates;
+    return duplicates;
 }
 
 void HandHistoryDatabaseImport::dropHand(DatabaseVariables* vars, copy_info& info, bool duplicate, const wxString& error)
@@ -1173,9 +1190,9 @@ void HandHistoryDatabaseImport::reportDropped(const std::vector<copy_info>& batc
         if (!info.skip || info.resent)
             continue;
         if (info.duplicate)
-            ++m_pendingDuplicates;
+            ++pendingOf(info.item).duplicates;
         else
-            pendError("Hand #" + info.hand.hand_no + ": " + info.error);
+            pendError("Hand #" + info.hand.hand_no + ": " + info.error, info.item);
     }
 }
 
@@ -1281,14 +1298,14 @@ void HandHistoryDatabaseImport::finishSlot(dbconn& slot, const wxString& error)
             continue;
         if (error.empty())
         {
-            ++m_pendingImported;
+            ++pendingOf(info.item).imported;
             if (vars)
                 vars->forgetRegisteredHand(info.hand.hand_no, info.hand.site_id);
         }
         else
         {
             dropHand(vars, info, false, error);
-            pendError("Hand #" + info.hand.hand_no + ": " + error);
+            pendError("Hand #" + info.hand.hand_no + ": " + error, info.item);
         }
     }
 }
@@ -1340,6 +1357,7 @@ void HandHistoryDatabaseImport::processConnection(dbconn& slot)
         const bool kept = m_immediate && outcome.atCommit;
         for (copy_info& info : slot.batch)
             if (!info.skip && !kept) {
+                m_itemLosses.insert(info.item);
                 if (outcome.atCommit)
                     ++m_inDoubt;
                 if (vars)
@@ -1459,31 +1477,80 @@ int HandHistoryDatabaseImport::checkResults(wxString& err)
     // (after a lost connection the caller still learns every batch that was
     // committed before it); new ones are looked for now and then (isFlushed
     // always looks).
-    if (m_pendingErrors.getSize() == 0 && m_pendingDuplicates == 0 && m_pendingImported == 0 &&
-        m_pendingSummaries == 0 && pollDue())
+    if (m_pending.empty() && pollDue())
         processConnections();
-    if (m_pendingErrors.getSize() > 0)
+    // The first item's results first.
+    while (!m_pending.empty())
     {
-        err = m_pendingErrors.access(0);
-        m_pendingErrors.remove(0);
-        return resultError;
-    }
-    if (m_pendingDuplicates > 0)
-    {
-        --m_pendingDuplicates;
-        return resultDuplicate;
-    }
-    if (m_pendingImported > 0)
-    {
-        --m_pendingImported;
-        return resultImported;
-    }
-    if (m_pendingSummaries > 0)
-    {
-        --m_pendingSummaries;
-        return resultSummary;
+        auto first = m_pending.begin();
+        pending_results& pending = first->second;
+        m_resultItem = first->first;
+        int result = resultNothing;
+        if (pending.errors.getSize() > 0)
+        {
+            err = pending.errors.access(0);
+            pending.errors.remove(0);
+            result = resultError;
+        }
+        else if (pending.duplicates > 0)
+        {
+            --pending.duplicates;
+            result = resultDuplicate;
+        }
+        else if (pending.imported > 0)
+        {
+            --pending.imported;
+            result = resultImported;
+        }
+        else if (pending.summaries > 0)
+        {
+            --pending.summaries;
+            result = resultSummary;
+        }
+        if (pending.errors.getSize() == 0 && pending.duplicates == 0 && pending.imported == 0 &&
+            pending.summaries == 0)
+            m_pending.erase(first);
+        if (result != resultNothing)
+            return result;
     }
     return resultNothing;
+}
+
+void HandHistoryDatabaseImport::endItem()
+{
+    m_itemMarks[m_item] = {m_mainVars ? m_mainVars->writerMark() : 0, m_observedVars ? m_observedVars->writerMark() : 0};
+    ++m_item;
+}
+
+bool HandHistoryDatabaseImport::itemWritten(int item)
+{
+    if (item >= m_item || m_itemLosses.count(item))
+        return false;
+    if (!m_pending.empty() && m_pending.begin()->first <= item)
+        return false;
+    const auto holds = [item](const copy_info& info) { return info.item <= item; };
+    for (const batch_info& batch : m_batches)
+        for (int i = 0; i < batch.count; ++i)
+            if (holds(batch.hands[i]))
+                return false;
+    for (const dbconn& slot : m_slots)
+        for (const copy_info& info : slot.batch)
+            if (holds(info))
+                return false;
+    for (const copy_info& info : m_unanswered.hands)
+        if (holds(info))
+            return false;
+    // Its rows that went through the writer queues (summaries, tournaments)
+    // are sent.
+    const auto mark = m_itemMarks.find(item);
+    if (mark != m_itemMarks.end())
+    {
+        if (m_mainVars && !m_mainVars->writerReached(mark->second.first))
+            return false;
+        if (m_observedVars && m_observedVars != m_mainVars && !m_observedVars->writerReached(mark->second.second))
+            return false;
+    }
+    return true;
 }
 
 bool HandHistoryDatabaseImport::isFlushed()
@@ -1505,7 +1572,7 @@ bool HandHistoryDatabaseImport::isFlushed()
             break;
         }
     processConnections();
-    if (m_pendingErrors.getSize() > 0 || m_pendingImported > 0 || m_pendingDuplicates > 0 || m_pendingSummaries > 0)
+    if (!m_pending.empty())
         return false;
     for (const dbconn& slot : m_slots)
         if (slot.busy)
@@ -1563,8 +1630,24 @@ bool HandHistoryDatabaseImport::processEnd(wxString& err)
 
 void HandHistoryDatabaseImport::getTournies(Array<tourney_info>& out)
 {
-    out = m_tournies;
-    m_tournies = Array<tourney_info>();
+    out = Array<tourney_info>();
+    for (const auto& noted : m_tournies)
+        out.append(noted.second);
+    m_tournies.clear();
+}
+
+void HandHistoryDatabaseImport::getItemTournies(int item, Array<tourney_info>& out)
+{
+    out = Array<tourney_info>();
+    std::vector<std::pair<int, tourney_info>> others;
+    for (auto& noted : m_tournies)
+    {
+        if (noted.first == item)
+            out.append(noted.second);
+        else
+            others.push_back(noted);
+    }
+    m_tournies.swap(others);
 }
 
 int HandHistoryDatabaseImport::process(const HandHistoryDatabase::tourney_summary_info& summaryInfo,
@@ -1606,7 +1689,7 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::tourney_summar
     if (isSummary && unchanged)
     {
         // The same summary again: nothing to store.
-        ++m_pendingDuplicates;
+        ++pendingOf().duplicates;
         return resultDuplicate;
     }
     if (isSummary)
@@ -1617,7 +1700,7 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::tourney_summar
         const wxString game = summaryInfo.game.empty() ? wxString("Holdem") : summaryInfo.game;
         if (m_mainVars->tourneyHasHands(summaryInfo.tourney_no, game, summaryInfo.site_id))
             noteTourney(summaryInfo.site_id, summaryInfo.tourney_no, game);
-        ++m_pendingSummaries;
+        ++pendingOf().summaries;
         return resultSummary;
     }
     return resultNothing;

@@ -12,6 +12,11 @@
 // database stored. Everything but the sending (ids, sessions, duplicates,
 // the reports) stays on the caller's thread.
 //
+// The manual import's files (items) do not wait for one another: a batch
+// may hold the hands of several files, each hand knows its file, and the
+// results are told with it (resultItem); a file is written once every hand
+// of it and of the files before it is told (itemWritten).
+//
 // Duplicates are found by the database: the summary COPY fails on the
 // "-unique_" index (SQLSTATE 23505); one SELECT of the batch's hand numbers
 // then names the stored ones, which are dropped before the batch is sent again.
@@ -80,6 +85,8 @@ public:
         // The writer's lost statements when the hand began: a loss after it
         // may have left out rows the hand points at.
         int writerLosses = 0;
+        // The item (file) the hand came with.
+        int item = 0;
     };
 
     // Runs a batch's statements on a connection on a thread of its own.
@@ -142,6 +149,11 @@ public:
     lost_hand_e lostHand() const override;
     int writeLostHand(wxString& err) override;
     void getTournies(Array<tourney_info>& out) override;
+    bool writesAcrossItems() const override { return !m_immediate; }
+    void endItem() override;
+    int resultItem() const override { return m_resultItem; }
+    bool itemWritten(int item) override;
+    void getItemTournies(int item, Array<tourney_info>& out) override;
     void markTourneysForDetection(bool mark) override { m_marksDetection = mark; }
     bool marksTourneysForDetection() const { return m_marksDetection; }
 
@@ -244,11 +256,12 @@ private:
 
     enum
     {
-        // Small enough that only a little of a file's writing is left when
-        // its last hand is parsed (a file is complete when its hands are
-        // committed); one batch per slot is held at most besides the one
-        // being filled, so memory stays flat.
-        batchSize = 100,
+        // Large enough that a transaction's own cost (its COMMIT, each
+        // COPY's start) is small beside its rows' (a batch may hold several
+        // files' hands), small enough that the slots take turns often and
+        // that the last one's writing is short; one batch per slot is held
+        // at most besides the one being filled, so memory stays flat.
+        batchSize = 150,
         batchCount = 8,
         pollInterval = 16,
     };
@@ -306,7 +319,19 @@ private:
     // sessions. The keys ("site:number") of the stored ones; throws
     // ConnectionLostException while the database cannot be reached.
     std::set<wxString> settleUnanswered();
-    void pendError(const wxString& text);
+    // A result to tell, of the hand's item (item) or of the item of the
+    // hands given now (-1).
+    void pendError(const wxString& text, int item = -1);
+    struct pending_results
+    {
+        Array<wxString> errors;
+        int duplicates = 0;
+        int imported = 0;
+        int summaries = 0;
+    };
+    // The results of the item, made when missing: only for adding to them.
+    pending_results& pendingOf(int item = -1);
+    int pendingDuplicates() const;
     // Whether the batch's hand is the one being written (and kept for
     // writeLostHand), the one the hand model holds.
     bool isHeld(const copy_info& info) const;
@@ -331,9 +356,16 @@ private:
     DatabaseVariables* m_observedVars = nullptr;
     batch_info m_batches[batchCount];
     int m_pollCalls = 0;
-    int m_pendingImported = 0;
-    int m_pendingDuplicates = 0;
-    int m_pendingSummaries = 0;
+    // The results not told yet, by item (the first item first).
+    std::map<int, pending_results> m_pending;
+    // The item of the hands given now, and the one of the result told last.
+    int m_item = 0;
+    int m_resultItem = 0;
+    // How many statements the writer queues (main and observed) held at
+    // each item's end: the item's rows are stored once they are sent.
+    std::map<int, std::pair<long long, long long>> m_itemMarks;
+    // Items that lost hands with the connection: never written.
+    std::set<int> m_itemLosses;
     // Hands whose COMMIT was sent when the server went away.
     int m_inDoubt = 0;
     // Set (immediate writer) while the hand model's hand is written and
@@ -351,7 +383,7 @@ private:
         bool tournament = false;
     };
     unanswered_info m_unanswered;
-    Array<wxString> m_pendingErrors;
     std::vector<dbconn> m_slots;
-    Array<tourney_info> m_tournies;
+    // The tournaments noted, each with its item.
+    std::vector<std::pair<int, tourney_info>> m_tournies;
 };

@@ -28,6 +28,8 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <chrono>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -478,7 +480,29 @@ private:
     void stopAhead();
     // Counts one result of the writer (not 1) for the current item.
     void countResult(int result, const wxString& err);
-    void finishItem(const wxString& fault, const wxString& site);
+    // Counts a result of the writer for the file whose hand it is: the
+    // current item, or a file read whole and still written.
+    void countTaken(int result, const wxString& err);
+    // A run whose writer writes across files: the file read to its end is
+    // written while the next ones are read; those written are finished, in
+    // their order, each saying then what it held back; at the run's end
+    // (or a stop) every file read is written and finished.
+    void closeLive();
+    void finishWritten();
+    void finishOpenFile();
+    // The current item's messages are held while a file before it is not
+    // finished.
+    void holdLiveMessages();
+    // Nothing was parsed for a while, or the worker waits for files to be
+    // done: the files read are written out of the batches they wait in, so
+    // that they are finished.
+    void flushWhenIdle();
+    // Says held messages, and every message held back when the run ends.
+    void sayHeld(std::vector<said>& held);
+    void releaseHeld();
+    // The writer item is that of a file written across files (-1: the
+    // current item of a run that is not).
+    void finishItem(const wxString& fault, const wxString& site, int item = -1);
     // The database went away: the batches committed before are counted and
     // shown with their file, then the run ends with the loss.
     void connectionLost(const wxString& text);
@@ -528,6 +552,33 @@ private:
     bool aheadIdle = false;
     // The quiet mark of the last summary handed to the writer.
     bool aheadQuiet = false;
+    // The files read to their end whose hands the writer still stores
+    // (oldest first), when it writes across files (crossing): each with its
+    // writer item, name, end, counts, the messages it holds until the files
+    // before it are finished, and its feeder, let go once it is finished.
+    struct OpenFile
+    {
+        int item = 0;
+        wxString name;
+        wxString fault;
+        wxString site;
+        SmartPointer<HandHistoryFeeder> feeder;
+        int hands = 0;
+        int errors = 0;
+        int duplicates = 0;
+        int notStored = 0;
+        std::vector<said> held;
+    };
+    bool crossing = false;
+    std::deque<OpenFile> writing;
+    // The writer item of the current file, and its messages held while a
+    // file before it is written.
+    int liveItem = 0;
+    std::vector<said> liveHeld;
+    // Nothing was parsed since then (steady clock); the worker said it has
+    // no file left.
+    std::chrono::steady_clock::time_point idleSince;
+    bool aheadDone = false;
 };
 
 ImportManual::ImportManualFeeder::ImportManualFeeder(ImportManual* owner) : wxThread(wxTHREAD_DETACHED), m_manual(owner)
@@ -612,6 +663,7 @@ void ImportManual::ImportManualFeeder::RunState::run()
                 if (!ahead->start())
                     ahead.reset();
             }
+            crossing = ahead && writer->writesAcrossItems();
         }
         // A writer that does not begin leaves the run without a start time,
         // as before any writing. The worker stops first: a parser opening a
@@ -624,10 +676,10 @@ void ImportManual::ImportManualFeeder::RunState::run()
         wxString err;
         bool begun = false;
         try {
-            // Two connections: two batches are written at once, so that the
-            // server's work on one overlaps its work on the next instead of
-            // waiting for the import thread between them.
-            begun = writer->processBegin(2, err);
+            // Three connections: three batches are written at once, so that
+            // the server's work on them overlaps, and the import thread
+            // seldom waits for a connection to come free.
+            begun = writer->processBegin(3, err);
         } catch (...) {
             noStart();
             throw;
@@ -699,11 +751,13 @@ void ImportManual::ImportManualFeeder::RunState::run()
     } catch (const ConnectionLostException& e) {
         connectionLost(wxString::FromUTF8(e.what()));
     } catch (const std::exception& e) {
+        releaseHeld();
         wxString text = wxString::FromUTF8(e.what());
         m.addMessage(text.empty() ? wxString("Fatal Exception: Unknown exception occurred.") : "Fatal Exception: " + text,
                      status_error);
         end(false);
     } catch (...) {
+        releaseHeld();
         m.addMessage("Fatal Exception: Unknown exception occurred.", status_error);
         end(false);
     }
@@ -739,6 +793,11 @@ void ImportManual::ImportManualFeeder::RunState::measureFiles()
 void ImportManual::ImportManualFeeder::RunState::end(bool withWriterEnd)
 {
     stopAhead();
+    releaseHeld();
+    // Files read whole whose hands were not all written stay where they are.
+    for (OpenFile& file : writing)
+        ImportParseAhead::keepFile(file.feeder);
+    writing.clear();
     if (withWriterEnd && !writer.isNull()) {
         wxString err;
         if (!writer->processEnd(err))
@@ -1285,9 +1344,144 @@ void ImportManual::ImportManualFeeder::RunState::takeResults(wxString& err)
     for (int taken = 0; taken < 1000; ++taken) {
         const int result = writer->checkResults(err);
         if (result == 1)
-            return;
-        countResult(result, err);
+            break;
+        countTaken(result, err);
     }
+    finishWritten();
+}
+
+void ImportManual::ImportManualFeeder::RunState::countTaken(int result, const wxString& err)
+{
+    OpenFile* file = nullptr;
+    if (crossing)
+        for (OpenFile& open : writing)
+            if (open.item == writer->resultItem())
+                file = &open;
+    if (!file) {
+        countResult(result, err);
+        return;
+    }
+    // Counted with its file, said where that file's messages go.
+    ImportManual::recordMessagesOfThisThread(file == &writing.front() ? nullptr : &file->held);
+    {
+        wxMutexLocker lock(m.m_mutex);
+        std::swap(m.m_fileHands, file->hands);
+        std::swap(m.m_fileErrors, file->errors);
+        std::swap(m.m_fileDuplicates, file->duplicates);
+        std::swap(m.m_fileNotStored, file->notStored);
+    }
+    countResult(result, err);
+    {
+        wxMutexLocker lock(m.m_mutex);
+        std::swap(m.m_fileHands, file->hands);
+        std::swap(m.m_fileErrors, file->errors);
+        std::swap(m.m_fileDuplicates, file->duplicates);
+        std::swap(m.m_fileNotStored, file->notStored);
+    }
+    holdLiveMessages();
+}
+
+void ImportManual::ImportManualFeeder::RunState::closeLive()
+{
+    OpenFile file;
+    file.item = liveItem++;
+    file.name = itemName;
+    file.fault = aheadFault;
+    file.site = aheadSite;
+    file.feeder = t.m_feeder;
+    t.m_feeder = SmartPointer<HandHistoryFeeder>();
+    {
+        wxMutexLocker lock(m.m_mutex);
+        // The file is read: all of it counts as done work.
+        m.m_doneWork += std::max(aheadBytes / 1024 - itemKb, 0);
+        itemKb = aheadBytes / 1024;
+        std::swap(file.hands, m.m_fileHands);
+        std::swap(file.errors, m.m_fileErrors);
+        std::swap(file.duplicates, m.m_fileDuplicates);
+        std::swap(file.notStored, m.m_fileNotStored);
+    }
+    file.held.swap(liveHeld);
+    writer->endItem();
+    writing.push_back(std::move(file));
+    holdLiveMessages();
+    finishWritten();
+}
+
+void ImportManual::ImportManualFeeder::RunState::finishWritten()
+{
+    while (crossing && !writing.empty() && writer->itemWritten(writing.front().item))
+        finishOpenFile();
+}
+
+void ImportManual::ImportManualFeeder::RunState::finishOpenFile()
+{
+    // The file takes the current item's place for its finish, which says
+    // its closing line and lets go of its feeder; the current item's state
+    // comes back after it.
+    OpenFile& file = writing.front();
+    ImportManual::recordMessagesOfThisThread(nullptr);
+    sayHeld(file.held);
+    {
+        wxMutexLocker lock(m.m_mutex);
+        std::swap(m.m_fileHands, file.hands);
+        std::swap(m.m_fileErrors, file.errors);
+        std::swap(m.m_fileDuplicates, file.duplicates);
+        std::swap(m.m_fileNotStored, file.notStored);
+    }
+    std::swap(itemName, file.name);
+    SmartPointer<HandHistoryFeeder> current = t.m_feeder;
+    t.m_feeder = file.feeder;
+    file.feeder = SmartPointer<HandHistoryFeeder>();
+    const int item = file.item;
+    finishItem(file.fault, file.site, item);
+    t.m_feeder = current;
+    std::swap(itemName, file.name);
+    {
+        wxMutexLocker lock(m.m_mutex);
+        std::swap(m.m_fileHands, file.hands);
+        std::swap(m.m_fileErrors, file.errors);
+        std::swap(m.m_fileDuplicates, file.duplicates);
+        std::swap(m.m_fileNotStored, file.notStored);
+    }
+    writing.pop_front();
+    if (ahead)
+        ahead->fileDone();
+    // What the next file held now goes out: it is the first one open.
+    sayHeld(writing.empty() ? liveHeld : writing.front().held);
+    holdLiveMessages();
+}
+
+void ImportManual::ImportManualFeeder::RunState::flushWhenIdle()
+{
+    if (!crossing || writing.empty())
+        return;
+    // At once when the worker waits for those files to be done.
+    const auto now = std::chrono::steady_clock::now();
+    if (idleSince == std::chrono::steady_clock::time_point())
+        idleSince = now;
+    if (now - idleSince >= std::chrono::milliseconds(20) || (ahead && ahead->waitsForFiles()))
+        writer->isFlushed();
+}
+
+void ImportManual::ImportManualFeeder::RunState::holdLiveMessages()
+{
+    ImportManual::recordMessagesOfThisThread(writing.empty() ? nullptr : &liveHeld);
+}
+
+void ImportManual::ImportManualFeeder::RunState::sayHeld(std::vector<said>& held)
+{
+    std::vector<said> out;
+    out.swap(held);
+    for (const said& message : out)
+        m.addMessage(message.text, message.kind);
+}
+
+void ImportManual::ImportManualFeeder::RunState::releaseHeld()
+{
+    ImportManual::recordMessagesOfThisThread(nullptr);
+    for (OpenFile& file : writing)
+        sayHeld(file.held);
+    sayHeld(liveHeld);
 }
 
 void ImportManual::ImportManualFeeder::RunState::settleWriter()
@@ -1299,26 +1493,41 @@ void ImportManual::ImportManualFeeder::RunState::settleWriter()
         const bool flushed = writer->isFlushed();
         takeResults(err);
         if (flushed)
-            return;
+            break;
         wxMilliSleep(1);
     }
+    releaseHeld();
 }
 
 bool ImportManual::ImportManualFeeder::RunState::chooseAheadItem()
 {
+    wxString err;
+    if (aheadDone) {
+        // No file is left: the files read are written and finished first.
+        const bool flushed = writer->isFlushed();
+        takeResults(err);
+        if (flushed && !writing.empty())
+            finishOpenFile(); // none of its hands is left anywhere
+        return !writing.empty();
+    }
     std::unique_ptr<ImportParsedStep> next = ahead->next(2);
     aheadIdle = !next;
     if (!next) {
-        wxString err;
         writer->processParsed(nullptr, err);
         takeResults(err);
+        flushWhenIdle();
         return true;
     }
+    idleSince = std::chrono::steady_clock::time_point();
     switch (next->kind) {
     case ImportParsedStep::allDone:
         // An e-mail section's worker is done: the message goes on.
         if (emailAhead) {
             stopAhead();
+            return true;
+        }
+        if (crossing && !writing.empty()) {
+            aheadDone = true;
             return true;
         }
         return false;
@@ -1354,12 +1563,21 @@ void ImportManual::ImportManualFeeder::RunState::stepAhead()
     }
     try {
         wxString err;
+        if (next)
+            idleSince = std::chrono::steady_clock::time_point();
         if (next && next->kind == ImportParsedStep::fileEnded) {
             aheadEnded = true;
             aheadFault = next->text;
             aheadSite = next->site;
             aheadBytes = next->bytes;
             aheadProgress = next->progress;
+            // The next file is read while the writer stores this one's
+            // last hands.
+            if (crossing) {
+                takeResults(err);
+                closeLive();
+                return;
+            }
         } else if (next && next->kind == ImportParsedStep::line) {
             aheadBytes = next->bytes;
             aheadProgress = next->progress;
@@ -1380,6 +1598,7 @@ void ImportManual::ImportManualFeeder::RunState::stepAhead()
         } else if (!aheadEnded) {
             // Nothing parsed yet: the writer looks after its connections.
             writer->processParsed(nullptr, err);
+            flushWhenIdle();
         }
         takeResults(err);
         if (aheadEnded) {
@@ -1441,8 +1660,11 @@ void ImportManual::ImportManualFeeder::RunState::connectionLost(const wxString& 
         }
         idle = 0;
         lostAgain = false;
-        countResult(result, err);
+        countTaken(result, err);
     }
+    // The files read whole and written before the loss are finished.
+    if (!writer.isNull())
+        finishWritten();
     // A batch whose COMMIT went unanswered may be stored or not: it is
     // neither counted nor hidden.
     int inDoubt = 0;
@@ -1450,8 +1672,18 @@ void ImportManual::ImportManualFeeder::RunState::connectionLost(const wxString& 
         inDoubt = writer->handsInDoubt();
     {
         wxMutexLocker lock(m.m_mutex);
+        ImportManual::recordMessagesOfThisThread(nullptr);
         if (inDoubt > 0)
             m.addMessage("\t\tWarning: " + ImportWriter::inDoubtText(inDoubt), status_warning);
+        // Each file read whole and not all written, after what it held,
+        // then the current one.
+        for (OpenFile& file : writing) {
+            sayHeld(file.held);
+            m.addMessage("\t\t+ Interrupted (" + vlxCountText(file.hands, "hand", "hands") + ", " +
+                             outcomeCounts(file.errors, file.duplicates, file.notStored) + ")",
+                         status_info);
+        }
+        sayHeld(liveHeld);
         if (!t.m_feeder.isNull())
             m.addMessage("\t\t+ Interrupted (" + vlxCountText(m.m_fileHands, "hand", "hands") + ", " +
                              outcomeCounts(m.m_fileErrors, m.m_fileDuplicates, m.m_fileNotStored) + ")",
@@ -1464,7 +1696,7 @@ void ImportManual::ImportManualFeeder::RunState::connectionLost(const wxString& 
     end(false);
 }
 
-void ImportManual::ImportManualFeeder::RunState::finishItem(const wxString& fault, const wxString& site)
+void ImportManual::ImportManualFeeder::RunState::finishItem(const wxString& fault, const wxString& site, int item)
 {
     // The file itself failed while it was read (it shrank, a read failed):
     // what was read is counted, and the file has its error.
@@ -1477,7 +1709,10 @@ void ImportManual::ImportManualFeeder::RunState::finishItem(const wxString& faul
 
     if (detect) {
         Array<ImportWriter::tourney_info> tournies;
-        writer->getTournies(tournies);
+        if (item < 0)
+            writer->getTournies(tournies);
+        else
+            writer->getItemTournies(item, tournies);
         for (int i = 0; i < tournies.getSize(); ++i) {
             const ImportWriter::tourney_info& ti = tournies.access(i);
             detect_info info;

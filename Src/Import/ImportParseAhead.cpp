@@ -368,9 +368,16 @@ ImportParseAhead::~ImportParseAhead()
 
 bool ImportParseAhead::start()
 {
+    // Without an analyst the worker analyses each hand as it ends.
+    try {
+        m_analyst = std::thread([this] { analyse(); });
+        m_hand.analyseLater(true);
+    } catch (const std::exception&) {
+    }
     try {
         m_thread = std::thread([this] { run(); });
     } catch (const std::exception&) {
+        stop();
         return false;
     }
     return true;
@@ -390,9 +397,12 @@ void ImportParseAhead::stop()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_room.notify_all();
+        m_pushed.notify_all();
     }
     if (m_thread.joinable())
         m_thread.join();
+    if (m_analyst.joinable())
+        m_analyst.join();
     // The worker has let go of every feeder: the last share of each is here
     // (or with the import thread), and none of these files was stored whole.
     std::deque<std::unique_ptr<ImportParsedStep>> dropped;
@@ -407,12 +417,13 @@ void ImportParseAhead::stop()
 std::unique_ptr<ImportParsedStep> ImportParseAhead::next(int waitMs)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    if (m_steps.empty() && waitMs > 0)
-        m_ready.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return !m_steps.empty(); });
-    if (m_steps.empty())
+    if (m_analysed == 0 && waitMs > 0)
+        m_ready.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return m_analysed > 0; });
+    if (m_analysed == 0)
         return nullptr;
     std::unique_ptr<ImportParsedStep> step = std::move(m_steps.front());
     m_steps.pop_front();
+    --m_analysed;
     m_room.notify_all();
     return step;
 }
@@ -421,6 +432,12 @@ void ImportParseAhead::giveBack(std::unique_ptr<ImportParsedStep> step)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_spent.push_back(std::move(step));
+}
+
+bool ImportParseAhead::waitsForFiles()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_waitingForFiles;
 }
 
 void ImportParseAhead::fileDone()
@@ -433,9 +450,11 @@ void ImportParseAhead::fileDone()
 bool ImportParseAhead::push(std::unique_ptr<ImportParsedStep> step, bool opensFile)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
+    m_waitingForFiles = opensFile && m_filesOpen >= kFilesAhead;
     m_room.wait(lock, [&] {
         return m_stop || (int(m_steps.size()) < kStepsAhead && (!opensFile || m_filesOpen < kFilesAhead));
     });
+    m_waitingForFiles = false;
     // The records given back meanwhile, freed below once the lock is let go
     // (the two lists trade places, so neither grows again).
     m_freeing.swap(m_spent);
@@ -446,8 +465,16 @@ bool ImportParseAhead::push(std::unique_ptr<ImportParsedStep> step, bool opensFi
     }
     if (opensFile)
         ++m_filesOpen;
+    // A record with nothing to analyse behind analysed ones is ready at
+    // once; any other waits for the analyst.
+    const bool pending = step->hand && step->hand->hand.analysis_pending;
     m_steps.push_back(std::move(step));
-    m_ready.notify_all();
+    if (!pending && m_analysed + 1 == m_steps.size()) {
+        ++m_analysed;
+        m_ready.notify_all();
+    } else {
+        m_pushed.notify_all();
+    }
     lock.unlock();
     m_freeing.clear();
     return true;
@@ -472,6 +499,38 @@ void ImportParseAhead::run()
         std::unique_ptr<ImportParsedStep> fatal(new ImportParsedStep);
         fatal->kind = ImportParsedStep::fatal;
         push(std::move(fatal), false);
+    }
+}
+
+void ImportParseAhead::analyse()
+{
+    wxThreadInitialize("ImportParseAhead analyst");
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_pushed.wait(lock, [this] { return m_stop || m_analysed < m_steps.size(); });
+        if (m_stop)
+            return;
+        // The record stays in place while it is analysed: the import thread
+        // takes only those before it, the worker only adds behind it.
+        ImportParsedStep& step = *m_steps[m_analysed];
+        lock.unlock();
+        if (step.hand && step.hand->hand.analysis_pending) {
+            try {
+                HandHistoryDatabase::analyseHand(step.hand->hand);
+            } catch (const std::exception& e) {
+                // As a failure of the line that ended the hand: the hand
+                // goes, the line's failure is said.
+                step.hand.reset();
+                step.failed = true;
+                step.text = wxString::FromUTF8(e.what());
+            } catch (...) {
+                step.hand.reset();
+                step.failed = true;
+            }
+        }
+        lock.lock();
+        ++m_analysed;
+        m_ready.notify_all();
     }
 }
 

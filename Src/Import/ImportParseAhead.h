@@ -7,8 +7,12 @@
 // effect on the files (a fed file is moved away when its feeder goes, which
 // only the import thread lets happen). One worker parses the files one after
 // another, so the parsers see the files in the same order as a plain run.
+// A second worker, the analyst, does the analysis of each finished hand
+// (its made hands and draws) that the hand model leaves pending, record by
+// record in their order: a record reaches the import thread once its hand
+// is analysed, and the parser goes on meanwhile.
 //
-// The worker stays at most a few files and a few dozen records ahead; a
+// The worker stays at most kFilesAhead files and kStepsAhead records ahead; a
 // stop is seen within a line. The records of lines come back to the worker
 // once taken, and it frees them: a hand's many small blocks go back to the
 // allocator on the thread that made them.
@@ -119,9 +123,11 @@ struct ImportParsedStep
 class ImportParseAhead
 {
 public:
-    // Files and records the worker may be ahead of the import thread.
-    static const int kFilesAhead = 4;
-    static const int kStepsAhead = 64;
+    // Files and records the worker may be ahead of the import thread (a
+    // file counts until the import thread is done with it: with its hands
+    // written, when the writer writes across files).
+    static const int kFilesAhead = 16;
+    static const int kStepsAhead = 128;
 
     explicit ImportParseAhead(const Array<wxString>& files);
     // Stops the worker; what it parsed and nobody took is dropped, with
@@ -136,6 +142,9 @@ public:
     // The import thread is done with a file that was opened (read, stored
     // and let go, or not read at all): the worker may open one more.
     void fileDone();
+    // Whether the worker waits for a file to be done before it opens the
+    // next one.
+    bool waitsForFiles();
     // Stops the worker and waits for it; the records not taken are dropped.
     void stop();
     // The import thread is done with a line's record: the worker frees it,
@@ -149,20 +158,28 @@ public:
 private:
     void run();
     void parseFile(const wxString& path);
+    // The analyst's loop: the hands of the records pushed, in their order.
+    void analyse();
     // Waits for room; false when told to stop.
     bool push(std::unique_ptr<ImportParsedStep> step, bool opensFile);
 
     Array<wxString> m_files;
     std::thread m_thread;
+    std::thread m_analyst;
     std::mutex m_mutex;
     std::condition_variable m_room;
     std::condition_variable m_ready;
+    std::condition_variable m_pushed;
     std::deque<std::unique_ptr<ImportParsedStep>> m_steps;
+    // The records at the front of m_steps whose hands are analysed: those
+    // the import thread may take. The analyst works on the next one.
+    size_t m_analysed = 0;
     // Records given back, freed by the worker at its next push; the
     // worker's own list of those it frees.
     std::vector<std::unique_ptr<ImportParsedStep>> m_spent;
     std::vector<std::unique_ptr<ImportParsedStep>> m_freeing;
     int m_filesOpen = 0;
+    bool m_waitingForFiles = false;
     std::atomic<bool> m_stop{false};
 
     // The worker's own hand model and problem catcher, for the whole run

@@ -127,6 +127,19 @@ public:
     // finished since the last call (the writer then only looks after its
     // connections). The summary's text may be taken.
     virtual int processParsed(ImportParsedHand*, wxString&) { return 1; }
+    // Whether the hands of the run's next item (file) may be given while
+    // the writer still stores those of the items before it. endItem ends
+    // the item the hands given so far belong to (the first is 0); each
+    // result of checkResults is of the item resultItem then names;
+    // itemWritten tells when every hand of an ended item and of the items
+    // before it is stored or refused, and told; getItemTournies gives the
+    // tournaments of an item's hands. A writer that does not answers false:
+    // its caller waits for isFlushed at each item's end.
+    virtual bool writesAcrossItems() const { return false; }
+    virtual void endItem() {}
+    virtual int resultItem() const { return 0; }
+    virtual bool itemWritten(int) { return false; }
+    virtual void getItemTournies(int, Array<tourney_info>& out) { getTournies(out); }
     // What a run says of such hands (without its "Warning: " lead).
     static wxString inDoubtText(int hands);
     // The reason given for a hand that was not stored because the database

@@ -16,7 +16,8 @@
 // --repeat builds a larger input in a temporary folder: every file's hands N
 // times, each copy with new hand numbers; --synthetic writes a seeded corpus
 // of N six-handed No Limit cash hands instead (seed 1 unless --seed), whose
-// pots and rake are then compared with what the database stored;
+// pots and rake are then compared with what the database stored (the rate of
+// each tenth of the hands is printed too, against their median);
 // --copy-anchor copies every table of the first import into a fresh database
 // with COPY and prints both rates and their ratio; --places sets the
 // summary's places (30,000; 0 leaves the summary out) and --rounds how many
@@ -150,7 +151,36 @@ struct RunFigures
     std::map<std::string, int> warnings;
     // The import refused to start (its reason is said on stderr).
     bool refused = false;
+    // The hands given an outcome so far (imported and duplicates), every
+    // tenth of a second: seconds since the start, hands.
+    std::vector<std::pair<double, int>> progress;
 };
+
+// The rate of each tenth of the hands (hands a second), from the samples of
+// the pass: the time each tenth took, read where the count crossed it.
+std::vector<double> tenthRates(const RunFigures& f)
+{
+    std::vector<double> rates;
+    const int hands = f.imported + f.duplicates;
+    if (hands < 10 || f.progress.size() < 2)
+        return rates;
+    double last = 0;
+    size_t at = 0;
+    for (int tenth = 1; tenth <= 10; ++tenth) {
+        const double wanted = hands * tenth / 10.0;
+        while (at + 1 < f.progress.size() && f.progress[at + 1].second < wanted)
+            ++at;
+        if (at + 1 >= f.progress.size())
+            break;
+        const auto& a = f.progress[at];
+        const auto& b = f.progress[at + 1];
+        const double when = b.second > a.second ? a.first + (b.first - a.first) * (wanted - a.second) / (b.second - a.second)
+                                                : b.first;
+        rates.push_back(when > last ? hands / 10.0 / (when - last) : 0);
+        last = when;
+    }
+    return rates;
+}
 
 double processCpuSeconds()
 {
@@ -212,6 +242,10 @@ RunFigures runImport(const wxString& folder)
         }
         if (!ImportManual::inst()->isImporting() && !ImportManual::inst()->isRunning() && texts.getSize() == 0)
             break;
+        const double now = std::chrono::duration<double>(Clock::now() - start).count();
+        if (figures.progress.empty() || now - figures.progress.back().first >= 0.1)
+            figures.progress.emplace_back(now, ImportManual::inst()->getCurrentHands() +
+                                                   ImportManual::inst()->getDuplicateCount());
         // Looked at every millisecond: the end of a short import is timed
         // to within one.
         wxMilliSleep(1);
@@ -224,6 +258,7 @@ RunFigures runImport(const wxString& folder)
     figures.duplicates = ImportManual::inst()->getDuplicateCount();
     figures.errors = ImportManual::inst()->getErrorCount();
     figures.notStored = ImportManual::inst()->getNotStoredCount();
+    figures.progress.emplace_back(figures.seconds, figures.imported + figures.duplicates);
     return figures;
 }
 
@@ -254,6 +289,20 @@ void print(const char* title, const RunFigures& f)
            hands > 0 ? f.cpuSeconds * 1000 / hands : 0.0, f.cpuSeconds);
     printf("  memory:             %.1f MB now, %.1f MB at most during the pass (sampled)\n", f.rssKb / 1024.0,
            f.peakKb / 1024.0);
+    // How flat the pass runs: each tenth of its hands against their median.
+    std::vector<double> rates = tenthRates(f);
+    if (rates.size() == 10) {
+        printf("  each tenth:        ");
+        for (double rate : rates)
+            printf(" %.0f", rate);
+        std::vector<double> sorted = rates;
+        std::sort(sorted.begin(), sorted.end());
+        const double median = (sorted[4] + sorted[5]) / 2;
+        printf(" hands/s\n");
+        if (median > 0)
+            printf("  tenths vs median:   %+.0f%% to %+.0f%% (aim within 10%%)\n", 100 * (sorted.front() / median - 1),
+                   100 * (sorted.back() / median - 1));
+    }
 }
 
 // The look-through of files that no site reads: each such file of the

@@ -191,6 +191,24 @@ TEST_F(Sessions, AFullCacheIsWrittenBeforeItIsEmptied)
     EXPECT_EQ(row(again, "cnt_hands"), "2");
 }
 
+TEST_F(Sessions, APlayersSessionsLetGoFromTheCacheAreFoundStored)
+{
+    // A new player at 65 tables at once: his 65th session writes the 64
+    // before it and lets them go. A later hand at the first table joins
+    // that table's stored session instead of starting another.
+    DatabaseVariables* vars = get();
+    std::vector<int> ids;
+    for (int table = 1; table <= 65; ++table)
+        ids.push_back(play(vars, cashHand(0, 0, {{"Ann", 1, 0, 2, true}}), table)[0]);
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_table_session_summary;"), "64");
+    const int again = play(vars, cashHand(5, 0, {{"Ann", 1, 0, 2, true}}), 1)[0];
+    EXPECT_EQ(again, ids[0]);
+    wxString error;
+    ASSERT_TRUE(vars->flushSessions(error)) << error;
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_table_session_summary;"), "65");
+    EXPECT_EQ(row(ids[0], "cnt_hands || '|' || cnt_minutes"), "2|6");
+}
+
 TEST_F(Sessions, UndoTakesTheHandBackOut)
 {
     DatabaseVariables* vars = get();

@@ -234,6 +234,36 @@ TEST_F(ImportState, AFailedLookupInsertLeavesTheCache)
     EXPECT_EQ(vars->getPlayerID("Mine", 1, false, false), 2);
 }
 
+// New lookup rows queued while the writer is busy go to the server together,
+// in one transaction; when one of them is refused, the others are stored
+// all the same and the refused one leaves the cache to be made again.
+TEST_F(ImportState, NewLookupRowsQueuedTogetherAreStoredInOneTransaction)
+{
+    DatabaseVariables* vars = get();
+    vars->execute("SELECT pg_sleep(0.5);");
+    for (int i = 0; i < 5; ++i)
+        vars->getPlayerID(wxString::Format("Early %d", i), 1, false, false);
+    vars->waitForEmpty();
+    EXPECT_EQ(scalar("SELECT count(*) || '|' || count(DISTINCT xmin::text) FROM player WHERE player_name LIKE "
+                     "'Early %';"),
+              "5|1");
+
+    vars->execute("SELECT pg_sleep(0.5);");
+    int ids[5];
+    for (int i = 0; i < 5; ++i)
+        ids[i] = vars->getPlayerID(wxString::Format("Later %d", i), 1, false, false);
+    // Another program takes the third one's id meanwhile.
+    m_db->exec("INSERT INTO player VALUES (" + std::to_string(ids[2]) + ", 1, 'Other', 'other', 0, 0, 0, FALSE);");
+    vars->waitForEmpty();
+    EXPECT_EQ(scalar("SELECT string_agg(player_name, ',' ORDER BY id_player) FROM player WHERE player_name LIKE "
+                     "'Later %';"),
+              "Later 0,Later 1,Later 3,Later 4");
+    const int again = vars->getPlayerID("Later 2", 1, false, false);
+    EXPECT_GT(again, ids[4]);
+    vars->waitForEmpty();
+    EXPECT_EQ(scalar("SELECT player_name FROM player WHERE id_player = " + std::to_string(again)), "Later 2");
+}
+
 TEST_F(ImportState, TablesActionsSuitsAndHandRanks)
 {
     DatabaseVariables* vars = get();

@@ -6,17 +6,20 @@
 #include "FixtureHands.h"
 #include "ManualImportRun.h"
 #include "PgSupport.h"
+#include "StoredRowsCheck.h"
 
 #include "Database/ConnectionManager.h"
 #include "Foundation/NumberUtil.h"
 #include "Import/HandHistoryFeeder.h"
 #include "Import/ImportManual.h"
 #include "Import/ImportOptions.h"
+#include "Import/ImportParseAhead.h"
 
 #include <wx/filename.h>
 
 #include <algorithm>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -68,6 +71,20 @@ protected:
         g_setupWizardRunning = false;
     }
 
+    // Files the import finishes are moved into a folder of their own (as
+    // while the setup wizard runs); its path, empty when it cannot be made.
+    std::string moveFinishedFiles()
+    {
+        const std::string done = m_dir.file("done");
+        if (!wxFileName::Mkdir(wxString::FromUTF8(done)))
+            return std::string();
+        ImportOptions::moveProcessedFiles(true);
+        ImportOptions::moveProcessedFilesDirectory(wxString::FromUTF8(done));
+        ImportOptions::moveProcessedFilesBySite(false);
+        ImportOptions::moveProcessedFilesByDate(false);
+        g_setupWizardRunning = true;
+        return done;
+    }
     std::string put(const std::string& name, const std::string& text)
     {
         const std::string path = m_dir.file(name);
@@ -148,14 +165,8 @@ TEST_F(ParseAhead, AProblemIsToldWithTheFileThatHoldsIt)
 // a file it never began is stored, then or later.
 TEST_F(ParseAhead, AStopLeavesTheFilesItDidNotFinishInPlace)
 {
-    const std::string done = m_dir.file("done");
-    ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(done)));
-    ImportOptions::moveProcessedFiles(true);
-    ImportOptions::moveProcessedFilesDirectory(wxString::FromUTF8(done));
-    ImportOptions::moveProcessedFilesBySite(false);
-    ImportOptions::moveProcessedFilesByDate(false);
-    // While the setup wizard runs, the files it imports are moved away.
-    g_setupWizardRunning = true;
+    const std::string done = moveFinishedFiles();
+    ASSERT_FALSE(done.empty());
 
     std::vector<std::string> files;
     Array<wxString> list;
@@ -220,4 +231,84 @@ TEST_F(ParseAhead, AStopLeavesTheFilesItDidNotFinishInPlace)
     EXPECT_LT(finished, 12) << "the stop came too late to find anything";
     wxMilliSleep(300);
     EXPECT_EQ(std::stoi(m_db.scalar(vltest::storedHandsQuery())), stored);
+}
+
+// A batch holds more hands than one of these files: the files' hands share
+// batches. A hand the server refuses in a batch of two files' hands is told
+// with the file that holds it, before that file's closing line, and each
+// closing line counts its own file's hands only.
+TEST_F(ParseAhead, AHandRefusedInABatchOfTwoFilesIsToldWithItsOwnFile)
+{
+    const std::string first = renumbered(m_source, "41"), second = renumbered(m_source, "42");
+    // The last hand of the first file and the first of the second.
+    const auto numbers = [](const std::string& text) {
+        std::vector<std::string> found;
+        const std::regex number(std::string(kHeader) + "([0-9]+)");
+        for (std::sregex_iterator it(text.begin(), text.end(), number), end; it != end; ++it)
+            found.push_back((*it)[1]);
+        return found;
+    };
+    const std::string last = numbers(first).back(), next = numbers(second).front();
+    m_db.exec("ALTER TABLE holdem_hand_summary ADD CONSTRAINT refused_here CHECK (hand_no NOT IN (" + last + ", " +
+              next + "))");
+    const std::vector<std::string> files = {put("a.txt", first), put("b.txt", second)};
+    std::vector<wxString> messages;
+    std::map<std::string, vltest::FileOutcome> outcome = import(files, messages);
+
+    const std::string refused[] = {last, next};
+    for (size_t i = 0; i < files.size(); ++i) {
+        const vltest::FileOutcome& file = outcome[files[i]];
+        EXPECT_EQ(file.hands, kHands - 1) << files[i];
+        EXPECT_EQ(file.errors, 1) << files[i];
+        ASSERT_EQ(file.problems.size(), size_t(1)) << files[i];
+        EXPECT_NE(file.problems[0].find("Hand #" + refused[i]), std::string::npos) << file.problems[0];
+    }
+    EXPECT_EQ(storedWithTag("41") + storedWithTag("42"), 2 * (kHands - 1));
+    m_db.exec("ALTER TABLE holdem_hand_summary DROP CONSTRAINT refused_here");
+    EXPECT_STORED_ROWS_CONSISTENT(m_db.conninfo());
+}
+
+// Many files of a few hands each, more than the worker may be ahead: each
+// file's hands, its duplicate of an earlier file's hand and its refused hand
+// are counted with it, every hand is stored once, and every file is moved
+// away once all of it is stored.
+TEST_F(ParseAhead, ManySmallFilesAreEachCountedAndFinished)
+{
+    const std::string done = moveFinishedFiles();
+    ASSERT_FALSE(done.empty());
+
+    // The first three hands of a text.
+    const auto firstThree = [](const std::string& text) {
+        size_t end = 0;
+        for (int i = 0; i < 3; ++i)
+            end = text.find(kHeader, end + 1);
+        return text.substr(0, end);
+    };
+    const int count = 3 * ImportParseAhead::kFilesAhead;
+    std::vector<std::string> files;
+    for (int i = 0; i < count; ++i) {
+        std::string text = firstThree(renumbered(m_source, std::to_string(500 + i)));
+        if (i == count / 2)
+            text = secondHandCut(text + firstThree(renumbered(m_source, "500")));
+        files.push_back(put("s" + std::to_string(i) + ".txt", text));
+        wxDateTime old = wxDateTime::Now() - wxTimeSpan::Hours(1);
+        wxFileName(wxString::FromUTF8(files.back())).SetTimes(&old, &old, nullptr);
+    }
+    std::vector<wxString> messages;
+    std::map<std::string, vltest::FileOutcome> outcome = import(files, messages);
+
+    for (int i = 0; i < count; ++i) {
+        const vltest::FileOutcome& file = outcome[files[i]];
+        const bool odd = i == count / 2;
+        // The odd file: its own three hands but the second, cut off, then
+        // the first file's three hands again.
+        EXPECT_EQ(file.hands, odd ? 2 : 3) << files[i];
+        EXPECT_EQ(file.errors + file.notStored, odd ? 1 : 0) << files[i];
+        EXPECT_EQ(file.duplicates, odd ? 3 : 0) << files[i];
+        const std::string name = files[i].substr(files[i].find_last_of('/') + 1);
+        EXPECT_TRUE(wxFileExists(wxString::FromUTF8(done + "/" + name))) << name;
+    }
+    EXPECT_EQ(std::stoi(m_db.scalar(vltest::storedHandsQuery())), 3 * count - 1);
+    EXPECT_EQ(ImportManual::inst()->getDuplicateCount(), 3);
+    EXPECT_STORED_ROWS_CONSISTENT(m_db.conninfo());
 }

@@ -3,6 +3,7 @@
 // same files leaves the database a clean import leaves: every session,
 // blind level and tournament built from the hands right, no row pointing at
 // a missing one.
+#include "FixtureHands.h"
 #include "PgSupport.h"
 #include "FreshSettings.h"
 #include "ManualImportRun.h"
@@ -154,6 +155,75 @@ TEST_F(StoppedImport, ARunStoppedAtAnyWriteIsMadeWholeByTheNextImport)
 
         importAll();
         EXPECT_EQ(ImportManual::inst()->getErrorCount(), 0);
+        EXPECT_EQ(db->scalar(kStoredValues), clean);
+        EXPECT_STORED_ROWS_CONSISTENT(db->conninfo());
+    }
+}
+
+// The user stops a run of several files, whose next files are read while
+// the ones before are still written, at different points of it: every hand
+// the run counts is stored, and the next run over the same files stores
+// the rest and leaves what a clean import leaves.
+TEST_F(StoppedImport, ARunTheUserStopsIsMadeWholeByTheNextImport)
+{
+    // Three cash files of 200 hands each (more than a batch), one after
+    // another in time, the first and the last of one table; then the
+    // tournament.
+    m_files.clear();
+    for (int file = 0; file < 3; ++file) {
+        m_files.push_back(m_input.file("cash" + std::to_string(file) + ".txt"));
+        vltest::writeFile(m_files.back(), vltest::starsCashHands(100000 + 200 * file, 200, 1 + file % 2));
+    }
+    std::string tourney;
+    for (int i = 0; i < 48; ++i)
+        tourney += vltest::starsTourneyHand(700000 + i, 1 + i % 2, i, 8);
+    m_files.push_back(m_input.file("tourney.txt"));
+    vltest::writeFile(m_files.back(), tourney);
+    const int kAll = 3 * 200 + 48;
+
+    std::string clean;
+    {
+        auto db = freshDatabase("UserStopClean");
+        importAll();
+        ASSERT_EQ(ImportManual::inst()->getCurrentHands(), kAll);
+        clean = db->scalar(kStoredValues);
+    }
+    // The stop is asked for when the writer sends the count-th statement
+    // that starts with start.
+    const struct {
+        const char* start;
+        int count;
+    } stops[] = {
+        {"INSERT INTO player", 1},
+        {"INSERT INTO holdem_table_session_summary", 1},
+        {"INSERT INTO player", 4},
+        {"INSERT INTO tourney_holdem_blinds", 1},
+        {"INSERT INTO tourney_holdem_results", 1},
+    };
+    for (const auto& stop : stops) {
+        SCOPED_TRACE(testing::Message() << stop.start << " #" << stop.count);
+        auto db = freshDatabase("UserStopAt");
+        auto seen = std::make_shared<std::atomic<int>>(0);
+        auto asked = std::make_shared<std::atomic<bool>>(false);
+        const wxString start = stop.start;
+        const int count = stop.count;
+        DatabaseVariables::setWriteHookForTests([=](const wxString& sql) {
+            if (!*asked && sql.StartsWith(start) && ++*seen == count) {
+                *asked = true;
+                ImportManual::inst()->stopImport();
+            }
+        });
+        importAll();
+        DatabaseVariables::setWriteHookForTests(nullptr);
+        EXPECT_TRUE(*asked) << "the stop was never asked for";
+        const int stored = std::stoi(db->scalar(vltest::storedHandsQuery()));
+        EXPECT_EQ(ImportManual::inst()->getCurrentHands(), stored);
+        EXPECT_EQ(ImportManual::inst()->getErrorCount(), 0);
+
+        importAll();
+        EXPECT_EQ(ImportManual::inst()->getErrorCount(), 0);
+        EXPECT_EQ(ImportManual::inst()->getCurrentHands(), kAll - stored);
+        EXPECT_EQ(ImportManual::inst()->getDuplicateCount(), stored);
         EXPECT_EQ(db->scalar(kStoredValues), clean);
         EXPECT_STORED_ROWS_CONSISTENT(db->conninfo());
     }

@@ -354,3 +354,99 @@ TEST_F(PokerStarsFixtures, RealSummariesGiveBuyInsAndPlaces)
         }
     }
 }
+
+namespace {
+
+// The analysis a hand's end gives each player and the hand, as text.
+std::string analysisOf(const StarsRun::hand_info& h)
+{
+    std::ostringstream out;
+    out << h.winning_hand.utf8_string() << "|" << h.winning_hand_rank;
+    for (int i = 0; i < h.players.getSize(); ++i) {
+        const HandHistoryDatabase::player_info& p = h.players.access(i);
+        const Hand::analysis& a = p.analysis;
+        out << "\n" << p.name.utf8_string() << ": " << p.final_hand.utf8_string() << "|" << p.final_hand_rank << "|"
+            << p.hand_value << "|" << a.streetReached;
+        for (int s = 0; s < 3; ++s)
+            out << "|" << a.madeHand[s] << "," << a.madeDetail[s] << "," << a.kicker[s] << "," << a.handValue[s];
+        for (int s = 0; s < 2; ++s)
+            out << "|" << a.gutshot[s] << a.openEnded[s] << a.flushDraw[s] << a.flushDrawQuality[s] << ","
+                << a.straightOutScore[s];
+    }
+    return out.str();
+}
+
+// A hand whose showdown the player who cashed out won: his share of the pot
+// is not awarded, so at the pot check nobody has won it.
+const char* const kCashedOutWinner =
+    "PokerStars Hand #257180854571: Hold'em No Limit ($0.05/$0.10 USD) - 2025/08/02 11:24:53 CET [2025/08/02 "
+    "5:24:53 ET]\n"
+    "Table 'Wezen' 6-max Seat #3 is the button\n"
+    "Seat 1: Player1 ($13.53 in chips)\n"
+    "Seat 3: Player3 ($18.39 in chips)\n"
+    "Seat 4: Hero ($15.35 in chips)\n"
+    "Hero: posts small blind $0.05\n"
+    "Player1: posts big blind $0.10\n"
+    "*** HOLE CARDS ***\n"
+    "Dealt to Hero [9s 6s]\n"
+    "Player3: raises $0.20 to $0.30\n"
+    "Hero: folds\n"
+    "Player1: calls $0.20\n"
+    "*** FLOP *** [Qh Ad Ts]\n"
+    "Player1: bets $13.23 and is all-in\n"
+    "Player3: calls $13.23\n"
+    "*** TURN *** [Qh Ad Ts] [As]\n"
+    "*** RIVER *** [Qh Ad Ts As] [Qd]\n"
+    "*** SHOW DOWN ***\n"
+    "Player1: shows [Th Tc] (a full house, Tens full of Aces)\n"
+    "Player3: shows [Qs Js] (a full house, Queens full of Aces)\n"
+    "Player3 cashed out the hand for $22.77 | Cash Out Fee $0.46\n"
+    "*** SUMMARY ***\n"
+    "Total pot $27.11 | Rake $1.25\n"
+    "Board [Qh Ad Ts As Qd]\n"
+    "Seat 1: Player1 (big blind) showed [Th Tc] and lost with a full house, Tens full of Aces\n"
+    "Seat 3: Player3 (button) showed [Qs Js] and won with a full house, Queens full of Aces (cashed out)\n"
+    "Seat 4: Hero (small blind) folded before Flop\n"
+    "\n\n";
+
+} // namespace
+
+// The import's parse-ahead worker leaves each hand's analysis to a thread of
+// its own: done later on the finished hand, it gives what the hand's end
+// gives, every hand of every PokerStars file and a hand whose winnings
+// change after its pot is checked (a cash-out) included.
+TEST_F(PokerStarsFixtures, AnAnalysisLeftForLaterMatchesTheOneAtTheHandsEnd)
+{
+    VLTEST_REQUIRE_FIXTURES();
+    auto compare = [](StarsRun& now, StarsRun& later, const std::string& what) {
+        ASSERT_EQ(now.hands.size(), later.hands.size()) << what;
+        for (size_t i = 0; i < now.hands.size(); ++i) {
+            StarsRun::hand_info& h = later.hands[i];
+            EXPECT_TRUE(h.analysis_pending) << what << " #" << h.hand_no;
+            HandHistoryDatabase::analyseHand(h);
+            EXPECT_EQ(analysisOf(now.hands[i]), analysisOf(h)) << what << " #" << h.hand_no;
+        }
+    };
+    int hands = 0;
+    for (const std::string folder : {"cash/Stars", "tour/Stars"})
+        for (const std::string& path : historyFiles(folder)) {
+            StarsRun now, later;
+            later.model.analyseLater(true);
+            ASSERT_TRUE(now.file(path)) << path;
+            ASSERT_TRUE(later.file(path)) << path;
+            compare(now, later, path);
+            hands += (int)now.hands.size();
+        }
+    EXPECT_EQ(hands, 289 + 575);
+
+    StarsRun now, later;
+    later.model.analyseLater(true);
+    now.text(kCashedOutWinner);
+    later.text(kCashedOutWinner);
+    ASSERT_EQ(now.hands.size(), 1u) << (now.refused.empty() ? std::string() : now.refused[0].utf8_string());
+    const HandHistoryDatabase::player_info* cashedOut = playerOf(now.hands[0], "Player3");
+    ASSERT_TRUE(cashedOut);
+    EXPECT_EQ(cashedOut->analysed_won, 0);
+    EXPECT_GT(cashedOut->won, 22);
+    compare(now, later, "the cashed-out winner");
+}

@@ -99,6 +99,9 @@ protected:
             files.append(wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/" + name));
         ASSERT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
         ASSERT_TRUE(vltest::waitForManualImport(240000));
+        // A connection the import opened may have built the cache tables,
+        // which reloads the definitions.
+        addReports();
     }
 
     // Imports the first file, builds the cache from its hands, then imports
