@@ -490,7 +490,9 @@ int main(int argc, char** argv)
                     const double importRate = first.imported / first.seconds, copyRate = first.imported / seconds;
                     printf("  seconds:            %.2f\n", seconds);
                     printf("  hands per second:   %.0f (import %.0f)\n", copyRate, importRate);
-                    printf("  import / COPY:      %.2f (aim at least 0.8)\n", importRate / copyRate);
+                    // Aims: 1.2 for the synthetic corpus, 1.0 for real files.
+                    printf("  import / COPY:      %.2f (aim at least %.1f)\n", importRate / copyRate,
+                           synthetic > 0 ? 1.2 : 1.0);
                 }
                 if (!copyDatabase.destroy(error))
                     fprintf(stderr, "cannot drop database %s: %s\n", (const char*)copy.utf8_str(),
