@@ -425,6 +425,10 @@ wxThread::ExitCode DatabaseVariables::Entry()
     m_idleEvent->SetEvent();
     bool wasEmpty = true;
     for (;;) {
+        // When more statements wait the writer goes straight on: neither a
+        // pause nor a yield, which on a busy machine would put it behind
+        // every other runnable process for a time slice per statement (a
+        // tournament hand queues three).
         if (wasEmpty) {
             m_workEvent->WaitForEvent();
             // The check and the reset under the lock the end takes: an end
@@ -433,11 +437,6 @@ wxThread::ExitCode DatabaseVariables::Entry()
             wxCriticalSectionLocker lock(m_queueLock);
             if (m_running)
                 m_workEvent->ResetEvent();
-        } else {
-            // More statements wait: give other threads their turn, without
-            // the fixed 1 ms pause that would cap the writer below a
-            // thousand statements a second (a tournament hand queues three).
-            wxThread::Yield();
         }
         bool stop = !m_running || ApplicationOptions::isExiting();
         std::vector<queue_item> group;

@@ -696,16 +696,14 @@ void ImportManual::ImportManualFeeder::RunState::run()
         for (;;) {
             if (t.TestDestroy())
                 break;
+            // No yield between steps: the scheduler shares the processor
+            // anyway, and on a busy machine each yield puts the import
+            // behind every other runnable process for a whole time slice
+            // (milliseconds, many times a second).
             double now = Profiler::time();
             if (now - lastYield > 0.05) {
                 wxMilliSleep(1);
                 lastYield = now + 0.001;
-            } else if (steps % 64 == 0) {
-                // Give way to other threads without sleeping: a zero-length
-                // sleep still waits for the timer slack, tens of microseconds
-                // for every line fed; and on a busy machine a yield for every
-                // line hands the processor away tens of thousands of times.
-                wxThread::Yield();
             }
             bool check;
             if (paused) {

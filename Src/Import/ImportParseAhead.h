@@ -125,9 +125,12 @@ class ImportParseAhead
 public:
     // Files and records the worker may be ahead of the import thread (a
     // file counts until the import thread is done with it: with its hands
-    // written, when the writer writes across files).
+    // written, when the writer writes across files). The records are more
+    // than a batch's hands, so that the worker goes on parsing while the
+    // import thread builds and sends a batch; a record holds a whole hand,
+    // and a million hands stay under 64 MB.
     static const int kFilesAhead = 16;
-    static const int kStepsAhead = 128;
+    static const int kStepsAhead = 256;
 
     explicit ImportParseAhead(const Array<wxString>& files);
     // Stops the worker; what it parsed and nobody took is dropped, with
