@@ -9,9 +9,11 @@
 
 #include <wx/string.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <type_traits>
 
 namespace vlArrayDetail {
 
@@ -27,6 +29,15 @@ struct Extent
 {
     int capacity;
     uint64_t changes;
+};
+
+// An Array's storage keeps its count of handles, its size and its extent in
+// one block, the count first: one allocation beside the elements.
+struct Control
+{
+    int count;
+    int size;
+    Extent extent;
 };
 
 // The count block of a SmartPointer: the number of handles and a spare word.
@@ -101,9 +112,7 @@ public:
     {
         if (m_refCount && vlArrayDetail::atomicAdd(m_refCount, -1) == 0) {
             delete[] m_refData;
-            delete m_refSize;
-            delete m_extent;
-            delete m_refCount;
+            delete reinterpret_cast<vlArrayDetail::Control*>(m_refCount);
         }
         m_refCount = nullptr;
         m_refSize = nullptr;
@@ -303,12 +312,13 @@ private:
             return;
         if (capacity < size)
             capacity = size;
+        static_assert(std::is_standard_layout_v<vlArrayDetail::Control> && offsetof(vlArrayDetail::Control, count) == 0,
+                      "the count's address is the control block's");
         m_refData = new T[capacity];
-        m_refSize = new int(size < 0 ? 0 : size);
-        m_extent = new vlArrayDetail::Extent{capacity, 0};
-        m_refCount = new int(0);
-        int expected = 0;
-        __atomic_compare_exchange_n(m_refCount, &expected, 1, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
+        auto* control = new vlArrayDetail::Control{1, size < 0 ? 0 : size, {capacity, 0}};
+        m_refCount = &control->count;
+        m_refSize = &control->size;
+        m_extent = &control->extent;
     }
 
     void share(const Array& other)

@@ -57,6 +57,10 @@ bool needsCopyEscape(const wxString& text)
 }
 } // namespace
 
+const HandHistoryDatabase::tourney_summary_info& HandHistoryDatabase::freshTourneySummary()
+{
+    return freshSummary();
+}
 
 wxString handmodel::xmlAttr(const wxString& value)
 {

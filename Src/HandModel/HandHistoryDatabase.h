@@ -304,6 +304,10 @@ public:
     bool isTourneySummary() const { return m_isSummary; }
     tourney_summary_info& accessTourneySummaryInfo();
     void copyTourneySummaryInfo(tourney_summary_info& to) const { to = m_tourney; }
+    // A summary record as constructed, without the cost of constructing one
+    // (its default dates are local clock readings): a copy of it starts a
+    // record that a hand or a summary then fills.
+    static const tourney_summary_info& freshTourneySummary();
     void tourneyReset();
     bool tourneyEnded() const { return m_tourney.ended; }
     bool tourneyContinued() const { return m_tourney.continued; }

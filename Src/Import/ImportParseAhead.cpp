@@ -47,7 +47,7 @@ std::unique_ptr<ImportParsedHand> parsedHand(HandHistoryDatabase& model)
     }
     // Cash hands never read the tournament's state: not copied for them.
     if (parsed->summary || parsed->hand.table_type == L"Tournament") {
-        HandHistoryDatabase::tourney_summary_info tourney;
+        HandHistoryDatabase::tourney_summary_info tourney = HandHistoryDatabase::freshTourneySummary();
         model.copyTourneySummaryInfo(tourney);
         parsed->tourney = ownedTourney(tourney);
     }

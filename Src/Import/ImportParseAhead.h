@@ -40,7 +40,7 @@ struct ImportParsedHand
     HandHistoryDatabase::hand_info hand;
     // The tournament state the hand model held with the hand (summaries and
     // tournament hands only).
-    HandHistoryDatabase::tourney_summary_info tourney;
+    HandHistoryDatabase::tourney_summary_info tourney = HandHistoryDatabase::freshTourneySummary();
     bool summary = false;
     // A summary's text.
     wxString text;
