@@ -225,7 +225,9 @@ void ImportManual::beginRun()
         logMessage("ImportManual", "Unable to start the manual import thread.");
         throw Exception("Unable to start the manual import thread.");
     }
-    wxMilliSleep(100);
+    // No pause for the thread here: the caller holds the run's mutex, which
+    // the thread's first message waits for, so a pause only held up the
+    // run (and the window that started it) for its length.
 }
 
 void ImportManual::pauseImport()
