@@ -1,4 +1,5 @@
 #include "ImportStateFixture.h"
+#include "StoredRowsCheck.h"
 
 #include "Database/ConnectionManager.h"
 #include "Database/LookupManager.h"
@@ -262,6 +263,7 @@ TEST_F(ImportState, NewLookupRowsQueuedTogetherAreStoredInOneTransaction)
     EXPECT_GT(again, ids[4]);
     vars->waitForEmpty();
     EXPECT_EQ(scalar("SELECT player_name FROM player WHERE id_player = " + std::to_string(again)), "Later 2");
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
 TEST_F(ImportState, TablesActionsSuitsAndHandRanks)
