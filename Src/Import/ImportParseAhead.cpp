@@ -407,9 +407,13 @@ void ImportParseAhead::stop()
     // The worker has let go of every feeder: the last share of each is here
     // (or with the import thread), and none of these files was stored whole.
     std::deque<std::unique_ptr<ImportParsedStep>> dropped;
+    dropped.swap(m_taken);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        dropped.swap(m_steps);
+        for (std::unique_ptr<ImportParsedStep>& step : m_steps)
+            dropped.push_back(std::move(step));
+        m_steps.clear();
+        m_analysed = 0;
     }
     for (const std::unique_ptr<ImportParsedStep>& step : dropped)
         keepFile(step->file.feeder);
@@ -417,22 +421,36 @@ void ImportParseAhead::stop()
 
 std::unique_ptr<ImportParsedStep> ImportParseAhead::next(int waitMs)
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    if (m_analysed == 0 && waitMs > 0)
-        m_ready.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return m_analysed > 0; });
-    if (m_analysed == 0)
+    if (m_taken.empty()) {
+        // The analysed records are taken a run at a time, so that the three
+        // threads meet at the lock once per run rather than once per line.
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_analysed == 0 && waitMs > 0)
+            m_ready.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return m_analysed > 0; });
+        for (size_t i = 0; i < m_analysed && i < size_t(kHandOver); ++i) {
+            m_taken.push_back(std::move(m_steps.front()));
+            m_steps.pop_front();
+        }
+        m_analysed -= m_taken.size();
+        if (!m_taken.empty())
+            m_room.notify_all();
+    }
+    if (m_taken.empty())
         return nullptr;
-    std::unique_ptr<ImportParsedStep> step = std::move(m_steps.front());
-    m_steps.pop_front();
-    --m_analysed;
-    m_room.notify_all();
+    std::unique_ptr<ImportParsedStep> step = std::move(m_taken.front());
+    m_taken.pop_front();
     return step;
 }
 
 void ImportParseAhead::giveBack(std::unique_ptr<ImportParsedStep> step)
 {
+    m_given.push_back(std::move(step));
+    if (m_given.size() < size_t(kHandOver))
+        return;
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_spent.push_back(std::move(step));
+    for (std::unique_ptr<ImportParsedStep>& given : m_given)
+        m_spent.push_back(std::move(given));
+    m_given.clear();
 }
 
 bool ImportParseAhead::waitsForFiles()
@@ -451,11 +469,17 @@ void ImportParseAhead::fileDone()
 bool ImportParseAhead::push(std::unique_ptr<ImportParsedStep> step, bool opensFile)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_waitingForFiles = opensFile && m_filesOpen >= kFilesAhead;
-    m_room.wait(lock, [&] {
+    auto room = [&] {
         return m_stop || (int(m_steps.size()) < kStepsAhead && (!opensFile || m_filesOpen < kFilesAhead));
-    });
-    m_waitingForFiles = false;
+    };
+    if (!room()) {
+        // The analyst is woken for the records it has not seen before the
+        // worker waits: the import thread frees room only by taking them.
+        m_waitingForFiles = opensFile && m_filesOpen >= kFilesAhead;
+        m_pushed.notify_all();
+        m_room.wait(lock, room);
+        m_waitingForFiles = false;
+    }
     // The records given back meanwhile, freed below once the lock is let go
     // (the two lists trade places, so neither grows again).
     m_freeing.swap(m_spent);
@@ -467,13 +491,16 @@ bool ImportParseAhead::push(std::unique_ptr<ImportParsedStep> step, bool opensFi
     if (opensFile)
         ++m_filesOpen;
     // A record with nothing to analyse behind analysed ones is ready at
-    // once; any other waits for the analyst.
+    // once; any other waits for the analyst, which is woken once a run of
+    // them waits (or anything but a line's record does), not for each: a
+    // thread woken for every hand costs the worker more than the hand.
     const bool pending = step->hand && step->hand->hand.analysis_pending;
+    const bool line = step->kind == ImportParsedStep::line;
     m_steps.push_back(std::move(step));
     if (!pending && m_analysed + 1 == m_steps.size()) {
         ++m_analysed;
         m_ready.notify_all();
-    } else {
+    } else if (!line || m_steps.size() - m_analysed >= size_t(kAnalyseRun)) {
         m_pushed.notify_all();
     }
     lock.unlock();
@@ -517,11 +544,18 @@ void ImportParseAhead::analyse()
         m_pushed.wait(lock, [this] { return m_stop || m_analysed < m_steps.size(); });
         if (m_stop)
             return;
-        // The record stays in place while it is analysed: the import thread
-        // takes only those before it, the worker only adds behind it.
-        ImportParsedStep& step = *m_steps[m_analysed];
+        // The records stay in place while they are analysed: the import
+        // thread takes only those before them, the worker only adds behind
+        // them. A run of them is analysed between two visits of the lock.
+        ImportParsedStep* run[kAnalyseRun];
+        size_t count = 0;
+        for (size_t i = m_analysed; i < m_steps.size() && count < size_t(kAnalyseRun); ++i)
+            run[count++] = m_steps[i].get();
         lock.unlock();
-        if (step.hand && step.hand->hand.analysis_pending) {
+        for (size_t i = 0; i < count; ++i) {
+            ImportParsedStep& step = *run[i];
+            if (!step.hand || !step.hand->hand.analysis_pending)
+                continue;
             try {
                 HandHistoryDatabase::analyseHand(step.hand->hand);
             } catch (const std::exception& e) {
@@ -536,7 +570,7 @@ void ImportParseAhead::analyse()
             }
         }
         lock.lock();
-        ++m_analysed;
+        m_analysed += count;
         m_ready.notify_all();
     }
 }

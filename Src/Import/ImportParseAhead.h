@@ -15,7 +15,8 @@
 // The worker stays at most kFilesAhead files and kStepsAhead records ahead; a
 // stop is seen within a line. The records of lines come back to the worker
 // once taken, and it frees them: a hand's many small blocks go back to the
-// allocator on the thread that made them.
+// allocator on the thread that made them. Records pass between the threads
+// a run at a time (see kAnalyseRun and kHandOver).
 #pragma once
 
 #include "Foundation/Array.h"
@@ -131,6 +132,10 @@ public:
     // and a million hands stay under 64 MB.
     static const int kFilesAhead = 16;
     static const int kStepsAhead = 256;
+    // The records the analyst takes at a time, and those the import thread
+    // takes and gives back at a time.
+    static const int kAnalyseRun = 16;
+    static const int kHandOver = 32;
 
     explicit ImportParseAhead(const Array<wxString>& files);
     // Stops the worker; what it parsed and nobody took is dropped, with
@@ -151,7 +156,8 @@ public:
     // Stops the worker and waits for it; the records not taken are dropped.
     void stop();
     // The import thread is done with a line's record: the worker frees it,
-    // with its hand, at its next record (or the run's end does).
+    // with its hand, once a run of them is given back (or the run's end
+    // does).
     void giveBack(std::unique_ptr<ImportParsedStep> step);
 
     // A feeder whose file was not stored whole: going away, it leaves the
@@ -181,6 +187,10 @@ private:
     // worker's own list of those it frees.
     std::vector<std::unique_ptr<ImportParsedStep>> m_spent;
     std::vector<std::unique_ptr<ImportParsedStep>> m_freeing;
+    // The import thread's own: records taken and not yet handed out, and
+    // records done with and not yet given back.
+    std::deque<std::unique_ptr<ImportParsedStep>> m_taken;
+    std::vector<std::unique_ptr<ImportParsedStep>> m_given;
     int m_filesOpen = 0;
     bool m_waitingForFiles = false;
     std::atomic<bool> m_stop{false};
