@@ -116,7 +116,7 @@ wxString HandHistory::popLine()
     return line;
 }
 
-void HandHistory::readLine(wxString line, bool givenBack)
+void HandHistory::readLine(const wxString& line, bool givenBack)
 {
     if (!givenBack) {
         m_givenBackInRow = 0;
@@ -132,7 +132,7 @@ void HandHistory::readLine(wxString line, bool givenBack)
         reset();
         return;
     }
-    nextLine(std::move(line));
+    nextLine(line);
 }
 
 void HandHistory::refuseUnreadLine(const wxString& line)
@@ -419,13 +419,13 @@ void HandHistory::onSeatButton(int seat)
     sigSeatButton.emit(seat);
 }
 
-void HandHistory::onPlayerInfo(int seat, wxString player, double chips, double chipsAfter)
+void HandHistory::onPlayerInfo(int seat, const wxString& player, double chips, double chipsAfter)
 {
     if (!amountsFit({chips, chipsAfter}) || !nameFits(player, false))
         return;
     m_players += 1;
     m_maxSeat = std::max(m_maxSeat, seat);
-    sigPlayerInfo.emit(seat, player, chips, chipsAfter);
+    sigPlayerInfo.emitLent(seat, player, chips, chipsAfter);
 }
 
 void HandHistory::onActionBegin(int handFlags)
@@ -443,81 +443,81 @@ void HandHistory::onSetFlags(int handFlags)
     sigSetFlags.emit(handFlags);
 }
 
-void HandHistory::onBlindPostSmall(wxString player, double amount)
+void HandHistory::onBlindPostSmall(const wxString& player, double amount)
 {
     if (!amountsFit({amount}))
         return;
-    sigBlindPostSmall.emit(player, amount);
+    sigBlindPostSmall.emitLent(player, amount);
 }
 
-void HandHistory::onBlindPostBig(wxString player, double amount)
+void HandHistory::onBlindPostBig(const wxString& player, double amount)
 {
     if (!amountsFit({amount}))
         return;
-    sigBlindPostBig.emit(player, amount);
+    sigBlindPostBig.emitLent(player, amount);
 }
 
-void HandHistory::onBlindPostDead(wxString player, double amount)
+void HandHistory::onBlindPostDead(const wxString& player, double amount)
 {
     if (!amountsFit({amount}))
         return;
-    sigBlindPostDead.emit(player, amount);
+    sigBlindPostDead.emitLent(player, amount);
 }
 
-void HandHistory::onAntePost(wxString player, double amount)
+void HandHistory::onAntePost(const wxString& player, double amount)
 {
     if (!amountsFit({amount}))
         return;
-    sigAntePost.emit(player, amount);
+    sigAntePost.emitLent(player, amount);
 }
 
-void HandHistory::onDownCards(wxString player, Array<wxString> cards)
+void HandHistory::onDownCards(const wxString& player, const Array<wxString>& cards)
 {
     if (!live())
         return;
-    sigDownCards.emit(player, cards);
+    sigDownCards.emitLent(player, cards);
 }
 
-void HandHistory::onPreflopAction(wxString player, e_action action, double amount, bool allIn, int handFlags)
+void HandHistory::onPreflopAction(const wxString& player, e_action action, double amount, bool allIn, int handFlags)
 {
     if (!amountsFit({amount}))
         return;
-    sigPreflopAction.emit(player, action, amount, allIn, handFlags);
+    sigPreflopAction.emitLent(player, action, amount, allIn, handFlags);
 }
 
-void HandHistory::onFlop(wxString card1, wxString card2, wxString card3)
+void HandHistory::onFlop(const wxString& card1, const wxString& card2, const wxString& card3)
 {
     if (!live())
         return;
-    sigFlop.emit(card1, card2, card3);
+    sigFlop.emitLent(card1, card2, card3);
 }
 
-void HandHistory::onFlopAction(wxString player, e_action action, double amount, bool allIn, int handFlags)
+void HandHistory::onFlopAction(const wxString& player, e_action action, double amount, bool allIn, int handFlags)
 {
     if (!amountsFit({amount}))
         return;
-    sigFlopAction.emit(player, action, amount, allIn, handFlags);
+    sigFlopAction.emitLent(player, action, amount, allIn, handFlags);
 }
 
-void HandHistory::onTurn(wxString card)
+void HandHistory::onTurn(const wxString& card)
 {
     if (!live())
         return;
-    sigTurn.emit(card);
+    sigTurn.emitLent(card);
 }
 
-void HandHistory::onTurnAction(wxString player, e_action action, double amount, bool allIn, int handFlags)
+void HandHistory::onTurnAction(const wxString& player, e_action action, double amount, bool allIn, int handFlags)
 {
     if (!amountsFit({amount}))
         return;
-    sigTurnAction.emit(player, action, amount, allIn, handFlags);
+    sigTurnAction.emitLent(player, action, amount, allIn, handFlags);
 }
 
-void HandHistory::onRiver(wxString card)
+void HandHistory::onRiver(const wxString& card)
 {
     if (!live())
         return;
-    sigRiver.emit(card);
+    sigRiver.emitLent(card);
 }
 
 void HandHistory::onBoardCards(int street, const Array<wxString>& cards)
@@ -530,7 +530,7 @@ void HandHistory::onBoardCards(int street, const Array<wxString>& cards)
         onRiver(cards.access(0));
 }
 
-void HandHistory::onStreetAction(int street, wxString player, e_action action, double amount, bool allIn,
+void HandHistory::onStreetAction(int street, const wxString& player, e_action action, double amount, bool allIn,
                                  int handFlags)
 {
     if (street == 0)
@@ -543,18 +543,18 @@ void HandHistory::onStreetAction(int street, wxString player, e_action action, d
         onRiverAction(player, action, amount, allIn, handFlags);
 }
 
-void HandHistory::onRiverAction(wxString player, e_action action, double amount, bool allIn, int handFlags)
+void HandHistory::onRiverAction(const wxString& player, e_action action, double amount, bool allIn, int handFlags)
 {
     if (!amountsFit({amount}))
         return;
-    sigRiverAction.emit(player, action, amount, allIn, handFlags);
+    sigRiverAction.emitLent(player, action, amount, allIn, handFlags);
 }
 
-void HandHistory::onUncalledBet(wxString player, double amount, bool returnNow)
+void HandHistory::onUncalledBet(const wxString& player, double amount, bool returnNow)
 {
     if (!amountsFit({amount}))
         return;
-    sigUncalledBet.emit(player, amount, returnNow);
+    sigUncalledBet.emitLent(player, amount, returnNow);
 }
 
 void HandHistory::onActionEnd()
@@ -564,7 +564,7 @@ void HandHistory::onActionEnd()
     sigActionEnd.emit();
 }
 
-void HandHistory::onShowdown(wxString player, Array<wxString> cards, bool mucked)
+void HandHistory::onShowdown(const wxString& player, const Array<wxString>& cards, bool mucked)
 {
     if (!live())
         return;
@@ -574,21 +574,21 @@ void HandHistory::onShowdown(wxString player, Array<wxString> cards, bool mucked
         onInfo("Invalid showdown hand ignored for player " + player + ".");
         return;
     }
-    sigShowdown.emit(player, cards, mucked);
+    sigShowdown.emitLent(player, cards, mucked);
 }
 
-void HandHistory::onWinner(wxString player, double amount, bool includesUncalled)
+void HandHistory::onWinner(const wxString& player, double amount, bool includesUncalled)
 {
     if (!amountsFit({amount}))
         return;
-    sigWinner.emit(player, amount, includesUncalled);
+    sigWinner.emitLent(player, amount, includesUncalled);
 }
 
-void HandHistory::onCashOut(wxString player, double amount, double fee)
+void HandHistory::onCashOut(const wxString& player, double amount, double fee)
 {
     if (!amountsFit({amount, fee}))
         return;
-    sigCashOut.emit(player, amount, fee);
+    sigCashOut.emitLent(player, amount, fee);
 }
 
 // The largest hand or tournament number the database holds (bigint).

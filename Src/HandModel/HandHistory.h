@@ -100,7 +100,7 @@ public:
     // any hand holds makes no progress (it puts back what it reads, for
     // ever): its hand is refused with the line, what it put back is dropped,
     // and it starts again between hands at the text's next line.
-    void readLine(wxString line, bool givenBack);
+    void readLine(const wxString& line, bool givenBack);
     static const int kMostGivenBack = 10000;
 
     // Retry counter.
@@ -157,33 +157,34 @@ public:
                     int seats);
     void onHandLimit(wxString limit);
     void onSeatButton(int seat);
-    void onPlayerInfo(int seat, wxString player, double chips, double chipsAfter);
+    void onPlayerInfo(int seat, const wxString& player, double chips, double chipsAfter);
     void onActionBegin(int handFlags);
     void onSetFlags(int handFlags);
-    void onBlindPostSmall(wxString player, double amount);
-    void onBlindPostBig(wxString player, double amount);
-    void onBlindPostDead(wxString player, double amount);
-    void onAntePost(wxString player, double amount);
-    void onDownCards(wxString player, Array<wxString> cards);
-    void onPreflopAction(wxString player, e_action action, double amount, bool allIn, int handFlags);
-    void onFlop(wxString card1, wxString card2, wxString card3);
-    void onFlopAction(wxString player, e_action action, double amount, bool allIn, int handFlags);
-    void onTurn(wxString card);
-    void onTurnAction(wxString player, e_action action, double amount, bool allIn, int handFlags);
-    void onRiver(wxString card);
+    void onBlindPostSmall(const wxString& player, double amount);
+    void onBlindPostBig(const wxString& player, double amount);
+    void onBlindPostDead(const wxString& player, double amount);
+    void onAntePost(const wxString& player, double amount);
+    void onDownCards(const wxString& player, const Array<wxString>& cards);
+    void onPreflopAction(const wxString& player, e_action action, double amount, bool allIn, int handFlags);
+    void onFlop(const wxString& card1, const wxString& card2, const wxString& card3);
+    void onFlopAction(const wxString& player, e_action action, double amount, bool allIn, int handFlags);
+    void onTurn(const wxString& card);
+    void onTurnAction(const wxString& player, e_action action, double amount, bool allIn, int handFlags);
+    void onRiver(const wxString& card);
     // The board cards of a street (1 flop, 2 turn, 3 river) as its event.
     void onBoardCards(int street, const Array<wxString>& cards);
     // An action of a street (0 pre-flop, 1 flop, 2 turn, 3 river) as its event.
-    void onStreetAction(int street, wxString player, e_action action, double amount, bool allIn, int handFlags);
-    void onRiverAction(wxString player, e_action action, double amount, bool allIn, int handFlags);
-    void onUncalledBet(wxString player, double amount, bool returnNow);
+    void onStreetAction(int street, const wxString& player, e_action action, double amount, bool allIn,
+                        int handFlags);
+    void onRiverAction(const wxString& player, e_action action, double amount, bool allIn, int handFlags);
+    void onUncalledBet(const wxString& player, double amount, bool returnNow);
     void onActionEnd();
-    void onShowdown(wxString player, Array<wxString> cards, bool mucked);
-    void onWinner(wxString player, double amount, bool includesUncalled);
+    void onShowdown(const wxString& player, const Array<wxString>& cards, bool mucked);
+    void onWinner(const wxString& player, double amount, bool includesUncalled);
     // A player sold his share of an all-in pot to the site before the cards
     // were dealt out: he gets amount (the fee already taken off) whatever
     // the pot does.
-    void onCashOut(wxString player, double amount, double fee);
+    void onCashOut(const wxString& player, double amount, double fee);
     void onHandEnd(double pot, double rake, bool potFlag);
     void onError(wxString text);
     void onWarning(wxString text);

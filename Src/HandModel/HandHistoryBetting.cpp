@@ -65,7 +65,7 @@ void HandHistoryDatabase::postDone(player_info& p, const wxString& type, double 
                                    xmlAttr(p.name), type, a));
 }
 
-void HandHistoryDatabase::onBlindPostSmall(wxString name, double amount)
+void HandHistoryDatabase::onBlindPostSmall(const wxString& name, double amount)
 {
     const int index = eventPlayer(name);
     if (index < 0 || !validAmount(name, amount, true))
@@ -94,7 +94,7 @@ void HandHistoryDatabase::onBlindPostSmall(wxString name, double amount)
     postDone(p, "Post SB", a);
 }
 
-void HandHistoryDatabase::onBlindPostBig(wxString name, double amount)
+void HandHistoryDatabase::onBlindPostBig(const wxString& name, double amount)
 {
     const int index = eventPlayer(name);
     if (index < 0 || !validAmount(name, amount, true))
@@ -133,7 +133,7 @@ void HandHistoryDatabase::onBlindPostBig(wxString name, double amount)
     postDone(p, "Post BB", a);
 }
 
-void HandHistoryDatabase::onBlindPostDead(wxString name, double amount)
+void HandHistoryDatabase::onBlindPostDead(const wxString& name, double amount)
 {
     const int index = eventPlayer(name);
     if (index < 0 || !validAmount(name, amount, true))
@@ -180,7 +180,7 @@ void HandHistoryDatabase::onBlindPostDead(wxString name, double amount)
     postDone(p, "Post DB", a);
 }
 
-void HandHistoryDatabase::onAntePost(wxString name, double amount)
+void HandHistoryDatabase::onAntePost(const wxString& name, double amount)
 {
     const int index = eventPlayer(name);
     if (index < 0 || !validAmount(name, amount, true))
@@ -204,25 +204,25 @@ void HandHistoryDatabase::onAntePost(wxString name, double amount)
                                    xmlAttr(name), amount));
 }
 
-void HandHistoryDatabase::onPreflopAction(wxString name, HandHistory::e_action kind, double amount, bool allIn,
+void HandHistoryDatabase::onPreflopAction(const wxString& name, HandHistory::e_action kind, double amount, bool allIn,
                                           int flags)
 {
     streetAction(0, name, kind, amount, allIn, flags);
 }
 
-void HandHistoryDatabase::onFlopAction(wxString name, HandHistory::e_action kind, double amount, bool allIn,
+void HandHistoryDatabase::onFlopAction(const wxString& name, HandHistory::e_action kind, double amount, bool allIn,
                                        int flags)
 {
     streetAction(1, name, kind, amount, allIn, flags);
 }
 
-void HandHistoryDatabase::onTurnAction(wxString name, HandHistory::e_action kind, double amount, bool allIn,
+void HandHistoryDatabase::onTurnAction(const wxString& name, HandHistory::e_action kind, double amount, bool allIn,
                                        int flags)
 {
     streetAction(2, name, kind, amount, allIn, flags);
 }
 
-void HandHistoryDatabase::onRiverAction(wxString name, HandHistory::e_action kind, double amount, bool allIn,
+void HandHistoryDatabase::onRiverAction(const wxString& name, HandHistory::e_action kind, double amount, bool allIn,
                                         int flags)
 {
     streetAction(3, name, kind, amount, allIn, flags);
@@ -736,7 +736,7 @@ double HandHistoryDatabase::getEffectiveStack(int index, int street)
     return e;
 }
 
-void HandHistoryDatabase::onUncalledBet(wxString name, double amount, bool returnNow)
+void HandHistoryDatabase::onUncalledBet(const wxString& name, double amount, bool returnNow)
 {
     const int index = eventPlayer(name);
     if (index < 0 || !validAmount(name, amount, true))

@@ -621,7 +621,7 @@ void HandHistoryDatabase::onIgnoreSeatInSession(bool ignore)
     m_hand.ignore_seat_in_session = ignore;
 }
 
-void HandHistoryDatabase::onPlayerInfo(int seat, wxString name, double chips, double chipsAfter)
+void HandHistoryDatabase::onPlayerInfo(int seat, const wxString& name, double chips, double chipsAfter)
 {
     if (m_stopped)
         return;
@@ -792,7 +792,7 @@ void HandHistoryDatabase::setDealerFromBlinds()
     }
 }
 
-void HandHistoryDatabase::onDownCards(wxString name, Array<wxString> cards)
+void HandHistoryDatabase::onDownCards(const wxString& name, const Array<wxString>& cards)
 {
     if (m_stopped)
         return;
@@ -811,7 +811,7 @@ void HandHistoryDatabase::onDownCards(wxString name, Array<wxString> cards)
                                    xmlAttr(joinCards(cards)), m_pot));
 }
 
-void HandHistoryDatabase::onFlop(wxString c1, wxString c2, wxString c3)
+void HandHistoryDatabase::onFlop(const wxString& c1, const wxString& c2, const wxString& c3)
 {
     if (m_stopped || m_boardStreet == 1)
         return;
@@ -826,12 +826,12 @@ void HandHistoryDatabase::onFlop(wxString c1, wxString c2, wxString c3)
     streetEvent(1);
 }
 
-void HandHistoryDatabase::onTurn(wxString card)
+void HandHistoryDatabase::onTurn(const wxString& card)
 {
     boardCard(2, card, "turn", m_hand.turn);
 }
 
-void HandHistoryDatabase::onRiver(wxString card)
+void HandHistoryDatabase::onRiver(const wxString& card)
 {
     boardCard(3, card, "river", m_hand.river);
 }
@@ -929,7 +929,7 @@ void HandHistoryDatabase::streetEvent(int street)
     }
 }
 
-void HandHistoryDatabase::onShowdown(wxString name, Array<wxString> cards, bool mucked)
+void HandHistoryDatabase::onShowdown(const wxString& name, const Array<wxString>& cards, bool mucked)
 {
     if (m_stopped)
         return;
@@ -951,7 +951,7 @@ void HandHistoryDatabase::onShowdown(wxString name, Array<wxString> cards, bool 
                                    xmlAttr(name)));
 }
 
-void HandHistoryDatabase::onCashOut(wxString name, double amount, double fee)
+void HandHistoryDatabase::onCashOut(const wxString& name, double amount, double fee)
 {
     const int index = eventPlayer(name);
     if (index < 0)
@@ -967,7 +967,7 @@ void HandHistoryDatabase::onCashOut(wxString name, double amount, double fee)
     m_cashedOut = true;
 }
 
-void HandHistoryDatabase::onWinner(wxString name, double amount, bool includesUncalled)
+void HandHistoryDatabase::onWinner(const wxString& name, double amount, bool includesUncalled)
 {
     const int index = eventPlayer(name);
     if (index < 0)

@@ -74,18 +74,22 @@ size_t lastOfLineEnd(const wxString& text, size_t end)
     return end;
 }
 
-// The line from position to its line end (or the end); position moves past
-// the line end, a CR LF pair counted as one.
-wxString takeLine(const wxString& text, unsigned int& position)
+// The line from position to its line end (or the end) into line, whose
+// room is reused; position moves past the line end, a CR LF pair counted as
+// one.
+void takeLine(const wxString& text, unsigned int& position, wxString& line)
 {
-    // Returned as made (a text assigned is a copy of its characters).
     const size_t start = position, end = lineEnd(text, position);
     if (end == wxString::npos) {
         position = static_cast<unsigned int>(text.length()) + 1;
-        return text.Mid(start);
+        if (start < text.length())
+            line.assign(text, start, text.length() - start);
+        else
+            line.clear();
+        return;
     }
     position = static_cast<unsigned int>(lastOfLineEnd(text, end)) + 1;
-    return text.Mid(start, end - start);
+    line.assign(text, start, end - start);
 }
 
 // Hands the parser the next line of an in-memory text without its trailing
@@ -93,9 +97,10 @@ wxString takeLine(const wxString& text, unsigned int& position)
 // givenBack tells that the text's next line is such a line.
 void feedTextLine(wxString& text, unsigned int& position, bool& givenBack, HandHistory& parser)
 {
-    wxString line = takeLine(text, position);
+    wxString line;
+    takeLine(text, position, line);
     line.Trim(true);
-    parser.readLine(std::move(line), givenBack);
+    parser.readLine(line, givenBack);
     givenBack = parser.hasLine();
     if (givenBack) {
         wxString back = parser.popLine();
@@ -553,15 +558,18 @@ void HandHistoryFeederText::feedLine(HandHistory& parser)
     if (!m_pendingLine.empty()) {
         wxString line = withoutOneTrailingNewline(m_pendingLine);
         m_pendingLine.clear();
-        parser.readLine(std::move(line), true);
+        parser.readLine(line, true);
     } else if (m_position < m_buffer.length()) {
-        wxString line = takeLine(m_buffer, m_position);
+        // The feeder's own buffer: a line is read without an allocation of
+        // its own once the buffer is large enough.
+        wxString& line = m_line;
+        takeLine(m_buffer, m_position, line);
         m_bytesRead += static_cast<int>(line.length());
         if (parser.trimLines())
             line.Trim(true);
         ++m_lineNumber;
         m_lastLineEmpty = line.empty();
-        parser.readLine(std::move(line), false);
+        parser.readLine(line, false);
         if (m_siteName.empty())
             m_siteName = parser.getPokerSite();
     }

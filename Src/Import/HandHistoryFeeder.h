@@ -151,6 +151,8 @@ protected:
     unsigned int m_position = 0;
     bool m_fileComplete = true;
     wxString m_pendingLine;
+    // The line being given to the parser.
+    wxString m_line;
     bool m_moveProcessed = true;
     bool m_removeProcessed = false;
     bool m_alwaysAtLastHand = false;

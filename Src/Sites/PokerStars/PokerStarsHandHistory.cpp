@@ -15,6 +15,9 @@
 #include "Sites/SiteText.h"
 #include "Foundation/TextUtil.h"
 
+#include <algorithm>
+#include <cstring>
+
 
 using pokerstars::after;
 using pokerstars::before;
@@ -815,19 +818,19 @@ bool PokerStarsHandHistory::isActionLine(const wxString& line)
     return vlxContains(line, ": ");
 }
 
-void PokerStarsHandHistory::parseAction(wxString line, wxString& player, HandHistory::e_action& action,
+void PokerStarsHandHistory::parseAction(const wxString& text, wxString& player, HandHistory::e_action& action,
                                         double& amount, bool& allIn)
 {
-    int p = wxFind(line, ": ");
+    int p = wxFind(text, ": ");
     if (p < 0)
         return;
-    wxString name = line.Left(p);
-    bool capped = false;
-    const int cap = wxFind(line, " and has reached the ");
-    if (cap >= 0) {
-        line = line.Left(cap);
-        capped = true;
-    }
+    wxString name = text.Left(p);
+    // A capped bet's note is not part of the action; the line is copied
+    // only then.
+    const int cap = wxFind(text, " and has reached the ");
+    const bool capped = cap >= 0;
+    const wxString cut = capped ? text.Left(cap) : wxString();
+    const wxString& line = capped ? cut : text;
     if (m_nameHasColon) {
         {
             const int seat = sitetext::seatStarting(m_seatNames, line, ": ");
@@ -837,20 +840,34 @@ void PokerStarsHandHistory::parseAction(wxString line, wxString& player, HandHis
             }
         }
     }
-    const wxString verb = before(line.Mid(p + 2), " ");
+    // The verb: the word after the colon, read in place.
+    const size_t from = std::min(size_t(p) + 2, line.length());
+    const size_t space = line.find(' ', from);
+    const size_t verbLength = (space == wxString::npos ? line.length() : space) - from;
+    auto verbIs = [&](const char* word) {
+        const size_t n = strlen(word);
+        if (verbLength != n)
+            return false;
+        const wxStringCharType* at = line.wx_str() + from;
+        for (size_t i = 0; i < n; ++i)
+            if (at[i] != static_cast<wxStringCharType>(word[i]))
+                return false;
+        return true;
+    };
     e_action kind;
-    if (vlxEquals(verb, "folds")) {
+    if (verbIs("folds")) {
         kind = fold;
         showCards(line, name, true);
-    } else if (vlxEquals(verb, "checks")) {
+    } else if (verbIs("checks")) {
         kind = check;
-    } else if (vlxEquals(verb, "calls")) {
+    } else if (verbIs("calls")) {
         kind = call;
-    } else if (vlxEquals(verb, "bets")) {
+    } else if (verbIs("bets")) {
         kind = bet;
-    } else if (vlxEquals(verb, "raises")) {
+    } else if (verbIs("raises")) {
         kind = raise;
     } else {
+        const wxString verb = line.substr(from, verbLength);
         if (vlxEquals(verb, "shows"))
             showCards(line, name, false);
         else if (!siteactions::isRemark(verb) && wxFindStringInArray(name, m_seatNames) >= 0) {
@@ -860,31 +877,33 @@ void PokerStarsHandHistory::parseAction(wxString line, wxString& player, HandHis
         return;
     }
     allIn = vlxEndsWith(line, " and is all-in");
-    if (allIn)
-        line.RemoveLast(14);
+    // Where the amount ends: before the all-in note.
+    const int end = int(line.length()) - (allIn ? 14 : 0);
     if (capped)
         allIn = true;
     amount = 0;
     if (kind == call || kind == bet || kind == raise) {
-        const int blank = wxFindReverse(line, " ");
-        amount = convertCurrencyToDollars(line.Mid(blank + 1));
+        const int blank = wxFindReverse(line, " ", end);
+        amount = convertCurrencyToDollars(line.Mid(blank + 1, end - blank - 1));
     }
     action = kind;
-    player = name;
+    player.swap(name);
 }
 
-Array<wxString> PokerStarsHandHistory::extractCards(wxString text)
+Array<wxString> PokerStarsHandHistory::extractCards(const wxString& line)
 {
+    // A player whose name holds a bracket: his cards come after his name.
+    size_t from = 0;
     if (m_nameHasBracket) {
-        const int seat = sitetext::seatStarting(m_seatNames, text, "");
+        const int seat = sitetext::seatStarting(m_seatNames, line, "");
         if (seat >= 0)
-            text = text.Mid(m_seatNames.access(seat).length() + 1);
+            from = std::min(m_seatNames.access(seat).length() + 1, line.length());
     }
-    const int s = wxFindReverse(text, "[");
-    if (s < 0)
+    const size_t s = line.rfind('[');
+    if (s == wxString::npos || s < from)
         return Array<wxString>();
-    const int e = wxFind(text, "]", s + 1);
-    const wxString inside = e < 0 ? text.Mid(s + 1) : text.Mid(s + 1, e - s - 1);
+    const size_t e = line.find(']', s + 1);
+    const wxString inside = e == wxString::npos ? line.Mid(s + 1) : line.Mid(s + 1, e - s - 1);
     return wxTokenize(inside, " ", false);
 }
 

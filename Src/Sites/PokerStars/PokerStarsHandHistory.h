@@ -49,8 +49,9 @@ public:
     void processSummary(const wxString& line);
     void checkNextSection(const wxString& line);
     bool isActionLine(const wxString& line);
-    void parseAction(wxString line, wxString& player, HandHistory::e_action& action, double& amount, bool& allIn);
-    Array<wxString> extractCards(wxString text);
+    void parseAction(const wxString& text, wxString& player, HandHistory::e_action& action, double& amount,
+                     bool& allIn);
+    Array<wxString> extractCards(const wxString& line);
     bool showCards(const wxString& line, const wxString& player, bool mucked);
     bool processUncalled(const wxString& line);
     // A cash-out line: reported, true; any other line: false.
