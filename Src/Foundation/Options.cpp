@@ -170,6 +170,16 @@ std::map<wxString, ParsedFile> g_parsed;
 const size_t kMaxParsedFiles = 32;
 const time_t kSettledSeconds = 2;
 
+// The last file read that was changed too recently to be kept by its stamp:
+// its bytes and their parse. Used under g_cs.
+struct UnsettledFile
+{
+    wxString path;
+    std::string bytes;
+    std::unique_ptr<wxFileConfig> config;
+};
+UnsettledFile g_unsettled;
+
 bool settled(const FileStamp& stamp)
 {
     timespec now{};
@@ -193,23 +203,32 @@ wxFileConfig* parsedFile(const wxString& path)
     FileStamp stamp;
     if (readBytes(path, bytes, &stamp) != ReadState::Read)
         return nullptr;
+    const bool isSettled = settled(stamp);
+    // A file changed moments ago is read anew at every call, but parsed
+    // again only when its bytes differ from those parsed last.
+    if (!isSettled && g_unsettled.config && g_unsettled.path == path && g_unsettled.bytes == bytes)
+        return g_unsettled.config.get();
     ParsedFile parsed{stamp, parseConfig(bytes)};
     wxFileConfig* config = parsed.config.get();
-    if (settled(stamp)) {
+    if (isSettled) {
         if (g_parsed.size() >= kMaxParsedFiles)
             g_parsed.clear();
         g_parsed[path] = std::move(parsed);
         return config;
     }
-    // Not kept: held only until the next call.
-    static std::unique_ptr<wxFileConfig> s_unsettled;
-    s_unsettled = std::move(parsed.config);
+    // Not kept by its stamp: held until another file's read or another
+    // text.
+    g_unsettled.path = path;
+    g_unsettled.bytes.swap(bytes);
+    g_unsettled.config = std::move(parsed.config);
     return config;
 }
 
 void forgetParsedFile(const wxString& path)
 {
     g_parsed.erase(path);
+    if (g_unsettled.path == path)
+        g_unsettled.config.reset();
 }
 
 // The whole configuration as the file's bytes (UTF-8, line feeds).
