@@ -180,7 +180,7 @@ public:
     bool handExists(wxString handNo, int siteId, wxString game, bool tourney);
 
     // Lookup ids.
-    int getPlayerID(wxString name, int siteId, bool keepUnmarked, bool ownId);
+    int getPlayerID(const wxString& name, int siteId, bool keepUnmarked, bool ownId);
     // The players getPlayerIDs added: their COPY rows (empty for none) and
     // the first and last of their ids.
     struct new_players
@@ -198,7 +198,7 @@ public:
     int getTableID(wxString name, const HandHistoryDatabase::hand_info& hand);
     int getActionID(wxString action);
     int getSuitsID(wxString suits);
-    int getHandRankID(wxString text);
+    int getHandRankID(const wxString& text);
     int getTourneyTableTypeID(const wxString& description);
     int getLimitID(wxString name, bool tourney, const HandHistoryDatabase::hand_info& hand);
 

@@ -402,13 +402,13 @@ wxString DatabaseVariables::generateOmahaSQL(table_info& table)
     return wxString::Format("INSERT INTO omaha_table VALUES (%d, ", table.id_table) + literal(table.table_name) + ");";
 }
 
-int DatabaseVariables::getPlayerID(wxString name, int siteId, bool keepUnmarked, bool ownId)
+int DatabaseVariables::getPlayerID(const wxString& name, int siteId, bool keepUnmarked, bool ownId)
 {
     forgetFailedLookups();
-    wxMutexLocker lock(m_lock);
     cmp_player_info key;
     key.id_site = siteId;
-    key.search = vlxLower(name);
+    vlxLower(name).swap(key.search);
+    wxMutexLocker lock(m_lock);
     int position = 0;
     int index = arrayFind(m_playersNew, key, comparePlayer, &position);
     if (index >= 0) {
@@ -638,18 +638,14 @@ int DatabaseVariables::getSuitsID(wxString suits)
     return entry.id_suits;
 }
 
-int DatabaseVariables::getHandRankID(wxString text)
+int DatabaseVariables::getHandRankID(const wxString& text)
 {
     if (text.empty())
         return 0;
+    const int comma = wxFind(text, ", ");
+    const wxString group = comma >= 0 ? text.Left(comma) : text;
+    const wxString details = comma >= 0 ? text.Mid(comma + 2) : wxString();
     wxMutexLocker lock(m_lock);
-    wxString group = text;
-    wxString details;
-    int comma = text.Find(", ");
-    if (comma != wxNOT_FOUND) {
-        group = text.Left(comma);
-        details = text.Mid(comma + 2);
-    }
     for (int g = m_handRanks.getSize() - 1; g >= 0; --g) {
         const handrank_group& entry = m_handRanks.access(g);
         if (entry.group_name.CmpNoCase(group) != 0)

@@ -301,22 +301,23 @@ bool fitsColumn(double value, int digits)
 class RangeCheck
 {
 public:
-    explicit RangeCheck(const wxString& player) : m_player(player) {}
+    // The player's name is the caller's, who keeps it for the check's life.
+    explicit RangeCheck(const wxString& player) : m_player(&player) {}
     RangeCheck& operator()(const char* column, double value, int digits = 9)
     {
         if (m_problem.empty() && !fitsColumn(value, digits))
         {
             m_problem = wxString::Format("Amount beyond what the database holds: %s %.2f (at most %s)", column,
                                          value, digits == 9 ? "999,999,999.99" : "9,999,999.99");
-            if (!m_player.empty())
-                m_problem += " for player " + m_player;
+            if (!m_player->empty())
+                m_problem += " for player " + *m_player;
         }
         return *this;
     }
     const wxString& problem() const { return m_problem; }
 
 private:
-    wxString m_player;
+    const wxString* m_player;
     wxString m_problem;
 };
 
@@ -324,7 +325,8 @@ private:
 
 wxString outOfColumnRange(const db_ho_hand_summary& row)
 {
-    RangeCheck check{wxString()};
+    const wxString noPlayer;
+    RangeCheck check(noPlayer);
     check("amt_p_effective_stack", row.amt_p_effective_stack)("amt_f_effective_stack", row.amt_f_effective_stack);
     check("amt_t_effective_stack", row.amt_t_effective_stack)("amt_r_effective_stack", row.amt_r_effective_stack);
     check("amt_pot", row.amt_pot)("amt_rake", row.amt_rake)("amt_mgr", row.amt_mgr);
