@@ -80,11 +80,11 @@ void HandHistory::pushLine(wxString line, bool front)
     } else {
         m_givenBack = 0;
     }
-    const wxString item = line.empty() ? wxString("\n") : line;
+    const wxString item = line.empty() ? wxString(L"\n") : line;
     if (front)
-        m_lines = item + "\n" + m_lines;
+        m_lines = item + L"\n" + m_lines;
     else
-        m_lines += item + "\n";
+        m_lines += item + L"\n";
 }
 
 wxString HandHistory::popLine()
@@ -94,7 +94,7 @@ wxString HandHistory::popLine()
     if (m_lines[0] == '\n')
     {
         m_lines.erase(0, std::min<size_t>(2, m_lines.length()));
-        return "\n";
+        return L"\n";
     }
     const size_t end = m_lines.find('\n', 1);
     wxString line;
@@ -389,7 +389,7 @@ void HandHistory::onHandInfo(wxString game, wxString tableType, wxString tableNa
         return;
     const wxString read = tourneyNo;
     tourneyNoSanity(tourneyNo);
-    if (tableType != "Cash" && !tourneyNumberFits(tourneyNo, read))
+    if (!vlxEquals(tableType, "Cash") && !tourneyNumberFits(tourneyNo, read))
         return;
     m_game = game;
     m_tableType = tableType;
@@ -568,7 +568,7 @@ void HandHistory::onShowdown(const wxString& player, const Array<wxString>& card
 {
     if (!live())
         return;
-    const int wanted = m_game == "Holdem" ? 2 : 4;
+    const int wanted = vlxEquals(m_game, "Holdem") ? 2 : 4;
     if (cards.getSize() != wanted)
     {
         onInfo("Invalid showdown hand ignored for player " + player + ".");

@@ -91,7 +91,7 @@ void HandHistoryDatabase::onBlindPostSmall(const wxString& name, double amount)
     if (hasFlag(m_flags, HandHistory::FLAG_STACK_AFTER_POSTS))
         p.chips += a;
     m_hand.small_blind = a;
-    postDone(p, "Post SB", a);
+    postDone(p, L"Post SB", a);
 }
 
 void HandHistoryDatabase::onBlindPostBig(const wxString& name, double amount)
@@ -130,7 +130,7 @@ void HandHistoryDatabase::onBlindPostBig(const wxString& name, double amount)
         p.chips += a;
     m_hand.big_blind = a;
     p.posted_bb = true;
-    postDone(p, "Post BB", a);
+    postDone(p, L"Post BB", a);
 }
 
 void HandHistoryDatabase::onBlindPostDead(const wxString& name, double amount)
@@ -177,7 +177,7 @@ void HandHistoryDatabase::onBlindPostDead(const wxString& name, double amount)
     m_pot += a;
     m_uncalled = 0;
     m_lastRaise = 0;
-    postDone(p, "Post DB", a);
+    postDone(p, L"Post DB", a);
 }
 
 void HandHistoryDatabase::onAntePost(const wxString& name, double amount)
@@ -916,5 +916,5 @@ void HandHistoryDatabase::onActionEnd()
                 rounds(p, s).append(round_info());
         }
     }
-    appendXml("</HandAction>");
+    appendXml(L"</HandAction>");
 }

@@ -523,7 +523,7 @@ void HandHistoryDatabase::onHandInfo(wxString game, wxString tableType, wxString
     // The limit as the hand's header shows it (the Limit of the hand XML).
     wxString shown = limit;
 
-    if (tableType == "Cash")
+    if (vlxEquals(tableType, "Cash"))
     {
         m_hand.limit = limit;
         m_hand.limit_reported = limitReported;
@@ -751,7 +751,7 @@ void HandHistoryDatabase::onActionBegin(int flags)
             }
         }
     }
-    appendXml("<HandAction>");
+    appendXml(L"<HandAction>");
 }
 
 void HandHistoryDatabase::setDealerFromBlinds()
@@ -828,12 +828,12 @@ void HandHistoryDatabase::onFlop(const wxString& c1, const wxString& c2, const w
 
 void HandHistoryDatabase::onTurn(const wxString& card)
 {
-    boardCard(2, card, "turn", m_hand.turn);
+    boardCard(2, card, L"turn", m_hand.turn);
 }
 
 void HandHistoryDatabase::onRiver(const wxString& card)
 {
-    boardCard(3, card, "river", m_hand.river);
+    boardCard(3, card, L"river", m_hand.river);
 }
 
 void HandHistoryDatabase::boardCard(int street, const wxString& card, const wxString& streetName, wxString& slot)

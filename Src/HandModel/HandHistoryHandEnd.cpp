@@ -262,7 +262,7 @@ void HandHistoryDatabase::handEndRun(double pot, double rake, bool potFlag)
     // winnings may then fall short of the raked pot, never go beyond it.
     // Tournament pots are not raked: a remainder smaller than a chip per
     // winner is the odd chip of a split pot, which goes to the first winner.
-    const bool tournament = m_hand.table_type == "Tournament";
+    const bool tournament = vlxEquals(m_hand.table_type, "Tournament");
     if (tournament && m_hand.rake > 0.00001)
     {
         int winners = 0, first = -1;
@@ -309,7 +309,7 @@ void HandHistoryDatabase::handEndRun(double pot, double rake, bool potFlag)
         }
     }
 
-    if (m_hand.table_type == "Tournament" && !m_hand.observed)
+    if (vlxEquals(m_hand.table_type, "Tournament") && !m_hand.observed)
     {
         m_tourney.continued = false;
         if (m_tourney.ended)
@@ -370,12 +370,13 @@ wxString HandHistoryDatabase::balanceRefusal(bool rakeUnreported) const
     // reported one: they vanished (and the refusal names a rake of 0).
     const long long raked = rakeUnreported ? 0 : rake;
     const long long unawarded = pot - raked - won;
-    const wxString hand = "for hand #" + m_hand.hand_no + " (pot: " + money(m_hand.pot);
+    // The text is made only for a hand that is refused.
+    auto hand = [this] { return "for hand #" + m_hand.hand_no + " (pot: " + money(m_hand.pot); };
     if (pot < rake || unawarded < 0 || (!m_cashedOut && unawarded > 0))
-        return "Invalid pot size/winnings " + hand + "; rake: " + money(raked / 100.0) +
+        return "Invalid pot size/winnings " + hand() + "; rake: " + money(raked / 100.0) +
                "; total winnings: " + money(won / 100.0) + ")";
     if (bets != pot)
-        return "Invalid pot size " + hand + "; bets: " + money(bets / 100.0) + ")";
+        return "Invalid pot size " + hand() + "; bets: " + money(bets / 100.0) + ")";
     return wxString();
 }
 

@@ -904,7 +904,7 @@ Array<wxString> PokerStarsHandHistory::extractCards(const wxString& line)
         return Array<wxString>();
     const size_t e = line.find(']', s + 1);
     const wxString inside = e == wxString::npos ? line.Mid(s + 1) : line.Mid(s + 1, e - s - 1);
-    return wxTokenize(inside, " ", false);
+    return wxTokenize(inside, L" ", false);
 }
 
 bool PokerStarsHandHistory::showCards(const wxString& line, const wxString& player, bool mucked)
@@ -920,7 +920,7 @@ bool PokerStarsHandHistory::processUncalled(const wxString& line)
 {
     if (!vlxStartsWith(line, "Uncalled bet "))
         return false;
-    const double amount = convertCurrencyToDollars(wxGetBetween(line, "(", ")"));
+    const double amount = convertCurrencyToDollars(wxGetBetween(line, L"(", L")"));
     const wxString player = after(line, " returned to ");
     onUncalledBet(player, amount, !m_anteText.empty() && m_postAllIn);
     return true;
@@ -1081,7 +1081,7 @@ void PokerStarsHandHistory::summarySeatLine(const wxString& line)
         const int seat = wxGetAsInt(line.Mid(5, colon < 5 ? 0 : colon - 5), 10, 0);
         if (seat < 1 || seat > 10)
             break; // checked by the caller; kept safe here as well
-        const wxString player = m_seatNames.access(seat - 1);
+        const wxString& player = m_seatNames.access(seat - 1);
 
         if (!m_anteText.empty() && m_blindPosts <= 1) {
             if (m_bigBlind < 0.001 && vlxContains(line, "(big blind)"))
