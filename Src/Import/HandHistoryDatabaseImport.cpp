@@ -1051,12 +1051,14 @@ void HandHistoryDatabaseImport::copyInfo(dbconn& slot, DatabaseVariables* vars, 
         return;
 
     // A hand that comes twice in one batch is a duplicate of its first copy.
-    std::set<wxString> seen;
+    // Hands are told apart by their site and number, as handKey does.
+    auto sameHand = [](const copy_info& info) { return std::make_pair(info.hand.site_id, info.hand.hand_no); };
+    std::set<std::pair<int, wxString>> seen;
     for (int i = 0; i < count; ++i) {
         copy_info& info = batch[i];
         if (info.skip)
             continue;
-        if (!seen.insert(handKey(info)).second)
+        if (!seen.insert(sameHand(info)).second)
             dropHand(vars, info, true, wxString());
     }
     // A hand that a batch still in flight on another slot holds too waits
@@ -1068,7 +1070,7 @@ void HandHistoryDatabaseImport::copyInfo(dbconn& slot, DatabaseVariables* vars, 
         if (&other == &slot || !other.busy)
             continue;
         for (const copy_info& info : other.batch)
-            if (!info.skip && seen.count(handKey(info))) {
+            if (!info.skip && seen.count(sameHand(info))) {
                 shared = true;
                 break;
             }

@@ -383,18 +383,20 @@ void appendUtf8(std::string& out, const wxString& text)
 {
     // Nearly every text is ASCII: its characters are its bytes.
     const size_t start = out.size();
-    out.resize(start + text.length());
+    const wxStringCharType* const chars = text.wx_str();
+    const size_t length = text.length();
+    out.resize(start + length);
     char* at = &out[start];
-    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it, ++at)
+    for (size_t i = 0; i < length; ++i)
     {
-        const wxUniChar::value_type ch = (*it).GetValue();
+        const wxUniChar::value_type ch = static_cast<wxUniChar::value_type>(chars[i]);
         if (ch >= 0x80)
         {
             out.resize(start);
             out += vlxToUTF8(text);
             return;
         }
-        *at = char(ch);
+        at[i] = char(ch);
     }
 }
 
