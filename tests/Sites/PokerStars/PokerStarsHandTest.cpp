@@ -243,6 +243,36 @@ TEST(PokerStarsActions, ActionPhrasesGiveKindAmountAndAllIn)
     }
 }
 
+TEST(PokerStarsActions, CardsAreTheLastBracketsAfterTheName)
+{
+    struct Case
+    {
+        const char* line;
+        const char* cards;
+    };
+    const Case cases[] = {
+        {"Dealt to Hero [Ac As]", "Ac As"},
+        {"*** TURN *** [3c Jd 6d] [Th]", "Th"},
+        {"*** RIVER *** [3c Jd 6d Th] [2s", "2s"},
+        {"Bob: shows [Kd Kh] (a pair of Kings)", "Kd Kh"},
+        // A name's own brackets are no cards, before or after the line's.
+        {"x[y]: folds", ""},
+        {"x[y]: shows [Qc Qd]", "Qc Qd"},
+        {"Eve: folds", ""},
+    };
+    PokerStarsHandHistory parser;
+    parser.nextLine("PokerStars Hand #1:  Hold'em No Limit ($1/$2 USD) - 2011/01/01 10:00:00 ET");
+    parser.nextLine("Table 'T' 9-max Seat #1 is the button");
+    parser.nextLine("Seat 3: x[y] (200 in chips)");
+    for (const Case& c : cases) {
+        const Array<wxString> cards = parser.extractCards(c.line);
+        wxString read;
+        for (int i = 0; i < cards.getSize(); ++i)
+            read += (i ? " " : "") + cards.access(i);
+        EXPECT_EQ(read, wxString(c.cards)) << c.line;
+    }
+}
+
 namespace {
 
 const char* const kCashHand =
