@@ -173,23 +173,6 @@ void withId(std::string& row, int id)
         row.replace(0, tab, std::to_string(id));
 }
 
-// Appends row to out with its session placeholder "{1}" (the first one)
-// replaced by session.
-void appendWithSession(std::string& out, const std::string& row, int session)
-{
-    const size_t at = row.find("{1}");
-    if (at == std::string::npos)
-    {
-        out += row;
-        return;
-    }
-    char digits[16];
-    snprintf(digits, sizeof digits, "%d", session);
-    out.append(row, 0, at);
-    out += digits;
-    out.append(row, at + 3, std::string::npos);
-}
-
 // A hand's key in the summary table's unique index: "site:number".
 wxString handKey(const HandHistoryDatabaseImport::copy_info& info)
 {
@@ -199,15 +182,67 @@ wxString handKey(const HandHistoryDatabaseImport::copy_info& info)
 void renumber(HandHistoryDatabaseImport::copy_info& info, int id)
 {
     info.id_hand = id;
-    withId(info.summary, id);
+    info.summary.id_hand = id;
     if (!info.history.empty())
         withId(info.history, id);
-    for (int i = 0; i < info.statCount; ++i)
-        withId(info.statistics[i], id);
-    for (int i = 0; i < info.detailCount; ++i)
-        withId(info.details[i], id);
-    for (int i = 0; i < info.comboCount; ++i)
-        withId(info.combinations[i], id);
+    for (db_ho_hand_player_statistics& row : info.statistics)
+        row.id_hand = id;
+    for (db_ho_hand_player_detail& row : info.details)
+        row.id_hand = id;
+    for (db_ho_hand_player_combinations& row : info.combinations)
+        row.id_hand = id;
+}
+
+// The COPY statements of a batch: the rows of its hands that are not left
+// out, one statement per table, the summaries first (a duplicate or an id
+// taken by another writer shows there, before any other row is sent).
+// sessions holds the session (or tournament) id of each of their
+// statistics rows, in order; family is the tables' prefix and game.
+std::vector<HandHistoryDatabaseImport::dbconn::copy_stmts>
+batchStatements(const std::vector<HandHistoryDatabaseImport::copy_info>& batch, const std::vector<int>& sessions,
+                const wxString& family, bool tournament)
+{
+    // Room for the rows at once, by the usual length of each kind of row
+    // (a longer one only makes its text grow).
+    size_t hands = 0, players = 0, combinations = 0, history = 0;
+    for (const HandHistoryDatabaseImport::copy_info& info : batch) {
+        if (info.skip)
+            continue;
+        ++hands;
+        players += info.statistics.size();
+        combinations += info.combinations.size();
+        history += info.history.size();
+    }
+    std::string texts[5];
+    texts[0].reserve(hands * 192);
+    texts[1].reserve(players * 320);
+    texts[2].reserve(players * 384);
+    texts[3].reserve(combinations * 128);
+    texts[4].reserve(history);
+    size_t next = 0;
+    for (const HandHistoryDatabaseImport::copy_info& info : batch) {
+        if (info.skip)
+            continue;
+        appendCopyRow(texts[0], info.summary, tournament, info.omaha);
+        for (const db_ho_hand_player_statistics& row : info.statistics)
+            appendCopyRow(texts[1], row, tournament, info.omaha, sessions.at(next++));
+        for (const db_ho_hand_player_detail& row : info.details)
+            appendCopyRow(texts[2], row, info.omaha);
+        for (const db_ho_hand_player_combinations& row : info.combinations)
+            appendCopyRow(texts[3], row);
+        texts[4] += info.history;
+    }
+    static const char* const tables[5] = {"_hand_summary", "_hand_player_statistics", "_hand_player_detail",
+                                          "_hand_player_combinations", "_hand_histories"};
+    std::vector<HandHistoryDatabaseImport::dbconn::copy_stmts> statements;
+    for (int t = 0; t < 5; ++t) {
+        if (texts[t].empty())
+            continue;
+        statements.emplace_back();
+        statements.back().statement = "COPY " + family + tables[t] + " FROM STDIN;";
+        statements.back().data = std::move(texts[t]);
+    }
+    return statements;
 }
 
 } // namespace
@@ -245,14 +280,16 @@ public:
     Sender(const Sender&) = delete;
     Sender& operator=(const Sender&) = delete;
 
-    // before runs on the sender's thread ahead of the transaction; when it
-    // answers false the batch is not sent and ends as lost.
-    void submit(Connection* connection, std::vector<dbconn::copy_stmts> statements, std::function<bool()> before)
+    // Both run on the sender's thread ahead of the transaction: build makes
+    // its statements, then before is asked; when it answers false the batch
+    // is not sent and ends as lost.
+    typedef std::function<std::vector<dbconn::copy_stmts>()> Build;
+    void submit(Connection* connection, Build build, std::function<bool()> before)
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_connection = connection;
-            m_statements = std::move(statements);
+            m_build = std::move(build);
             m_before = std::move(before);
             m_outcome = Outcome();
             m_pending = true;
@@ -282,7 +319,7 @@ private:
     {
         for (;;) {
             Connection* connection = nullptr;
-            std::vector<dbconn::copy_stmts> statements;
+            Build build;
             std::function<bool()> before;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
@@ -291,16 +328,27 @@ private:
                     return;
                 m_pending = false;
                 connection = m_connection;
-                statements.swap(m_statements);
+                build.swap(m_build);
                 before.swap(m_before);
             }
             Outcome outcome;
-            if (before && !before()) {
+            std::vector<dbconn::copy_stmts> statements;
+            bool built = true;
+            try {
+                statements = build();
+            } catch (const std::exception& e) {
+                // The rows could not be written out (no memory): the batch
+                // fails, and its hands are tried again one by one.
+                built = false;
+                outcome.step = 0;
+                outcome.error = wxString::FromUTF8(e.what());
+            }
+            if (built && before && !before()) {
                 // Rows the hands point at were lost on their way: the
                 // hands are not stored, and the loss ends the run.
                 outcome.error = "Connection Lost to Database: " + connection->getDatabaseName();
                 outcome.lost = std::make_exception_ptr(ConnectionLostException(outcome.error));
-            } else
+            } else if (built)
                 outcome = send(connection, statements);
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
@@ -380,7 +428,7 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_finished;
     Connection* m_connection = nullptr;
-    std::vector<dbconn::copy_stmts> m_statements;
+    Build m_build;
     std::function<bool()> m_before;
     Outcome m_outcome;
     bool m_pending = false;
@@ -801,6 +849,7 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& han
     info.hand = keptOfHand(hand);
     info.hand.hand_no = storedHandNo(hand.hand_no);
     info.tournament = tournament;
+    info.omaha = !holdem;
     info.statistics.reserve(hand.players.getSize());
     info.details.reserve(hand.players.getSize());
     info.combinations.reserve(hand.players.getSize());
@@ -826,18 +875,15 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& han
             db_ho_hand_player_statistics& stats = statistics[i];
             stats.id_session = sessionId;
             stats.id_hand = m_handId;
-            info.details.push_back(copyRow(detail, tournament, !holdem));
-            ++info.detailCount;
-            info.statistics.push_back(copyRow(stats, tournament, !holdem));
+            info.details.push_back(detail);
+            info.statistics.push_back(stats);
             info.sessions.append(sessionId);
-            ++info.statCount;
             if (!player.card1.empty() && !hand.flop1.empty())
             {
                 db_ho_hand_player_combinations combinations;
                 populateStruct(tableId, limitId, detail.id_player, sessionId, hand, player, combinations);
                 combinations.id_hand = m_handId;
-                info.combinations.push_back(copyRow(combinations, tournament, !holdem));
-                ++info.comboCount;
+                info.combinations.push_back(combinations);
             }
         }
     }
@@ -863,7 +909,7 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& han
         batch.hands.pop_back();
         std::rethrow_exception(failure);
     }
-    info.summary = copyRow(summary, tournament, !holdem);
+    info.summary = summary;
     if (!hand.raw_text.empty() && (!hand.observed || ImportOptions::importObservedHandsText()))
     {
         info.history = std::to_string(m_handId);
@@ -1103,24 +1149,20 @@ void HandHistoryDatabaseImport::sendSlot(dbconn& slot)
     std::vector<copy_info>& batch = slot.batch;
     DatabaseVariables* vars = slot.batchVars;
     const bool tournament = slot.tournament;
-    const wxString prefix = tournament ? "tourney_" : "";
-    // Each table's payload is sized once (a session id may be longer than
-    // its placeholder), then built from the hands still in the batch.
-    std::string summaries, statistics, details, combinations, histories;
-    size_t sizes[5] = {};
+    // The session of each statistics row of the hands still in the batch,
+    // as it stands now (a session may have been merged into another since).
+    std::vector<int> sessions;
     int live = 0;
     for (const copy_info& info : batch) {
         if (info.skip)
             continue;
         ++live;
-        sizes[0] += info.summary.size();
-        for (int n = 0; n < info.statCount; ++n)
-            sizes[1] += info.statistics[n].size() + 12;
-        for (int n = 0; n < info.detailCount; ++n)
-            sizes[2] += info.details[n].size();
-        for (int n = 0; n < info.comboCount; ++n)
-            sizes[3] += info.combinations[n].size();
-        sizes[4] += info.history.size();
+        for (int n = 0; n < info.sessions.getSize(); ++n) {
+            int id = info.sessions.access(n);
+            if (!tournament)
+                id = vars->checkSessionUpdate(id, info.hand.game);
+            sessions.push_back(id);
+        }
     }
     if (live == 0) {
         // Nothing to send: every hand of the batch is a duplicate or failed.
@@ -1130,42 +1172,13 @@ void HandHistoryDatabaseImport::sendSlot(dbconn& slot)
         reportDropped(ended, (int)ended.size());
         return;
     }
-    summaries.reserve(sizes[0]);
-    statistics.reserve(sizes[1]);
-    details.reserve(sizes[2]);
-    combinations.reserve(sizes[3]);
-    histories.reserve(sizes[4]);
-    for (const copy_info& info : batch) {
-        if (info.skip)
-            continue;
-        summaries += info.summary;
-        for (int n = 0; n < info.statCount; ++n) {
-            int id = info.sessions.access(n);
-            if (!tournament)
-                id = vars->checkSessionUpdate(id, info.hand.game);
-            appendWithSession(statistics, info.statistics[n], id);
-        }
-        for (int n = 0; n < info.detailCount; ++n)
-            details += info.details[n];
-        for (int n = 0; n < info.comboCount; ++n)
-            combinations += info.combinations[n];
-        histories += info.history;
-    }
-    // The summaries first: a duplicate or an id taken by another writer
-    // shows there, before any other row is sent.
-    std::vector<dbconn::copy_stmts> statements;
-    auto add = [&](const char* table, std::string& payload) {
-        if (payload.empty())
-            return;
-        statements.emplace_back();
-        statements.back().statement = "COPY " + prefix + slot.game + table + " FROM STDIN;";
-        statements.back().data = std::move(payload);
+    // The sender writes the rows' COPY text on its own thread from the
+    // slot's batch, which stays as it is until the sender has ended.
+    const std::vector<copy_info>* hands = &batch;
+    const wxString family = (tournament ? "tourney_" : "") + slot.game;
+    Sender::Build build = [hands, sessions = std::move(sessions), family, tournament] {
+        return batchStatements(*hands, sessions, family, tournament);
     };
-    add("_hand_summary", summaries);
-    add("_hand_player_statistics", statistics);
-    add("_hand_player_detail", details);
-    add("_hand_player_combinations", combinations);
-    add("_hand_histories", histories);
     // The rows the hands point at (players, tables, limits and blind levels,
     // their tournaments) go through the writer's queue: the batch commits
     // only after the writer has sent every statement queued before it.
@@ -1181,7 +1194,7 @@ void HandHistoryDatabaseImport::sendSlot(dbconn& slot)
     if (vars)
         before = [vars, mark, losses] { return vars->waitForWriter(mark, losses); };
     slot.busy = true;
-    slot.sender->submit(slot.active.get(), std::move(statements), std::move(before));
+    slot.sender->submit(slot.active.get(), std::move(build), std::move(before));
 }
 
 void HandHistoryDatabaseImport::reportDropped(const std::vector<copy_info>& batch, int count)

@@ -9,8 +9,9 @@
 // one in flight waits for it, so duplicates come out as in order); the
 // batch is reported (imported, duplicate or failed, hand by hand, through
 // checkResults) once its COMMIT has ended, so the counts follow what the
-// database stored. Everything but the sending (ids, sessions, duplicates,
-// the reports) stays on the caller's thread.
+// database stored. The sender also writes the batch's rows out as COPY text
+// (each hand keeps its rows as records until then); everything else (ids,
+// sessions, duplicates, the reports) stays on the caller's thread.
 //
 // The manual import's files (items) do not wait for one another: a batch
 // may hold the hands of several files, each hand knows its file, and the
@@ -26,6 +27,7 @@
 #include "Database/Connection.h"
 #include "HandModel/HandHistory.h"
 #include "HandModel/HandHistoryDatabase.h"
+#include "Import/HandRowRecords.h"
 #include "Import/ImportServices.h"
 
 #include <wx/datetime.h>
@@ -55,7 +57,9 @@ public:
 
     typedef ImportWriter::tourney_info tourney_info;
 
-    // One hand of a batch with its COPY rows (UTF-8, each with its line end).
+    // One hand of a batch with its rows. The rows stay records until the
+    // batch is sent: the slot's sender writes their COPY text, so that the
+    // import thread does not.
     struct copy_info
     {
         int id_hand = 0;
@@ -63,16 +67,16 @@ public:
         // number, site, game, pot and rake, its players' names, cards,
         // winnings and flop rounds; not its text, rounds or analyses.
         HandHistoryDatabase::hand_info hand;
-        std::string summary;
+        db_ho_hand_summary summary;
+        // The hand's text as its COPY line (UTF-8, with its line end).
         std::string history;
-        std::vector<std::string> statistics;
-        std::vector<std::string> details;
-        std::vector<std::string> combinations;
+        std::vector<db_ho_hand_player_statistics> statistics;
+        std::vector<db_ho_hand_player_detail> details;
+        std::vector<db_ho_hand_player_combinations> combinations;
         // Session (cash) or tournament id of each statistics row.
         Array<int> sessions;
-        int statCount = 0;
-        int detailCount = 0;
-        int comboCount = 0;
+        // The rows are of the Omaha tables.
+        bool omaha = false;
         // Rejected by the database (duplicate or failure): left out of the
         // further attempts.
         bool skip = false;
@@ -107,9 +111,13 @@ public:
         // A batch is being sent.
         bool busy = false;
         SmartPointer<Connection> active;
-        std::shared_ptr<Sender> sender;
         // The batch being sent; it is reported when its COMMIT has ended.
+        // While the slot is busy its sender reads the batch's rows, and
+        // nothing changes the batch.
         std::vector<copy_info> batch;
+        // Declared after the batch, so that a slot's end waits for its
+        // sender before the batch goes.
+        std::shared_ptr<Sender> sender;
         DatabaseVariables* batchVars = nullptr;
         // The batch's table family ("holdem" or "omaha", cash or tournament)
         // and what was done about a failed summary COPY so far.

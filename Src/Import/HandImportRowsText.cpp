@@ -14,11 +14,12 @@
 namespace
 {
 
-// Builds one COPY line; every add puts a tab in front of its column but the first.
+// Appends one COPY line to a text; every add puts a tab in front of its
+// column but the first.
 class CopyLine
 {
 public:
-    CopyLine() { m_text.reserve(512); }
+    explicit CopyLine(std::string& out) : m_text(out) {}
 
     // Each column goes in with one append, its tab in front.
     CopyLine& i(int value)
@@ -114,12 +115,8 @@ public:
         m_text += value;
         return *this;
     }
-    // The row with its line end, as UTF-8.
-    std::string end()
-    {
-        m_text += '\n';
-        return std::move(m_text);
-    }
+    // The row's line end.
+    void end() { m_text += '\n'; }
 
 private:
     void sep()
@@ -138,13 +135,13 @@ private:
         return at;
     }
 
-    std::string m_text;
+    std::string& m_text;
     bool m_started = false;
 };
 
-std::string summaryRow(const db_ho_hand_summary& r, bool tournament, bool omaha)
+void summaryRow(std::string& out, const db_ho_hand_summary& r, bool tournament, bool omaha)
 {
-    CopyLine line;
+    CopyLine line(out);
     line.i(r.id_hand).i(r.id_site);
     if (tournament)
         line.i(r.id_tourney);
@@ -161,7 +158,7 @@ std::string summaryRow(const db_ho_hand_summary& r, bool tournament, bool omaha)
     if (omaha)
         line.i(r.id_winner_lo);
     line.i(r.seat_button).i(r.card_1).i(r.card_2).i(r.card_3).i(r.card_4).i(r.card_5).b(r.flg_note);
-    return line.end();
+    line.end();
 }
 
 void sizingColumns(CopyLine& line, const db_ho_hand_player_detail::sizing& s, bool preflop)
@@ -172,9 +169,9 @@ void sizingColumns(CopyLine& line, const db_ho_hand_player_detail::sizing& s, bo
     line.a(s.amt_raise_made).a(s.val_raise_made_pct).a(s.amt_raise_made_2).a(s.val_raise_made_2_pct);
 }
 
-std::string detailRow(const db_ho_hand_player_detail& r, bool omaha)
+void detailRow(std::string& out, const db_ho_hand_player_detail& r, bool omaha)
 {
-    CopyLine line;
+    CopyLine line(out);
     line.i(r.id_hand).i(r.id_player).i(r.seat).i(r.holecard_1).i(r.holecard_2);
     if (omaha)
         line.i(r.holecard_3).i(r.holecard_4).i(r.id_suits);
@@ -189,12 +186,12 @@ std::string detailRow(const db_ho_hand_player_detail& r, bool omaha)
     line.b(r.flg_p_reserved);
     for (int s = 0; s < 4; ++s)
         sizingColumns(line, r.sizes[s], s == 0);
-    return line.end();
+    line.end();
 }
 
-std::string combinationsRow(const db_ho_hand_player_combinations& r)
+void combinationsRow(std::string& out, const db_ho_hand_player_combinations& r)
 {
-    CopyLine line;
+    CopyLine line(out);
     line.i(r.id_hand).i(r.id_player);
     for (int s = 0; s < 3; ++s)
     {
@@ -214,7 +211,7 @@ std::string combinationsRow(const db_ho_hand_player_combinations& r)
             line.i(r.t_count[0]).i(r.t_count[1]);
         }
     }
-    return line.end();
+    line.end();
 }
 
 // The raise, 3-bet, 4-bet and continuation-bet block of one street, with the
@@ -232,10 +229,17 @@ void streetBlock(CopyLine& line, const db_ho_hand_player_statistics::street& s, 
     line.b(s.donk).b(s.donk_opp).b(s.donk_def_opp).c(s.donk_action);
 }
 
-std::string statisticsRow(const db_ho_hand_player_statistics& r, bool tournament, bool omaha)
+// The session or tournament id goes in as session names it, or as the
+// placeholder "{1}" without one.
+void statisticsRow(std::string& out, const db_ho_hand_player_statistics& r, bool tournament, bool omaha,
+                   const int* session)
 {
-    CopyLine line;
-    line.i(r.id_hand).i(r.id_player).i(r.id_player_real).i(r.id_holecard).i(r.id_limit).raw("{1}");
+    CopyLine line(out);
+    line.i(r.id_hand).i(r.id_player).i(r.id_player_real).i(r.id_holecard).i(r.id_limit);
+    if (session)
+        line.i(*session);
+    else
+        line.raw("{1}");
     line.d(r.date_played).i(r.position).i(r.cnt_players);
     const auto& p = r.streets[0];
     line.b(r.flg_p_open).b(r.flg_p_open_opp).i(p.cnt_raise).b(p.first_raise).i(p.cnt_call);
@@ -262,7 +266,7 @@ std::string statisticsRow(const db_ho_hand_player_statistics& r, bool tournament
         streetBlock(line, r.streets[s], s);
     if (!tournament)
         line.raw("0");
-    return line.end();
+    line.end();
 }
 
 // A row of ASCII (nearly every one) is widened as it is; others are decoded.
@@ -442,24 +446,59 @@ void appendCopyEscapedUtf8(std::string& out, const wxString& text)
     }
 }
 
+namespace
+{
+
+// A row's line in a text of its own.
+template <typename Append> std::string rowText(Append append)
+{
+    std::string text;
+    text.reserve(512);
+    append(text);
+    return text;
+}
+
+} // namespace
+
 std::string copyRow(const db_ho_hand_summary& row, bool tournament, bool omaha)
 {
-    return summaryRow(row, tournament, omaha);
+    return rowText([&](std::string& out) { summaryRow(out, row, tournament, omaha); });
 }
 
 std::string copyRow(const db_ho_hand_player_detail& row, bool, bool omaha)
 {
-    return detailRow(row, omaha);
+    return rowText([&](std::string& out) { detailRow(out, row, omaha); });
 }
 
 std::string copyRow(const db_ho_hand_player_combinations& row, bool, bool)
 {
-    return combinationsRow(row);
+    return rowText([&](std::string& out) { combinationsRow(out, row); });
 }
 
 std::string copyRow(const db_ho_hand_player_statistics& row, bool tournament, bool omaha)
 {
-    return statisticsRow(row, tournament, omaha);
+    return rowText([&](std::string& out) { statisticsRow(out, row, tournament, omaha, nullptr); });
+}
+
+void appendCopyRow(std::string& out, const db_ho_hand_summary& row, bool tournament, bool omaha)
+{
+    summaryRow(out, row, tournament, omaha);
+}
+
+void appendCopyRow(std::string& out, const db_ho_hand_player_detail& row, bool omaha)
+{
+    detailRow(out, row, omaha);
+}
+
+void appendCopyRow(std::string& out, const db_ho_hand_player_combinations& row)
+{
+    combinationsRow(out, row);
+}
+
+void appendCopyRow(std::string& out, const db_ho_hand_player_statistics& row, bool tournament, bool omaha,
+                   int session)
+{
+    statisticsRow(out, row, tournament, omaha, &session);
 }
 
 wxString generateHoldemSQL(const db_ho_hand_summary& row, bool tournament)

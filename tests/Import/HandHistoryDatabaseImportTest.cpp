@@ -346,7 +346,13 @@ TEST_F(HandWriter, IdsTakenByAnotherWriterAreSkipped)
     EXPECT_EQ(scalar("SELECT string_agg(id_hand::text, ',' ORDER BY id_hand) FROM holdem_hand_summary WHERE hand_no "
                      "> 9000"),
               "3,4");
+    // Every row of the two hands moved with them.
     EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_player_statistics WHERE id_hand IN (3, 4)"), "6");
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_player_detail WHERE id_hand IN (3, 4)"), "6");
+    for (const char* table : {"holdem_hand_player_statistics", "holdem_hand_player_detail",
+                              "holdem_hand_player_combinations"})
+        EXPECT_EQ(scalar(std::string("SELECT count(*) FROM ") + table + " WHERE id_hand NOT IN (3, 4)"), "0")
+            << table;
 }
 
 // A hand the writer cannot place (its limit, or its date, which sessions
