@@ -13,6 +13,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <climits>
 #include <cstdint>
@@ -74,12 +75,12 @@ size_t lastOfLineEnd(const wxString& text, size_t end)
     return end;
 }
 
-// The line from position to its line end (or the end) into line, whose
-// room is reused; position moves past the line end, a CR LF pair counted as
-// one.
-void takeLine(const wxString& text, unsigned int& position, wxString& line)
+// The line from position to its line end at end (npos: the text's end)
+// into line, whose room is reused; position moves past the line end, a CR LF
+// pair counted as one.
+void takeLineEndingAt(const wxString& text, unsigned int& position, size_t end, wxString& line)
 {
-    const size_t start = position, end = lineEnd(text, position);
+    const size_t start = position;
     if (end == wxString::npos) {
         position = static_cast<unsigned int>(text.length()) + 1;
         if (start < text.length())
@@ -90,6 +91,11 @@ void takeLine(const wxString& text, unsigned int& position, wxString& line)
     }
     position = static_cast<unsigned int>(lastOfLineEnd(text, end)) + 1;
     line.assign(text, start, end - start);
+}
+
+void takeLine(const wxString& text, unsigned int& position, wxString& line)
+{
+    takeLineEndingAt(text, position, lineEnd(text, position), line);
 }
 
 // Hands the parser the next line of an in-memory text without its trailing
@@ -303,6 +309,7 @@ bool HandHistoryFeederText::loadFile(wxString name, bool complete, wxString& err
     // end of a growing file's first chunk is held back for the next one.
     m_fileComplete = complete;
     m_buffer = readText();
+    bufferReplaced();
     m_position = 0;
     m_bytesRead = 0;
     // The blank lines that end the last hand are added only to a finished
@@ -467,6 +474,7 @@ void HandHistoryFeederText::readAgainFromStart(const wxString& what)
         // Gone between the two looks: the next read opens it by its name.
         m_fileName = name;
         m_buffer.clear();
+        bufferReplaced();
         m_position = 0;
         m_forceRead = true;
     }
@@ -544,6 +552,7 @@ void HandHistoryFeederText::feedLine(HandHistory& parser)
         m_forceRead = false;
         wxString rest = m_position < m_buffer.length() ? m_buffer.Mid(m_position) : wxString();
         m_buffer = rest + readText();
+        bufferReplaced();
         m_position = 0;
         if (m_fileComplete && readPosition() == fileLength())
             m_buffer += "\n\n";
@@ -563,7 +572,7 @@ void HandHistoryFeederText::feedLine(HandHistory& parser)
         // The feeder's own buffer: a line is read without an allocation of
         // its own once the buffer is large enough.
         wxString& line = m_line;
-        takeLine(m_buffer, m_position, line);
+        takeLineEndingAt(m_buffer, m_position, lineEndAhead(), line);
         m_bytesRead += static_cast<int>(line.length());
         if (parser.trimLines())
             line.Trim(true);
@@ -582,7 +591,7 @@ bool HandHistoryFeederText::skipLongLine(HandHistory& parser)
 {
     if (m_position >= m_buffer.length())
         return m_skippingLine;
-    size_t end = lineEnd(m_buffer, m_position);
+    size_t end = lineEndAhead();
     size_t length = (end == wxString::npos ? m_buffer.length() : end) - m_position;
     if (!m_skippingLine && length <= static_cast<size_t>(kLongestLine))
         return false;
@@ -595,6 +604,7 @@ bool HandHistoryFeederText::skipLongLine(HandHistory& parser)
     if (end == wxString::npos) {
         // The rest of the line is still to come: what is here goes.
         m_buffer.clear();
+        bufferReplaced();
         m_position = 0;
         m_skippingLine = true;
         return true;
@@ -640,6 +650,7 @@ void HandHistoryFeederText::settle()
         return;
     m_settled = true;
     m_buffer = "\n\n";
+    bufferReplaced();
     m_position = 0;
 }
 
@@ -652,11 +663,24 @@ bool HandHistoryFeederText::waitingForLineEnd()
            !wholeLineAhead() && readPosition() >= fileLength();
 }
 
+size_t HandHistoryFeederText::lineEndAhead() const
+{
+    if (m_endFrom == m_position)
+        return m_endAt;
+    const size_t end = lineEnd(m_buffer, m_position);
+    // Only an end found is kept: text added to the buffer may bring one.
+    if (end != wxString::npos) {
+        m_endFrom = m_position;
+        m_endAt = end;
+    }
+    return end;
+}
+
 bool HandHistoryFeederText::wholeLineAhead() const
 {
     // A CR (or CR CR) that the buffer ends with may be the start of a CR LF
     // (or CR CR LF).
-    const size_t end = lineEnd(m_buffer, m_position);
+    const size_t end = lineEndAhead();
     if (end == wxString::npos)
         return false;
     const size_t length = m_buffer.length();
@@ -686,7 +710,14 @@ bool HandHistoryFeederText::atLastHand()
 
 wxString HandHistoryFeederText::getInfoProgress()
 {
-    return wxString::Format("(Line #%d)", m_lineNumber);
+    // Asked for every hand: put together without a format.
+    char digits[16];
+    const char* const last = std::to_chars(digits, digits + sizeof digits, m_lineNumber).ptr;
+    wxString text(L"(Line #");
+    for (const char* c = digits; c < last; ++c)
+        text += wxUniChar(*c);
+    text += L')';
+    return text;
 }
 
 int HandHistoryFeederText::bytesRead()
@@ -839,25 +870,26 @@ wxString vlxDecodeUTF8Lenient(const std::string& bytes, bool holdBackTail, size_
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const unsigned char* end = p + bytes.size();
-    std::wstring out;
-    out.reserve(bytes.size());
+    // No byte gives more than one character: the characters are written
+    // into room made at once, and the room left over is cut off at the end.
+    std::wstring out(bytes.size(), L'\0');
+    size_t n = 0;
     while (p < end) {
         // Eight ASCII bytes at once: nearly every byte of a hand history.
         if (end - p >= 8) {
             uint64_t eight;
             std::memcpy(&eight, p, sizeof eight);
             if ((eight & 0x8080808080808080ull) == 0) {
-                wchar_t wide[8];
                 for (int i = 0; i < 8; ++i)
-                    wide[i] = static_cast<wchar_t>(p[i]);
-                out.append(wide, 8);
+                    out[n + i] = static_cast<wchar_t>(p[i]);
+                n += 8;
                 p += 8;
                 continue;
             }
         }
         unsigned char b = *p;
         if (b < 0x80) {
-            out += static_cast<wchar_t>(b);
+            out[n++] = static_cast<wchar_t>(b);
             ++p;
             continue;
         }
@@ -877,14 +909,19 @@ wxString vlxDecodeUTF8Lenient(const std::string& bytes, bool holdBackTail, size_
                 cp = (cp << 6) | (p[i] & 0x3F);
             if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
                 cp = 0xFFFD;
-            out += static_cast<wchar_t>(cp);
+            out[n++] = static_cast<wchar_t>(cp);
             p += length;
         } else {
-            wxString one = vlxFromWindows1252(p, 1);
-            out += one.ToStdWstring();
+            const std::wstring one = vlxFromWindows1252(p, 1).ToStdWstring();
+            // One character for the byte; room is made should it be more.
+            if (n + one.size() > out.size())
+                out.resize(n + one.size() + static_cast<size_t>(end - p));
+            out.replace(n, one.size(), one);
+            n += one.size();
             ++p;
         }
     }
+    out.resize(n);
     if (consumed)
         *consumed = static_cast<size_t>(p - reinterpret_cast<const unsigned char*>(bytes.data()));
     return wxString(out);

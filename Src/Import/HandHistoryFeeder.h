@@ -118,6 +118,13 @@ protected:
     bool waitingForLineEnd();
     // Whether the buffer holds the line at the read position with its end.
     bool wholeLineAhead() const;
+    // Where the line at the read position ends in the buffer (npos: no end
+    // yet). Each line is asked for several times (whether it is whole,
+    // whether it is too long, when it is taken): its end is looked for once.
+    size_t lineEndAhead() const;
+    // The buffer was given a new text: a line end found in the old one is
+    // forgotten. (Text added to its end leaves a line end found before it.)
+    void bufferReplaced() { m_endFrom = wxString::npos; }
     // The file's read position and length in bytes.
     wxFileOffset readPosition();
     wxFileOffset fileLength();
@@ -147,12 +154,17 @@ protected:
     int m_lineNumber = 0;
     wxString m_fileName;
     int m_bytesRead = 0;
+    // The text read and not yet fed; a subclass may add to its end, and
+    // whatever replaces it says so (bufferReplaced).
     wxString m_buffer;
     unsigned int m_position = 0;
     bool m_fileComplete = true;
     wxString m_pendingLine;
     // The line being given to the parser.
     wxString m_line;
+    // The read position whose line end was found last, and that end.
+    mutable size_t m_endFrom = wxString::npos;
+    mutable size_t m_endAt = 0;
     bool m_moveProcessed = true;
     bool m_removeProcessed = false;
     bool m_alwaysAtLastHand = false;

@@ -23,7 +23,7 @@ class RecordingParser : public HandHistory
 {
 public:
     explicit RecordingParser(bool trim = true) : HandHistory("Recorder", "TestSite", 0), m_trim(trim) {}
-    void nextLine(wxString line) override
+    void nextLine(const wxString& line) override
     {
         lines.push_back(line);
         if (line == "PUSHBACK")
@@ -280,6 +280,45 @@ TEST(HandHistoryFeederText, LinesEndInCrLfOrBoth)
     ASSERT_GE(parser.lines.size(), 7u);
     EXPECT_EQ(std::vector<wxString>(parser.lines.begin(), parser.lines.begin() + 7),
               (std::vector<wxString>{"one", "two", "three", "four", "five", "", "six"}));
+}
+
+// The file is read in chunks of 64 KiB: a line end that a chunk cuts (after
+// the CR of a CR LF or CR CR LF) is one line end all the same, and two CRs
+// alone are two.
+TEST(HandHistoryFeederText, LineEndsCutByAChunkAreReadWhole)
+{
+    struct Case
+    {
+        const char* what;
+        size_t before; // characters of the first line
+        const char* cut; // what the first chunk ends with, the next begins with
+        std::vector<wxString> after; // the lines after the first
+    };
+    const Case cases[] = {
+        {"CR | LF", 65535, "\r|\nnext\n", {"next"}},
+        {"CR CR | LF", 65534, "\r\r|\nnext\n", {"next"}},
+        {"CR | CR LF", 65535, "\r|\r\nnext\n", {"next"}},
+        {"CR CR | text", 65534, "\r\r|next\n", {"", "next"}},
+    };
+    for (const Case& c : cases) {
+        vltest::TempDir dir;
+        std::string text(c.before, 'a');
+        const std::string cut = c.cut;
+        text += cut.substr(0, cut.find('|'));
+        ASSERT_EQ(text.size(), 65536u) << c.what;
+        text += cut.substr(cut.find('|') + 1);
+        vltest::writeFile(dir.file("cut.txt"), text);
+        HandHistoryFeederText feeder;
+        wxString err;
+        ASSERT_TRUE(feeder.loadFile(dir.file("cut.txt"), true, err)) << c.what;
+        RecordingParser parser;
+        feedAll(feeder, parser);
+        ASSERT_GE(parser.lines.size(), 1 + c.after.size()) << c.what;
+        EXPECT_EQ(parser.lines[0], wxString(c.before, 'a')) << c.what;
+        EXPECT_EQ(std::vector<wxString>(parser.lines.begin() + 1, parser.lines.begin() + 1 + c.after.size()),
+                  c.after)
+            << c.what;
+    }
 }
 
 TEST(HandHistoryFeederText, PutBackLineComesFirstAndAlone)
@@ -559,7 +598,7 @@ class LoopingParser : public RecordingParser
 {
 public:
     LoopingParser() { m_slots += sigError.connect(this, &LoopingParser::onErrorSeen); }
-    void nextLine(wxString line) override
+    void nextLine(const wxString& line) override
     {
         RecordingParser::nextLine(line);
         if (line == "LOOP")
