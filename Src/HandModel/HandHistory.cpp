@@ -31,7 +31,7 @@ HandHistory::HandHistory(wxString parserName, wxString siteName, int siteID)
 
 HandHistory::~HandHistory() = default;
 
-void HandHistory::nextLine(wxString)
+void HandHistory::nextLine(const wxString&)
 {
     wxPureVirtualCall("HandHistory", 71);
 }

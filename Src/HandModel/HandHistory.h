@@ -68,7 +68,7 @@ public:
     HandHistory(const HandHistory&) = delete;
     HandHistory& operator=(const HandHistory&) = delete;
 
-    virtual void nextLine(wxString line);
+    virtual void nextLine(const wxString& line);
     virtual bool supportsHistory(wxString fileName, wxString headText, bool& flag);
     // Texts of which every head that supportsHistory takes for this file
     // holds at least one, ASCII letters compared without case; a mark that

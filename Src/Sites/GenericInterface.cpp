@@ -68,8 +68,9 @@ void GenericHandHistory::reset()
     m_state = STATE_OUTSIDE;
 }
 
-void GenericHandHistory::nextLine(wxString line)
+void GenericHandHistory::nextLine(const wxString& given)
 {
+    wxString line = given;
     if (line.empty()) {
         if (m_state == STATE_INFO) {
             m_state = STATE_PLACES;

@@ -40,7 +40,7 @@ class LineCounter : public HandHistory
 {
 public:
     LineCounter() : HandHistory("LineCounter", "Bench", 0) {}
-    void nextLine(wxString line) override
+    void nextLine(const wxString& line) override
     {
         ++lines;
         if (line.StartsWith("Winning Poker Network Game #"))

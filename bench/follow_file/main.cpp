@@ -36,7 +36,7 @@ class CountingParser : public HandHistory
 {
 public:
     CountingParser() : HandHistory("Counter", "BenchSite", 0) {}
-    void nextLine(wxString) override { ++lines; }
+    void nextLine(const wxString&) override { ++lines; }
     long long lines = 0;
 };
 

@@ -15,7 +15,7 @@ class ScriptParser : public HandHistory
 {
 public:
     ScriptParser(int siteId = 100) : HandHistory("ScriptParser", "PokerStars", siteId) {}
-    void nextLine(wxString) override {}
+    void nextLine(const wxString&) override {}
     bool supportsHistory(wxString, wxString, bool&) override { return true; }
     void reset() override {}
 };

@@ -14,7 +14,7 @@ class ScriptParser : public HandHistory
 {
 public:
     ScriptParser() : HandHistory("ScriptParser", "Generic", 0) {}
-    void nextLine(wxString) override {}
+    void nextLine(const wxString&) override {}
     bool supportsHistory(wxString, wxString, bool&) override { return true; }
     void reset() override {}
 };

@@ -249,7 +249,7 @@ class QuietParser : public HandHistory
 {
 public:
     QuietParser() : HandHistory("QuietParser", "PokerStars", 100) {}
-    void nextLine(wxString) override {}
+    void nextLine(const wxString&) override {}
     bool supportsHistory(wxString, wxString, bool&) override { return true; }
     void reset() override {}
 };

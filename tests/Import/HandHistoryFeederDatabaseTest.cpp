@@ -14,7 +14,7 @@ class LineParser : public HandHistory
 {
 public:
     LineParser() : HandHistory("Lines", "TestSite", 0) {}
-    void nextLine(wxString line) override
+    void nextLine(const wxString& line) override
     {
         lines.push_back(line);
         if (line == "PUSHBACK")

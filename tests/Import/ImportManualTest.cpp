@@ -362,7 +362,7 @@ TEST_F(ImportManualTest, FileCutShortWhileReadIsAnError)
     public:
         explicit CuttingParser(std::string path) : TinyParser("Cutting", 901), m_path(std::move(path)) {}
         bool supportsHistory(wxString, wxString head, bool&) override { return head.StartsWith("HAND 1 CUT"); }
-        void nextLine(wxString line) override
+        void nextLine(const wxString& line) override
         {
             if (line == "CUT") {
                 EXPECT_EQ(truncate(m_path.c_str(), 10), 0);

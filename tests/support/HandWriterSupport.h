@@ -17,7 +17,7 @@ class ScriptParser : public HandHistory
 {
 public:
     ScriptParser() : HandHistory("ScriptParser", "PokerStars", 100) {}
-    void nextLine(wxString) override {}
+    void nextLine(const wxString&) override {}
     bool supportsHistory(wxString, wxString, bool&) override { return true; }
 };
 

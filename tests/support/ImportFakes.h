@@ -58,7 +58,7 @@ public:
     }
     bool supportsHistory(wxString, wxString head, bool&) override { return head.StartsWith("HAND ") || head.StartsWith("TOURNEY "); }
 
-    void nextLine(wxString line) override
+    void nextLine(const wxString& line) override
     {
         ++lines;
         onLine(line);

@@ -91,8 +91,9 @@ int BarriereHandHistory::playerOf(const wxString& line) const
     return sitetext::seatStarting(m_seatNames, line, " ");
 }
 
-void BarriereHandHistory::nextLine(wxString line)
+void BarriereHandHistory::nextLine(const wxString& given)
 {
+    wxString line = given;
     if (line.empty()) {
         if (m_section == Section::Summary)
             endHand();

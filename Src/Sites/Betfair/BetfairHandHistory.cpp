@@ -76,8 +76,9 @@ void BetfairHandHistory::reset()
 // Line dispatch and the hold modes
 // ---------------------------------------------------------------------------
 
-void BetfairHandHistory::nextLine(wxString line)
+void BetfairHandHistory::nextLine(const wxString& given)
 {
+    wxString line = given;
     if (m_handLines.getSize() <= 9)
         m_handLines.append(line);
     if (vlxContains(line, "Connection Lost ")) {

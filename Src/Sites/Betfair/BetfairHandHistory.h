@@ -24,7 +24,7 @@ class BetfairHandHistory : public PartyHandHistory
 public:
     BetfairHandHistory();
 
-    void nextLine(wxString line) override;
+    void nextLine(const wxString& line) override;
     bool supportsHistory(wxString fileName, wxString headText, bool& out) override;
     std::vector<std::string> headMarks(const wxString& fileName) const override;
     void reset() override;

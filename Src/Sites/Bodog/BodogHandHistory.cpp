@@ -40,8 +40,9 @@ std::vector<std::string> BodogHandHistory::headMarks(const wxString&) const
     return {"Bodog History"};
 }
 
-void BodogHandHistory::nextLine(wxString line)
+void BodogHandHistory::nextLine(const wxString& given)
 {
+    wxString line = given;
     if (line.empty()) {
         if (m_section == Section::Summary)
             onHandEnd(0, 0, true);

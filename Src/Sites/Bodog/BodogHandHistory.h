@@ -18,7 +18,7 @@ class BodogHandHistory : public HandHistory, private SectionFrame
 public:
     BodogHandHistory();
 
-    void nextLine(wxString line) override;
+    void nextLine(const wxString& line) override;
     bool supportsHistory(wxString fileName, wxString headText, bool& flag) override;
     std::vector<std::string> headMarks(const wxString& fileName) const override;
     void reset() override;

@@ -91,8 +91,9 @@ void BossHandHistory::fail(const wxString& text, bool warning)
     m_section = Section::BetweenHands;
 }
 
-void BossHandHistory::nextLine(wxString line)
+void BossHandHistory::nextLine(const wxString& given)
 {
+    wxString line = given;
     // The feeder decoded the text; only the line end goes.
     line.Trim(true);
     if (line.empty()) {

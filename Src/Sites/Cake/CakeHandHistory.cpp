@@ -93,8 +93,9 @@ void CakeHandHistory::releaseHeldLines()
     m_holdingLines = false;
 }
 
-void CakeHandHistory::nextLine(wxString line)
+void CakeHandHistory::nextLine(const wxString& given)
 {
+    wxString line = given;
     // A line the client wrote over: "?" and what precedes it go, unless the
     // text before ": " is a seated name.
     if (line.StartsWith("?")) {

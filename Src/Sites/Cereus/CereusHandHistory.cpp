@@ -140,8 +140,9 @@ wxDateTime CereusHandHistory::headerTime(const wxString& dateText)
     return when;
 }
 
-void CereusHandHistory::nextLine(wxString line)
+void CereusHandHistory::nextLine(const wxString& given)
 {
+    wxString line = given;
     if (m_tabExport && !line.empty()) {
         const size_t tab = line.find('\t');
         if (tab != wxString::npos) {

@@ -33,8 +33,9 @@ std::vector<std::string> CryptologicHandHistory::headMarks(const wxString&) cons
     return {"----- HOLE CARDS -----", "Tournament Summary"};
 }
 
-void CryptologicHandHistory::nextLine(wxString line)
+void CryptologicHandHistory::nextLine(const wxString& given)
 {
+    wxString line = given;
     // A tournament summary is read by its own reader.
     if (m_summary.takes(line, m_section == Section::BetweenHands))
         return;

@@ -17,7 +17,7 @@ class CryptologicHandHistory : public ManualImportHandHistory
 public:
     CryptologicHandHistory();
 
-    void nextLine(wxString line) override;
+    void nextLine(const wxString& line) override;
     bool supportsHistory(wxString fileName, wxString headText, bool& flag) override;
     std::vector<std::string> headMarks(const wxString& fileName) const override;
 

@@ -38,8 +38,9 @@ int EnetHandHistory::seatOf(const wxString& line, const wxString& close)
     return seat >= 1 && seat <= 10 ? seat : 0;
 }
 
-void EnetHandHistory::nextLine(wxString line)
+void EnetHandHistory::nextLine(const wxString& given)
 {
+    wxString line = given;
     if (line.empty()) {
         switch (m_section) {
         case Section::BetweenHands:

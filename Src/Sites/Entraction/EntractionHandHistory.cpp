@@ -85,8 +85,9 @@ void EntractionHandHistory::startHand(const wxString& line)
     m_gameEndedLine.clear();
 }
 
-void EntractionHandHistory::nextLine(wxString line)
+void EntractionHandHistory::nextLine(const wxString& given)
 {
+    wxString line = given;
     if (m_section == Section::BetweenHands) {
         if (line.StartsWith("Game # "))
             startHand(line);

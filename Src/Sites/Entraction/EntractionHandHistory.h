@@ -20,7 +20,7 @@ public:
     EntractionHandHistory();
     ~EntractionHandHistory() override;
 
-    void nextLine(wxString line) override;
+    void nextLine(const wxString& line) override;
     bool supportsHistory(wxString fileName, wxString headText, bool& flag) override;
     std::vector<std::string> headMarks(const wxString& fileName) const override;
     void reset() override;

@@ -59,8 +59,9 @@ int EverestHandHistory::playerOf(const wxString& line) const
     return sitetext::seatStarting(m_seatNames, line, " ");
 }
 
-void EverestHandHistory::nextLine(wxString line)
+void EverestHandHistory::nextLine(const wxString& given)
 {
+    wxString line = given;
     if (line.empty()) {
         endHand();
         return;

@@ -116,8 +116,9 @@ Array<wxString> EverleafHandHistory::extractCards(const wxString& line)
     return lastBracketedCards(line);
 }
 
-void EverleafHandHistory::nextLine(wxString line)
+void EverleafHandHistory::nextLine(const wxString& given)
 {
+    wxString line = given;
     line.Replace("\r", "");
     if (line == "\n")
         line.clear();

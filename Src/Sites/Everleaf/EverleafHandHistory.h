@@ -24,7 +24,7 @@ public:
     // A parser that knows the given skin headings instead of Everleaf.cfg's.
     explicit EverleafHandHistory(std::vector<wxString> headings);
 
-    void nextLine(wxString line) override;
+    void nextLine(const wxString& line) override;
     bool supportsHistory(wxString fileName, wxString headText, bool& flag) override;
     std::vector<std::string> headMarks(const wxString& fileName) const override;
     void reset() override;

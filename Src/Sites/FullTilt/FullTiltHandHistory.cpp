@@ -121,8 +121,9 @@ void FullTiltHandHistory::reset()
         endRepair();
 }
 
-void FullTiltHandHistory::nextLine(wxString line)
+void FullTiltHandHistory::nextLine(const wxString& given)
 {
+    wxString line = given;
     if (!line.empty() && m_addsLine)
         m_addsLine = false;
     if (m_repair) {

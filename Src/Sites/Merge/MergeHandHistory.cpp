@@ -170,8 +170,9 @@ bool MergeHandHistory::isH2H(wxString name) const
     return wxFindStringInArray(name, g_headsUpTables) >= 0;
 }
 
-void MergeHandHistory::nextLine(wxString line)
+void MergeHandHistory::nextLine(const wxString& given)
 {
+    wxString line = given;
     // An empty line handed back comes again as a lone line break.
     if (line == "\n")
         line.clear();

@@ -68,8 +68,9 @@ void MicroGamingHandHistory::refuse(const wxString& text, bool warning)
     m_state = State::GameLine;
 }
 
-void MicroGamingHandHistory::nextLine(wxString line)
+void MicroGamingHandHistory::nextLine(const wxString& given)
 {
+    wxString line = given;
     if (line.empty() && m_state == State::Closing) {
         const bool firstReading = onRetry() == 0;
         onHandEnd(0, m_badBeat ? 0.5 : 0, false);

@@ -32,8 +32,9 @@ std::vector<std::string> OldAPHandHistory::headMarks(const wxString&) const
     return {"Stage #"};
 }
 
-void OldAPHandHistory::nextLine(wxString line)
+void OldAPHandHistory::nextLine(const wxString& given)
 {
+    wxString line = given;
     // A tournament summary is read by its own reader.
     if (m_summary.takes(line, m_section == Section::BetweenHands))
         return;

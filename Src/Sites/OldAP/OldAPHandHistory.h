@@ -20,7 +20,7 @@ class OldAPHandHistory : public ManualImportHandHistory
 public:
     OldAPHandHistory();
 
-    void nextLine(wxString line) override;
+    void nextLine(const wxString& line) override;
     bool supportsHistory(wxString fileName, wxString headText, bool& flag) override;
     std::vector<std::string> headMarks(const wxString& fileName) const override;
 

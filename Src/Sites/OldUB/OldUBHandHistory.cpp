@@ -87,8 +87,9 @@ void OldUBHandHistory::refuse(const wxString& text)
     reset();
 }
 
-void OldUBHandHistory::nextLine(wxString line)
+void OldUBHandHistory::nextLine(const wxString& given)
 {
+    wxString line = given;
     line.Trim(false);
     if (line.EndsWith("\r"))
         line.RemoveLast();

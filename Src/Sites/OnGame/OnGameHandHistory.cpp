@@ -4,8 +4,9 @@ OnGameHandHistory::OnGameHandHistory() : HandHistory("OnGameHandHistory", "OnGam
 
 OnGameHandHistory::~OnGameHandHistory() {}
 
-void OnGameHandHistory::nextLine(wxString line)
+void OnGameHandHistory::nextLine(const wxString& given)
 {
+    wxString line = given;
     bool flag = false;
     // The converted-text reader stays chosen after a tournament summary; a
     // P5 hand header then starts a P5 hand instead of being dropped. A

@@ -12,7 +12,7 @@ public:
     OnGameHandHistory();
     ~OnGameHandHistory() override;
 
-    void nextLine(wxString line) override;
+    void nextLine(const wxString& line) override;
     bool supportsHistory(wxString fileName, wxString headText, bool& flag) override;
     std::vector<std::string> headMarks(const wxString& fileName) const override;
     void reset() override;

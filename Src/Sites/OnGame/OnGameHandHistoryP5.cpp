@@ -98,8 +98,9 @@ void OnGameHandHistoryP5::giveUp(const wxString& text, bool warning)
     handFinished = true;
 }
 
-void OnGameHandHistoryP5::nextLine(wxString line)
+void OnGameHandHistoryP5::nextLine(const wxString& given)
 {
+    wxString line = given;
     handFinished = false;
     if (line.empty())
         return;

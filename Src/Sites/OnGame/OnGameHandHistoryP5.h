@@ -22,7 +22,7 @@ public:
     OnGameHandHistoryP5();
     ~OnGameHandHistoryP5() override;
 
-    void nextLine(wxString line) override;
+    void nextLine(const wxString& line) override;
     bool supportsHistory(wxString fileName, wxString headText, bool& flag) override;
     std::vector<std::string> headMarks(const wxString& fileName) const override;
     void reset() override;

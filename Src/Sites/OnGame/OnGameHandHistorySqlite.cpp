@@ -115,8 +115,9 @@ Array<wxString> OnGameHandHistorySqlite::extractCards(const wxString& text)
     return OnGameHandHistoryP5::extractCards("[" + inner + "]");
 }
 
-void OnGameHandHistorySqlite::nextLine(wxString line)
+void OnGameHandHistorySqlite::nextLine(const wxString& given)
 {
+    wxString line = given;
     m_handFinished = false;
     if (m_holding) {
         if (startsAHand(line)) {

@@ -196,8 +196,9 @@ void PacificHandHistory::dropHand()
     m_section = Section::BetweenHands;
 }
 
-void PacificHandHistory::nextLine(wxString line)
+void PacificHandHistory::nextLine(const wxString& given)
 {
+    wxString line = given;
     if (line.empty()) {
         if (m_section == Section::TnySumInfo || m_section == Section::TnySumPlace) {
             onTnySumEnd();

@@ -24,7 +24,7 @@ public:
     PacificHandHistory();
     ~PacificHandHistory() override;
 
-    void nextLine(wxString line) override;
+    void nextLine(const wxString& line) override;
     bool supportsHistory(wxString fileName, wxString headText, bool& flag) override;
     std::vector<std::string> headMarks(const wxString& fileName) const override;
     void reset() override;

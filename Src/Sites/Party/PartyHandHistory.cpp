@@ -150,8 +150,9 @@ void PartyHandHistory::adjustForDST(wxDateTime& time, const wxString& zone)
 // Line dispatch
 // ---------------------------------------------------------------------------
 
-void PartyHandHistory::nextLine(wxString line)
+void PartyHandHistory::nextLine(const wxString& given)
 {
+    wxString line = given;
     if (m_emailedHistory || onRetry() == 2) {
         if (vlxEndsWith(line, " is all-In."))
             return;

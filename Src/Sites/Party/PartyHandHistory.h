@@ -42,7 +42,7 @@ public:
 
     PartyHandHistory();
 
-    void nextLine(wxString line) override;
+    void nextLine(const wxString& line) override;
     bool supportsHistory(wxString fileName, wxString headText, bool& out) override;
     std::vector<std::string> headMarks(const wxString& fileName) const override;
     void reset() override;

@@ -164,8 +164,18 @@ static int handStartInside(const wxString& line)
     return -1;
 }
 
-void PokerStarsHandHistory::nextLine(wxString line)
+void PokerStarsHandHistory::nextLine(const wxString& given)
 {
+    // A line whose first character is none of these, and that is no
+    // archive's separator, is read as it is: only the others are copied to
+    // be mended.
+    const wxUniChar first = given.empty() ? wxUniChar(0) : given[0];
+    if (first != wxUniChar(0xFEFF) && first != ' ' && first != wxUniChar(0xA0) && first != wxUniChar(0x10) &&
+        !m_auditMode && !isArchiveSeparator(given)) {
+        readLineAsGiven(given);
+        return;
+    }
+    wxString line = given;
     if (!line.empty() && line[0] == wxUniChar(0xFEFF))
         line.Remove(0, 1);
     if (isArchiveSeparator(line)) {
@@ -184,7 +194,11 @@ void PokerStarsHandHistory::nextLine(wxString line)
         processAuditFile(line);
         return;
     }
+    readLineAsGiven(line);
+}
 
+void PokerStarsHandHistory::readLineAsGiven(const wxString& line)
+{
     // A hand cut off inside a line by the next hand's first line (a history
     // written on after the client stopped mid-hand): the cut hand ends there,
     // as at an empty line, and the rest of the line begins the next hand.
@@ -242,7 +256,7 @@ void PokerStarsHandHistory::nextLine(wxString line)
         default: break;
         }
     }
-    onLine(std::move(line));
+    onLine(line);
 }
 
 bool PokerStarsHandHistory::verifyLine(const wxString& line, bool strict)

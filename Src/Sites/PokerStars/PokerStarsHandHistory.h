@@ -25,12 +25,16 @@ public:
     PokerStarsHandHistory();
     ~PokerStarsHandHistory() override;
 
-    void nextLine(wxString line) override;
+    void nextLine(const wxString& line) override;
     bool supportsHistory(wxString fileName, wxString headText, bool& flag) override;
     std::vector<std::string> headMarks(const wxString& fileName) const override;
     void reset() override;
     bool satelliteTicketValue(wxString text, double& buyin, double& fee) override;
 
+    // A line once its first characters are mended (a byte-order mark, an
+    // archive's indent or separator, a no-break space): where the reading
+    // state sends it.
+    void readLineAsGiven(const wxString& line);
     bool getGameType(wxString text, wxString& suffix);
     // Takes the summer-time hour off a header date, by the rules of the zone
     // that the date text names at its end ("ET", "CET", ...).

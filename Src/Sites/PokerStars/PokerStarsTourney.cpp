@@ -57,7 +57,9 @@ size_t rfindPair(std::wstring_view text, wchar_t a, wchar_t b)
 wxDateTime PokerStarsHandHistory::readDate(wxString text)
 {
     text.Trim(true).Trim(false);
-    text = wxReplace(text, "-", "");
+    // Wide texts: a narrow literal is converted through the locale, once
+    // for every hand read.
+    text = wxReplace(text, L"-", wxString());
     wxDateTime when = wxParseDate(text, true);
     adjustForDST(when, text);
     return when;

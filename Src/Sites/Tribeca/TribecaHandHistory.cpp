@@ -112,8 +112,9 @@ Array<wxString> TribecaHandHistory::extractCards(const wxString& text)
     return lastBracketedCardsTenAsT(text);
 }
 
-void TribecaHandHistory::nextLine(wxString line)
+void TribecaHandHistory::nextLine(const wxString& given)
 {
+    wxString line = given;
     if (m_refused) {
         if (!m_refusalReported && !line.empty()) {
             m_refusalReported = true;

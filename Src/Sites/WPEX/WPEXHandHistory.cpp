@@ -76,8 +76,9 @@ std::vector<std::string> WPEXHandHistory::headMarks(const wxString&) const
     return {"Hand ID ", "***** Tournament summary"};
 }
 
-void WPEXHandHistory::nextLine(wxString line)
+void WPEXHandHistory::nextLine(const wxString& given)
 {
+    wxString line = given;
     if (m_summary != SummaryPart::None && summaryLine(line))
         return;
     if (m_section == Section::BetweenHands && line.StartsWith("***** Tournament summary")) {

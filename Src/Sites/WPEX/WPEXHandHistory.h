@@ -38,7 +38,7 @@ class WPEXHandHistory : public HandHistory, private SectionFrame
 public:
     WPEXHandHistory();
 
-    void nextLine(wxString line) override;
+    void nextLine(const wxString& line) override;
     bool supportsHistory(wxString fileName, wxString headText, bool& flag) override;
     std::vector<std::string> headMarks(const wxString& fileName) const override;
     void reset() override;

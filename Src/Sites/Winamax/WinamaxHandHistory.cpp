@@ -165,8 +165,9 @@ Array<wxString> WinamaxHandHistory::extractCards(const wxString& line)
 // Line dispatch
 // ---------------------------------------------------------------------------
 
-void WinamaxHandHistory::nextLine(wxString line)
+void WinamaxHandHistory::nextLine(const wxString& given)
 {
+    wxString line = given;
     if (line == "\n")
         line.clear();
     if (m_collecting) {

@@ -65,8 +65,9 @@ void TruePokerHandHistory::reset()
     m_section = Section::BetweenHands;
 }
 
-void TruePokerHandHistory::nextLine(wxString line)
+void TruePokerHandHistory::nextLine(const wxString& given)
 {
+    wxString line = given;
     if (m_section == Section::BetweenHands || m_section == Section::Table)
         m_headerText += line + "\n";
     if (line.empty()) {

@@ -31,8 +31,9 @@ std::vector<std::string> YatahayHandHistory::headMarks(const wxString& fileName)
     return marks;
 }
 
-void YatahayHandHistory::nextLine(wxString line)
+void YatahayHandHistory::nextLine(const wxString& given)
 {
+    wxString line = given;
     if (m_active == Active::Undecided) {
         if (line.empty())
             return;

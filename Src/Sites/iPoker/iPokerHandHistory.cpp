@@ -85,8 +85,9 @@ Array<wxString> iPokerHandHistory::extractCards(const wxString& line)
     return cards;
 }
 
-void iPokerHandHistory::nextLine(wxString line)
+void iPokerHandHistory::nextLine(const wxString& given)
 {
+    wxString line = given;
     line.Trim(true);
     if (line.empty()) {
         endBlock();

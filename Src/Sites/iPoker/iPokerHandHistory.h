@@ -25,7 +25,7 @@ class iPokerHandHistory : public HandHistory
 public:
     iPokerHandHistory();
 
-    void nextLine(wxString line) override;
+    void nextLine(const wxString& line) override;
     bool supportsHistory(wxString fileName, wxString headText, bool& flag) override;
     std::vector<std::string> headMarks(const wxString& fileName) const override;
     void reset() override;

@@ -58,7 +58,7 @@ class LineRecorder : public HandHistory
 {
 public:
     LineRecorder() : HandHistory("LineRecorder", "Betfair", 1400) {}
-    void nextLine(wxString line) override { lines.push_back(line.utf8_string()); }
+    void nextLine(const wxString& line) override { lines.push_back(line.utf8_string()); }
     std::vector<std::string> lines;
 };
 

@@ -445,8 +445,9 @@ TEST(BossConverterFile, ALongSessionIsFedAsItsHandsConvert)
     {
     public:
         explicit Lines(HandHistoryFeeder& feeder) : HandHistory("Lines", "Lines", 1), m_feeder(feeder) {}
-        void nextLine(wxString line) override
+        void nextLine(const wxString& given) override
         {
+            wxString line = given;
             line.Trim(true);
             if (!line.empty()) {
                 seen += line.utf8_string() + "\n";

@@ -24,7 +24,7 @@ class LineRecorder : public HandHistory
 {
 public:
     LineRecorder() : HandHistory("LineRecorder", "Test", 0) {}
-    void nextLine(wxString line) override
+    void nextLine(const wxString& line) override
     {
         if (!line.empty())
             text += line + "\n";

@@ -209,7 +209,7 @@ class LineRecorder : public HandHistory
 {
 public:
     LineRecorder() : HandHistory("Recorder", "TestSite", 0) {}
-    void nextLine(wxString line) override { lines.push_back(line); }
+    void nextLine(const wxString& line) override { lines.push_back(line); }
     std::vector<wxString> lines;
 };
 

@@ -16,7 +16,7 @@ class CountingParser : public HandHistory
 {
 public:
     CountingParser() : HandHistory("CountingParser", "Counting", 3700) {}
-    void nextLine(wxString) override { ++lines; }
+    void nextLine(const wxString&) override { ++lines; }
     int lines = 0;
 };
 

@@ -399,7 +399,7 @@ TEST(MergeFeeder, AGameAppendedWhileTheFeederReadsComesAtTheNextRead)
     {
     public:
         Headers() : HandHistory("Headers", "Headers", 1) {}
-        void nextLine(wxString line) override
+        void nextLine(const wxString& line) override
         {
             if (line.StartsWith("Merge Game #"))
                 seen.push_back(line.Mid(12).BeforeFirst(' ').utf8_string());

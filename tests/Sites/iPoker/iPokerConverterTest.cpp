@@ -638,7 +638,7 @@ TEST(iPokerConverterFile, AGameOfTheFileDateIsDatedByTheFile)
     {
     public:
         Lines() : HandHistory("Lines", "Lines", 1) {}
-        void nextLine(wxString line) override { seen.push_back(line.utf8_string()); }
+        void nextLine(const wxString& line) override { seen.push_back(line.utf8_string()); }
         std::vector<std::string> seen;
     } parser;
     while (!feeder.isComplete())
@@ -686,7 +686,7 @@ TEST(iPokerConverterFile, ALongSessionIsFedAsOneConversionGivesIt)
         {
         public:
             explicit Lines(HandHistoryFeeder& feeder) : HandHistory("Lines", "Lines", 1), m_feeder(feeder) {}
-            void nextLine(wxString line) override
+            void nextLine(const wxString& line) override
             {
                 if (!line.empty())
                     seen.push_back(line.utf8_string());
@@ -730,7 +730,7 @@ class GameHeaders : public HandHistory
 {
 public:
     GameHeaders() : HandHistory("Headers", "Headers", 1) {}
-    void nextLine(wxString line) override
+    void nextLine(const wxString& line) override
     {
         if (line.StartsWith("GAME #"))
             seen.push_back(line.Mid(6).BeforeFirst(':').utf8_string());
