@@ -269,7 +269,7 @@ private:
         // files' hands), small enough that the slots take turns often and
         // that the last one's writing is short; one batch per slot is held
         // at most besides the one being filled, so memory stays flat.
-        batchSize = 150,
+        batchSize = 120,
         batchCount = 8,
         pollInterval = 16,
     };

@@ -678,10 +678,11 @@ void ImportManual::ImportManualFeeder::RunState::run()
         wxString err;
         bool begun = false;
         try {
-            // Three connections: three batches are written at once, so that
-            // the server's work on them overlaps, and the import thread
-            // seldom waits for a connection to come free.
-            begun = writer->processBegin(3, err);
+            // Four connections: four batches are written at once, so that
+            // the server's work on them, and each sender's writing out of
+            // its rows, overlap, and the import thread seldom waits for a
+            // connection to come free.
+            begun = writer->processBegin(4, err);
         } catch (...) {
             noStart();
             throw;
