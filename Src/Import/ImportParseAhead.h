@@ -133,9 +133,10 @@ public:
     static const int kFilesAhead = 16;
     static const int kStepsAhead = 256;
     // The records the analyst takes at a time, and those the import thread
-    // takes and gives back at a time.
-    static const int kAnalyseRun = 16;
-    static const int kHandOver = 32;
+    // takes and gives back at a time: on a busy machine each wake-up of
+    // another thread may cost the waker its processor, so they are few.
+    static const int kAnalyseRun = 32;
+    static const int kHandOver = 64;
 
     explicit ImportParseAhead(const Array<wxString>& files);
     // Stops the worker; what it parsed and nobody took is dropped, with
