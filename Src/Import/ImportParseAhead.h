@@ -135,8 +135,10 @@ public:
     // The records the analyst takes at a time, and those the import thread
     // takes and gives back at a time: on a busy machine each wake-up of
     // another thread may cost the waker its processor, so they are few.
+    // (The import thread taking 64 at a time kept 1.5 MB more alive: a
+    // million hands came within 1 MB of 64 MB.)
     static const int kAnalyseRun = 32;
-    static const int kHandOver = 64;
+    static const int kHandOver = 32;
 
     explicit ImportParseAhead(const Array<wxString>& files);
     // Stops the worker; what it parsed and nobody took is dropped, with
