@@ -7,6 +7,8 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 uint64_t g_cardMasks[52];
@@ -108,12 +110,31 @@ void collectRankMultisets(int rank, int left, uint32_t key, uint32_t hands, uint
     }
 }
 
-// Sixty-four bits of a ring of `size` bits (a multiple of 64) from bit `from`.
+// The distance from slot `from` of a ring of `size` bits (a power of two of
+// at least 64) to its next free slot, at `from` itself or after it; at least `limit` when
+// none is free within `limit`.
+inline uint32_t freeSlotAfter(const uint64_t* words, uint32_t size, uint32_t from, uint32_t limit)
+{
+    const uint32_t mask = size / 64 - 1;
+    uint32_t word = from / 64;
+    if (const uint64_t bits = words[word] >> (from % 64))
+        return uint32_t(__builtin_ctzll(bits));
+    uint32_t distance = 64 - from % 64;
+    for (; distance < limit; distance += 64) {
+        word = (word + 1) & mask;
+        if (words[word])
+            return distance + uint32_t(__builtin_ctzll(words[word]));
+    }
+    return distance;
+}
+
+// Sixty-four bits of a ring of `size` bits (a power of two of at least 64)
+// from bit `from`.
 inline uint64_t freeBitsFrom(const uint64_t* words, uint32_t size, uint32_t from)
 {
-    const uint32_t word = from / 64, shift = from % 64, count = size / 64;
+    const uint32_t word = from / 64, shift = from % 64, mask = size / 64 - 1;
     const uint64_t low = words[word] >> shift;
-    return shift ? low | words[(word + 1) % count] << (64 - shift) : low;
+    return shift ? low | words[(word + 1) & mask] << (64 - shift) : low;
 }
 
 // A perfect hash of keys without a multiplication. Every key falls in a
@@ -186,15 +207,32 @@ std::vector<uint32_t> placeKeys(const std::vector<uint64_t>& keys, const std::ve
         const uint32_t lowest = *std::min_element(offsets.begin(), offsets.end());
         const uint32_t begin = firstFree > lowest ? (firstFree - lowest) & ~63u & (size - 1) : 0;
         // Sixty-four displacements at a time: a bit survives when every key
-        // of the bucket finds its slot free.
+        // of the bucket finds its slot free. The lowest key is tried first,
+        // as the most likely to find its slot taken. When a key's own 64
+        // slots are all taken, no displacement fits before that key's next
+        // free slot, and the search goes on from there: in the parts of the
+        // region that are nearly full, that skips many words at once.
+        std::sort(offsets.begin(), offsets.end());
         uint32_t displace = size;
-        for (uint32_t step = 0; step < size && displace == size; step += 64) {
-            const uint32_t from = (begin + step) & (size - 1);
+        for (uint32_t tried = 0; tried < size;) {
+            const uint32_t from = (begin + tried) & (size - 1);
             uint64_t fits = ~uint64_t(0);
-            for (size_t k = 0; k < offsets.size() && fits; ++k)
+            size_t k = 0;
+            for (; k < offsets.size(); ++k) {
                 fits &= freeBitsFrom(free.data() + base / 64, size, (offsets[k] + from) & (size - 1));
-            if (fits)
-                displace = from + uint32_t(__builtin_ctzll(fits));
+                if (!fits)
+                    break;
+            }
+            if (fits) {
+                // Written as a search in aligned steps of 64 from begin gives
+                // it (up to 63 past the region's size), whichever steps were
+                // skipped: the same tables either way.
+                const uint32_t found = tried + uint32_t(__builtin_ctzll(fits));
+                displace = ((begin + (found & ~63u)) & (size - 1)) + (found & 63u);
+                break;
+            }
+            tried += std::max<uint32_t>(64, freeSlotAfter(free.data() + base / 64, size,
+                                                          (offsets[k] + from) & (size - 1), size));
         }
         if (displace == size)
             std::abort();   // cannot happen with the keys and sizes used
@@ -208,6 +246,19 @@ std::vector<uint32_t> placeKeys(const std::vector<uint64_t>& keys, const std::ve
         }
     }
     return placed;
+}
+
+// A thread running `work`, joined when it goes however its scope is left; or,
+// when no thread can be had, none, with `work` done here and now.
+template <typename Work>
+std::jthread startOrRun(Work work)
+{
+    try {
+        return std::jthread(work);
+    } catch (const std::system_error&) {
+        work();
+        return std::jthread();
+    }
 }
 
 // Card keys, the classes and the perfect hashes of the rank keys.
@@ -252,33 +303,12 @@ void buildKeyTables()
             g_flushClasses[j] = classOf(g_flushValues[j]);
         }
 
-    // Every count in one hash: seven cards in the first region, five and
-    // six in the second.
-    const std::vector<uint32_t> slots = placeKeys(
-        keys, weights, 1u << kRankKeyBucketBits, kSevenCardSlots + kShortHandSlots,
-        [](uint64_t key) { return handKeyBucket(key); },
-        [](uint64_t key, uint32_t displace) { return handKeyRankSlot(key, displace); },
-        [](uint64_t key) {
-            return handKeyCardCount(key) == 7 ? std::make_pair(0u, kSevenCardSlots)
-                                    : std::make_pair(kSevenCardSlots, kShortHandSlots);
-        },
-        g_rankKeyDisplace);
-    // The seven-card lookup leaves out the wrapping: it must not be needed.
-    for (uint32_t b = 0; b < (1u << (kRankKeyBucketBits - 1)); ++b)
-        if (g_rankKeyDisplace[b] > kSevenCardDisplaceLimit)
-            std::abort();   // cannot happen: the region fills from its start
-    for (size_t e = 0; e < entries.size(); ++e)
-        if (entries[e].count == 7 && slots[e] != sevenCardSlot(keys[e]))
-            std::abort();   // nor can a slot past the region's end
-    for (size_t e = 0; e < entries.size(); ++e) {
-        if (entries[e].count != 7)
-            g_shortHandValues[slots[e] - kSevenCardSlots] = entries[e].value;
-        g_rankKeyClasses[slots[e]] = classOf(entries[e].value);
-    }
-
     // The seven-card values by rows. The search goes round a region twice
-    // the size the rows fill, so that it never needs to: checked below.
-    {
+    // the size the rows fill, so that it never needs to: checked below. The
+    // rows are placed on a thread of their own while this one places the
+    // hash of every count: the two are independent, and take most of the
+    // time the tables cost.
+    auto placeRows = [&entries]() {
         std::vector<uint64_t> sevenKeys;
         std::vector<double> sevenWeights;
         std::vector<uint32_t> sevenValues;
@@ -305,6 +335,52 @@ void buildKeyTables()
                 std::abort();   // nor can a slot go round the region
             g_sevenCardValues[rowSlots[e]] = sevenValues[e];
         }
+    };
+    const std::jthread rows = startOrRun(placeRows);
+
+    // Every count in one hash: seven cards in the first region, five and
+    // six in the second. A bucket's keys are all of one region, and the
+    // regions' slots are apart, so each region is placed on its own (the
+    // seven cards on a thread of their own too): the buckets of a region
+    // come in the same order either way, and so take the same slots.
+    std::vector<uint32_t> slots(entries.size());
+    auto placeCounts = [&entries, &keys, &weights, &slots](bool seven) {
+        std::vector<uint64_t> regionKeys;
+        std::vector<double> regionWeights;
+        std::vector<uint32_t> regionEntries;
+        for (size_t e = 0; e < entries.size(); ++e)
+            if ((entries[e].count == 7) == seven) {
+                regionKeys.push_back(keys[e]);
+                regionWeights.push_back(weights[e]);
+                regionEntries.push_back(uint32_t(e));
+            }
+        const std::vector<uint32_t> placed = placeKeys(
+            regionKeys, regionWeights, 1u << kRankKeyBucketBits, kSevenCardSlots + kShortHandSlots,
+            [](uint64_t key) { return handKeyBucket(key); },
+            [](uint64_t key, uint32_t displace) { return handKeyRankSlot(key, displace); },
+            [](uint64_t key) {
+                return handKeyCardCount(key) == 7 ? std::make_pair(0u, kSevenCardSlots)
+                                                  : std::make_pair(kSevenCardSlots, kShortHandSlots);
+            },
+            g_rankKeyDisplace);
+        for (size_t r = 0; r < placed.size(); ++r)
+            slots[regionEntries[r]] = placed[r];
+    };
+    {
+        const std::jthread sevens = startOrRun([&placeCounts]() { placeCounts(true); });
+        placeCounts(false);
+    }
+    // The seven-card lookup leaves out the wrapping: it must not be needed.
+    for (uint32_t b = 0; b < (1u << (kRankKeyBucketBits - 1)); ++b)
+        if (g_rankKeyDisplace[b] > kSevenCardDisplaceLimit)
+            std::abort();   // cannot happen: the region fills from its start
+    for (size_t e = 0; e < entries.size(); ++e)
+        if (entries[e].count == 7 && slots[e] != sevenCardSlot(keys[e]))
+            std::abort();   // nor can a slot past the region's end
+    for (size_t e = 0; e < entries.size(); ++e) {
+        if (entries[e].count != 7)
+            g_shortHandValues[slots[e] - kSevenCardSlots] = entries[e].value;
+        g_rankKeyClasses[slots[e]] = classOf(entries[e].value);
     }
 
     // Five cards alone in their own small hash.
