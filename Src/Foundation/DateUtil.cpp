@@ -60,7 +60,7 @@ const wxString s_invalidDate = "Invalid Date";
 
 wxString stripZone(const wxString& text)
 {
-    wxString zone = wxReplace(wxReplace(text, "(", ""), ")", "");
+    wxString zone = wxReplace(wxReplace(text, L"(", L""), L")", L"");
     zone.Trim(true).Trim(false);
     return zone;
 }

@@ -429,7 +429,26 @@ Array<wxString> vlTokenizeBetween(const wxString& text, const wxString& open, co
 
 Array<wxString> wxTokenize(const wxString& text, const wxString& delimiters, bool keepEmpty)
 {
-    wxStringTokenizer tokenizer(text, delimiters, keepEmpty ? wxTOKEN_RET_EMPTY : wxTOKEN_STRTOK);
+    if (!keepEmpty) {
+        // As the toolkit's tokenizer in its strtok mode gives them (the runs
+        // of characters that are no delimiter), without its count of the
+        // tokens first: the readers split every card list this way.
+        Array<wxString> tokens;
+        const wxStringCharType* data = text.wx_str();
+        const size_t length = text.length();
+        auto delimiter = [&delimiters](wxStringCharType c) { return delimiters.find(c) != wxString::npos; };
+        for (size_t i = 0; i < length;) {
+            while (i < length && delimiter(data[i]))
+                ++i;
+            const size_t start = i;
+            while (i < length && !delimiter(data[i]))
+                ++i;
+            if (i > start)
+                tokens.append(wxString(data + start, i - start));
+        }
+        return tokens;
+    }
+    wxStringTokenizer tokenizer(text, delimiters, wxTOKEN_RET_EMPTY);
     Array<wxString> tokens((int)tokenizer.CountTokens());
     for (int i = 0; i < tokens.getSize(); ++i)
         tokens.access(i) = tokenizer.GetNextToken();

@@ -125,10 +125,10 @@ long long modifiedNanoseconds(const struct stat& info)
     return static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
 }
 
-wxString withoutOneTrailingNewline(wxString line)
+wxString withoutOneTrailingNewline(const wxString& line)
 {
-    if (line.EndsWith("\n"))
-        line.RemoveLast();
+    if (!line.empty() && line.Last() == '\n')
+        return line.Left(line.length() - 1);
     return line;
 }
 

@@ -3,6 +3,8 @@
 
 #include "Foundation/TextUtil.h"
 
+#include <wx/tokenzr.h>
+
 #include <clocale>
 #include <cstring>
 #include <random>
@@ -352,6 +354,23 @@ TEST(TextUtil, Tokenize)
     EXPECT_EQ(toVector(wxTokenize("a,,b,", ",", false)), (Texts{"a", "b"}));
     EXPECT_EQ(toVector(wxTokenize("a b;c", " ;", false)), (Texts{"a", "b", "c"}));
     EXPECT_EQ(toVector(wxTokenize("", ",", true)), Texts{});
+
+    // Without empty tokens, the pieces are the toolkit tokenizer's own.
+    const struct
+    {
+        const wchar_t* text;
+        const wchar_t* delimiters;
+    } cases[] = {
+        {L"Ah Kd 2c", L" "},     {L"  Ah  Kd ", L" "}, {L",,,", L","},         {L"", L" "},
+        {L"abc", L""},           {L"a b;c;;d ", L" ;"}, {L"x\u00A0y z", L"\u00A0"}, {L"\u00E9t\u00E9 \u00E0", L" "},
+    };
+    for (const auto& c : cases) {
+        wxStringTokenizer tokenizer(c.text, c.delimiters, wxTOKEN_STRTOK);
+        Texts expected;
+        while (tokenizer.HasMoreTokens())
+            expected.push_back(tokenizer.GetNextToken());
+        EXPECT_EQ(toVector(wxTokenize(c.text, c.delimiters, false)), expected) << c.text;
+    }
 
     EXPECT_EQ(toVector(wxTokenizeByString("a--b----c", "--")), (Texts{"a", "b", "c"}));
     EXPECT_EQ(toVector(wxTokenizeByString("--a--", "--")), (Texts{"a"}));

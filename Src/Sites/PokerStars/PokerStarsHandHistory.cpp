@@ -293,12 +293,12 @@ bool PokerStarsHandHistory::getGameType(wxString text, wxString& suffix)
 {
     text = text.Lower();
     if (vlxContains(text, "hold'em")) {
-        m_gameName = "Holdem";
+        m_gameName = L"Holdem";
         return true;
     }
     if (vlxContains(text, "omaha")) {
-        m_gameName = "Omaha";
-        suffix = vlxContains(text, "hi/lo") ? " Hi/Lo" : " Hi";
+        m_gameName = L"Omaha";
+        suffix = vlxContains(text, "hi/lo") ? L" Hi/Lo" : L" Hi";
         return true;
     }
     return false;
@@ -396,9 +396,9 @@ void PokerStarsHandHistory::processGameInfo(wxString line)
         if (!vlxContains(line, "[")) {
             date = vlxContains(line, " Cap -") ? after(line, ") - ") : after(line, " - ");
         } else {
-            date = wxGetBetween(line, "[", "]");
+            date = wxGetBetween(line, L"[", L"]");
             if (date.empty())
-                date = wxGetBetween(line, " - ", "[");
+                date = wxGetBetween(line, L" - ", L"[");
         }
     } else {
         wxString mixed, played;
@@ -444,7 +444,7 @@ void PokerStarsHandHistory::processGameInfo(wxString line)
         limit = q < 0 ? game.Mid(p) : game.Mid(p, q > p ? q - p : 0);
         if (vlxContains(limit, ", "))
             limit = after(limit, ", ");
-        m_tourneyNumber = "";
+        m_tourneyNumber.clear();
     } else {
         for (const char* name : {"Hold'em", "Omaha"}) {
             const int at = wxFind(game, name);
@@ -543,7 +543,7 @@ void PokerStarsHandHistory::handBegin()
     m_blindPosts = 0;
     m_summarySeats = 0;
     m_nameHasColon = false;
-    m_anteText = "";
+    m_anteText.clear();
     m_postAllIn = false;
     m_handFinishes = 0;
     m_finishes = Array<PlayerFinish>();
@@ -578,7 +578,7 @@ void PokerStarsHandHistory::processTableInfo(const wxString& line)
     if (max >= 0) {
         seats = wxGetAsInt(stripped(line.Mid(std::max(0, max - 2), std::min(2, max))), 10, 0);
         if (seats >= 1 && seats <= 8)
-            m_limitText += wxString(" (") + wxUniChar('0' + seats) + " max)";
+            m_limitText += wxString(L" (") + wxUniChar('0' + seats) + L" max)";
     }
 
     double button = 0;
@@ -1076,7 +1076,7 @@ void PokerStarsHandHistory::summarySeatLine(const wxString& line)
     const int passes = m_runTwice ? 2 : 1;
     for (int pass = 0; pass < passes; ++pass) {
         if (pass == 0 && vlxContains(z, " showed ") && vlxContains(z, " and lost ") && !vlxContains(z, " and won ")) {
-            wxString shown = wxGetBetween(z, ": ", " showed ");
+            wxString shown = wxGetBetween(z, L": ", L" showed ");
             if (vlxContains(shown, "(")) {
                 const wxString mark = wxGetBetween(shown, " (", ")");
                 shown = wxReplace(shown, " (" + mark + ")", "");
