@@ -431,21 +431,29 @@ Array<wxString> wxTokenize(const wxString& text, const wxString& delimiters, boo
 {
     if (!keepEmpty) {
         // As the toolkit's tokenizer in its strtok mode gives them (the runs
-        // of characters that are no delimiter), without its count of the
-        // tokens first: the readers split every card list this way.
-        Array<wxString> tokens;
+        // of characters that are no delimiter), counted and taken in two
+        // quick passes of our own: the readers split every card list this
+        // way, and a list made to its size holds no room to spare in the
+        // hands waiting to be written.
         const wxStringCharType* data = text.wx_str();
         const size_t length = text.length();
         auto delimiter = [&delimiters](wxStringCharType c) { return delimiters.find(c) != wxString::npos; };
-        for (size_t i = 0; i < length;) {
-            while (i < length && delimiter(data[i]))
-                ++i;
-            const size_t start = i;
-            while (i < length && !delimiter(data[i]))
-                ++i;
-            if (i > start)
-                tokens.append(wxString(data + start, i - start));
-        }
+        auto eachToken = [&](auto take) {
+            for (size_t i = 0; i < length;) {
+                while (i < length && delimiter(data[i]))
+                    ++i;
+                const size_t start = i;
+                while (i < length && !delimiter(data[i]))
+                    ++i;
+                if (i > start)
+                    take(start, i - start);
+            }
+        };
+        int count = 0;
+        eachToken([&count](size_t, size_t) { ++count; });
+        Array<wxString> tokens(count);
+        int next = 0;
+        eachToken([&](size_t start, size_t n) { tokens.access(next++) = wxString(data + start, n); });
         return tokens;
     }
     wxStringTokenizer tokenizer(text, delimiters, wxTOKEN_RET_EMPTY);
