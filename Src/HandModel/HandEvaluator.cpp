@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -448,6 +449,10 @@ void buildTables()
     for (int i = 0; i <= 12; ++i)
         g_rankValues[1u << i] = i + 2;
     buildKeyTables();
+    // The threads that placed the hashes kept their scratch memory in
+    // allocator arenas of their own, freed but held: it goes back to the
+    // system, not kept for the rest of the run.
+    malloc_trim(0);
 }
 
 inline uint32_t lane(uint64_t mask, int suit)
