@@ -128,6 +128,7 @@ TEST_F(HandWriter, BatchOfHandsFillsEveryTable)
     EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_player_statistics s WHERE NOT EXISTS (SELECT 1 FROM "
                      "holdem_table_session_summary t WHERE t.id_session = s.id_session)"),
               "0");
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
 // A database whose own setting reads backslashes in quoted text as escapes:
@@ -444,6 +445,8 @@ TEST_F(HandWriter, TwoConnectionsStoreWhatOneStores)
     }
     EXPECT_EQ(second.scalar("SELECT count(*) FROM holdem_hand_summary"), "420");
     EXPECT_EQ(second.scalar("SELECT sum(cnt_hands) FROM holdem_table_session_summary"), "1260");
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
+    EXPECT_STORED_ROWS_CONSISTENT(second.conninfo());
 }
 
 // A hand that a batch still being written holds is a duplicate in the later
