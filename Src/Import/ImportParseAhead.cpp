@@ -425,8 +425,13 @@ std::unique_ptr<ImportParsedStep> ImportParseAhead::next(int waitMs)
         // The analysed records are taken a run at a time, so that the three
         // threads meet at the lock once per run rather than once per line.
         std::unique_lock<std::mutex> lock(m_mutex);
-        if (m_analysed == 0 && waitMs > 0)
-            m_ready.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return m_analysed > 0; });
+        if (m_analysed == 0 && waitMs > 0) {
+            // Records that wait for an analysis nobody has begun are
+            // analysed here rather than waited for.
+            analyseRun(lock);
+            if (m_analysed == 0)
+                m_ready.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return m_analysed > 0; });
+        }
         for (size_t i = 0; i < m_analysed && i < size_t(kHandOver); ++i) {
             m_taken.push_back(std::move(m_steps.front()));
             m_steps.pop_front();
@@ -473,12 +478,17 @@ bool ImportParseAhead::push(std::unique_ptr<ImportParsedStep> step, bool opensFi
         return m_stop || (int(m_steps.size()) < kStepsAhead && (!opensFile || m_filesOpen < kFilesAhead));
     };
     if (!room()) {
-        // The analyst is woken for the records it has not seen before the
-        // worker waits: the import thread frees room only by taking them.
-        m_waitingForFiles = opensFile && m_filesOpen >= kFilesAhead;
-        m_pushed.notify_all();
-        m_room.wait(lock, room);
-        m_waitingForFiles = false;
+        // The import thread frees room only by taking analysed records: the
+        // worker analyses those nobody has begun while it has no room, and
+        // wakes the analyst for the rest before it waits.
+        while (!room() && analyseRun(lock)) {
+        }
+        if (!room()) {
+            m_waitingForFiles = opensFile && m_filesOpen >= kFilesAhead;
+            m_pushed.notify_all();
+            m_room.wait(lock, room);
+            m_waitingForFiles = false;
+        }
     }
     // The records given back meanwhile, freed below once the lock is let go
     // (the two lists trade places, so neither grows again).
@@ -496,6 +506,7 @@ bool ImportParseAhead::push(std::unique_ptr<ImportParsedStep> step, bool opensFi
     // thread woken for every hand costs the worker more than the hand.
     const bool pending = step->hand && step->hand->hand.analysis_pending;
     const bool line = step->kind == ImportParsedStep::line;
+    step->analysis = pending ? ImportParsedStep::toAnalyse : ImportParsedStep::analysed;
     m_steps.push_back(std::move(step));
     if (!pending && m_analysed + 1 == m_steps.size()) {
         ++m_analysed;
@@ -541,38 +552,64 @@ void ImportParseAhead::analyse()
     }
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        m_pushed.wait(lock, [this] { return m_stop || m_analysed < m_steps.size(); });
+        m_pushed.wait(lock, [this] { return m_stop || firstToAnalyse() < m_steps.size(); });
         if (m_stop)
             return;
-        // The records stay in place while they are analysed: the import
-        // thread takes only those before them, the worker only adds behind
-        // them. A run of them is analysed between two visits of the lock.
-        ImportParsedStep* run[kAnalyseRun];
-        size_t count = 0;
-        for (size_t i = m_analysed; i < m_steps.size() && count < size_t(kAnalyseRun); ++i)
-            run[count++] = m_steps[i].get();
-        lock.unlock();
-        for (size_t i = 0; i < count; ++i) {
-            ImportParsedStep& step = *run[i];
-            if (!step.hand || !step.hand->hand.analysis_pending)
-                continue;
-            try {
-                HandHistoryDatabase::analyseHand(step.hand->hand);
-            } catch (const std::exception& e) {
-                // As a failure of the line that ended the hand: the hand
-                // goes, the line's failure is said.
-                step.hand.reset();
-                step.failed = true;
-                step.text = wxString::FromUTF8(e.what());
-            } catch (...) {
-                step.hand.reset();
-                step.failed = true;
-            }
-        }
-        lock.lock();
-        m_analysed += count;
-        m_ready.notify_all();
+        analyseRun(lock);
     }
+}
+
+size_t ImportParseAhead::firstToAnalyse() const
+{
+    size_t at = m_analysed;
+    while (at < m_steps.size() && m_steps[at]->analysis != ImportParsedStep::toAnalyse)
+        ++at;
+    return at;
+}
+
+bool ImportParseAhead::analyseRun(std::unique_lock<std::mutex>& lock)
+{
+    if (m_stop)
+        return false;
+    // The records stay in place while they are analysed: the import thread
+    // takes only analysed ones before them, the worker only adds behind
+    // them. A run of them is analysed between two visits of the lock.
+    ImportParsedStep* run[kAnalyseRun];
+    size_t count = 0;
+    for (size_t at = firstToAnalyse(); at < m_steps.size() && count < size_t(kAnalyseRun); ++at) {
+        ImportParsedStep* step = m_steps[at].get();
+        if (step->analysis != ImportParsedStep::toAnalyse)
+            continue;
+        step->analysis = ImportParsedStep::analysing;
+        run[count++] = step;
+    }
+    if (count == 0)
+        return false;
+    lock.unlock();
+    for (size_t i = 0; i < count; ++i) {
+        ImportParsedStep& step = *run[i];
+        try {
+            HandHistoryDatabase::analyseHand(step.hand->hand);
+        } catch (const std::exception& e) {
+            // As a failure of the line that ended the hand: the hand goes,
+            // the line's failure is said.
+            step.hand.reset();
+            step.failed = true;
+            step.text = wxString::FromUTF8(e.what());
+        } catch (...) {
+            step.hand.reset();
+            step.failed = true;
+        }
+    }
+    lock.lock();
+    for (size_t i = 0; i < count; ++i)
+        run[i]->analysis = ImportParsedStep::analysed;
+    const size_t before = m_analysed;
+    while (m_analysed < m_steps.size() && m_steps[m_analysed]->analysis == ImportParsedStep::analysed)
+        ++m_analysed;
+    if (m_analysed > before)
+        m_ready.notify_all();
+    return true;
 }
 
 void ImportParseAhead::parseFile(const wxString& path)

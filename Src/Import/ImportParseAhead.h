@@ -8,9 +8,12 @@
 // only the import thread lets happen). One worker parses the files one after
 // another, so the parsers see the files in the same order as a plain run.
 // A second worker, the analyst, does the analysis of each finished hand
-// (its made hands and draws) that the hand model leaves pending, record by
-// record in their order: a record reaches the import thread once its hand
-// is analysed, and the parser goes on meanwhile.
+// (its made hands and draws) that the hand model leaves pending, a run of
+// records at a time in their order: a record reaches the import thread once
+// its hand and those of every record before it are analysed, and the parser
+// goes on meanwhile. A thread that would wait for the analyst (on a busy
+// machine the analyst often waits for a processor) analyses the next run
+// itself.
 //
 // The worker stays at most kFilesAhead files and kStepsAhead records ahead; a
 // stop is seen within a line. The records of lines come back to the worker
@@ -119,6 +122,15 @@ struct ImportParsedStep
     int bytes = 0;
     // fileEnded: the site of the parser that read the file.
     wxString site;
+    // The parse-ahead's own: where the analysis of the record's hand stands
+    // (a record without a hand to analyse is analysed as it is made).
+    enum analysis_e
+    {
+        toAnalyse,
+        analysing,
+        analysed,
+    };
+    analysis_e analysis = toAnalyse;
 };
 
 class ImportParseAhead
@@ -172,6 +184,15 @@ private:
     void parseFile(const wxString& path);
     // The analyst's loop: the hands of the records pushed, in their order.
     void analyse();
+    // With the lock held: analyses the next run of records that no thread
+    // has taken up, letting go of the lock meanwhile; false when there was
+    // none. The analyst runs it, and so does a thread that would otherwise
+    // wait for the analyst: the import thread when no record is ready, the
+    // worker when the records waiting for analysis fill the window.
+    bool analyseRun(std::unique_lock<std::mutex>& lock);
+    // With the lock held: the first record that waits for a thread to take
+    // up its analysis, m_steps.size() when none does.
+    size_t firstToAnalyse() const;
     // Waits for room; false when told to stop.
     bool push(std::unique_ptr<ImportParsedStep> step, bool opensFile);
 
@@ -184,7 +205,8 @@ private:
     std::condition_variable m_pushed;
     std::deque<std::unique_ptr<ImportParsedStep>> m_steps;
     // The records at the front of m_steps whose hands are analysed: those
-    // the import thread may take. The analyst works on the next one.
+    // the import thread may take. The records after them may be analysed
+    // in any order, each by the thread that took it up.
     size_t m_analysed = 0;
     // Records given back, freed by the worker at its next push; the
     // worker's own list of those it frees.
