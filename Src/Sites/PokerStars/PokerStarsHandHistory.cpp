@@ -39,6 +39,15 @@ bool isArchiveSeparator(const wxString& line)
         ++first;
     if (first == line.length() || line[first] != '*')
         return false;
+    // And a street's heading ("*** FLOP ***") by the first character after
+    // its stars and blanks.
+    size_t after = first;
+    while (after < line.length() && line[after] == '*')
+        ++after;
+    while (after < line.length() && (line[after] == ' ' || (line[after] >= '\t' && line[after] <= '\r')))
+        ++after;
+    if (after == line.length() || line[after] != '#')
+        return false;
     wxString text = stripped(line);
     if (!vlxStartsWith(text, "*") || !vlxEndsWith(text, "*"))
         return false;
@@ -434,7 +443,12 @@ void PokerStarsHandHistory::processGameInfo(wxString line)
             m_buyin = convertCurrencyToDollars(buyin);
     }
 
-    game = wxReplace(wxReplace(game, L" USD", L""), L" EUR", L"");
+    // Each change below is made only where its text occurs: a copy saved
+    // for the many hands that need none.
+    if (vlxContains(game, " USD"))
+        game = wxReplace(game, L" USD", L"");
+    if (vlxContains(game, " EUR"))
+        game = wxReplace(game, L" EUR", L"");
 
     wxString limit;
     if (!tourney) {
@@ -510,10 +524,14 @@ void PokerStarsHandHistory::processGameInfo(wxString line)
     }
     if (!suffix.empty())
         limit += suffix;
-    limit = wxReplace(limit, L".00", L"");
-    limit = wxReplace(limit, L"$.", L"$0.");
-    limit = wxReplace(limit, m_euroSign + L".", m_euroSign + L"0.");
-    limit = wxReplace(limit, m_poundSign + L".", m_poundSign + L"0.");
+    if (vlxContains(limit, ".00"))
+        limit = wxReplace(limit, L".00", L"");
+    if (vlxContains(limit, "$."))
+        limit = wxReplace(limit, L"$.", L"$0.");
+    if (limit.find(m_euroSign) != wxString::npos)
+        limit = wxReplace(limit, m_euroSign + L".", m_euroSign + L"0.");
+    if (limit.find(m_poundSign) != wxString::npos)
+        limit = wxReplace(limit, m_poundSign + L".", m_poundSign + L"0.");
     m_limitText = limit;
 
     m_tableKind = tourney ? L"Tournament" : L"Cash";
@@ -614,12 +632,15 @@ int PokerStarsHandHistory::seatPrefix(const wxString& line)
 {
     if (!vlxStartsWith(line, "Seat "))
         return 0;
+    // At most four digits, read in place.
+    const wxStringCharType* chars = line.wx_str();
+    const size_t length = line.length();
     size_t i = 5;
-    while (i < line.length() && i < 9 && wxIsdigit(line[i]))
-        ++i;
-    if (i == 5 || i + 1 >= line.length() || line[i] != ':' || line[i + 1] != ' ')
+    int seat = 0;
+    while (i < length && i < 9 && chars[i] >= '0' && chars[i] <= '9')
+        seat = seat * 10 + int(chars[i++] - '0');
+    if (i == 5 || i + 1 >= length || chars[i] != ':' || chars[i + 1] != ' ')
         return 0;
-    const int seat = wxGetAsInt(line.Mid(5, i - 5), 10, 0);
     return seat >= 1 && seat <= 10 ? seat : -1;
 }
 
@@ -638,17 +659,16 @@ void PokerStarsHandHistory::processPlayers(const wxString& line)
         return;
     }
     if (seat > 0)
-        seatLine(line);
+        seatLine(line, seat);
     else if (vlxStartsWith(line, "*** "))
         endSeatList();
 }
 
-void PokerStarsHandHistory::seatLine(const wxString& line)
+void PokerStarsHandHistory::seatLine(const wxString& line, int seat)
 {
-    const int blank = wxFind(line, " ");
-    const int colon = wxFind(line, ":", blank);
-    const int seat = wxGetAsInt(line.Mid(blank + 1, colon - blank - 1), 10, 0);
-    const int nameStart = colon + 2;
+    // "Seat <seat>: <name> (...": the name follows the colon after the
+    // seat's digits.
+    const int nameStart = wxFind(line, ":", 5) + 2;
     int d = wxFindReverse(line, " (");
     const int moved = wxFind(line, "moved from another table");
     if (moved >= 0)
@@ -766,7 +786,8 @@ void PokerStarsHandHistory::streetLine(const wxString& line, int street)
                                          "Invalid river line encountered: "};
     if (!verifyLine(line, true) || processUncalled(line))
         return;
-    if (vlxContains(line, markers[street])) {
+    // Only a heading holds a star: the actions are not searched for one.
+    if (line.find(L'*') != wxString::npos && vlxContains(line, markers[street])) {
         Array<wxString> cards = extractCards(line);
         const int needed = street == 1 ? 3 : 1;
         if (cards.getSize() != needed) {
@@ -989,7 +1010,7 @@ void PokerStarsHandHistory::processSummary(const wxString& line)
         return;
     }
     if (seat > 0) {
-        summarySeatLine(line);
+        summarySeatLine(line, seat);
         return;
     }
     if (vlxStartsWith(line, "Total ")) {
@@ -1069,14 +1090,17 @@ void PokerStarsHandHistory::tourneyFinishLine(const wxString& line)
     m_handFinishes += 1;
 }
 
-void PokerStarsHandHistory::summarySeatLine(const wxString& line)
+void PokerStarsHandHistory::summarySeatLine(const wxString& line, int seat)
 {
     flushBufferedTournamentSummaryPlaces();
-    wxString z = line;
+    // The line as read, or a changed copy of it (a pot won in the other run,
+    // the run already read): copied only when it changes.
+    wxString changed;
+    const wxString* z = &line;
     const int passes = m_runTwice ? 2 : 1;
     for (int pass = 0; pass < passes; ++pass) {
-        if (pass == 0 && vlxContains(z, " showed ") && vlxContains(z, " and lost ") && !vlxContains(z, " and won ")) {
-            wxString shown = wxGetBetween(z, L": ", L" showed ");
+        if (pass == 0 && vlxContains(*z, " showed ") && vlxContains(*z, " and lost ") && !vlxContains(*z, " and won ")) {
+            wxString shown = wxGetBetween(*z, L": ", L" showed ");
             if (vlxContains(shown, "(")) {
                 const wxString mark = wxGetBetween(shown, " (", ")");
                 shown = wxReplace(shown, " (" + mark + ")", "");
@@ -1086,15 +1110,12 @@ void PokerStarsHandHistory::summarySeatLine(const wxString& line)
                     continue;
                 CurrencyManager& currencies = CurrencyManager::m_inst;
                 const wxString symbol = currencies.getSymbol(currencies.getCurrencyFromLimit(m_limitText));
-                z = wxReplace(line, "lost",
-                              "won (" + wxFormatMoney(m_collected.access(i).amount, 2, true, symbol) + ")");
+                changed = wxReplace(line, "lost",
+                                    "won (" + wxFormatMoney(m_collected.access(i).amount, 2, true, symbol) + ")");
+                z = &changed;
                 break;
             }
         }
-        const int colon = wxFind(z, ":", 5);
-        const int seat = wxGetAsInt(line.Mid(5, colon < 5 ? 0 : colon - 5), 10, 0);
-        if (seat < 1 || seat > 10)
-            break; // checked by the caller; kept safe here as well
         const wxString& player = m_seatNames.access(seat - 1);
 
         if (!m_anteText.empty() && m_blindPosts <= 1) {
@@ -1104,29 +1125,31 @@ void PokerStarsHandHistory::summarySeatLine(const wxString& line)
                 onBlindPostSmall(player, 0);
         }
 
-        int k = wxFind(z, " [");
+        int k = wxFind(*z, " [");
         if (k >= 0 && vlxContains(player, "[")) {
-            const int at = wxFind(z, player);
+            const int at = wxFind(*z, player);
             const int from = at < 0 ? 0 : at + (int)player.length();
-            k = wxFind(z, " [", from);
+            k = wxFind(*z, " [", from);
         }
-        int c = wxFind(z, " collected (");
+        int c = wxFind(*z, " collected (");
         if (c < 0)
-            c = wxFind(z, " won (");
+            c = wxFind(*z, " won (");
         // A pot that a cashed-out player would have won goes to the site.
         if (vlxContains(line, "(pot not awarded as player cashed out)"))
             c = -1;
         if (c >= 0) {
-            const int a = wxFind(z, "(", c);
-            const int b = a < 0 ? -1 : wxFind(z, ")", a + 1);
+            const int a = wxFind(*z, "(", c);
+            const int b = a < 0 ? -1 : wxFind(*z, ")", a + 1);
             if (a >= 0 && b >= 0) {
-                onWinner(player, convertCurrencyToDollars(z.Mid(a + 1, b - a - 1)), false);
-                if (m_runTwice)
-                    z = z.Left(std::max(0, a - 4)) + z.Mid(b + 1);
+                onWinner(player, convertCurrencyToDollars(z->Mid(a + 1, b - a - 1)), false);
+                if (m_runTwice) {
+                    changed = z->Left(std::max(0, a - 4)) + z->Mid(b + 1);
+                    z = &changed;
+                }
             }
         }
         if (pass == 0 && k >= 0)
-            onShowdown(player, extractCards(z), vlxContains(line, "mucked ["));
+            onShowdown(player, extractCards(*z), vlxContains(line, "mucked ["));
     }
     m_summarySeats += 1;
     if (m_summarySeats >= m_seatCount)

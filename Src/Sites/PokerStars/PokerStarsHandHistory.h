@@ -103,11 +103,12 @@ public:
 protected:
     int handFlags() const;
     void handBegin();
-    void seatLine(const wxString& line);
+    // A seat line of seat (1 to 10, read by seatPrefix).
+    void seatLine(const wxString& line, int seat);
     void postLine(wxString line);
     void endSeatList();
     void streetLine(const wxString& line, int street);
-    void summarySeatLine(const wxString& line);
+    void summarySeatLine(const wxString& line, int seat);
     void tourneyFinishLine(const wxString& line);
     // A header date text read in universal time, corrected for summer time.
     wxDateTime readDate(wxString text);

@@ -424,7 +424,9 @@ void PokerStarsHandHistory::processTnySumPlace(const wxString& line)
 
 bool PokerStarsHandHistory::processRebuys(const wxString& line)
 {
-    if (!vlxContains(line, " re-buys "))
+    // Every line is asked: the hyphen, which few lines hold, is looked for
+    // first.
+    if (line.find(L'-') == wxString::npos || !vlxContains(line, " re-buys "))
         return false;
     const wxString name = before(line, " re-buys ");
     const bool deferred = m_state >= 4 && wxFindStringInArray(name, m_seatNames) < 0;
