@@ -7,6 +7,9 @@
 #include "Foundation/Xml.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -46,8 +49,28 @@ const HandHistoryDatabase::tourney_summary_info& freshSummary()
 // line of every hand is looked at.
 bool needsCopyEscape(const wxString& text)
 {
+    // Every line of every hand is asked, and nearly every line holds none of
+    // them: four characters are looked at at a time where the processor can.
     const wxStringCharType* chars = text.wx_str();
-    for (size_t i = 0, length = text.length(); i < length; ++i)
+    const size_t length = text.length();
+    size_t i = 0;
+#if defined(__SSE2__)
+    static_assert(sizeof(wxStringCharType) == 4, "four characters to the register");
+    const __m128i backslash = _mm_set1_epi32('\\'), tab = _mm_set1_epi32('\t'), newline = _mm_set1_epi32('\n'),
+                  ret = _mm_set1_epi32('\r'), zero = _mm_setzero_si128();
+    __m128i found = zero;
+    for (; i + 4 <= length; i += 4)
+    {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
+        found = _mm_or_si128(found, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(c, backslash), _mm_cmpeq_epi32(c, tab)),
+                                                 _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(c, newline),
+                                                                           _mm_cmpeq_epi32(c, ret)),
+                                                              _mm_cmpeq_epi32(c, zero))));
+    }
+    if (_mm_movemask_epi8(found) != 0)
+        return true;
+#endif
+    for (; i < length; ++i)
     {
         const wxStringCharType c = chars[i];
         if (c == '\\' || c == '\t' || c == '\n' || c == '\r' || c == 0)

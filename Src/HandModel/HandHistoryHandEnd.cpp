@@ -10,6 +10,7 @@
 #include "Foundation/TextUtil.h"
 
 #include <cmath>
+#include <utility>
 
 using namespace handmodel;
 
@@ -154,9 +155,10 @@ void HandHistoryDatabase::handEndRun(double pot, double rake, bool potFlag)
     bool sitterLeft = false;
     for (int i = players.getSize() - 1; i >= 0; --i)
     {
-        const player_info p = players.access(i);
-        if (!tookNoPart(p))
+        // Read in place: only a player who leaves is copied.
+        if (!tookNoPart(std::as_const(players).access(i)))
             continue;
+        const player_info p = players.access(i);
         sitterLeft = true;
         if (p.seat == m_hand.button_seat)
         {

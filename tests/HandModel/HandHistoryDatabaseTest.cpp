@@ -896,6 +896,36 @@ TEST(HandHistoryDatabase, RawTextIsKeptInCopyEscaping)
     EXPECT_EQ(t.model.getHistoryText().length(), before.length() + 400000 + 2);
 }
 
+// The lines are looked through several characters at a time: a character
+// to escape is found wherever it stands in a line, in a full run of them or
+// in the few left at the end.
+TEST(HandHistoryDatabase, RawTextEscapesACharacterAtEveryPlaceInALine)
+{
+    struct Special
+    {
+        wxUniChar c;
+        const char* kept;
+    } specials[] = {{'\t', "\\t"}, {'\\', "\\\\"}, {'\n', "\\n"}, {'\r', "\\r"}, {wxUniChar(0), ""}};
+    for (const Special& special : specials)
+    {
+        for (size_t length = 1; length <= 9; ++length)
+        {
+            for (size_t at = 0; at < length; ++at)
+            {
+                Table t;
+                t.begin();
+                wxString line(wxUniChar('x'), length);
+                line[at] = special.c;
+                t.parser.onLine(line);
+                const wxString expected = wxString(wxUniChar('x'), at) + special.kept +
+                                          wxString(wxUniChar('x'), length - at - 1) + "\\n";
+                EXPECT_EQ(t.model.getHistoryText(), expected)
+                    << "character " << special.c.GetValue() << " at " << at << " of " << length;
+            }
+        }
+    }
+}
+
 TEST(HandHistoryDatabase, RetryHandsTheLinesBackToTheParser)
 {
     Table t;
