@@ -708,7 +708,19 @@ void PokerStarsHandHistory::postLine(wxString line)
     const int lastBlank = wxFindReverse(line, " ");
     const wxString amountText = lastBlank < 0 ? line : line.Mid(lastBlank);
     const double amount = convertCurrencyToDollars(amountText);
-    const wxString kind = before(after(line, ": posts "), " ");
+    // The word after "posts", compared in place.
+    const int posts = wxFind(line, ": posts ");
+    const size_t kindAt = posts < 0 ? line.length() : size_t(posts) + 8;
+    const size_t kindEnd = std::min(line.find(' ', kindAt), line.length());
+    auto kindIs = [&](const char* word) {
+        const size_t n = strlen(word);
+        if (kindEnd - kindAt != n)
+            return false;
+        for (size_t i = 0; i < n; ++i)
+            if (line[kindAt + i] != wxUniChar(word[i]))
+                return false;
+        return true;
+    };
 
     if (vlxContains(line, " ante ")) {
         if (amount > convertCurrencyToDollars(m_anteText))
@@ -719,10 +731,10 @@ void PokerStarsHandHistory::postLine(wxString line)
     m_blindPosts += 1;
     if (m_blindPosts > 2) {
         onBlindPostDead(player, amount);
-    } else if (vlxEquals(kind, "small")) {
+    } else if (kindIs("small")) {
         onBlindPostSmall(player, amount);
         m_smallBlind = amount;
-    } else if (vlxEquals(kind, "big")) {
+    } else if (kindIs("big")) {
         onBlindPostBig(player, amount);
         m_bigBlind = amount;
     } else {
