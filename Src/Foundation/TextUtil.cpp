@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 const wxString vlxEmptyString;
 const wxString wxPathSeparator(wxFILE_SEP_PATH);
 
@@ -30,14 +34,66 @@ static_assert(wxUSE_UNICODE_WCHAR, "wxString holds wide characters");
 
 namespace {
 
-// The length of an ASCII literal, or npos when it holds another byte.
-size_t asciiLength(const char* literal)
+#if defined(__SSE2__)
+// The movemasks of the 16 bytes at block: those that are zero, and those
+// with the high bit set.
+inline void literalBlockMasks(const __m128i bytes, unsigned& zeros, unsigned& high)
 {
+    zeros = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+    high = unsigned(_mm_movemask_epi8(bytes));
+}
+
+// asciiLength for a literal that the 16 bytes read at its start do not
+// hold whole: the rest is read in aligned blocks, which never reach into
+// another page (as the C library's strlen reads).
+[[gnu::noinline]] size_t asciiLengthByBlocks(const char* literal)
+{
+    const unsigned skip = unsigned(reinterpret_cast<uintptr_t>(literal) & 15);
+    const char* block = literal - skip;
+    unsigned zeros, high;
+    literalBlockMasks(_mm_load_si128(reinterpret_cast<const __m128i*>(block)), zeros, high);
+    zeros >>= skip;
+    high >>= skip;
+    size_t before = 0; // the literal's bytes in the blocks already read
+    size_t inBlock = 16 - skip;
+    while (zeros == 0) {
+        if (high != 0)
+            return wxString::npos;
+        before += inBlock;
+        inBlock = 16;
+        block += 16;
+        literalBlockMasks(_mm_load_si128(reinterpret_cast<const __m128i*>(block)), zeros, high);
+    }
+    const unsigned end = unsigned(__builtin_ctz(zeros));
+    return (high & ((1u << end) - 1)) != 0 ? wxString::npos : before + end;
+}
+#endif
+
+// The length of an ASCII literal, or npos when it holds another byte. Every
+// literal search asks this first, a few million times an import, for
+// literals of a few characters: the 16 bytes from the literal's start are
+// looked at at once when they lie in one page (the bytes after its end are
+// readable then, and are masked off).
+[[gnu::always_inline]] inline size_t asciiLength(const char* literal)
+{
+#if defined(__SSE2__)
+    const uintptr_t address = reinterpret_cast<uintptr_t>(literal);
+    if ((address & 4095) <= 4096 - 16) {
+        unsigned zeros, high;
+        literalBlockMasks(_mm_loadu_si128(reinterpret_cast<const __m128i*>(literal)), zeros, high);
+        if (zeros != 0) {
+            const unsigned end = unsigned(__builtin_ctz(zeros));
+            return (high & ((1u << end) - 1)) != 0 ? wxString::npos : end;
+        }
+    }
+    return asciiLengthByBlocks(literal);
+#else
     size_t n = 0;
     for (; literal[n]; ++n)
         if (static_cast<unsigned char>(literal[n]) > 127)
             return wxString::npos;
     return n;
+#endif
 }
 
 bool sameAt(const wxStringCharType* at, const char* literal, size_t n)
@@ -48,28 +104,104 @@ bool sameAt(const wxStringCharType* at, const char* literal, size_t n)
     return true;
 }
 
-// First position at or after from where the ASCII literal of length n occurs.
-size_t findAscii(const wxString& text, const char* literal, size_t n, size_t from)
+// First position at or after from where the ASCII literal of length n occurs
+// in the length characters at data.
+//
+// The texts are mostly single lines and the literals short, starting with a
+// blank or a mark that occurs all over a line: the candidates are the
+// positions holding the literal's first two characters, four positions
+// compared at once, so that few are looked at one by one and nothing is set
+// up per call.
+size_t findAsciiIn(const wxStringCharType* data, size_t length, const char* literal, size_t n, size_t from)
 {
-    const size_t length = text.length();
     if (from > length || n > length - from)
         return wxString::npos;
     if (n == 0)
         return from;
-    const wxStringCharType* data = text.wx_str();
     const wxStringCharType first = static_cast<wxStringCharType>(literal[0]);
-    // The candidates are found with the C library's search for one wide
-    // character, far quicker over a whole hand text than a loop of ours.
-    const size_t last = length - n;
-    for (size_t i = from; i <= last; ++i) {
-        const wxStringCharType* at = std::char_traits<wxStringCharType>::find(data + i, last - i + 1, first);
-        if (!at)
-            break;
-        i = size_t(at - data);
-        if (sameAt(at + 1, literal + 1, n - 1))
-            return i;
+    const size_t last = length - n; // the last position the literal fits at
+    size_t i = from;
+#if defined(__SSE2__)
+    static_assert(sizeof(wxStringCharType) == 4, "four characters to a vector");
+    const __m128i firsts = _mm_set1_epi32(int(first));
+#endif
+    if (n == 1) {
+#if defined(__SSE2__)
+        for (; i + 3 <= last; i += 4) {
+            const __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            const unsigned found = unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(at, firsts))));
+            if (found != 0)
+                return i + unsigned(__builtin_ctz(found));
+        }
+#endif
+        for (; i <= last; ++i)
+            if (data[i] == first)
+                return i;
+        return wxString::npos;
     }
+    const wxStringCharType second = static_cast<wxStringCharType>(literal[1]);
+#if defined(__SSE2__)
+    const __m128i seconds = _mm_set1_epi32(int(second));
+    // Positions i..i+3 with their next characters: i + 4 < length, as
+    // i + 3 <= last and n >= 2.
+    if (last - i >= 3) {
+        // The candidates among the four positions from j, those before i
+        // being already looked at.
+        const auto candidatesAt = [&](size_t j) {
+            const __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + j));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + j + 1));
+            return unsigned(_mm_movemask_ps(
+                _mm_castsi128_ps(_mm_and_si128(_mm_cmpeq_epi32(at, firsts), _mm_cmpeq_epi32(next, seconds)))));
+        };
+        const auto confirmed = [&](size_t j, unsigned candidates) {
+            for (; candidates != 0; candidates &= candidates - 1) {
+                const size_t k = j + unsigned(__builtin_ctz(candidates));
+                if (sameAt(data + k + 2, literal + 2, n - 2))
+                    return k;
+            }
+            return wxString::npos;
+        };
+        // Positions j..j+3 with their next characters: j + 4 < length, as
+        // j + 3 <= last and n >= 2. Eight positions a round, the two halves
+        // looked at apart only when one holds a candidate.
+        for (; i + 7 <= last; i += 8) {
+            const unsigned low = candidatesAt(i), high = candidatesAt(i + 4);
+            if ((low | high) == 0)
+                continue;
+            if (const size_t k = confirmed(i, low | (high << 4)); k != wxString::npos)
+                return k;
+        }
+        if (i + 3 <= last) {
+            if (const size_t k = confirmed(i, candidatesAt(i)); k != wxString::npos)
+                return k;
+            i += 4;
+        }
+        // The last one to three positions: the four that end at last, less
+        // those already looked at.
+        if (i <= last) {
+            const size_t j = last - 3;
+            return confirmed(j, candidatesAt(j) & (~0u << (i - j)));
+        }
+        return wxString::npos;
+    }
+#endif
+    for (; i <= last; ++i)
+        if (data[i] == first && data[i + 1] == second && sameAt(data + i + 2, literal + 2, n - 2))
+            return i;
     return wxString::npos;
+}
+
+size_t findAscii(const wxString& text, const char* literal, size_t n, size_t from)
+{
+    return findAsciiIn(text.wx_str(), text.length(), literal, n, from);
+}
+
+// A literal that is not ASCII is searched for as a wxString reads it. Out of
+// line, so that the in-place searches need no room for a text.
+template <class Search>
+[[gnu::cold, gnu::noinline]] auto withLiteralAsText(const char* literal, Search search)
+{
+    return search(wxString(literal));
 }
 
 // Where a reverse search ends: -1 (or past the text) is the text's end.
@@ -86,7 +218,7 @@ int wxFind(const wxString& text, const char* pattern, int start)
 {
     const size_t n = asciiLength(pattern);
     if (n == wxString::npos)
-        return wxFind(text, wxString(pattern), start);
+        return withLiteralAsText(pattern, [&](const wxString& p) { return wxFind(text, p, start); });
     if (start < 0)
         start = 0;
     if ((size_t)start > text.length())
@@ -114,7 +246,7 @@ bool vlxContains(const wxString& text, const char* pattern)
 {
     const size_t n = asciiLength(pattern);
     if (n == wxString::npos)
-        return text.Contains(wxString(pattern));
+        return withLiteralAsText(pattern, [&](const wxString& p) { return text.Contains(p); });
     return findAscii(text, pattern, n, 0) != wxString::npos;
 }
 
@@ -122,7 +254,7 @@ bool vlxStartsWith(const wxString& text, const char* prefix)
 {
     const size_t n = asciiLength(prefix);
     if (n == wxString::npos)
-        return text.StartsWith(wxString(prefix));
+        return withLiteralAsText(prefix, [&](const wxString& p) { return text.StartsWith(p); });
     return n <= text.length() && sameAt(text.wx_str(), prefix, n);
 }
 
@@ -130,7 +262,7 @@ bool vlxEndsWith(const wxString& text, const char* suffix)
 {
     const size_t n = asciiLength(suffix);
     if (n == wxString::npos)
-        return text.EndsWith(wxString(suffix));
+        return withLiteralAsText(suffix, [&](const wxString& p) { return text.EndsWith(p); });
     return n <= text.length() && sameAt(text.wx_str() + text.length() - n, suffix, n);
 }
 
@@ -138,7 +270,7 @@ bool vlxEquals(const wxString& text, const char* literal)
 {
     const size_t n = asciiLength(literal);
     if (n == wxString::npos)
-        return text == wxString(literal);
+        return withLiteralAsText(literal, [&](const wxString& p) { return text == p; });
     return n == text.length() && sameAt(text.wx_str(), literal, n);
 }
 
@@ -296,7 +428,7 @@ wxString vlxAfter(const wxString& text, const char* marker)
 {
     const size_t n = asciiLength(marker);
     if (n == wxString::npos)
-        return vlxAfter(text, wxString(marker));
+        return withLiteralAsText(marker, [&](const wxString& p) { return vlxAfter(text, p); });
     const size_t at = findAscii(text, marker, n, 0);
     return at == wxString::npos ? wxString() : text.Mid(at + n);
 }
@@ -305,7 +437,7 @@ wxString vlxBefore(const wxString& text, const char* marker)
 {
     const size_t n = asciiLength(marker);
     if (n == wxString::npos)
-        return vlxBefore(text, wxString(marker));
+        return withLiteralAsText(marker, [&](const wxString& p) { return vlxBefore(text, p); });
     const size_t at = findAscii(text, marker, n, 0);
     return at == wxString::npos ? text : text.Left(at);
 }

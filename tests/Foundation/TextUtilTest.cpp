@@ -6,10 +6,14 @@
 #include <wx/tokenzr.h>
 
 #include <clocale>
+#include <iterator>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 TEST(TextUtil, FindForwardAndReverse)
 {
@@ -106,6 +110,68 @@ TEST(TextUtil, LiteralSearchesAgreeWithTextSearches)
         EXPECT_EQ(vlxBefore(text, c.pattern), vlxBefore(text, pattern));
         EXPECT_TRUE(vlxEquals(pattern, c.pattern));
     }
+}
+
+// The literal searches read the literal sixteen bytes at a time and the text
+// several characters at a time. Wherever the literal lies in memory (up to
+// its last byte being the last readable one before an unreadable page), and
+// wherever a match, a near match, a character that shares a literal
+// character's low bits or a byte that is not ASCII falls, they must give
+// what the searches of the literal as a wxString give.
+TEST(TextUtil, LiteralSearchesAgreeWhereverLiteralAndMatchLie)
+{
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    char* const area = static_cast<char*>(mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(area, MAP_FAILED);
+    ASSERT_EQ(mprotect(area + page, page, PROT_NONE), 0);
+    // Bytes that are not ASCII around every copy of a literal.
+    std::memset(area, 0xE9, page);
+
+    const char* const literals[] = {
+        "", "a", " ", "ab", "ba", "aab", "a b", " collected ", "abababababababab", "ab ab ab ab ab ab a",
+        "ab\xC3\xA9", "\xC3\xA9" "a", "a\xC3\xA9" "bababababababab", "abababababababab\xC3\xA9",
+    };
+    // Short lines and longer ones from 'a', 'b' and ' ' with some 'é', and
+    // characters whose low bits are an 'a' or a blank.
+    std::vector<wxString> texts;
+    std::mt19937 random(7);
+    const wchar_t alphabet[] = {L'a', L'b', L' ', L'a', L'b', L' ', L'\u00e9', L'\u0161', L'\u0120', wchar_t(0x10061)};
+    for (int length = 0; length <= 40; ++length)
+        for (int variant = 0; variant < 6; ++variant) {
+            wxString text;
+            for (int i = 0; i < length; ++i)
+                text += alphabet[random() % (variant < 3 ? 3 : std::size(alphabet))];
+            texts.push_back(text);
+        }
+    texts.push_back(wxString(L'a', 70) + "b");
+    texts.push_back(wxString::FromUTF8("Seat 3: Player \xC3\xA9 collected ($1.50) from pot"));
+
+    for (const char* literal : literals) {
+        const size_t bytes = std::strlen(literal) + 1;
+        // At each offset of a 16-byte block, and ending the readable page.
+        std::vector<char*> copies;
+        for (size_t offset = 0; offset < 16; ++offset)
+            copies.push_back(area + 64 + offset);
+        copies.push_back(area + page - bytes);
+        const wxString pattern(literal);
+        for (char* copy : copies) {
+            std::memcpy(copy, literal, bytes);
+            SCOPED_TRACE(std::string(literal) + " at " + std::to_string(copy - area));
+            for (const wxString& text : texts) {
+                for (int start = -1; start <= int(text.length()) + 1; ++start)
+                    ASSERT_EQ(wxFind(text, copy, start), wxFind(text, pattern, start)) << text << " from " << start;
+                ASSERT_EQ(vlxContains(text, copy), text.Contains(pattern)) << text;
+                ASSERT_EQ(vlxAfter(text, copy), vlxAfter(text, pattern)) << text;
+                ASSERT_EQ(vlxBefore(text, copy), vlxBefore(text, pattern)) << text;
+                ASSERT_EQ(vlxStartsWith(text, copy), text.StartsWith(pattern)) << text;
+                ASSERT_EQ(vlxEndsWith(text, copy), text.EndsWith(pattern)) << text;
+                ASSERT_EQ(vlxEquals(text, copy), text == pattern) << text;
+                ASSERT_EQ(wxFindReverse(text, copy, -1), wxFindReverse(text, pattern, -1)) << text;
+            }
+            std::memset(copy, 0xE9, bytes);
+        }
+    }
+    munmap(area, 2 * page);
 }
 
 TEST(TextUtil, PositionsAreCharacterIndexes)
