@@ -23,6 +23,10 @@
 #include <unistd.h>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 std::atomic<bool> g_setupWizardRunning{false};
 
 namespace {
@@ -51,10 +55,23 @@ long long steadyMillis()
 // any of them, mixed in one file); npos when the text has no line end there.
 size_t lineEnd(const wxString& text, size_t position)
 {
-    // A plain scan of the characters: find_first_of looks every character up
-    // in its set with a call of its own, and this runs over every byte read.
+    // A plain scan of the characters, four at a time: find_first_of looks
+    // every character up in its set with a call of its own, and this runs
+    // over every byte read.
     const wxStringCharType* chars = text.wx_str();
-    for (size_t i = position, length = text.length(); i < length; ++i)
+    const size_t length = text.length();
+    size_t i = position;
+#if defined(__SSE2__)
+    static_assert(sizeof(wxStringCharType) == 4, "four characters to a vector");
+    const __m128i lf = _mm_set1_epi32('\n'), cr = _mm_set1_epi32('\r');
+    for (; i + 4 <= length; i += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
+        const int ends = _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(_mm_cmpeq_epi32(four, lf), _mm_cmpeq_epi32(four, cr))));
+        if (ends != 0)
+            return i + unsigned(__builtin_ctz(unsigned(ends)));
+    }
+#endif
+    for (; i < length; ++i)
         if (chars[i] == '\n' || chars[i] == '\r')
             return i;
     return wxString::npos;
@@ -308,7 +325,10 @@ bool HandHistoryFeederText::loadFile(wxString name, bool complete, wxString& err
     // Known before the first chunk is decoded, so that a character cut by the
     // end of a growing file's first chunk is held back for the next one.
     m_fileComplete = complete;
-    m_buffer = readText();
+    {
+        wxString text = readText();
+        m_buffer.swap(text);
+    }
     bufferReplaced();
     m_position = 0;
     m_bytesRead = 0;
@@ -550,8 +570,11 @@ void HandHistoryFeederText::feedLine(HandHistory& parser)
     if ((remaining() < static_cast<size_t>(kRefillBelow) || lineCut || m_skippingLine) &&
         (m_forceRead || readPosition() != fileLength())) {
         m_forceRead = false;
-        wxString rest = m_position < m_buffer.length() ? m_buffer.Mid(m_position) : wxString();
-        m_buffer = rest + readText();
+        // The rest of the buffer moves to its front and the new text goes
+        // after it, in the buffer's own room (a chunk is large: each copy of
+        // it costs as much as decoding it).
+        m_buffer.erase(0, std::min<size_t>(m_position, m_buffer.length()));
+        m_buffer.append(readText());
         bufferReplaced();
         m_position = 0;
         if (m_fileComplete && readPosition() == fileLength())
@@ -870,26 +893,42 @@ wxString vlxDecodeUTF8Lenient(const std::string& bytes, bool holdBackTail, size_
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const unsigned char* end = p + bytes.size();
-    // No byte gives more than one character: the characters are written
-    // into room made at once, and the room left over is cut off at the end.
-    std::wstring out(bytes.size(), L'\0');
+    // The characters go through a buffer on the stack onto the text, whose
+    // room is made at once (no byte gives more than one character but a
+    // replaced one): every chunk of a file passes here, and each copy of a
+    // whole chunk costs as much as decoding it.
+    wxString text;
+    text.reserve(bytes.size());
+    wchar_t chunk[1024];
     size_t n = 0;
+    const auto flush = [&] {
+        text.append(chunk, n);
+        n = 0;
+    };
     while (p < end) {
-        // Eight ASCII bytes at once: nearly every byte of a hand history.
-        if (end - p >= 8) {
-            uint64_t eight;
-            std::memcpy(&eight, p, sizeof eight);
-            if ((eight & 0x8080808080808080ull) == 0) {
-                for (int i = 0; i < 8; ++i)
-                    out[n + i] = static_cast<wchar_t>(p[i]);
-                n += 8;
-                p += 8;
+        if (n + 16 > sizeof chunk / sizeof chunk[0])
+            flush();
+#if defined(__SSE2__)
+        // Sixteen ASCII bytes at once: nearly every byte of a hand history.
+        if (end - p >= 16) {
+            const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            if (_mm_movemask_epi8(sixteen) == 0) {
+                const __m128i zero = _mm_setzero_si128();
+                const __m128i low = _mm_unpacklo_epi8(sixteen, zero), high = _mm_unpackhi_epi8(sixteen, zero);
+                __m128i* into = reinterpret_cast<__m128i*>(chunk + n);
+                _mm_storeu_si128(into, _mm_unpacklo_epi16(low, zero));
+                _mm_storeu_si128(into + 1, _mm_unpackhi_epi16(low, zero));
+                _mm_storeu_si128(into + 2, _mm_unpacklo_epi16(high, zero));
+                _mm_storeu_si128(into + 3, _mm_unpackhi_epi16(high, zero));
+                n += 16;
+                p += 16;
                 continue;
             }
         }
+#endif
         unsigned char b = *p;
         if (b < 0x80) {
-            out[n++] = static_cast<wchar_t>(b);
+            chunk[n++] = static_cast<wchar_t>(b);
             ++p;
             continue;
         }
@@ -909,22 +948,19 @@ wxString vlxDecodeUTF8Lenient(const std::string& bytes, bool holdBackTail, size_
                 cp = (cp << 6) | (p[i] & 0x3F);
             if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
                 cp = 0xFFFD;
-            out[n++] = static_cast<wchar_t>(cp);
+            chunk[n++] = static_cast<wchar_t>(cp);
             p += length;
         } else {
-            const std::wstring one = vlxFromWindows1252(p, 1).ToStdWstring();
-            // One character for the byte; room is made should it be more.
-            if (n + one.size() > out.size())
-                out.resize(n + one.size() + static_cast<size_t>(end - p));
-            out.replace(n, one.size(), one);
-            n += one.size();
+            // The byte's Windows-1252 reading.
+            flush();
+            text.append(vlxFromWindows1252(p, 1));
             ++p;
         }
     }
-    out.resize(n);
+    flush();
     if (consumed)
         *consumed = static_cast<size_t>(p - reinterpret_cast<const unsigned char*>(bytes.data()));
-    return wxString(out);
+    return text;
 }
 
 int HandHistoryFeederUTF8::detectEncoding(const std::string& bytes)
@@ -933,6 +969,16 @@ int HandHistoryFeederUTF8::detectEncoding(const std::string& bytes)
     const unsigned char* end = p + bytes.size();
     if (bytes.size() >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
         return ENC_UTF8;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time up to the first zero or non-ASCII byte.
+    const __m128i zero = _mm_setzero_si128();
+    while (end - p >= 16) {
+        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if ((_mm_movemask_epi8(sixteen) | _mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, zero))) != 0)
+            break;
+        p += 16;
+    }
+#endif
     for (; p < end; ++p) {
         if (*p == 0)
             return ENC_7BIT;
@@ -959,13 +1005,20 @@ wxString HandHistoryFeederUTF8::convertChunk(std::string chunk)
     // UTF-8, or 7-bit so far (a later chunk may hold UTF-8 characters):
     // decode leniently and hold back a character cut by the chunk's end,
     // unless the file has nothing more to complete it with.
-    chunk = m_carry + chunk;
-    m_carry.clear();
-    bool more = readPosition() < fileLength() || !m_fileComplete;
-    size_t used = 0;
-    wxString text = vlxDecodeUTF8Lenient(chunk, more, &used);
-    m_carry = chunk.substr(used);
-    return text;
+    // (A text of its own to return: wxString has no move, and the two
+    // returns would otherwise copy it.)
+    const auto decode = [&] {
+        if (!m_carry.empty()) {
+            chunk.insert(0, m_carry);
+            m_carry.clear();
+        }
+        bool more = readPosition() < fileLength() || !m_fileComplete;
+        size_t used = 0;
+        wxString text = vlxDecodeUTF8Lenient(chunk, more, &used);
+        m_carry.assign(chunk, used, std::string::npos);
+        return text;
+    };
+    return decode();
 }
 
 // ---------------------------------------------------------------------------
@@ -1047,7 +1100,7 @@ wxString HandHistoryFeederUTF8::readMore()
         }
     }
     if (!(m_encoding & ENC_UTF16))
-        return convertChunk(chunk);
+        return convertChunk(std::move(chunk));
     // Keep an odd byte, or a first half of a surrogate pair, for the next chunk.
     chunk = m_carry16 + chunk;
     m_carry16.clear();

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "FreshSettings.h"
+#include "Foundation/FileUtil.h"
 #include "HandModel/HandHistory.h"
 #include "Import/HandHistoryFeeder.h"
 #include "Import/ImportOptions.h"
@@ -447,6 +448,59 @@ TEST(UnicodeSequences, LegalUtf8AsTheImporterJudgesIt)
     EXPECT_EQ(HandHistoryFeederUTF8::detectEncoding("Caf\xE9 au lait"), 2);
     EXPECT_EQ(HandHistoryFeederUTF8::detectEncoding(std::string("plain\0\xE9", 7)), 1);
     EXPECT_FALSE(HandHistoryFeederUTF16::isUTF16le("\xFF"));
+}
+
+// The lenient decoding takes runs of ASCII sixteen bytes at a time and
+// gathers the characters in stretches: every sequence must come out as the
+// same character wherever it falls in a run, and a sequence cut by the end
+// is held back (or read byte by byte) wherever the end falls.
+TEST(UnicodeSequences, LenientDecodingGivesEverySequenceItsCharacterWhereverItFalls)
+{
+    struct Sequence
+    {
+        std::string bytes;
+        wxString text;
+    };
+    const Sequence sequences[] = {
+        {"\xC3\xA9", wxString(L"\u00e9")},
+        {"\xE2\x82\xAC", wxString(L"\u20ac")},
+        {"\xF0\x9F\x82\xA1", wxString(wxUniChar(0x1F0A1))},
+        {"\xED\xA0\x80", wxString(L"\ufffd")}, // legal as judged here, a surrogate: replaced
+        {"\xE9", vlxFromWindows1252("\xE9", 1)},
+        {"\x80", vlxFromWindows1252("\x80", 1)},
+        {"\x81", vlxFromWindows1252("\x81", 1)},
+        {"\xC0\xAF", vlxFromWindows1252("\xC0\xAF", 2)},
+    };
+    const auto ascii = [](size_t length, size_t seed) {
+        static const char marks[] = "Seat 1: Player ($12.50 in chips) #0123456789\t|";
+        std::string run;
+        for (size_t i = 0; i < length; ++i)
+            run += marks[(i + seed) % (sizeof marks - 1)];
+        return run;
+    };
+    const size_t lengths[] = {0, 1, 7, 8, 15, 16, 17, 31, 33, 1000, 1007, 1008, 1009, 1023, 1024, 1025, 2049};
+    for (const Sequence& sequence : sequences)
+        for (size_t before : lengths)
+            for (size_t after : {size_t(0), size_t(5), size_t(16), size_t(40)}) {
+                const std::string head = ascii(before, before), tail = ascii(after, after + 3);
+                const std::string bytes = head + sequence.bytes + tail + sequence.bytes + "\n";
+                const wxString expected = wxString(head) + sequence.text + wxString(tail) + sequence.text + "\n";
+                for (bool holdBack : {false, true}) {
+                    size_t used = 0;
+                    ASSERT_EQ(vlxDecodeUTF8Lenient(bytes, holdBack, &used), expected)
+                        << sequence.bytes << " after " << before << ", then " << after;
+                    ASSERT_EQ(used, bytes.size());
+                }
+            }
+    // A character cut by the end of the bytes.
+    for (size_t before : lengths) {
+        const std::string head = ascii(before, 1);
+        size_t used = 0;
+        ASSERT_EQ(vlxDecodeUTF8Lenient(head + "\xE2\x82", true, &used), wxString(head)) << before;
+        ASSERT_EQ(used, before);
+        ASSERT_EQ(vlxDecodeUTF8Lenient(head + "\xE2\x82", false, &used), wxString(head) + vlxFromWindows1252("\xE2\x82", 2));
+        ASSERT_EQ(used, before + 2);
+    }
 }
 
 TEST(HandHistoryFeederUTF8, DecodesMarkedUnmarkedAnd8BitFiles)
