@@ -156,8 +156,11 @@ static_assert(wxUSE_UNICODE_WCHAR, "wxString holds wide characters");
 
 namespace {
 
-// The common amounts, "12.50" and "$12.50" (with blanks, "," and "'"
-// anywhere and " USD" at the end), read in place: the digits make an integer
+// The common amounts, "12.50" and the same after "$", "\u20ac" or "\u00a3"
+// (with blanks, "," and "'" anywhere and " USD" at the end), read in place:
+// the other way reads a text led by one of these marks as the number after
+// it, as they are the first marks it tries and no text with the mark is a
+// number. The digits make an integer
 // that one division by a power of ten scales. Both are exact below 2^53, so
 // the quotient is the correctly rounded value of the decimal text, the double
 // the C library's reader gives. Any other form: false.
@@ -172,7 +175,7 @@ bool readPlainAmount(const wxString& amount, double& value)
     size_t i = 0;
     while (i < n && separator(p[i]))
         ++i;
-    if (i < n && p[i] == '$')
+    if (i < n && (p[i] == '$' || p[i] == 0x20AC || p[i] == 0xA3))
         ++i;
     unsigned long long digits = 0;
     int count = 0, decimals = 0;

@@ -124,8 +124,10 @@ TEST(NumberUtil, PlainAmountsReadAsTheNumberReaderReadsThem)
         const unsigned long long cents = i < 10000 ? (unsigned long long)i * 7 : next() % 100000000000000ULL;
         const wxString number = wxString::Format("%llu.%02llu", cents / 100, cents % 100);
         same(number, number);
-        same("$" + number, number);
-        same("$" + number + " USD", number);
+        for (const wxString& mark : {wxString("$"), wxString(L"\u20ac"), wxString(L"\u00a3")}) {
+            same(mark + number, number);
+            same(mark + number + " USD", number);
+        }
         // Any number of decimals, the point anywhere.
         const wxString digits = wxString::Format("%llu", next() % 1000000000000000ULL);
         const size_t point = next() % (digits.length() + 1);
@@ -141,6 +143,14 @@ TEST(NumberUtil, PlainAmountsReadAsTheNumberReaderReadsThem)
     };
     for (const auto& form : forms)
         same(form[0], form[1]);
+    const wchar_t* const marked[][2] = {
+        {L"\u20ac1,234.5", L"1234.5"}, {L" \u00a3 7", L"7"}, {L"\u20ac-5", L"-5"}, {L"\u00a31e3", L"1000"},
+        {L"\u20ac5 USD", L"5"},
+    };
+    for (const auto& form : marked)
+        same(form[0], form[1]);
+    EXPECT_EQ(convertCurrencyToDollars(L"\u20ac\u20ac5"), 0.0);
+    EXPECT_EQ(convertCurrencyToDollars(L"\u00a3"), 0.0);
     EXPECT_EQ(convertCurrencyToDollars("-$5"), 0.0);
     EXPECT_EQ(convertCurrencyToDollars("$5$"), 0.0);
     EXPECT_EQ(convertCurrencyToDollars("$1.2.3"), 0.0);
