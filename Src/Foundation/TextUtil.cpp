@@ -380,6 +380,28 @@ int wxFindIgnoreCase(const wxString& text, const wxString& pattern, int start)
     return -1;
 }
 
+wxString vlxLowerAsWx(const wxString& text)
+{
+    // wxString::Lower lowers each character with wxTolower, a call into the
+    // C library for each; the characters below 128 come from the table of
+    // the case-free search, the others from wxTolower as there. Lowered a
+    // stretch at a time on the stack onto a text made to the length.
+    const CaseFreeSearch& search = CaseFreeSearch::current();
+    const wxStringCharType* t = text.wx_str();
+    const size_t n = text.length();
+    wxString lowered;
+    lowered.reserve(n);
+    wxStringCharType stretch[256];
+    for (size_t done = 0; done < n;) {
+        const size_t count = std::min(n - done, sizeof stretch / sizeof stretch[0]);
+        for (size_t i = 0; i < count; ++i)
+            stretch[i] = search.lower(t[done + i]);
+        lowered.append(stretch, count);
+        done += count;
+    }
+    return lowered;
+}
+
 int wxFindReverse(const wxString& text, const wxString& pattern, int end)
 {
     if (text.empty() || pattern.empty())

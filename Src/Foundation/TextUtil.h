@@ -43,6 +43,9 @@ wxUniChar vlxLowerChar(wxUniChar c);
 wxString vlxLower(const wxString& text);
 // The two texts are equal ignoring case, by the rules of vlxLower.
 bool vlxSameNoCase(const wxString& a, const wxString& b);
+// The same text as text.Lower() (wxTolower on each character, under the C
+// library's current locale), made without a library call per character.
+wxString vlxLowerAsWx(const wxString& text);
 
 // The text without leading and trailing white space.
 wxString vlxTrimmed(const wxString& text);

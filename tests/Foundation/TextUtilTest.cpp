@@ -458,6 +458,33 @@ TEST(TextUtil, Tokenize)
     EXPECT_EQ(wxFindStringInArray("a", Array<wxString>()), -1);
 }
 
+// vlxLowerAsWx must give what wxString::Lower gives under every locale,
+// however the locale changed before: ASCII from a table made per locale,
+// every other character from the C library, texts longer than the stretch
+// lowered at once included.
+TEST(TextUtil, LowerAsWxIsWhatLowerGives)
+{
+    wxString everyAscii;
+    for (int c = 0; c < 128; ++c)
+        everyAscii += wxUniChar(c);
+    const wxString texts[] = {
+        everyAscii,
+        L"PokerStars Hand #1: Hold'em No Limit ($0.01/$0.02 USD)",
+        L"Zo\u00cb \u00c7a \u0130 \u03a3\u0391\u03a3 \u0416\u0423\u041a \u0401 \uff21 \u00df",
+        wxString(L"\u00c9A", 1) + wxString('Q', 300) + L"\u0416" + wxString('r', 255),
+        wxString(wxUniChar(0x10400)) + L"X" + wxString(wxUniChar(0x1E900)),
+        L"",
+    };
+    const std::string saved = setlocale(LC_ALL, nullptr);
+    for (const char* locale : {"C", "C.UTF-8", "C", "POSIX", "C.UTF-8"}) {
+        if (!setlocale(LC_ALL, locale))
+            continue;
+        for (const wxString& text : texts)
+            EXPECT_EQ(vlxLowerAsWx(text), text.Lower()) << locale << ": " << text.Left(40);
+    }
+    setlocale(LC_ALL, saved.c_str());
+}
+
 TEST(TextUtil, LowerCaseFollowsUnicodeUnderTheCLocale)
 {
     // Services and tests run under the "C" locale, where the C library lowers
