@@ -591,24 +591,32 @@ Array<wxString> wxTokenize(const wxString& text, const wxString& delimiters, boo
         // hands waiting to be written.
         const wxStringCharType* data = text.wx_str();
         const size_t length = text.length();
-        auto delimiter = [&delimiters](wxStringCharType c) { return delimiters.find(c) != wxString::npos; };
-        auto eachToken = [&](auto take) {
-            for (size_t i = 0; i < length;) {
-                while (i < length && delimiter(data[i]))
-                    ++i;
-                const size_t start = i;
-                while (i < length && !delimiter(data[i]))
-                    ++i;
-                if (i > start)
-                    take(start, i - start);
-            }
+        const auto split = [&](auto delimiter) {
+            auto eachToken = [&](auto take) {
+                for (size_t i = 0; i < length;) {
+                    while (i < length && delimiter(data[i]))
+                        ++i;
+                    const size_t start = i;
+                    while (i < length && !delimiter(data[i]))
+                        ++i;
+                    if (i > start)
+                        take(start, i - start);
+                }
+            };
+            int count = 0;
+            eachToken([&count](size_t, size_t) { ++count; });
+            Array<wxString> tokens(count);
+            int next = 0;
+            eachToken([&](size_t start, size_t n) { tokens.access(next++) = wxString(data + start, n); });
+            return tokens;
         };
-        int count = 0;
-        eachToken([&count](size_t, size_t) { ++count; });
-        Array<wxString> tokens(count);
-        int next = 0;
-        eachToken([&](size_t start, size_t n) { tokens.access(next++) = wxString(data + start, n); });
-        return tokens;
+        // Most lists have one delimiter, compared in place rather than
+        // looked up in the set for every character.
+        if (delimiters.length() == 1) {
+            const wxStringCharType only = delimiters.wx_str()[0];
+            return split([only](wxStringCharType c) { return c == only; });
+        }
+        return split([&delimiters](wxStringCharType c) { return delimiters.find(c) != wxString::npos; });
     }
     wxStringTokenizer tokenizer(text, delimiters, wxTOKEN_RET_EMPTY);
     Array<wxString> tokens((int)tokenizer.CountTokens());
