@@ -300,7 +300,7 @@ bool PokerStarsHandHistory::verifyLine(const wxString& line, bool strict)
 
 bool PokerStarsHandHistory::getGameType(wxString text, wxString& suffix)
 {
-    text = text.Lower();
+    text = vlxLowerAsWx(text);
     if (vlxContains(text, "hold'em")) {
         m_gameName = L"Holdem";
         return true;
@@ -362,7 +362,7 @@ void PokerStarsHandHistory::adjustForDST(wxDateTime& when, const wxString& zone)
 
 void PokerStarsHandHistory::processGameInfo(wxString line)
 {
-    wxString low = line.Lower();
+    wxString low = vlxLowerAsWx(line);
     if (vlxContains(low, "pokerstars tournament #")) {
         processTnySumInfo(line);
         return;
@@ -479,7 +479,7 @@ void PokerStarsHandHistory::processGameInfo(wxString line)
     }
     m_limitText = limit;
 
-    game = game.Lower();
+    game = vlxLowerAsWx(game);
     wxString suffix;
     if (!getGameType(game, suffix)) {
         onWarning("Unrecognized game type: " + game);
@@ -1032,7 +1032,7 @@ void PokerStarsHandHistory::processSummary(const wxString& line)
             m_rake = convertCurrencyToDollars(after(line, " Rake"));
         return;
     }
-    const wxString low = line.Lower();
+    const wxString low = vlxLowerAsWx(line);
     if (vlxStartsWith(low, "pokerstars hand") || vlxStartsWith(low, "pokerstars game") ||
         vlxStartsWith(low, "pokerstars home game") || vlxStartsWith(low, "pokerstars tournament")) {
         pushLine(wxString(), false);
