@@ -80,6 +80,9 @@ public:
     virtual void reset();
     virtual bool satelliteTicketValue(wxString text, double& value1, double& value2);
     virtual bool trimLines();
+    // Whether this reader may ask for a hand's lines again (the retry flag):
+    // the hand model keeps the text of each hand for that only then.
+    virtual bool mayRetryHands() const { return true; }
 
     // Identity.
     wxString getPokerSite() const { return m_siteName; }

@@ -261,6 +261,7 @@ void HandHistoryDatabase::listenTo(HandHistory& parser, bool buildXml)
     m_hand.site_id = parser.getPokerSiteID();
     m_tourney.site_id = parser.getPokerSiteID();
     m_history = &parser;
+    m_keepRetryText = parser.mayRetryHands();
     reset(true, true);
 }
 
@@ -443,7 +444,7 @@ void HandHistoryDatabase::onLine(const wxString& text)
         return;
     // Only a hand is read again (checkRetry): the lines of a summary of its
     // own, tens of thousands in a large tournament's, are not kept for it.
-    const bool retryable = !(m_isSummary && m_hand.hand_no.empty());
+    const bool retryable = m_keepRetryText && !(m_isSummary && m_hand.hand_no.empty());
     if (retryable)
         m_retryText += text;
 

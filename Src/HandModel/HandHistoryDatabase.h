@@ -477,6 +477,9 @@ private:
     bool m_analyse = true;
     wxString m_xml;
     wxString m_retryText;
+    // Whether the reader listened to may ask for a hand again (its text is
+    // kept in m_retryText only then).
+    bool m_keepRetryText = true;
     // The first refusal of the hand being read again (retried), and its
     // number: the hand is refused with it when no reading passes.
     wxString m_firstRefusalHand;

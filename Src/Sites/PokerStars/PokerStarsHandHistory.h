@@ -28,6 +28,8 @@ public:
     void nextLine(const wxString& line) override;
     bool supportsHistory(wxString fileName, wxString headText, bool& flag) override;
     std::vector<std::string> headMarks(const wxString& fileName) const override;
+    // Its hands are never read again.
+    bool mayRetryHands() const override { return false; }
     void reset() override;
     bool satelliteTicketValue(wxString text, double& buyin, double& fee) override;
 
