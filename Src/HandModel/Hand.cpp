@@ -4,13 +4,15 @@
 #include "Foundation/Log.h"
 #include "Foundation/TextUtil.h"
 
+#include <array>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace {
 
-const char* const g_rank_s = "23456789TJQKA";
+constexpr const char* g_rank_s = "23456789TJQKA";
 
 const char* const g_rank_d[13] = {"Two", "Three", "Four", "Five", "Six", "Seven", "Eight",
                                   "Nine", "Ten", "Jack", "Queen", "King", "Ace"};
@@ -25,43 +27,107 @@ struct draw_pattern
     const char* outs;
 };
 
-const draw_pattern oesdDraws[] = {
+constexpr draw_pattern oesdDraws[] = {
     {"KQJT", "A9"}, {"QJT9", "K8"}, {"JT98", "Q7"}, {"T987", "J6"}, {"9876", "T5"},
     {"8765", "94"}, {"7654", "83"}, {"6543", "72"}, {"5432", "A6"},
 };
-const draw_pattern dblgutshotDraws[] = {
+constexpr draw_pattern dblgutshotDraws[] = {
     {"AQJT8", "K9"}, {"KJT97", "Q8"}, {"QT986", "J7"}, {"J9875", "T6"},
     {"T8764", "95"}, {"97653", "84"}, {"86542", "73"}, {"7543A", "62"},
 };
-const draw_pattern gutshotDraws[] = {
+constexpr draw_pattern gutshotDraws[] = {
     {"AKQJ", "T"}, {"AQJT", "K"}, {"AKJT", "Q"}, {"AKQT", "J"}, {"KJT9", "Q"}, {"KQT9", "J"}, {"KQJ9", "T"},
     {"QT98", "J"}, {"QJ98", "T"}, {"QJT8", "9"}, {"J987", "T"}, {"JT87", "9"}, {"JT97", "8"}, {"T876", "9"},
     {"T976", "8"}, {"T986", "7"}, {"9765", "8"}, {"9865", "7"}, {"9875", "6"}, {"8654", "7"}, {"8754", "6"},
     {"8764", "5"}, {"7543", "6"}, {"7643", "5"}, {"7653", "4"}, {"6432", "5"}, {"6532", "4"}, {"6542", "3"},
     {"532A", "4"}, {"542A", "3"}, {"543A", "2"}, {"432A", "5"},
 };
-const char* const bdstraightDraws[] = {
+constexpr const char* bdstraightDraws[] = {
     "AKQ", "AKJ", "AKT", "AQJ", "AQT", "AJT", "KQJ", "KQT", "KQ9", "KJT", "KJ9", "KT9", "QJT", "QJ9", "QJ8",
     "QT9", "QT8", "Q98", "JT9", "JT8", "JT7", "J98", "J97", "J87", "T98", "T97", "T96", "T87", "T86", "T76",
     "987", "986", "985", "976", "975", "965", "876", "875", "874", "865", "864", "854", "765", "764", "763",
     "754", "753", "743", "654", "653", "652", "643", "642", "632", "543", "542", "54A", "532", "53A", "52A",
 };
 
-int rankOfChar(char c)
+constexpr int rankOfChar(char c)
 {
-    const char* at = std::strchr(g_rank_s, c);
-    return at && c ? int(at - g_rank_s) : -1;
+    for (int r = 0; r < 13; ++r)
+        if (g_rank_s[r] == c)
+            return r;
+    return -1;
 }
 
-// Searches the rank string for the patterns of one table: the first match
+// A draw pattern as bits over rank positions (rank r at r + 1; an ace after
+// another rank, the ace that ends the rank string again, at 0). The rank
+// string lists distinct ranks in falling positions, so the pattern is a part
+// of it exactly when the ranks present between its lowest and its highest
+// position are its own.
+struct draw_mask
+{
+    int span;      // every position from the pattern's lowest to its highest
+    int pattern;   // the pattern's positions
+    int outs;      // bit per out rank
+};
+
+constexpr draw_mask maskOf(const char* ranks, const char* outs)
+{
+    draw_mask m = {0, 0, 0};
+    int lowest = 14, highest = -1;
+    for (int i = 0; ranks[i]; ++i) {
+        const int position = ranks[i] == 'A' ? (i == 0 ? 13 : 0) : rankOfChar(ranks[i]) + 1;
+        m.pattern |= 1 << position;
+        lowest = position < lowest ? position : lowest;
+        highest = position > highest ? position : highest;
+    }
+    for (int position = lowest; position <= highest; ++position)
+        m.span |= 1 << position;
+    for (int i = 0; outs && outs[i]; ++i)
+        m.outs |= 1 << rankOfChar(outs[i]);
+    return m;
+}
+
+template <size_t N>
+constexpr std::array<draw_mask, N> masksOf(const draw_pattern (&table)[N])
+{
+    std::array<draw_mask, N> masks = {};
+    for (size_t i = 0; i < N; ++i)
+        masks[i] = maskOf(table[i].ranks, table[i].outs);
+    return masks;
+}
+
+template <size_t N>
+constexpr std::array<draw_mask, N> masksOf(const char* const (&table)[N])
+{
+    std::array<draw_mask, N> masks = {};
+    for (size_t i = 0; i < N; ++i)
+        masks[i] = maskOf(table[i], nullptr);
+    return masks;
+}
+
+constexpr auto oesdMasks = masksOf(oesdDraws);
+constexpr auto dblgutshotMasks = masksOf(dblgutshotDraws);
+constexpr auto gutshotMasks = masksOf(gutshotDraws);
+constexpr auto bdstraightMasks = masksOf(bdstraightDraws);
+
+// The rank positions of a set of ranks: each rank at r + 1, an ace also at 0.
+int rankPositions(int rankSet)
+{
+    return (rankSet << 1) | ((rankSet >> 12) & 1);
+}
+
+bool matches(int positions, const draw_mask& m)
+{
+    return (positions & m.span) == m.pattern;
+}
+
+// Searches the rank positions for the patterns of one table: the first match
 // adds its out ranks and answers true.
 template <size_t N>
-bool findDraw(const wxString& rankString, const draw_pattern (&table)[N], int& outRanks)
+bool findDraw(int positions, const std::array<draw_mask, N>& table, int& outRanks)
 {
-    for (const draw_pattern& pattern : table)
-        if (wxFind(rankString, pattern.ranks) >= 0) {
-            for (const char* out = pattern.outs; *out; ++out)
-                outRanks |= 1 << rankOfChar(*out);
+    for (const draw_mask& m : table)
+        if (matches(positions, m)) {
+            outRanks |= m.outs;
             return true;
         }
     return false;
@@ -72,20 +138,9 @@ int bitCount(int set)
     return __builtin_popcount(unsigned(set));
 }
 
-Array<wxString> prefixOf(const Array<wxString>& cards, int count)
+int highestBit(int set)
 {
-    Array<wxString> result;
-    for (int i = 0; i < count && i < cards.getSize(); ++i)
-        result.append(cards.access(i));
-    return result;
-}
-
-bool contains(const Array<wxString>& cards, const wxString& card)
-{
-    for (int i = 0; i < cards.getSize(); ++i)
-        if (cards.access(i) == card)
-            return true;
-    return false;
+    return 31 - __builtin_clz(unsigned(set));
 }
 
 wxString joined(const Array<wxString>& cards)
@@ -98,6 +153,26 @@ wxString joined(const Array<wxString>& cards)
     }
     return text;
 }
+
+// Room for the read cards of a list: inline for the usual few.
+template <class T>
+class card_buffer
+{
+public:
+    explicit card_buffer(int size)
+    {
+        if (size > int(sizeof(m_inline) / sizeof(m_inline[0]))) {
+            m_heap.resize(size_t(size));
+            m_data = m_heap.data();
+        }
+    }
+    T* data() { return m_data; }
+
+private:
+    T m_inline[16];
+    std::vector<T> m_heap;
+    T* m_data = m_inline;
+};
 
 const int kRoyalRanks = 0x1F00;                            // ten to ace
 const int kWheelRanks = (1 << 12) | 0xF;                   // ace to five
@@ -133,16 +208,46 @@ int Hand::prvGetSuit(const wxString& card)
     }
 }
 
-void Hand::prvParse(const Array<wxString>& first, const Array<wxString>& second, parse_result& p)
+void Hand::prvRead(const Array<wxString>& hole, const Array<wxString>& board, card_info* holeCards,
+                   card_info* boardCards)
 {
-    for (const Array<wxString>* list : {&first, &second})
-        for (int i = 0; i < list->getSize(); ++i) {
-            const int rank = prvGetRank(list->access(i));
-            const int suit = prvGetSuit(list->access(i));
+    const int holeSize = hole.getSize(), total = holeSize + board.getSize();
+    for (int i = 0; i < total; ++i) {
+        const wxString& text = i < holeSize ? hole.access(i) : board.access(i - holeSize);
+        card_info& card = i < holeSize ? holeCards[i] : boardCards[i - holeSize];
+        card.rank = prvGetRank(text);
+        card.suit = prvGetSuit(text);
+        // The number wxGetCardIndex gives: the same tables, two characters only.
+        card.number = text.length() == 2 && card.rank >= 0 && card.suit >= 0 ? card.suit * 13 + card.rank + 1 : 0;
+        // A numbered card's text is its rank and suit; any other text is keyed
+        // by the first card of the same text.
+        card.key = card.number;
+        if (card.key == 0) {
+            card.key = 100 + i;
+            for (int j = 0; j < i; ++j) {
+                const card_info& earlier = j < holeSize ? holeCards[j] : boardCards[j - holeSize];
+                const wxString& earlierText = j < holeSize ? hole.access(j) : board.access(j - holeSize);
+                if (earlier.number == 0 && earlierText == text) {
+                    card.key = earlier.key;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+void Hand::prvParse(card_span first, card_span second, parse_result& p)
+{
+    for (const card_span* list : {&first, &second})
+        for (int i = 0; i < list->size; ++i) {
+            const int rank = (*list)[i].rank;
+            const int suit = (*list)[i].suit;
             if (rank < 0 || suit < 0)
                 continue;
             ++p.suitCount[suit];
             ++p.rankCount[rank];
+            p.rankSet |= 1 << rank;
+            p.suitRanks[suit] |= 1 << rank;
         }
     p.distinct = 0;
     for (int rank = 12; rank >= 0; --rank)
@@ -180,15 +285,24 @@ bool Hand::prvIsStraight(const int* ranks, int count, int& top)
 
 namespace {
 
+template <class Chosen, class Span>
+bool isChosen(const Chosen& chosen, const Span& card)
+{
+    for (int i = 0; i < chosen.size; ++i)
+        if (chosen.keys[i] == card.key)
+            return true;
+    return false;
+}
+
 // The first card of the list with this rank (and suit, when not -1) that is
 // not yet among the chosen ones.
-bool takeCard(const Array<wxString>& cards, int rank, int suit, Array<wxString>& chosen, int (*getRank)(const wxString&),
-              int (*getSuit)(const wxString&))
+template <class Chosen, class Span>
+bool takeCard(const Span& cards, int rank, int suit, Chosen& chosen)
 {
-    for (int i = 0; i < cards.getSize(); ++i) {
-        const wxString& card = cards.access(i);
-        if (getRank(card) == rank && (suit < 0 || getSuit(card) == suit) && !contains(chosen, card)) {
-            chosen.append(card);
+    for (int i = 0; i < cards.size; ++i) {
+        const auto& card = cards[i];
+        if (card.rank == rank && (suit < 0 || card.suit == suit) && !isChosen(chosen, card)) {
+            chosen.keys[chosen.size++] = card.key;
             return true;
         }
     }
@@ -197,21 +311,15 @@ bool takeCard(const Array<wxString>& cards, int rank, int suit, Array<wxString>&
 
 } // namespace
 
-bool Hand::prvIsFlush(const int* suitCount, int& suit, const Array<wxString>& cards, const int* ranks, int count,
-                      int& top, bool& fourFlush)
+bool Hand::prvIsFlush(const parse_result& p, int& suit, int& top, bool& fourFlush)
 {
     for (int s = 0; s < 4; ++s) {
-        if (suitCount[s] >= 5) {
+        if (p.suitCount[s] >= 5) {
             suit = s;
-            for (int i = 0; i < count; ++i)
-                for (int c = 0; c < cards.getSize(); ++c)
-                    if (prvGetRank(cards.access(c)) == ranks[i] && prvGetSuit(cards.access(c)) == s) {
-                        top = ranks[i];
-                        return true;
-                    }
+            top = highestBit(p.suitRanks[s]);
             return true;
         }
-        if (suitCount[s] == 4 && !fourFlush) {
+        if (p.suitCount[s] == 4 && !fourFlush) {
             fourFlush = true;
             suit = s;
         }
@@ -219,48 +327,39 @@ bool Hand::prvIsFlush(const int* suitCount, int& suit, const Array<wxString>& ca
     return false;
 }
 
-int Hand::prvHandType(const Array<wxString>& hole, const Array<wxString>& board, const parse_result& p,
-                      wxString* text, Array<wxString>* bestFive, int* value, int* flushInfo)
+int Hand::prvHandType(card_span hole, card_span board, const parse_result& p, chosen_cards* bestFive, int* value,
+                      int* flushInfo)
 {
     if (p.distinct == 0)
         return -1;
-    const Array<wxString> all = hole + board;
-    auto has = [&all](int rank, int suit) {
-        for (int i = 0; i < all.getSize(); ++i)
-            if (prvGetRank(all.access(i)) == rank && prvGetSuit(all.access(i)) == suit)
-                return true;
-        return false;
-    };
 
-    Array<wxString> five;
+    chosen_cards five = {{}, 0};
     int code = -1, val = 0, second = 0;
     bool flush = false, fourFlush = false, straight = false;
     int flushSuit = -1, flushTop = -1, straightTop = -1;
 
     if (p.distinct >= 4) {
-        flush = prvIsFlush(p.suitCount, flushSuit, all, p.ranks, p.distinct, flushTop, fourFlush);
+        flush = prvIsFlush(p, flushSuit, flushTop, fourFlush);
 
         // How close the draw's highest hole card is to the nut card of the suit.
-        if ((flush || fourFlush) && flushInfo && (board.getSize() == 3 || board.getSize() == 4)) {
+        if ((flush || fourFlush) && flushInfo && (board.size == 3 || board.size == 4)) {
             int holeTop = -1;
-            for (int i = 0; i < hole.getSize(); ++i)
-                if (prvGetSuit(hole.access(i)) == flushSuit)
-                    holeTop = std::max(holeTop, prvGetRank(hole.access(i)));
+            for (int i = 0; i < hole.size; ++i)
+                if (hole[i].suit == flushSuit)
+                    holeTop = std::max(holeTop, hole[i].rank);
             if (holeTop >= 0) {
+                int boardOfSuit = 0;
+                for (int i = 0; i < board.size; ++i)
+                    if (board[i].suit == flushSuit && board[i].rank >= 0)
+                        boardOfSuit |= 1 << board[i].rank;
                 int position = 0;
-                for (int rank = 12; rank >= holeTop; --rank) {
-                    bool onBoard = false;
-                    for (int i = 0; i < board.getSize(); ++i)
-                        if (prvGetRank(board.access(i)) == rank && prvGetSuit(board.access(i)) == flushSuit)
-                            onBoard = true;
-                    if (!onBoard)
+                for (int rank = 12; rank >= holeTop; --rank)
+                    if (!(boardOfSuit & (1 << rank)))
                         ++position;
-                }
                 int quality = 11 - position;
-                if (hole.getSize() == 2 && prvGetSuit(hole.access(0)) >= 0
-                    && prvGetSuit(hole.access(0)) == prvGetSuit(hole.access(1)))
+                if (hole.size == 2 && hole[0].suit >= 0 && hole[0].suit == hole[1].suit)
                     quality += 10;
-                flushInfo[board.getSize() == 3 ? 0 : 1] = quality;
+                flushInfo[board.size == 3 ? 0 : 1] = quality;
             }
         }
 
@@ -272,14 +371,14 @@ int Hand::prvHandType(const Array<wxString>& hole, const Array<wxString>& board,
         if (bestFive)
             for (int i = 0; i < 5; ++i) {
                 const int rank = straightTop == 3 && i == 4 ? 12 : straightTop - i;
-                if (!takeCard(hole, rank, -1, five, prvGetRank, prvGetSuit))
-                    takeCard(board, rank, -1, five, prvGetRank, prvGetSuit);
+                if (!takeCard(hole, rank, -1, five))
+                    takeCard(board, rank, -1, five);
             }
     }
     if (flush) {
         int flushRanks[13] = {}, n = 0, flushStraightTop = -1;
         for (int i = 0; i < p.distinct; ++i)
-            if (has(p.ranks[i], flushSuit))
+            if (p.suitRanks[flushSuit] & (1 << p.ranks[i]))
                 flushRanks[n++] = p.ranks[i];
         if (straight && prvIsStraight(flushRanks, n, flushStraightTop)) {
             code = 8;
@@ -288,20 +387,20 @@ int Hand::prvHandType(const Array<wxString>& hole, const Array<wxString>& board,
             code = 5;
             val = flushTop;
             if (bestFive) {
-                five = Array<wxString>();
-                for (int i = 0; i < n && five.getSize() < 5; ++i)
-                    if (!takeCard(hole, flushRanks[i], flushSuit, five, prvGetRank, prvGetSuit))
-                        takeCard(board, flushRanks[i], flushSuit, five, prvGetRank, prvGetSuit);
+                five.size = 0;
+                for (int i = 0; i < n && five.size < 5; ++i)
+                    if (!takeCard(hole, flushRanks[i], flushSuit, five))
+                        takeCard(board, flushRanks[i], flushSuit, five);
             }
         }
     } else if (straight) {
         code = 4;
     } else {
-        for (int i = 0; i < p.distinct && five.getSize() < 5 && bestFive; ++i) {
+        for (int i = 0; i < p.distinct && five.size < 5 && bestFive; ++i) {
             const int rank = p.byCount[i];
-            for (int k = 0; k < p.rankCount[rank] && five.getSize() < 5; ++k)
-                if (!takeCard(hole, rank, -1, five, prvGetRank, prvGetSuit))
-                    takeCard(board, rank, -1, five, prvGetRank, prvGetSuit);
+            for (int k = 0; k < p.rankCount[rank] && five.size < 5; ++k)
+                if (!takeCard(hole, rank, -1, five))
+                    takeCard(board, rank, -1, five);
         }
         const int first = p.rankCount[p.byCount[0]];
         const int next = p.distinct > 1 ? p.rankCount[p.byCount[1]] : 0;
@@ -322,37 +421,39 @@ int Hand::prvHandType(const Array<wxString>& hole, const Array<wxString>& board,
         }
     }
 
-    if (text) {
-        // Joined, not formatted: this runs for every player of every hand.
-        auto join = [text](std::initializer_list<const char*> parts) {
-            std::string joined;
-            for (const char* part : parts)
-                joined += part;
-            *text = wxString::FromAscii(joined.c_str());
-        };
-        switch (code) {
-        case 0: join({"High Card, ", g_rank_d[val]}); break;
-        case 1: join({"One Pair, ", g_rank_p[val]}); break;
-        case 2: join({"Two Pair, ", g_rank_p[val / 100], " and ", g_rank_p[val % 100]}); break;
-        case 3: join({"Three of a Kind, ", g_rank_p[val]}); break;
-        case 4: join({"Straight, ", g_rank_d[val], " High"}); break;
-        case 5: join({"Flush, ", g_rank_d[val], " High"}); break;
-        case 6: join({"Full House, ", g_rank_p[val / 100], " full of ", g_rank_p[val % 100]}); break;
-        case 7: join({"Four of a Kind, ", g_rank_p[val]}); break;
-        case 8:
-            if (val == 12)
-                *text = wxString("Royal Flush");
-            else
-                join({"Straight Flush, ", g_rank_d[val], " High"});
-            break;
-        default: break;
-        }
-    }
     if (bestFive)
         *bestFive = five;
     if (value)
         *value = val;
     return code;
+}
+
+void Hand::prvHandText(int code, int val, wxString& text)
+{
+    // Joined, not formatted: this runs for every player of every hand.
+    auto join = [&text](std::initializer_list<const char*> parts) {
+        std::string joined;
+        for (const char* part : parts)
+            joined += part;
+        text = wxString::FromAscii(joined.c_str());
+    };
+    switch (code) {
+    case 0: join({"High Card, ", g_rank_d[val]}); break;
+    case 1: join({"One Pair, ", g_rank_p[val]}); break;
+    case 2: join({"Two Pair, ", g_rank_p[val / 100], " and ", g_rank_p[val % 100]}); break;
+    case 3: join({"Three of a Kind, ", g_rank_p[val]}); break;
+    case 4: join({"Straight, ", g_rank_d[val], " High"}); break;
+    case 5: join({"Flush, ", g_rank_d[val], " High"}); break;
+    case 6: join({"Full House, ", g_rank_p[val / 100], " full of ", g_rank_p[val % 100]}); break;
+    case 7: join({"Four of a Kind, ", g_rank_p[val]}); break;
+    case 8:
+        if (val == 12)
+            text = wxString("Royal Flush");
+        else
+            join({"Straight Flush, ", g_rank_d[val], " High"});
+        break;
+    default: break;
+    }
 }
 
 void Hand::prvProcessStraight(int used, int usedCard, int& detail, const int* holeRanks, const parse_result& board)
@@ -391,11 +492,11 @@ void Hand::prvProcessStraight(int used, int usedCard, int& detail, const int* ho
     }
 }
 
-void Hand::prv_analyzeHoldemOmaha(const Array<wxString>& hole, const Array<wxString>& board, analysis& a,
-                                  bool wantFlushQuality, game_type_e game, int* low)
+void Hand::prv_analyzeHoldemOmaha(card_span hole, card_span board, analysis& a, bool wantFlushQuality,
+                                  game_type_e game, int* low)
 {
     parse_result hp = {};
-    prvParse(hole, Array<wxString>(), hp);
+    prvParse(hole, card_span{nullptr, 0}, hp);
     if (hp.distinct == 0)
         return;
     const int holeRanks[2] = {hp.ranks[0], hp.distinct > 1 ? hp.ranks[1] : hp.ranks[0]};
@@ -404,17 +505,20 @@ void Hand::prv_analyzeHoldemOmaha(const Array<wxString>& hole, const Array<wxStr
     for (int r = 0; r < 13; ++r)
         holeCount += hp.rankCount[r];
     const bool pocketPair = hp.distinct == 1 && holeCount == 2;
-    const bool suited = hole.getSize() == 2 && prvGetSuit(hole.access(0)) >= 0
-                        && prvGetSuit(hole.access(0)) == prvGetSuit(hole.access(1));
+    const bool suited = hole.size == 2 && hole[0].suit >= 0 && hole[0].suit == hole[1].suit;
+    int holeOfSuit[4] = {};
+    for (int i = 0; i < hole.size; ++i)
+        if (hole[i].suit >= 0)
+            ++holeOfSuit[hole[i].suit];
 
     // Its hand values read shared tables only: one evaluator serves every
     // call (making one per call cost more than the values it gave).
     static HandEvaluatorBitMask evaluator;
-    const int streets = std::min(std::min(a.streetReached, board.getSize() - 2), 3);
+    const int streets = std::min(std::min(a.streetReached, board.size - 2), 3);
     for (int s = 0; s < streets; ++s) {
-        const Array<wxString> prefix = prefixOf(board, s + 3);
+        const card_span prefix{board.cards, std::min(s + 3, board.size)};
         parse_result bp = {}, cp = {};
-        prvParse(prefix, Array<wxString>(), bp);
+        prvParse(prefix, card_span{nullptr, 0}, bp);
         prvParse(hole, prefix, cp);
 
         // Eight-or-better low: five distinct ranks, none from nine to king,
@@ -433,19 +537,19 @@ void Hand::prv_analyzeHoldemOmaha(const Array<wxString>& hole, const Array<wxStr
                 *low = digits;
         }
 
-        Array<wxString> five;
+        chosen_cards five = {{}, 0};
         int value = 0;
         int flushInfo[2] = {0, 0};
-        const int code = prvHandType(hole, prefix, cp, nullptr, &five, &value, wantFlushQuality ? flushInfo : nullptr);
+        const int code = prvHandType(hole, prefix, cp, &five, &value, wantFlushQuality ? flushInfo : nullptr);
         a.madeHand[s] = code;
         if (game == game_omaha && !suited)
             flushInfo[0] = 0;
 
         int used = 0, usedCard = 0;
-        for (int i = 0; i < hole.getSize(); ++i)
-            if (contains(five, hole.access(i))) {
+        for (int i = 0; i < hole.size; ++i)
+            if (isChosen(five, hole[i])) {
                 ++used;
-                usedCard = prvGetRank(hole.access(i)) == high ? 0 : 1;
+                usedCard = hole[i].rank == high ? 0 : 1;
             }
         a.holeCardsUsed[s] = used;
 
@@ -570,29 +674,24 @@ void Hand::prv_analyzeHoldemOmaha(const Array<wxString>& hole, const Array<wxStr
         // Straight and flush draws on the flop and the turn.
         if (s <= 1) {
             if (code != 4 && code != 8) {
-                wxString rankString;
-                for (int i = 0; i < cp.distinct; ++i)
-                    rankString += g_rank_s[cp.ranks[i]];
-                if (vlxStartsWith(rankString, "A"))
-                    rankString += "A";
-                if (findDraw(rankString, gutshotDraws, a.straightOutRanks[s]))
+                // The patterns are read over the distinct ranks, highest
+                // first, with an ace repeated at the end.
+                const int positions = rankPositions(cp.rankSet);
+                if (findDraw(positions, gutshotMasks, a.straightOutRanks[s]))
                     a.gutshot[s] = true;
-                if (findDraw(rankString, dblgutshotDraws, a.straightOutRanks[s]))
+                if (findDraw(positions, dblgutshotMasks, a.straightOutRanks[s]))
                     a.doubleGutshot[s] = true;
-                if (findDraw(rankString, oesdDraws, a.straightOutRanks[s]))
+                if (findDraw(positions, oesdMasks, a.straightOutRanks[s]))
                     a.openEnded[s] = true;
                 if (s == 0)
-                    for (const char* pattern : bdstraightDraws)
-                        if (wxFind(rankString, pattern) >= 0) {
+                    for (const draw_mask& m : bdstraightMasks)
+                        if (matches(positions, m)) {
                             a.backdoorStraight = true;
                             break;
                         }
             }
             for (int suit = 0; suit < 4; ++suit) {
-                int holeOfSuit = 0;
-                for (int i = 0; i < hole.getSize(); ++i)
-                    holeOfSuit += prvGetSuit(hole.access(i)) == suit;
-                const bool holeOk = game == game_holdem || holeOfSuit == 2;
+                const bool holeOk = game == game_holdem || holeOfSuit[suit] == 2;
                 if (s == 0 && cp.suitCount[suit] == 3) {
                     if (holeOk)
                         a.backdoorFlush = true;
@@ -607,31 +706,30 @@ void Hand::prv_analyzeHoldemOmaha(const Array<wxString>& hole, const Array<wxStr
         // The evaluator's value of the hole cards with this street's board.
         int numbers[7], count = 0;
         bool known = true;
-        for (int i = 0; i < hole.getSize() && count < 7; ++i)
-            known = (numbers[count++] = wxGetCardIndex(hole.access(i))) > 0 && known;
-        for (int i = 0; i < prefix.getSize() && count < 7; ++i)
-            known = (numbers[count++] = wxGetCardIndex(prefix.access(i))) > 0 && known;
+        for (int i = 0; i < hole.size && count < 7; ++i)
+            known = (numbers[count++] = hole[i].number) > 0 && known;
+        for (int i = 0; i < prefix.size && count < 7; ++i)
+            known = (numbers[count++] = prefix[i].number) > 0 && known;
         a.handValue[s] = known ? int(evaluator.getHoldemHandValue(numbers, count)) : 0;
     }
 }
 
-void Hand::prv_analyzeStraightDraws(const Array<wxString>& hole, const Array<wxString>& board, analysis& a,
-                                    game_type_e game, const Array<wxString>& holeAll, int street, int minTop,
-                                    const int* minTopPerRank)
+void Hand::prv_analyzeStraightDraws(card_span hole, card_span board, analysis& a, game_type_e game,
+                                    card_span holeAll, int street, int minTop, const int* minTopPerRank)
 {
     const bool omaha = game == game_omaha;
     int holeSet = 0;
-    for (int i = 0; i < hole.getSize(); ++i)
-        if (prvGetRank(hole.access(i)) >= 0)
-            holeSet |= 1 << prvGetRank(hole.access(i));
-    const Array<wxString>& holeCounted = omaha ? holeAll : hole;
-    const int pairHighRank = omaha && hole.getSize() == 2 ? std::max(prvGetRank(hole.access(0)), prvGetRank(hole.access(1))) : -1;
-    const int pairLowRank = omaha && hole.getSize() == 2 ? std::min(prvGetRank(hole.access(0)), prvGetRank(hole.access(1))) : -1;
+    for (int i = 0; i < hole.size; ++i)
+        if (hole[i].rank >= 0)
+            holeSet |= 1 << hole[i].rank;
+    const card_span holeCounted = omaha ? holeAll : hole;
+    const int pairHighRank = omaha && hole.size == 2 ? std::max(hole[0].rank, hole[1].rank) : -1;
+    const int pairLowRank = omaha && hole.size == 2 ? std::min(hole[0].rank, hole[1].rank) : -1;
 
     const int streets = omaha ? 1 : 2;
     for (int k = 0; k < streets; ++k) {
         const int boardCards = omaha ? (street == 1 ? 3 : 4) : k + 3;
-        if (board.getSize() < boardCards)
+        if (board.size < boardCards)
             continue;
         if (a.madeHand[k] < 0 || a.madeHand[k] > 3)
             continue;
@@ -645,15 +743,15 @@ void Hand::prv_analyzeStraightDraws(const Array<wxString>& hole, const Array<wxS
             if (a.straightOutRanks[k] & (1 << e))
                 unseen[e] = 4;
         for (int i = 0; i < boardCards; ++i) {
-            const int rank = prvGetRank(board.access(i));
+            const int rank = board[i].rank;
             if (rank < 0)
                 continue;
             boardSet |= 1 << rank;
             if (unseen[rank] > 0)
                 --unseen[rank];
         }
-        for (int i = 0; i < holeCounted.getSize(); ++i) {
-            const int rank = prvGetRank(holeCounted.access(i));
+        for (int i = 0; i < holeCounted.size; ++i) {
+            const int rank = holeCounted[i].rank;
             if (rank >= 0 && unseen[rank] > 0)
                 --unseen[rank];
         }
@@ -737,21 +835,21 @@ void Hand::prv_analyzeStraightDraws(const Array<wxString>& hole, const Array<wxS
     }
 }
 
-void Hand::prv_analyzeStraightDrawsOmaha(const Array<wxString>& pair, const Array<wxString>& board, analysis& a,
-                                         const Array<wxString>& holeAll, int street)
+void Hand::prv_analyzeStraightDrawsOmaha(card_span pair, card_span board, analysis& a, card_span holeAll,
+                                         int street)
 {
     if (street != 1 && street != 2)
         return;
     const int boardCards = street == 1 ? 3 : 4;
-    if (board.getSize() < boardCards || pair.getSize() != 2)
+    if (board.size < boardCards || pair.size != 2)
         return;
-    const int first = prvGetRank(pair.access(0)), second = prvGetRank(pair.access(1));
+    const int first = pair[0].rank, second = pair[1].rank;
     if (first == second || first < 0 || second < 0)
         return;
     int boardSet = 0;
     for (int i = 0; i < boardCards; ++i)
-        if (prvGetRank(board.access(i)) >= 0)
-            boardSet |= 1 << prvGetRank(board.access(i));
+        if (board[i].rank >= 0)
+            boardSet |= 1 << board[i].rank;
 
     // Positions: rank r at r + 1, and the ace also at 0.
     auto positions = [](int set) { return (set << 1) | ((set >> 12) & 1); };
@@ -793,92 +891,104 @@ void Hand::prv_analyzeStraightDrawsOmaha(const Array<wxString>& pair, const Arra
         a.straightOutRanks[0] = keptRanks;
         a.straightOutScore[0] = keptScore;
         std::copy(keptWeights, keptWeights + 13, a.straightOutWeights[0]);
-    } else if (board.getSize() >= 4) {
+    } else if (board.size >= 4) {
         prv_analyzeStraightDrawsOmaha(pair, board, a, holeAll, 2);
     }
 }
 
-int Hand::handTypeHoldem(Array<wxString> hole, Array<wxString> board, wxString* text)
+int Hand::handTypeHoldem(const Array<wxString>& hole, const Array<wxString>& board, wxString* text)
 {
+    card_buffer<card_info> holeCards(hole.getSize()), boardCards(board.getSize());
+    prvRead(hole, board, holeCards.data(), boardCards.data());
+    const card_span holeSpan{holeCards.data(), hole.getSize()}, boardSpan{boardCards.data(), board.getSize()};
     parse_result p = {};
-    prvParse(hole, board, p);
+    prvParse(holeSpan, boardSpan, p);
     int value = 0;
-    return prvHandType(hole, board, p, text, nullptr, &value, nullptr);
+    const int code = prvHandType(holeSpan, boardSpan, p, nullptr, &value, nullptr);
+    if (text && code >= 0)
+        prvHandText(code, value, *text);
+    return code;
 }
 
 namespace {
 
-struct omaha_parts
-{
-    std::vector<Array<wxString> > pairs;
-    std::vector<Array<wxString> > subsets;
-    std::vector<int> subsetStreet;   // 1 flop, 2 turn, 3 river
-};
-
 // The six hole pairs and the three-card board subsets: the flop first, then
 // those with the turn card, then those with the river card.
-omaha_parts omahaParts(const Array<wxString>& hole, const Array<wxString>& board)
+template <class Card>
+struct omaha_parts
 {
-    omaha_parts parts;
-    for (int i = 0; i < 4; ++i)
-        for (int j = i + 1; j < 4; ++j) {
-            Array<wxString> pair;
-            pair.append(hole.access(i));
-            pair.append(hole.access(j));
-            parts.pairs.push_back(pair);
-        }
-    const int cards = std::min(board.getSize(), 5);
-    for (int c = 2; c < cards; ++c)
-        for (int a = 0; a < c; ++a)
-            for (int b = a + 1; b < c; ++b) {
-                Array<wxString> subset;
-                subset.append(board.access(a));
-                subset.append(board.access(b));
-                subset.append(board.access(c));
-                parts.subsets.push_back(subset);
-                parts.subsetStreet.push_back(c - 1);
+    Card pairs[6][2];
+    Card subsets[10][3];
+    int subsetStreet[10];   // 1 flop, 2 turn, 3 river
+    int subsetCount = 0;
+
+    omaha_parts(const Card* hole, const Card* board, int boardSize)
+    {
+        int n = 0;
+        for (int i = 0; i < 4; ++i)
+            for (int j = i + 1; j < 4; ++j) {
+                pairs[n][0] = hole[i];
+                pairs[n][1] = hole[j];
+                ++n;
             }
-    return parts;
-}
+        const int cards = std::min(boardSize, 5);
+        for (int c = 2; c < cards; ++c)
+            for (int a = 0; a < c; ++a)
+                for (int b = a + 1; b < c; ++b) {
+                    subsets[subsetCount][0] = board[a];
+                    subsets[subsetCount][1] = board[b];
+                    subsets[subsetCount][2] = board[c];
+                    subsetStreet[subsetCount] = c - 1;
+                    ++subsetCount;
+                }
+    }
+};
 
 } // namespace
 
-int Hand::handTypeOmaha(Array<wxString> hole, Array<wxString> board, wxString* text)
+int Hand::handTypeOmaha(const Array<wxString>& hole, const Array<wxString>& board, wxString* text)
 {
     if (hole.getSize() != 4 || board.getSize() < 3)
         return -1;
-    const omaha_parts parts = omahaParts(hole, board);
+    card_buffer<card_info> holeCards(hole.getSize()), boardCards(board.getSize());
+    prvRead(hole, board, holeCards.data(), boardCards.data());
+    const omaha_parts<card_info> parts(holeCards.data(), boardCards.data(), board.getSize());
     int bestCode = -1, bestValue = 0;
-    wxString bestText;
-    for (const Array<wxString>& pair : parts.pairs)
-        for (const Array<wxString>& subset : parts.subsets) {
+    for (const card_info(&pair)[2] : parts.pairs)
+        for (int i = 0; i < parts.subsetCount; ++i) {
+            const card_span pairSpan{pair, 2}, subsetSpan{parts.subsets[i], 3};
             parse_result p = {};
-            prvParse(pair, subset, p);
+            prvParse(pairSpan, subsetSpan, p);
             int value = 0;
-            wxString t;
-            const int code = prvHandType(pair, subset, p, &t, nullptr, &value, nullptr);
+            const int code = prvHandType(pairSpan, subsetSpan, p, nullptr, &value, nullptr);
             if (code > bestCode || (code == bestCode && value > bestValue)) {
                 bestCode = code;
                 bestValue = value;
-                bestText = t;
             }
         }
+    // The text follows from the code and the value alone.
     if (text && bestCode >= 0)
-        *text = bestText;
+        prvHandText(bestCode, bestValue, *text);
     return bestCode;
 }
 
-void Hand::analyzeHoldem(Array<wxString> hole, Array<wxString> board, analysis& a)
+void Hand::analyzeHoldem(const Array<wxString>& hole, const Array<wxString>& board, analysis& a)
 {
-    prv_analyzeHoldemOmaha(hole, board, a, board.getSize() > 2, game_holdem, nullptr);
-    prv_analyzeStraightDraws(hole, board, a, game_holdem, Array<wxString>(), 0, -1, nullptr);
+    card_buffer<card_info> holeCards(hole.getSize()), boardCards(board.getSize());
+    prvRead(hole, board, holeCards.data(), boardCards.data());
+    const card_span holeSpan{holeCards.data(), hole.getSize()}, boardSpan{boardCards.data(), board.getSize()};
+    prv_analyzeHoldemOmaha(holeSpan, boardSpan, a, board.getSize() > 2, game_holdem, nullptr);
+    prv_analyzeStraightDraws(holeSpan, boardSpan, a, game_holdem, card_span{nullptr, 0}, 0, -1, nullptr);
 }
 
-void Hand::analyzeOmaha(Array<wxString> hole, Array<wxString> board, analysis& a, int* low)
+void Hand::analyzeOmaha(const Array<wxString>& hole, const Array<wxString>& board, analysis& a, int* low)
 {
     if (hole.getSize() != 4 || board.getSize() < 3)
         return;
-    const omaha_parts parts = omahaParts(hole, board);
+    card_buffer<card_info> holeCards(hole.getSize()), boardCards(board.getSize());
+    prvRead(hole, board, holeCards.data(), boardCards.data());
+    const card_span holeSpan{holeCards.data(), hole.getSize()}, boardSpan{boardCards.data(), board.getSize()};
+    const omaha_parts<card_info> parts(holeCards.data(), boardCards.data(), board.getSize());
 
     struct combination
     {
@@ -886,16 +996,18 @@ void Hand::analyzeOmaha(Array<wxString> hole, Array<wxString> board, analysis& a
         int street;
     };
     std::vector<combination> combos;
+    combos.reserve(size_t(6 * parts.subsetCount));
     int bestLow = 0;
-    for (const Array<wxString>& pair : parts.pairs)
-        for (size_t i = 0; i < parts.subsets.size(); ++i) {
+    for (const card_info(&pair)[2] : parts.pairs)
+        for (int i = 0; i < parts.subsetCount; ++i) {
+            const card_span pairSpan{pair, 2}, subsetSpan{parts.subsets[i], 3};
             combination c;
             c.street = parts.subsetStreet[i];
             c.record.streetReached = a.streetReached;
             int comboLow = 0;
-            prv_analyzeHoldemOmaha(pair, parts.subsets[i], c.record, c.street == 1 || c.street == 2, game_omaha,
+            prv_analyzeHoldemOmaha(pairSpan, subsetSpan, c.record, c.street == 1 || c.street == 2, game_omaha,
                                    low ? &comboLow : nullptr);
-            prv_analyzeStraightDrawsOmaha(pair, board, c.record, hole, c.street);
+            prv_analyzeStraightDrawsOmaha(pairSpan, boardSpan, c.record, holeSpan, c.street);
             if (comboLow > 0 && (bestLow == 0 || comboLow < bestLow))
                 bestLow = comboLow;
             combos.push_back(c);

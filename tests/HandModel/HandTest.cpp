@@ -273,6 +273,95 @@ TEST(Hand, HoldemDraws)
     EXPECT_EQ(a.straightOutWeights[0][5], 16);
 }
 
+// Cards are told apart by their texts: a text given twice is one card, a
+// card without a readable suit is left out of the counts but can still fill
+// a rank of the best five, and a readable text of more than two characters
+// counts without an evaluator value.
+TEST(Hand, CardTextsThatAreNotPlainCards)
+{
+    struct Case
+    {
+        const char* name;
+        const char* hole;
+        const char* board;
+        int code;
+        const char* text;
+        int madeDetail, kicker, holeCardsUsed;
+        bool valued;
+    };
+    const Case cases[] = {
+        {"hole ace again on the board", "Ah Kd", "Ah 7s 2d", 1, "One Pair, Aces", 3, 1, 2, true},
+        {"the same hole card twice", "Ah Ah", "Kc 7s 2d", 1, "One Pair, Aces", 6, 0, 2, true},
+        {"a longer text that still reads", "Ahx Kd", "Kc 7s 2d", 1, "One Pair, Kings", 3, 1, 2, false},
+        {"a longer text twice", "Ahx Ahx", "Kc 7s 2d", 1, "One Pair, Aces", 6, 0, 2, false},
+        {"a king without a suit fills the king", "Kx Qd", "Kc 7s 2d", 0, "High Card, King", 0, 0, 2, false},
+        {"a board card twice", "Ah Kh", "Qh Jh Th Qh", 8, "Royal Flush", 5, 0, 2, true},
+        // The ace counts once in the best five, which so keeps the three.
+        {"hole ace again on the turn", "Ah 3d", "Ah Kc Qs Js", 1, "One Pair, Aces", 3, 8, 2, true},
+        {"a longer text again on the turn", "Ahx 3d", "Ahx Kc Qs Js", 1, "One Pair, Aces", 3, 8, 2, false},
+    };
+    for (const Case& c : cases) {
+        wxString text;
+        EXPECT_EQ(Hand::handTypeHoldem(cardList(c.hole), cardList(c.board), &text), c.code) << c.name;
+        EXPECT_EQ(text, c.text) << c.name;
+        Hand::analysis a;
+        a.streetReached = 3;
+        const Array<wxString> board = cardList(c.board);
+        Hand::analyzeHoldem(cardList(c.hole), board, a);
+        const int s = board.getSize() - 3;   // the street of the whole board
+        EXPECT_EQ(a.madeHand[s], c.code) << c.name;
+        EXPECT_EQ(a.madeDetail[s], c.madeDetail) << c.name;
+        EXPECT_EQ(a.kicker[s], c.kicker) << c.name;
+        EXPECT_EQ(a.holeCardsUsed[s], c.holeCardsUsed) << c.name;
+        EXPECT_EQ(a.handValue[s] != 0, c.valued) << c.name;
+    }
+
+    // In Omaha too: the pairs without the longer text keep their values.
+    Hand::analysis omaha;
+    omaha.streetReached = 2;
+    Hand::analyzeOmaha(cardList("Ah Kd Qc Jsx"), cardList("Ts 9c 2d 3h"), omaha, nullptr);
+    EXPECT_EQ(omaha.madeHand[1], 0);
+    EXPECT_NE(omaha.handValue[1], 0);
+    EXPECT_TRUE(omaha.openEnded[0]);
+    EXPECT_EQ(omaha.straightOutRanks[0], (1 << 11) | (1 << 10) | (1 << 9) | (1 << 6));
+    EXPECT_EQ(omaha.straightOutScore[0], 52);
+}
+
+// The flop's straight draws: the distinct ranks read from the highest, with
+// an ace read again below the deuce.
+TEST(Hand, StraightDrawPatterns)
+{
+    struct Case
+    {
+        const char* name;
+        const char* hole;
+        const char* board;
+        bool gutshot, doubleGutshot, openEnded, backdoorStraight;
+        int outRanks;
+        int score;
+    };
+    const Case cases[] = {
+        {"double gutshot around the wheel", "7d 4c", "5s 3h Ac", true, true, false, true, (1 << 4) | 1, 20},
+        {"backdoor wheel only", "5d 4c", "Ah Ks 9d", false, false, false, true, 0, 0},
+        {"gutshot with a card between the ends", "Kd Jc", "Qs 9h 2c", true, false, false, true, 1 << 8, 16},
+        {"gutshot and open-ended at once", "Ad Qc", "Js Th 9c", true, false, true, true, (1 << 11) | (1 << 6), 20},
+        {"open-ended below", "6d 5c", "4s 3h 9c", false, false, true, true, (1 << 5) | 1, 32},
+        {"gutshot to the top", "Kd 9c", "Qs Th 2c", true, false, false, true, 1 << 9, 4},
+        {"gutshot in the middle", "Jd 8c", "Ts 7h 2c", true, false, false, true, 1 << 7, 16},
+    };
+    for (const Case& c : cases) {
+        Hand::analysis a;
+        a.streetReached = 1;
+        Hand::analyzeHoldem(cardList(c.hole), cardList(c.board), a);
+        EXPECT_EQ(a.gutshot[0], c.gutshot) << c.name;
+        EXPECT_EQ(a.doubleGutshot[0], c.doubleGutshot) << c.name;
+        EXPECT_EQ(a.openEnded[0], c.openEnded) << c.name;
+        EXPECT_EQ(a.backdoorStraight, c.backdoorStraight) << c.name;
+        EXPECT_EQ(a.straightOutRanks[0], c.outRanks) << c.name;
+        EXPECT_EQ(a.straightOutScore[0], c.score) << c.name;
+    }
+}
+
 TEST(Hand, OmahaAnalysis)
 {
     // Nine-eight with J-T-3: the same open-ended draw as in Hold'em.
