@@ -9,25 +9,29 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace
 {
 
 // Appends one COPY line to a text; every add puts a tab in front of its
-// column but the first.
+// column but the first. The columns are gathered in a buffer of the line's
+// own and go into the text in few appends: one append per column costs more
+// than the column's digits.
 class CopyLine
 {
 public:
     explicit CopyLine(std::string& out) : m_text(out) {}
+    ~CopyLine() { flush(); }
+    CopyLine(const CopyLine&) = delete;
+    CopyLine& operator=(const CopyLine&) = delete;
 
-    // Each column goes in with one append, its tab in front.
     CopyLine& i(int value)
     {
-        char buf[16];
-        char* at = start(buf);
-        at = std::to_chars(at, buf + sizeof buf, value).ptr;
-        m_text.append(buf, at);
+        // A tab, a sign and at most ten digits.
+        char* at = start(11);
+        m_at = std::to_chars(at, at + 11, value).ptr;
         return *this;
     }
     // An amount with two decimals, as "%.2f" writes it.
@@ -41,24 +45,23 @@ public:
             sep();
             char wide[400];
             int n = std::snprintf(wide, sizeof wide, "%.2f", value);
-            m_text.append(wide, n > 0 ? std::min<size_t>((size_t)n, sizeof wide - 1) : 0);
+            put(wide, n > 0 ? std::min<size_t>((size_t)n, sizeof wide - 1) : 0);
             return *this;
         }
-        long long cents = vlxCents(value);
+        long long cents = roundedCents(value);
         // A tab, a sign, at most 15 digits, the point and two decimals.
-        char buf[32];
-        char* at = start(buf);
+        char* at = start(24);
         if (cents < 0)
         {
             *at++ = '-';
             cents = -cents;
         }
-        at = std::to_chars(at, buf + sizeof buf - 3, cents / 100).ptr;
+        at = std::to_chars(at, at + 16, cents / 100).ptr;
         int rest = (int)(cents % 100);
         *at++ = '.';
         *at++ = char('0' + rest / 10);
         *at++ = char('0' + rest % 10);
-        m_text.append(buf, at);
+        m_at = at;
         return *this;
     }
     CopyLine& b(bool value)
@@ -67,10 +70,9 @@ public:
     }
     CopyLine& c(char value)
     {
-        char buf[2];
-        char* at = start(buf);
+        char* at = start(2);
         *at++ = value;
-        m_text.append(buf, at);
+        m_at = at;
         return *this;
     }
     CopyLine& d(const wxDateTime& value)
@@ -92,7 +94,7 @@ public:
             for (const last_date& known : last)
                 if (known.date.IsValid() && value == known.date && known.zone == zoneText)
                 {
-                    m_text += known.text;
+                    put(known.text.data(), known.text.size());
                     return *this;
                 }
         last_date& slot = last[older];
@@ -100,35 +102,85 @@ public:
         slot.text = HandHistoryDatabaseImport::fmt(value).ToStdString();
         slot.date = value;
         slot.zone = zoneText;
-        m_text += slot.text;
+        put(slot.text.data(), slot.text.size());
         return *this;
     }
     CopyLine& t(const wxString& value)
     {
         sep();
+        flush();
         appendCopyEscapedUtf8(m_text, value);
         return *this;
     }
     CopyLine& raw(const char* value)
     {
         sep();
-        m_text += value;
+        put(value, std::char_traits<char>::length(value));
         return *this;
     }
     // The row's line end.
-    void end() { m_text += '\n'; }
+    void end()
+    {
+        char* at = room(1);
+        *at++ = '\n';
+        m_at = at;
+        flush();
+    }
 
 private:
+    // llround(value * 100), as vlxCents gives it, without the library call:
+    // the difference to the truncated value is exact in a double.
+    static long long roundedCents(double value)
+    {
+        const double scaled = value * 100.0;
+        long long whole = (long long)scaled;
+        const double rest = scaled - (double)whole;
+        if (rest >= 0.5)
+            ++whole;
+        else if (rest <= -0.5)
+            --whole;
+        return whole;
+    }
+    void flush()
+    {
+        if (m_at != m_buffer)
+            m_text.append(m_buffer, m_at);
+        m_at = m_buffer;
+    }
+    // Where at least size more bytes fit in the buffer.
+    char* room(size_t size)
+    {
+        if ((size_t)(m_buffer + sizeof m_buffer - m_at) < size)
+            flush();
+        return m_at;
+    }
+    void put(const char* bytes, size_t size)
+    {
+        if (size > sizeof m_buffer / 2)
+        {
+            flush();
+            m_text.append(bytes, size);
+            return;
+        }
+        char* at = room(size);
+        std::memcpy(at, bytes, size);
+        m_at = at + size;
+    }
     void sep()
     {
         if (m_started)
-            m_text += '\t';
+        {
+            char* at = room(1);
+            *at++ = '\t';
+            m_at = at;
+        }
         m_started = true;
     }
-    // Where a column's text begins in buf: after its tab, but for the first.
-    char* start(char* buf)
+    // Where a column of at most size bytes begins: after its tab, but for
+    // the first.
+    char* start(size_t size)
     {
-        char* at = buf;
+        char* at = room(size + 1);
         if (m_started)
             *at++ = '\t';
         m_started = true;
@@ -137,6 +189,8 @@ private:
 
     std::string& m_text;
     bool m_started = false;
+    char m_buffer[512];
+    char* m_at = m_buffer;
 };
 
 void summaryRow(std::string& out, const db_ho_hand_summary& r, bool tournament, bool omaha)

@@ -389,6 +389,12 @@ TEST(HandImportRowsText, AmountsHaveTwoDecimals)
         const char* text;
     } cases[] = {
         {0.5, "0.50"}, {-6, "-6.00"}, {1234567.891, "1234567.89"}, {-0.004, "0.00"}, {0.999, "1.00"}, {-13.05, "-13.05"},
+        // Halves of a cent go away from zero; a product just under a half
+        // does not.
+        {0.125, "0.13"}, {-0.125, "-0.13"}, {-0.005, "-0.01"}, {-2.675, "-2.68"}, {1.005, "1.00"},
+        {0.004999999999999999, "0.00"}, {45035996273.70495, "45035996273.70"}, {123456789012.345, "123456789012.35"},
+        // The largest amounts the cents count.
+        {999999999999999.9, "999999999999999.84"}, {-999999999999999.9, "-999999999999999.84"},
         // Beyond what the cents can count: written as they are, for the
         // server to refuse, never wrapped into another amount.
         {1e30, "1000000000000000019884624838656.00"}, {-1e30, "-1000000000000000019884624838656.00"},
@@ -401,6 +407,54 @@ TEST(HandImportRowsText, AmountsHaveTwoDecimals)
         ASSERT_EQ(columns.size(), 27u);
         EXPECT_EQ(columns[15], wxString(c.text)) << c.value;
     }
+}
+
+// Rows longer than usual (every amount at the most the text is written for,
+// a long hand number, a long name) come out whole, each column in its place.
+TEST(HandImportRowsText, LongRowsKeepEveryColumn)
+{
+    const double big = -9999999999999.99;
+    const std::string bigText = "-9999999999999.99";
+    db_ho_hand_player_detail detail;
+    detail.id_hand = 2147483647;
+    detail.id_player = -2147483647 - 1;
+    detail.amt_before = detail.amt_blind = detail.amt_ante = detail.amt_bet_ttl = big;
+    for (double& bet : detail.amt_bet)
+        bet = big;
+    for (db_ho_hand_player_detail::sizing& z : detail.sizes)
+        z.amt_bet_facing = z.val_bet_facing_pct = z.amt_bet_made = z.val_bet_made_pct = z.amt_raise_facing =
+            z.val_raise_facing_pct = z.amt_raise_made = z.val_raise_made_pct = z.amt_raise_made_2 =
+                z.val_raise_made_2_pct = big;
+    const std::string line = copyRow(detail, false, true);
+    ASSERT_GT(line.size(), 800u);
+    ASSERT_EQ(line.back(), '\n');
+    std::vector<std::string> columns;
+    size_t from = 0;
+    for (size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
+        columns.push_back(line.substr(from, tab - from));
+    columns.push_back(line.substr(from, line.size() - 1 - from));
+    ASSERT_EQ(columns.size(), 76u);
+    EXPECT_EQ(columns[0], "2147483647");
+    EXPECT_EQ(columns[1], "-2147483648");
+    int amounts = 0;
+    for (const std::string& column : columns)
+        if (column == bigText)
+            ++amounts;
+    // Every amount and percentage: 8 of the player, 6 of preflop and 10 of
+    // each later street.
+    EXPECT_EQ(amounts, 8 + 6 + 3 * 10);
+    EXPECT_EQ(line.find('\n'), line.size() - 1);
+
+    // A text column longer than the line's buffer, between short ones.
+    db_ho_hand_summary summary;
+    summary.id_hand = 5;
+    summary.hand_no = wxString(L'7', 3000) + L"\t" + wxString(L'8', 3000);
+    summary.amt_pot = 12.5;
+    const std::string text = copyRow(summary, false, false);
+    EXPECT_EQ(text.substr(0, 5), "5\t0\t0");
+    EXPECT_NE(text.find("\t" + std::string(3000, '7') + "\\t" + std::string(3000, '8') + "\t"), std::string::npos);
+    EXPECT_NE(text.find("\t12.50\t"), std::string::npos);
+    EXPECT_EQ(text.find('\n'), text.size() - 1);
 }
 
 TEST_F(HandImportRows, EscapedTextComesBackUnchanged)
