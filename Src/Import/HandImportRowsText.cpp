@@ -347,12 +347,18 @@ namespace
 // the point, as numeric(digits + 2, 2) holds it.
 bool fitsColumn(double value, int digits)
 {
+    // Rounded (a half away from zero) below a whole limit L exactly when
+    // below L - 0.5: the cents need no rounding call. Each L - 0.5 below is
+    // exact in a double, and so is the comparison; what is not finite fails
+    // it.
+    static const double kBelow[] = {1e2 - 0.5,  1e3 - 0.5,  1e4 - 0.5,  1e5 - 0.5,  1e6 - 0.5,
+                                    1e7 - 0.5,  1e8 - 0.5,  1e9 - 0.5,  1e10 - 0.5, 1e11 - 0.5,
+                                    1e12 - 0.5, 1e13 - 0.5, 1e14 - 0.5};
+    if (digits >= 0 && digits <= 12)
+        return std::fabs(value * 100.0) < kBelow[digits];
     if (!std::isfinite(value))
         return false;
-    // Powers of ten are exact in a double; the table spares a pow per amount.
-    static const double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
-    const double limit = digits >= 0 && digits <= 12 ? kPowers[digits] : std::pow(10.0, digits);
-    return std::fabs(std::round(value * 100.0)) < limit * 100.0;
+    return std::fabs(std::round(value * 100.0)) < std::pow(10.0, digits) * 100.0;
 }
 
 // Checks the named amounts in turn; the first that does not fit is told.
@@ -363,19 +369,25 @@ public:
     explicit RangeCheck(const wxString& player) : m_player(&player) {}
     RangeCheck& operator()(const char* column, double value, int digits = 9)
     {
-        if (m_problem.empty() && !fitsColumn(value, digits))
-        {
-            m_problem = wxString::Format("Amount beyond what the database holds: %s %.2f (at most %s)", column,
-                                         value, digits == 9 ? "999,999,999.99" : "9,999,999.99");
-            if (!m_player->empty())
-                m_problem += " for player " + *m_player;
-        }
+        if (!m_failed && !fitsColumn(value, digits))
+            fail(column, value, digits);
         return *this;
     }
     const wxString& problem() const { return m_problem; }
 
 private:
+    // Kept out of line: the checks of a row stay small enough to inline.
+    [[gnu::noinline]] void fail(const char* column, double value, int digits)
+    {
+        m_failed = true;
+        m_problem = wxString::Format("Amount beyond what the database holds: %s %.2f (at most %s)", column, value,
+                                     digits == 9 ? "999,999,999.99" : "9,999,999.99");
+        if (!m_player->empty())
+            m_problem += " for player " + *m_player;
+    }
+
     const wxString* m_player;
+    bool m_failed = false;
     wxString m_problem;
 };
 

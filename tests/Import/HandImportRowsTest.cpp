@@ -6,6 +6,7 @@
 #include "Import/HandImportRows.h"
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -407,6 +408,51 @@ TEST(HandImportRowsText, AmountsHaveTwoDecimals)
         ASSERT_EQ(columns.size(), 27u);
         EXPECT_EQ(columns[15], wxString(c.text)) << c.value;
     }
+}
+
+// The amounts a column holds, to the half cent that rounds beyond it; the
+// first amount that does not fit is named, with its player.
+TEST(HandImportRowsText, AmountsBeyondTheirColumnsAreNamed)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        double value;
+        bool fits9;  // numeric(11,2): pots, bets, percentages
+        bool fits7;  // numeric(9,2): the won amount of a cash hand
+    } cases[] = {
+        {0, true, true}, {999999999.99, true, false}, {999999999.994, true, false}, {999999999.995, false, false},
+        {-999999999.994, true, false}, {-999999999.995, false, false}, {1e300, false, false},
+        {inf, false, false}, {-inf, false, false}, {nan, false, false},
+        {9999999.99, true, true}, {9999999.995, true, true}, {9999999.996, true, false}, {-9999999.996, true, false},
+        {-10000000, true, false},
+    };
+    const wxString player = "Bob";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        db_ho_hand_summary summary;
+        summary.amt_pot = c.value;
+        EXPECT_EQ(outOfColumnRange(summary).empty(), c.fits9);
+        db_ho_hand_player_detail detail;
+        detail.sizes[2].val_raise_made_2_pct = c.value;
+        EXPECT_EQ(outOfColumnRange(detail, player).empty(), c.fits9);
+        db_ho_hand_player_statistics statistics;
+        statistics.amt_won = c.value;
+        EXPECT_EQ(outOfColumnRange(statistics, true, player).empty(), c.fits9);
+        EXPECT_EQ(outOfColumnRange(statistics, false, player).empty(), c.fits7);
+    }
+
+    db_ho_hand_player_detail detail;
+    detail.amt_ante = 2e9;
+    detail.sizes[1].amt_bet_made = -3e9;
+    EXPECT_EQ(outOfColumnRange(detail, player),
+              "Amount beyond what the database holds: amt_ante 2000000000.00 (at most 999,999,999.99) for player Bob");
+    db_ho_hand_player_statistics statistics;
+    statistics.amt_won = -12345678.9;
+    EXPECT_EQ(outOfColumnRange(statistics, false, wxString()),
+              "Amount beyond what the database holds: amt_won -12345678.90 (at most 9,999,999.99)");
 }
 
 // Rows longer than usual (every amount at the most the text is written for,
