@@ -51,6 +51,39 @@ long long cents(double amount)
     return std::llround(amount * 100.0);
 }
 
+// The cents of an amount the server wrote as it writes a numeric with two
+// decimals ("-12.50"; digits only before the point, up to twelve of them):
+// false for any other text. Such a text read as a number and counted in cents
+// (cents of wxGetAsDouble, as getDouble reads it) gives the same whole.
+bool plainCents(const char* text, long long& value)
+{
+    const bool negative = *text == '-';
+    const char* at = text + (negative ? 1 : 0);
+    long long whole = 0;
+    int digits = 0;
+    for (; *at >= '0' && *at <= '9'; ++at, ++digits)
+        whole = whole * 10 + (*at - '0');
+    if (digits == 0 || digits > 12 || at[0] != '.' || at[1] < '0' || at[1] > '9' || at[2] < '0' || at[2] > '9' ||
+        at[3] != '\0')
+        return false;
+    whole = whole * 100 + (at[1] - '0') * 10 + (at[2] - '0');
+    value = negative ? -whole : whole;
+    return true;
+}
+
+// The cents of a column, as cents(getDouble) gives them; the server's text
+// is read in place when it is plain.
+long long columnCents(ResultSet& rs, PostgresResultSet* postgres, int column)
+{
+    long long value = 0;
+    if (postgres) {
+        const char* text = postgres->getBytes(column);
+        if (text && plainCents(text, value))
+            return value;
+    }
+    return cents(rs.getDouble(column));
+}
+
 // numerator / denominator (positive) rounded to the nearest whole, a half
 // away from zero.
 long long dividedRounded(__int128 numerator, long long denominator)
@@ -274,9 +307,11 @@ void DatabaseVariables::sharesFromHands(session_info_sub& s, int player)
         error);
     HandShares sum;
     int hands = 0;
+    PostgresResultSet* postgres = rs.isNull() ? nullptr : dynamic_cast<PostgresResultSet*>(rs.get());
     while (!rs.isNull() && rs->next()) {
-        const HandShares shares = handShares(cents(rs->getDouble(0)) + cents(rs->getDouble(1)),
-                                             cents(rs->getDouble(2)), cents(rs->getDouble(3)), rs->getInt(4));
+        const HandShares shares = handShares(columnCents(*rs, postgres, 0) + columnCents(*rs, postgres, 1),
+                                             columnCents(*rs, postgres, 2), columnCents(*rs, postgres, 3),
+                                             rs->getInt(4));
         sum.rake += shares.rake;
         sum.mgr += shares.mgr;
         ++hands;
