@@ -8,8 +8,11 @@
 #include "Foundation/Log.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 using DatabaseVariables = HandHistoryDatabaseImport::DatabaseVariables;
@@ -83,6 +86,51 @@ long long columnCents(ResultSet& rs, PostgresResultSet* postgres, int column)
     }
     return cents(rs.getDouble(column));
 }
+
+// Appends a statement to a text piece by piece, each value as wxString::Format
+// writes it ("%d", "%.2f", "%s"), without its reading of a format per call.
+class SqlText
+{
+public:
+    explicit SqlText(wxString& text) : m_text(text) {}
+    ~SqlText() { m_text.append(m_wide.data(), m_wide.size()); }
+    SqlText(const SqlText&) = delete;
+    SqlText& operator=(const SqlText&) = delete;
+
+    SqlText& operator<<(const char* ascii)
+    {
+        for (; *ascii; ++ascii)
+            m_wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(*ascii)));
+        return *this;
+    }
+    SqlText& operator<<(const wxString& text)
+    {
+        m_wide.append(text.wx_str(), text.length());
+        return *this;
+    }
+    SqlText& operator<<(int value)
+    {
+        char digits[16];
+        const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        m_wide.insert(m_wide.end(), static_cast<const char*>(digits), end);
+        return *this;
+    }
+    // Two decimals, as "%.2f" (the C library's, as the format's) writes them.
+    SqlText& operator<<(double value)
+    {
+        char digits[512];
+        const int n = std::snprintf(digits, sizeof digits, "%.2f", value);
+        if (n > 0 && (size_t)n < sizeof digits)
+            m_wide.insert(m_wide.end(), static_cast<const char*>(digits), static_cast<const char*>(digits + n));
+        else
+            m_wide.append(wxString::Format("%.2f", value).wc_str());
+        return *this;
+    }
+
+private:
+    wxString& m_text;
+    std::wstring m_wide;
+};
 
 // numerator / denominator (positive) rounded to the nearest whole, a half
 // away from zero.
@@ -298,13 +346,12 @@ void DatabaseVariables::sharesFromHands(session_info_sub& s, int player)
     // others) are not the session's hands: its stored sums stand then.
     const wxString& game = s.game;
     wxString error;
-    SmartPointer<ResultSet> rs = m_connection->execute(
-        wxString::Format("SELECT p.amt_won, d.amt_bet_ttl, h.amt_pot, h.amt_rake, h.cnt_players FROM "
-                         "%s_hand_player_statistics p JOIN %s_hand_summary h ON h.id_hand = p.id_hand JOIN "
-                         "%s_hand_player_detail d ON d.id_hand = p.id_hand AND d.id_player = p.id_player WHERE "
-                         "p.id_session = %d AND p.id_player = %d",
-                         game, game, game, s.id, player),
-        error);
+    wxString sql;
+    SqlText(sql) << "SELECT p.amt_won, d.amt_bet_ttl, h.amt_pot, h.amt_rake, h.cnt_players FROM " << game
+                 << "_hand_player_statistics p JOIN " << game << "_hand_summary h ON h.id_hand = p.id_hand JOIN "
+                 << game << "_hand_player_detail d ON d.id_hand = p.id_hand AND d.id_player = p.id_player WHERE "
+                    "p.id_session = " << s.id << " AND p.id_player = " << player;
+    SmartPointer<ResultSet> rs = m_connection->execute(sql, error);
     HandShares sum;
     int hands = 0;
     PostgresResultSet* postgres = rs.isNull() ? nullptr : dynamic_cast<PostgresResultSet*>(rs.get());
@@ -373,15 +420,15 @@ bool DatabaseVariables::processSession(int player, int& limit, int table, int* s
 
     wxString sql;
     if (m_autoTreatAs)
-        sql = wxString::Format("SELECT id_session, date_start, date_end, amt_won, amt_pot, amt_rake, amt_mgr, cnt_hands, "
-                               "cnt_hands_won, cnt_ttl_players, cnt_ttl_players_flop, id_limit FROM "
-                               "%s_table_session_summary WHERE id_player = %d AND id_table = %d AND seat = %d ",
-                               prefix, player, table, seat);
+        SqlText(sql) << "SELECT id_session, date_start, date_end, amt_won, amt_pot, amt_rake, amt_mgr, cnt_hands, "
+                        "cnt_hands_won, cnt_ttl_players, cnt_ttl_players_flop, id_limit FROM "
+                     << prefix << "_table_session_summary WHERE id_player = " << player << " AND id_table = " << table
+                     << " AND seat = " << seat << " ";
     else
-        sql = wxString::Format("SELECT id_session, date_start, date_end, amt_won, amt_pot, amt_rake, amt_mgr, cnt_hands, "
-                               "cnt_hands_won, cnt_ttl_players, cnt_ttl_players_flop FROM %s_table_session_summary "
-                               "WHERE id_player = %d AND id_limit = %d AND id_table = %d AND seat = %d ",
-                               prefix, player, limit, table, seat);
+        SqlText(sql) << "SELECT id_session, date_start, date_end, amt_won, amt_pot, amt_rake, amt_mgr, cnt_hands, "
+                        "cnt_hands_won, cnt_ttl_players, cnt_ttl_players_flop FROM "
+                     << prefix << "_table_session_summary WHERE id_player = " << player << " AND id_limit = " << limit
+                     << " AND id_table = " << table << " AND seat = " << seat << " ";
     wxString queryError;
     SmartPointer<ResultSet> rs;
     if (!m_sessionsAllCached.count(player))
@@ -574,21 +621,22 @@ bool DatabaseVariables::flushSessionsOnce(wxString& error)
             int minutes = minutesBetween(s.end, s.start) + 1;
             if (!s.stored) {
                 int own = getPlayerID(entry.name, s.site, false, true);
-                text += wxString::Format("INSERT INTO %s_table_session_summary VALUES(%d, %d, %d, %d, %d, %d, '%s', "
-                                         "'%s', %d, %d, %.2f, %.2f, %.2f, %.2f, %d, %d, %d, %d, FALSE, 0);",
-                                         s.game, s.id, s.site, entry.player, own, s.limit, s.table,
-                                         HandHistoryDatabaseImport::fmt(s.start), HandHistoryDatabaseImport::fmt(s.end),
-                                         minutes, s.seat, s.pot, s.won, amountOfUnits(s.rake), amountOfUnits(s.mgr),
-                                         s.hands, s.hands_won, s.players, s.players_flop);
+                SqlText(text) << "INSERT INTO " << s.game << "_table_session_summary VALUES(" << s.id << ", "
+                              << s.site << ", " << entry.player << ", " << own << ", " << s.limit << ", " << s.table
+                              << ", '" << HandHistoryDatabaseImport::fmt(s.start) << "', '"
+                              << HandHistoryDatabaseImport::fmt(s.end) << "', " << minutes << ", " << s.seat << ", "
+                              << s.pot << ", " << s.won << ", " << amountOfUnits(s.rake) << ", "
+                              << amountOfUnits(s.mgr) << ", " << s.hands << ", " << s.hands_won << ", " << s.players
+                              << ", " << s.players_flop << ", FALSE, 0);";
             } else {
-                text += wxString::Format(
-                    "UPDATE %s_table_session_summary SET date_start = '%s', date_end = '%s', id_limit = %d, "
-                    "cnt_minutes = %d, amt_won = %.2f, amt_pot = %.2f, amt_rake = %.2f, amt_mgr = %.2f, cnt_hands = %d, "
-                    "cnt_hands_won = %d, cnt_ttl_players = %d, cnt_ttl_players_flop = %d WHERE id_session = %d AND "
-                    "id_player = %d;",
-                    s.game, HandHistoryDatabaseImport::fmt(s.start), HandHistoryDatabaseImport::fmt(s.end), s.limit,
-                    minutes, s.won, s.pot, amountOfUnits(s.rake), amountOfUnits(s.mgr), s.hands, s.hands_won,
-                    s.players, s.players_flop, s.id, entry.player);
+                SqlText(text) << "UPDATE " << s.game << "_table_session_summary SET date_start = '"
+                              << HandHistoryDatabaseImport::fmt(s.start) << "', date_end = '"
+                              << HandHistoryDatabaseImport::fmt(s.end) << "', id_limit = " << s.limit
+                              << ", cnt_minutes = " << minutes << ", amt_won = " << s.won << ", amt_pot = " << s.pot
+                              << ", amt_rake = " << amountOfUnits(s.rake) << ", amt_mgr = " << amountOfUnits(s.mgr)
+                              << ", cnt_hands = " << s.hands << ", cnt_hands_won = " << s.hands_won
+                              << ", cnt_ttl_players = " << s.players << ", cnt_ttl_players_flop = " << s.players_flop
+                              << " WHERE id_session = " << s.id << " AND id_player = " << entry.player << ";";
             }
             written.append(&s);
             any = true;
