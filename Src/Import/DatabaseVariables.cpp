@@ -289,8 +289,10 @@ void DatabaseVariables::noteFailure(const queue_item& item)
     wxCriticalSectionLocker lock(m_queueLock);
     if (item.failed)
         *item.failed = true;
-    if (item.kind != kindNone)
+    if (item.kind != kindNone) {
         m_failed.append(item);
+        m_anyFailed.store(true, std::memory_order_release);
+    }
 }
 
 // A statement the server refused, logged; a tournament's rows that could not

@@ -538,6 +538,9 @@ private:
     bool m_executing = false;
     // Lookup INSERTs that failed, waiting to be taken out of the caches.
     Array<queue_item> m_failed;
+    // Whether m_failed holds any: set and cleared under m_queueLock with it,
+    // read without the lock by the look-ups, which nearly always find none.
+    std::atomic<bool> m_anyFailed{false};
     VlxEvent* m_idleEvent = nullptr;
     VlxEvent* m_workEvent = nullptr;
     // Statements queued and statements the writer is done with (sent,

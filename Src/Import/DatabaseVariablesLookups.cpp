@@ -281,6 +281,10 @@ void DatabaseVariables::loadLimits()
 // created again under a free id when a hand needs it.
 void DatabaseVariables::forgetFailedLookups()
 {
+    // A failure noted before whatever this thread has seen of the writer's
+    // work is seen here without the lock: the flag is set with the failure.
+    if (!m_anyFailed.load(std::memory_order_acquire))
+        return;
     Array<queue_item> failed;
     {
         wxCriticalSectionLocker lock(m_queueLock);
@@ -288,6 +292,7 @@ void DatabaseVariables::forgetFailedLookups()
             return;
         failed = m_failed;
         m_failed = Array<queue_item>();
+        m_anyFailed.store(false, std::memory_order_relaxed);
     }
     wxMutexLocker lock(m_lock);
     for (int i = 0; i < failed.getSize(); ++i)
