@@ -262,6 +262,7 @@ DatabaseVariables::~DatabaseVariables()
     m_playersNew = Array<player_info>();
     dropPlayerIndex();
     m_handRanks = Array<handrank_group>();
+    m_handRankIds.clear();
     m_actions = Array<action_info>();
     m_actionsNew = Array<action_info>();
     m_suits = Array<suits_info>();

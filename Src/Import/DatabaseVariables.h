@@ -42,6 +42,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -377,6 +378,8 @@ private:
     void loadActions();
     void loadSuits();
     void loadHandRanks();
+    // getHandRankID without the cache, under m_lock.
+    int findHandRankID(const wxString& text);
 
     bool flushSessionsOnce(wxString& error);
     // Run on a new object: when the last run into the database did not end
@@ -484,6 +487,9 @@ private:
     void indexPlayer(std::wstring& key, const player_info& player, int alias);
     static void playerIndexKey(std::wstring& key, int siteId, const wxString& search);
     Array<handrank_group> m_handRanks;
+    // The ids getHandRankID found, by the text asked for; emptied whenever
+    // m_handRanks changes.
+    std::unordered_map<std::wstring, int> m_handRankIds;
     Array<action_info> m_actions;
     Array<action_info> m_actionsNew;
     Array<suits_info> m_suits;

@@ -205,6 +205,7 @@ void DatabaseVariables::loadSuits()
 void DatabaseVariables::loadHandRanks()
 {
     m_handRanks = Array<handrank_group>();
+    m_handRankIds.clear();
     SmartPointer<ResultSet> rs = m_connection->execute("SELECT id_hand_rank, group_name, group_details FROM lookup_hand_ranks;");
     if (rs.isNull())
         return;
@@ -647,10 +648,24 @@ int DatabaseVariables::getHandRankID(const wxString& text)
 {
     if (text.empty())
         return 0;
+    wxMutexLocker lock(m_lock);
+    // The few texts of the hands come again and again: each is looked up in
+    // the groups once.
+    const auto known = m_handRankIds.find(text.ToStdWstring());
+    if (known != m_handRankIds.end())
+        return known->second;
+    const int id = findHandRankID(text);
+    if (m_handRankIds.size() >= 4096)
+        m_handRankIds.clear();
+    m_handRankIds.emplace(text.ToStdWstring(), id);
+    return id;
+}
+
+int DatabaseVariables::findHandRankID(const wxString& text)
+{
     const int comma = wxFind(text, ", ");
     const wxString group = comma >= 0 ? text.Left(comma) : text;
     const wxString details = comma >= 0 ? text.Mid(comma + 2) : wxString();
-    wxMutexLocker lock(m_lock);
     for (int g = m_handRanks.getSize() - 1; g >= 0; --g) {
         const handrank_group& entry = m_handRanks.access(g);
         if (entry.group_name.CmpNoCase(group) != 0)
@@ -660,7 +675,7 @@ int DatabaseVariables::getHandRankID(const wxString& text)
                 return entry.entries.access(i).id_hand_rank;
     }
     if (text == "Royal Flush")
-        return getHandRankID("Straight Flush, Royal Flush");
+        return findHandRankID("Straight Flush, Royal Flush");
     return 0;
 }
 
