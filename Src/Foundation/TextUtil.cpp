@@ -770,48 +770,91 @@ bool decodeWellFormedUTF8(const unsigned char* p, const unsigned char* const end
     return wellFormed;
 }
 
-// The UTF-8 length of length characters, or npos when one of them is not a
-// Unicode scalar value (a surrogate, or above U+10FFFF), which wxWidgets'
-// converter is left to answer for.
+// The UTF-8 length of one character, or 0 when it is not a Unicode scalar
+// value (a surrogate, or above U+10FFFF), which wxWidgets' converter is left
+// to answer for.
+inline size_t utf8Width(uint32_t c)
+{
+    if (c < 0x80)
+        return 1;
+    if (c < 0x800)
+        return 2;
+    if (c < 0xD800 || (c > 0xDFFF && c < 0x10000))
+        return 3;
+    return c >= 0x10000 && c <= 0x10FFFF ? 4 : 0;
+}
+
+// Writes the UTF-8 of a Unicode scalar value at out; past the bytes written.
+inline char* putUTF8(uint32_t c, char* out)
+{
+    if (c < 0x80) {
+        *out++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// The UTF-8 length of length characters, or npos when one of them has no
+// UTF-8 form (see utf8Width).
 size_t utf8LengthOf(const wchar_t* text, size_t length)
 {
-    size_t bytes = length;
+    size_t bytes = 0;
     for (size_t i = 0; i < length; ++i) {
-        const uint32_t c = static_cast<uint32_t>(text[i]);
-        if (c < 0x80)
-            continue;
-        if (c < 0x800)
-            bytes += 1;
-        else if (c < 0xD800 || (c > 0xDFFF && c < 0x10000))
-            bytes += 2;
-        else if (c >= 0x10000 && c <= 0x10FFFF)
-            bytes += 3;
-        else
+        const size_t width = utf8Width(static_cast<uint32_t>(text[i]));
+        if (width == 0)
             return std::string::npos;
+        bytes += width;
     }
     return bytes;
 }
 
 void encodeUTF8(const wchar_t* text, size_t length, char* out)
 {
-    for (size_t i = 0; i < length; ++i) {
-        const uint32_t c = static_cast<uint32_t>(text[i]);
-        if (c < 0x80) {
-            *out++ = static_cast<char>(c);
-        } else if (c < 0x800) {
-            *out++ = static_cast<char>(0xC0 | (c >> 6));
-            *out++ = static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            *out++ = static_cast<char>(0xE0 | (c >> 12));
-            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *out++ = static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            *out++ = static_cast<char>(0xF0 | (c >> 18));
-            *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *out++ = static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    for (size_t i = 0; i < length; ++i)
+        out = putUTF8(static_cast<uint32_t>(text[i]), out);
+}
+
+// Whether the 16 characters at chars are all ASCII; then narrowBlock writes
+// them as their 16 bytes.
+inline bool asciiBlock(const wxStringCharType* chars)
+{
+#if defined(__SSE2__)
+    static_assert(sizeof(wxStringCharType) == 4, "wide characters of four bytes");
+    const __m128i* at = reinterpret_cast<const __m128i*>(chars);
+    const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1)),
+                                     _mm_or_si128(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3)));
+    const __m128i beyond = _mm_and_si128(any, _mm_set1_epi32(~0x7F));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(beyond, _mm_setzero_si128())) == 0xFFFF;
+#else
+    uint32_t any = 0;
+    for (size_t k = 0; k < 16; ++k)
+        any |= static_cast<uint32_t>(chars[k]);
+    return any < 0x80;
+#endif
+}
+
+inline void narrowBlock(const wxStringCharType* chars, char* out)
+{
+#if defined(__SSE2__)
+    const __m128i* at = reinterpret_cast<const __m128i*>(chars);
+    const __m128i low = _mm_packs_epi32(_mm_loadu_si128(at), _mm_loadu_si128(at + 1));
+    const __m128i high = _mm_packs_epi32(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(low, high));
+#else
+    for (size_t k = 0; k < 16; ++k)
+        out[k] = char(chars[k]);
+#endif
 }
 
 } // namespace
@@ -848,6 +891,57 @@ wxCharBuffer vlxToUTF8Buffer(const wxString& text)
     wxCharBuffer out(bytes);
     encodeUTF8(text.wc_str(), text.length(), out.data());
     return out;
+}
+
+void vlxAppendUTF8(std::string& out, const wxString& text)
+{
+    // Nearly every text is ASCII: its characters are its bytes, narrowed
+    // sixteen at a time.
+    const size_t start = out.size();
+    const wxStringCharType* const chars = text.wx_str();
+    const size_t length = text.length();
+    out.resize(start + length);
+    char* at = &out[start];
+    size_t i = 0;
+    for (; i + 16 <= length && asciiBlock(chars + i); i += 16)
+        narrowBlock(chars + i, at + i);
+    for (; i < length; ++i) {
+        const uint32_t ch = static_cast<uint32_t>(chars[i]);
+        if (ch >= 0x80)
+            break;
+        at[i] = char(ch);
+    }
+    if (i == length)
+        return;
+    // The rest is encoded after the ASCII bytes kept, its ASCII runs still
+    // sixteen at a time; a text with a character UTF-8 has no form for goes
+    // the way vlxToUTF8 takes it, whole.
+    size_t bytes = 0;
+    for (size_t k = i; k < length;) {
+        if (k + 16 <= length && asciiBlock(chars + k)) {
+            bytes += 16;
+            k += 16;
+            continue;
+        }
+        const size_t width = utf8Width(static_cast<uint32_t>(chars[k++]));
+        if (width == 0) {
+            out.resize(start);
+            out += vlxToUTF8(text);
+            return;
+        }
+        bytes += width;
+    }
+    out.resize(start + i + bytes);
+    char* o = &out[start + i];
+    for (size_t k = i; k < length;) {
+        if (k + 16 <= length && asciiBlock(chars + k)) {
+            narrowBlock(chars + k, o);
+            o += 16;
+            k += 16;
+            continue;
+        }
+        o = putUTF8(static_cast<uint32_t>(chars[k++]), o);
+    }
 }
 
 bool vlxIsWellFormedUTF8(const char* bytes, size_t length)

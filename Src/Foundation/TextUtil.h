@@ -96,6 +96,8 @@ wxString vlxFromUTF8(const char* bytes, unsigned long length);
 // The text as UTF-8, the same bytes as wxString::utf8_string() and
 // utf8_str() give, without their converter's cost per character.
 std::string vlxToUTF8(const wxString& text);
+// Appends to out the bytes vlxToUTF8 gives for text.
+void vlxAppendUTF8(std::string& out, const wxString& text);
 wxCharBuffer vlxToUTF8Buffer(const wxString& text);
 // Whether the bytes are well-formed UTF-8: no overlong forms, no
 // surrogates, nothing above U+10FFFF. Such bytes read as text by

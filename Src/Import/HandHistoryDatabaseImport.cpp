@@ -8,6 +8,7 @@
 #include "Import/HandImportRows.h"
 #include "Import/ImportOptions.h"
 #include "Foundation/Log.h"
+#include "Foundation/TextUtil.h"
 #include "Sites/SiteInterface.h"
 #include "Statistics/StatManager.h"
 
@@ -914,7 +915,7 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& han
     {
         info.history = std::to_string(m_handId);
         info.history += '\t';
-        appendUtf8(info.history, hand.raw_text);
+        vlxAppendUTF8(info.history, hand.raw_text);
         info.history += '\n';
     }
 

@@ -73,7 +73,5 @@ wxString generateOmahaSQL(const db_ho_hand_player_statistics& row, bool tourname
 // A text value in COPY text form: backslash, tab, line feed and carriage return
 // escaped.
 wxString copyEscape(const wxString& text);
-// Appends the text's UTF-8 bytes to out.
-void appendUtf8(std::string& out, const wxString& text);
 // Appends the COPY text form of text to out, as UTF-8.
 void appendCopyEscapedUtf8(std::string& out, const wxString& text);

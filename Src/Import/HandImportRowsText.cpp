@@ -12,10 +12,6 @@
 #include <cstring>
 #include <string>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace
 {
 
@@ -453,127 +449,6 @@ wxString copyEscape(const wxString& text)
     return out;
 }
 
-namespace
-{
-
-// Whether the 16 characters at chars are all ASCII; then narrowBlock writes
-// them as their bytes.
-inline bool asciiBlock(const wxStringCharType* chars)
-{
-#if defined(__SSE2__)
-    static_assert(sizeof(wxStringCharType) == 4, "wide characters of four bytes");
-    const __m128i* at = reinterpret_cast<const __m128i*>(chars);
-    const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1)),
-                                     _mm_or_si128(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3)));
-    const __m128i beyond = _mm_and_si128(any, _mm_set1_epi32(~0x7F));
-    return _mm_movemask_epi8(_mm_cmpeq_epi32(beyond, _mm_setzero_si128())) == 0xFFFF;
-#else
-    uint32_t any = 0;
-    for (size_t k = 0; k < 16; ++k)
-        any |= static_cast<uint32_t>(chars[k]);
-    return any < 0x80;
-#endif
-}
-
-inline void narrowBlock(const wxStringCharType* chars, char* out)
-{
-#if defined(__SSE2__)
-    const __m128i* at = reinterpret_cast<const __m128i*>(chars);
-    const __m128i low = _mm_packs_epi32(_mm_loadu_si128(at), _mm_loadu_si128(at + 1));
-    const __m128i high = _mm_packs_epi32(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(low, high));
-#else
-    for (size_t k = 0; k < 16; ++k)
-        out[k] = char(chars[k]);
-#endif
-}
-
-} // namespace
-
-void appendUtf8(std::string& out, const wxString& text)
-{
-    // Nearly every text is ASCII: its characters are its bytes, narrowed
-    // sixteen at a time.
-    const size_t start = out.size();
-    const wxStringCharType* const chars = text.wx_str();
-    const size_t length = text.length();
-    out.resize(start + length);
-    char* at = &out[start];
-    size_t i = 0;
-    for (; i + 16 <= length && asciiBlock(chars + i); i += 16)
-        narrowBlock(chars + i, at + i);
-    for (; i < length; ++i)
-    {
-        const uint32_t ch = static_cast<uint32_t>(chars[i]);
-        if (ch >= 0x80)
-            break;
-        at[i] = char(ch);
-    }
-    if (i == length)
-        return;
-    // The rest is encoded after the ASCII bytes kept, as vlxToUTF8 encodes
-    // it; a text with a code point UTF-8 has no form for goes the way
-    // vlxToUTF8 takes it, whole.
-    size_t bytes = 0;
-    for (size_t k = i; k < length;)
-    {
-        if (k + 16 <= length && asciiBlock(chars + k))
-        {
-            bytes += 16;
-            k += 16;
-            continue;
-        }
-        const uint32_t c = static_cast<uint32_t>(chars[k++]);
-        if (c < 0x80)
-            bytes += 1;
-        else if (c < 0x800)
-            bytes += 2;
-        else if (c < 0xD800 || (c > 0xDFFF && c < 0x10000))
-            bytes += 3;
-        else if (c >= 0x10000 && c <= 0x10FFFF)
-            bytes += 4;
-        else
-        {
-            out.resize(start);
-            out += vlxToUTF8(text);
-            return;
-        }
-    }
-    out.resize(start + i + bytes);
-    char* o = &out[start + i];
-    for (size_t k = i; k < length;)
-    {
-        if (k + 16 <= length && asciiBlock(chars + k))
-        {
-            narrowBlock(chars + k, o);
-            o += 16;
-            k += 16;
-            continue;
-        }
-        const uint32_t c = static_cast<uint32_t>(chars[k++]);
-        if (c < 0x80)
-            *o++ = static_cast<char>(c);
-        else if (c < 0x800)
-        {
-            *o++ = static_cast<char>(0xC0 | (c >> 6));
-            *o++ = static_cast<char>(0x80 | (c & 0x3F));
-        }
-        else if (c < 0x10000)
-        {
-            *o++ = static_cast<char>(0xE0 | (c >> 12));
-            *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *o++ = static_cast<char>(0x80 | (c & 0x3F));
-        }
-        else
-        {
-            *o++ = static_cast<char>(0xF0 | (c >> 18));
-            *o++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *o++ = static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-}
-
 void appendCopyEscapedUtf8(std::string& out, const wxString& text)
 {
     // Names and texts are nearly always ASCII: escaped straight into the
@@ -602,7 +477,7 @@ void appendCopyEscapedUtf8(std::string& out, const wxString& text)
         if (ch >= 0x80)
         {
             out.resize(start);
-            appendUtf8(out, copyEscape(text));
+            vlxAppendUTF8(out, copyEscape(text));
             return;
         }
         switch (ch)

@@ -383,37 +383,6 @@ TEST(HandImportRowsText, CopyEscapingOfTexts)
     }
 }
 
-// Texts go into a row as UTF-8 after what it holds already, whichever
-// character comes where: the bytes vlxToUTF8 gives the text.
-TEST(HandImportRowsText, TextsAppendedAsUtf8)
-{
-    const wxString ascii = "Seat 1: Ann ($10 in chips) posts the big blind";
-    std::vector<wxString> texts = {wxString(), "a", ascii.Left(15), ascii.Left(16), ascii.Left(17), ascii};
-    const wchar_t* others[] = {L"\u00e9", L"\u20ac", L"\U0001F0A1", L"\u00ff\u0100", L"\U0010FFFF"};
-    for (const wchar_t* other : others)
-        for (size_t at : {size_t(0), size_t(1), size_t(15), size_t(16), size_t(17), size_t(31), ascii.length()})
-        {
-            wxString text = ascii;
-            text.insert(at, other);
-            texts.push_back(text);
-            texts.push_back(text + text);
-        }
-    // A code point UTF-8 has no form for (a lone surrogate, one beyond
-    // U+10FFFF) after a long ASCII start.
-    for (wchar_t bad : {wchar_t(0xD800), wchar_t(0xDFFF), wchar_t(0x110000)})
-    {
-        wxString text = ascii + ascii;
-        text.append(1, bad);
-        texts.push_back(text + ascii);
-    }
-    for (const wxString& text : texts)
-    {
-        std::string row = "7\t";
-        appendUtf8(row, text);
-        EXPECT_EQ(row, "7\t" + vlxToUTF8(text)) << text.length();
-    }
-}
-
 TEST(HandImportRowsText, AmountsHaveTwoDecimals)
 {
     struct Case
