@@ -2,6 +2,7 @@
 
 #include "Foundation/BulkMemory.h"
 #include "Foundation/Log.h"
+#include "Foundation/TextUtil.h"
 
 #include <algorithm>
 #include <cstring>
@@ -71,26 +72,6 @@ size_t utf8Size(const wxString& text)
     return bytes;
 }
 
-inline char* encodeChar(uint32_t c, char* at)
-{
-    if (c < 0x80) {
-        *at++ = static_cast<char>(c);
-    } else if (c < 0x800) {
-        *at++ = static_cast<char>(0xC0 | (c >> 6));
-        *at++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        *at++ = static_cast<char>(0xE0 | (c >> 12));
-        *at++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *at++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        *at++ = static_cast<char>(0xF0 | (c >> 18));
-        *at++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        *at++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *at++ = static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return at;
-}
-
 // Writes the text as UTF-8 and returns the end of what was written.
 char* encodeUtf8(const wxString& text, char* at)
 {
@@ -114,7 +95,7 @@ char* encodeUtf8(const wxString& text, char* at)
         if (c < 0x80)
             *at++ = static_cast<char>(c);
         else
-            at = encodeChar(scalar(c), at);
+            at = vlxPutUTF8(scalar(c), at);
     }
     return at;
 }

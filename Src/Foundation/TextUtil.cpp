@@ -784,27 +784,6 @@ inline size_t utf8Width(uint32_t c)
     return c >= 0x10000 && c <= 0x10FFFF ? 4 : 0;
 }
 
-// Writes the UTF-8 of a Unicode scalar value at out; past the bytes written.
-inline char* putUTF8(uint32_t c, char* out)
-{
-    if (c < 0x80) {
-        *out++ = static_cast<char>(c);
-    } else if (c < 0x800) {
-        *out++ = static_cast<char>(0xC0 | (c >> 6));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        *out++ = static_cast<char>(0xE0 | (c >> 12));
-        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        *out++ = static_cast<char>(0xF0 | (c >> 18));
-        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
-
 // The UTF-8 length of length characters, or npos when one of them has no
 // UTF-8 form (see utf8Width).
 size_t utf8LengthOf(const wchar_t* text, size_t length)
@@ -822,7 +801,7 @@ size_t utf8LengthOf(const wchar_t* text, size_t length)
 void encodeUTF8(const wchar_t* text, size_t length, char* out)
 {
     for (size_t i = 0; i < length; ++i)
-        out = putUTF8(static_cast<uint32_t>(text[i]), out);
+        out = vlxPutUTF8(static_cast<uint32_t>(text[i]), out);
 }
 
 // Whether the 16 characters at chars are all ASCII; then narrowBlock writes
@@ -940,7 +919,7 @@ void vlxAppendUTF8(std::string& out, const wxString& text)
             k += 16;
             continue;
         }
-        o = putUTF8(static_cast<uint32_t>(chars[k++]), o);
+        o = vlxPutUTF8(static_cast<uint32_t>(chars[k++]), o);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
 #include <string>
 
 // The shared empty text that marks an unset value.
@@ -98,6 +99,27 @@ wxString vlxFromUTF8(const char* bytes, unsigned long length);
 std::string vlxToUTF8(const wxString& text);
 // Appends to out the bytes vlxToUTF8 gives for text.
 void vlxAppendUTF8(std::string& out, const wxString& text);
+// Writes the UTF-8 of a Unicode scalar value (not a surrogate, at most
+// U+10FFFF) at out; returns the end of the bytes written.
+inline char* vlxPutUTF8(uint32_t c, char* out)
+{
+    if (c < 0x80) {
+        *out++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
 wxCharBuffer vlxToUTF8Buffer(const wxString& text);
 // Whether the bytes are well-formed UTF-8: no overlong forms, no
 // surrogates, nothing above U+10FFFF. Such bytes read as text by
