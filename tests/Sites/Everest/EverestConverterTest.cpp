@@ -321,8 +321,10 @@ TEST_F(EverestConverter, DroppedHandsAddNothingAndTheOthersAreConverted)
     const std::string text = convert(kRingNL + good + noBlind + noHole + badPosition + good);
     EXPECT_EQ(count(text, "EverestPoker Game #4711:"), 2);
     EXPECT_EQ(count(text, "#13"), 0);
-    EXPECT_EQ(feeder.droppedHands(), (std::vector<std::string>{"13: no BLIND before the hole cards", "13: no HOLE",
-                                                               "13: a seat position outside 0 to 9"}));
+    EXPECT_EQ(feeder.droppedHands(),
+              (std::vector<std::string>{"13: no BLIND before the hole cards", "13: no HOLE",
+                                        "13: a seat position outside 0 to 9 (position=\"12\") in \"<SEAT "
+                                        "position=\\x2212\\x22 name=\\x22C\\x22 balance=\\x222500\\x22\""}));
 }
 
 // A position is read where it is used, as every attribute is read: one
@@ -355,7 +357,9 @@ TEST_F(EverestConverter, APositionOutsideTheSeatsDropsItsHandWhereverItStands)
         f.convertData(kRingNL + crooked + good, true, text);
         EXPECT_EQ(count(text, "#13"), 0) << c.to;
         EXPECT_EQ(count(text, "EverestPoker Game #4711:"), 1) << c.to;
-        EXPECT_EQ(f.droppedHands(), std::vector<std::string>{"13: a seat position outside 0 to 9"}) << c.to;
+        ASSERT_EQ(f.droppedHands().size(), 1u) << c.to;
+        EXPECT_EQ(f.droppedHands()[0].rfind("13: a seat position outside 0 to 9 (position=\"", 0), 0u)
+            << f.droppedHands()[0];
     }
     // In the play: a bet, a fold, a show.
     for (const std::string& play : {std::string("<BET amount=\"5\"position=\"4000000\"/>\n"),
@@ -366,13 +370,16 @@ TEST_F(EverestConverter, APositionOutsideTheSeatsDropsItsHandWhereverItStands)
         std::string text;
         f.convertData(kRingNL + crooked + good, true, text);
         EXPECT_EQ(count(text, "#13"), 0) << play;
-        EXPECT_EQ(f.droppedHands(), std::vector<std::string>{"13: a seat position outside 0 to 9"}) << play;
+        ASSERT_EQ(f.droppedHands().size(), 1u) << play;
+        EXPECT_EQ(f.droppedHands()[0].rfind("13: a seat position outside 0 to 9 (position=\"", 0), 0u)
+            << f.droppedHands()[0];
     }
 }
 
 // An element the converter does not know that carries money would be left
 // out of the text, and the hand stored out of balance: the hand is dropped
-// with the element's name. Elements known and passed over stay so.
+// with the element's name, as it is when the element is a player's only
+// action. Elements known and passed over stay so.
 TEST_F(EverestConverter, AnElementOfAnUnknownKindWithMoneyDropsItsHand)
 {
     const struct
@@ -382,7 +389,9 @@ TEST_F(EverestConverter, AnElementOfAnUnknownKindWithMoneyDropsItsHand)
     } cases[] = {
         {"<B\x16T position=\"2\" amount=\"10\"/>\n", "13: an element of a kind the converter does not know: \"B\\x16T\""},
         {"<RAKE position=\"2\" amount=\"3\"/>\n", "13: an element of a kind the converter does not know: \"RAKE\""},
-        {"<RAKE position=\"2\" amount=\"0\"/>\n<NOTE position=\"1\"/>\n", ""},
+        // In place of a player's only action (C's fold) it would leave him out.
+        {"<F0LD position=\"2\"/>\n", "13: an element of a kind the converter does not know: \"F0LD\""},
+        {"<RAKE position=\"2\" amount=\"0\"/>\n<NOTE position=\"1\"/>\n<FOLD position=\"2\"/>\n", ""},
         {"<SWEEP rake=\"150\" tax=\"100\">60</SWEEP>\n<XSHOW position=\"1\"/>\n<CHAT time=\"1\" name=\"B\">hi</CHAT>\n", ""},
     };
     for (const auto& c : cases) {

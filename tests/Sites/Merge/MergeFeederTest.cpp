@@ -183,8 +183,13 @@ TEST(MergeFeeder, GameBodyRules)
          kBlinds + round("END_OF_GAME", winner("1", "$2")) +
              round("SHOWDOWN", "<jackpotwinner player=\"Someone\" amount=\"$5\" />\n"),
          0, {"Someone: wins $5.00 (jackpot)\nBob: wins $2.00\n"}, {}},
-        {"a negative dealer and a seat that is not a digit are left out", three + ";x:Zed:$1",
-         kBlinds + round("PREFLOP", event("FOLD", "y")) + win, -3, {"Seat 1: Ann"}, {"Zed", "y:"}},
+        {"a negative dealer refuses the game, naming it", three, kBlinds + win, -3,
+         {"Warning: hand #987-1 holds a number that does not read whole (dealer=\"-3\") in "
+          "\"<players dealer=\\x22-3\\x22>\" and was skipped.\n"},
+         {"Merge Game #"}},
+        {"a seat that is not a number refuses the game", three + ";x:Zed:$1", kBlinds + win, 0,
+         {"holds a number that does not read whole (seat=\"x\") in \"<player seat=\\x22x\\x22 nickname="},
+         {"Merge Game #"}},
         {"a player who is not dealt in but acts is seated", "0:Ann:$10:false;1:Bob:$20;2:Cid:$5",
          round("BLINDS", event("SMALL_BLIND", "1", "$0.25")) + round("PREFLOP", event("FOLD", "0")) + win, 0,
          {"Seat 1: Ann ($10.00 in chips)", "Seat 2: Bob ($20.00 in chips)"}, {}},

@@ -235,8 +235,9 @@ TEST(iPokerConverter, SessionValues)
          cashHead() + game("12",
                            player("1", "Hero", "$1", "$0.03", "$0.02") + player("2", "Villain", "$2", "$0", "$0.01"),
                            roundOf(0, action(1, "Villain", 1, "$0.01") + action(2, "Hero", 8, "$0")) +
-                               roundOf(1, action(3, "Villain", 4, "DP") + action(4, "Hero", 99, "$0"))),
-         {"Villain: Post SB $0.01", "*** HOLE CARDS ***", "Hero: "}},
+                               roundOf(1, action(3, "Villain", 4, "DP") + action(4, "Hero", 99, "$0") +
+                                              action(5, "Hero", 4, "$0"))),
+         {"Villain: Post SB $0.01", "*** HOLE CARDS ***", "Hero: ", "Hero: Check"}},
         {"a game without a winner says so",
          cashHead() + game("13", player("1", "Hero", "$1", "$0", "$0.02") + player("2", "Villain", "$2", "$0", "$0.01"),
                            ""),
