@@ -159,9 +159,9 @@ bool silentEvent(sv type)
 }
 
 // Why a game's numbers cannot be read as the file writes them, or "": every
-// seat, player and dealer slot reads whole as 0 to 9 (an event's, a card's
-// or a winner's player may be -1, nobody), every amount and balance whole
-// as an amount, and no attribute stands against its tag's name (the
+// seat, player and dealer slot reads whole as 0 to 9 (the player of cards,
+// or of an element that moves no money, may be -1, nobody, as the board's
+// is), every amount and balance whole as an amount, and no attribute stands against its tag's name (the
 // element would be passed over).
 std::string unreadableNumberIn(sv game)
 {
@@ -197,7 +197,7 @@ std::string unreadableNumberIn(sv game)
         const bool seated = name == "cards" || name == "winner" ||
                             (name == "event" && !silentEvent(xmlsite::attribute(element, "type")));
         if (why.empty() && seated && present("player"))
-            why = slot("player", true);
+            why = slot("player", name == "cards" || !xmlsite::holdsMoney(xmlsite::attribute(element, "amount")));
         if (why.empty() && (name == "event" || name == "winner"))
             why = amount("amount");
         if (!why.empty())

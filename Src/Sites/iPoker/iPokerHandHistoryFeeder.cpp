@@ -830,7 +830,11 @@ void iPokerHandHistoryFeeder::convertGame(sv game, Session& session, const wxDat
         const double stack = amountOf(s.chips);
         if (s.paid > stack || stack < 0.001)
             chipsText = s.paid > 0.001 ? money(s.paid, session) : session.symbol + "1";
-        text += "Seat " + std::string(s.seat) + ": " + std::string(s.name) + " (" +
+        // Read whole before the game was converted (leading zeros as the number).
+        int seatNumber = 0;
+        const std::string seat = xmlsite::number(s.seat, 1, 10, seatNumber) ? std::to_string(seatNumber)
+                                                                              : std::string(s.seat);
+        text += "Seat " + seat + ": " + std::string(s.name) + " (" +
                 money(amountOf(chipsText), session) + " in chips)";
         if (s.rebuy == "1")
             text += " (REBUY)";
