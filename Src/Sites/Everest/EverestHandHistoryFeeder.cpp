@@ -500,7 +500,6 @@ bool EverestHandHistoryFeeder::convertHand(sv hand, std::string& out)
         acted[blind.position] = true;
         const std::string& name = st.seatName[blind.position];
         const sv kind = i == 0 ? "small blind" : i == 1 ? "big blind" : "dead blind";
-        const sv amountText = attribute(blind.element, "amount");
         const long long amount = amountOf(blind.element, "amount", unreadable);
         if (i == 0)
             smallBlind = amount;
@@ -508,14 +507,14 @@ bool EverestHandHistoryFeeder::convertHand(sv hand, std::string& out)
             bigBlind = amount;
         if (i == 1 || (i == 0 && list.size() == 1))
             st.betLevel = amount;
-        const sv penalty = attribute(blind.element, "penalty");
-        if (penalty == "0") {
+        const long long penalty = amountOf(blind.element, "penalty", unreadable);
+        if (xmlsite::hasAttribute(blind.element, "penalty") && penalty == 0) {
             text += name + " posts the " + std::string(kind) + " of " + money(amount) + "\n";
             st.committed[blind.position] += amount;
         } else {
             // The penalty is dead money; the blind itself follows.
-            text += name + " posts the " + std::string(kind) + " of " + money(amountOf(blind.element, "penalty", unreadable)) + "\n";
-            if (amountText != "0") {
+            text += name + " posts the " + std::string(kind) + " of " + money(penalty) + "\n";
+            if (!xmlsite::hasAttribute(blind.element, "amount") || amount != 0) {
                 text += name + " posts " + money(amount) + "\n";
                 st.committed[blind.position] += amount;
             }

@@ -376,6 +376,74 @@ TEST_F(EverestConverter, APositionOutsideTheSeatsDropsItsHandWhereverItStands)
     }
 }
 
+// A position or an amount that does not read whole as its number drops the
+// hand with the element named (leading zeros read as the number): an empty
+// position would give the pot to, or seat a player on, position 0. So does
+// an attribute written against its element's name (the element would be
+// passed over, its player lost).
+TEST_F(EverestConverter, ANumberThatDoesNotReadWholeDropsTheHandNamingItsElement)
+{
+    const std::string written = hand(bet(2, 10) + element("FOLD", 0) + win(1, 25));
+    EverestHandHistoryFeeder control;
+    std::string expected;
+    control.convertData(kRingNL + written, true, expected);
+    ASSERT_NE(expected.find("B collects $0.25"), std::string::npos) << expected;
+    const struct
+    {
+        const char* from; // first of its kind in the hand
+        const char* name;
+        const char* reason; // the start of the reason given
+        const char* open;
+        bool amount;
+    } places[] = {
+        {"<SEAT position=\"2\"", "position", "a seat position outside 0 to 9", "<SEAT position=", false},
+        {"<DEALER position=\"0\"", "position", "a seat position outside 0 to 9", "<DEALER position=", false},
+        {"<BLIND position=\"1\"", "position", "a seat position outside 0 to 9", "<BLIND position=", false},
+        {"<HOLE position=\"0\"", "position", "a seat position outside 0 to 9", "<HOLE position=", false},
+        {"<WIN position=\"1\"", "position", "a seat position outside 0 to 9", "<WIN position=", false},
+        {"balance=\"2500\"", "balance", "a number that does not read whole", "<SEAT position=\\x222\\x22", true},
+        {"amount=\"10\" penalty", "amount", "a number that does not read whole", "<BLIND position=\\x221\\x22", true},
+        {"penalty=\"0\"", "penalty", "a number that does not read whole", "<BLIND position=\\x220\\x22", true},
+        {"<BET position=\"2\" amount=\"10\"", "amount", "a number that does not read whole", "<BET position=", true},
+        {"amount=\"25\"", "amount", "a number that does not read whole", "<WIN position=", true},
+    };
+    for (const auto& p : places) {
+        const std::string from = p.from;
+        const std::string attribute = std::string(p.name) + "=\"";
+        const size_t at = from.find(attribute) + attribute.size();
+        const size_t end = from.find('"', at);
+        const std::vector<std::string> crooked =
+            p.amount ? std::vector<std::string>{"-5", "", " 5", "+5", "0x5", "5 ", "1.5", "9999999999999999"}
+                     : std::vector<std::string>{"99", "10", "-1", "2147483648", "", " 1", "+1", "0x1"};
+        for (const std::string& value : crooked) {
+            std::string text = written;
+            text.replace(text.find(from), from.size(), from.substr(0, at) + value + from.substr(end));
+            text.replace(text.find("id=\"4711\""), 9, "id=\"13\"");
+            EverestHandHistoryFeeder f;
+            std::string out;
+            f.convertData(kRingNL + text + written, true, out);
+            EXPECT_EQ(out, expected) << p.from << " " << value;
+            const std::string named = "13: " + std::string(p.reason) + " (" + attribute + value + "\") in \"" + p.open;
+            ASSERT_EQ(f.droppedHands().size(), 1u) << p.from << " " << value;
+            EXPECT_EQ(f.droppedHands()[0].rfind(named, 0), 0u) << f.droppedHands()[0];
+        }
+        std::string text = written;
+        text.replace(text.find(from), from.size(), from.substr(0, at) + "0" + from.substr(at));
+        EverestHandHistoryFeeder f;
+        std::string out;
+        f.convertData(kRingNL + text, true, out);
+        EXPECT_EQ(out, expected) << p.from;
+    }
+    std::string glued = written;
+    glued.replace(glued.find("<FOLD position"), 14, "<FOLDposition");
+    EverestHandHistoryFeeder f;
+    std::string out;
+    f.convertData(kRingNL + glued, true, out);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(f.droppedHands(), std::vector<std::string>{"4711: an attribute written against its element's name in "
+                                                         "\"<FOLDposition=\\x220\\x22/>\""});
+}
+
 // An element the converter does not know that carries money would be left
 // out of the text, and the hand stored out of balance: the hand is dropped
 // with the element's name, as it is when the element is a player's only
