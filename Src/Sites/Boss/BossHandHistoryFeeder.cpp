@@ -321,7 +321,8 @@ bool BossHandHistoryFeeder::convertHand(sv hand, std::string& out, std::string* 
             return refuse(xmlsite::unreadableNumber(player, "SEAT", seat));
         if (xmlsite::hasAttribute(player, "AMOUNT") && !xmlsite::amountReadsWhole(attribute(player, "AMOUNT")))
             return refuse(xmlsite::unreadableNumber(player, "AMOUNT", attribute(player, "AMOUNT")));
-        append(text, "Seat ", std::to_string(number), ": ", prv_fixName(name), " (", currency, attribute(player, "AMOUNT"), ")\r\n");
+        append(text, "Seat ", std::to_string(number), ": ", prv_fixName(name), " (", currency,
+               attribute(player, "AMOUNT"), ")\r\n");
         names.push_back(prv_fixName(name));
         seats.push_back(number);
     }

@@ -648,7 +648,8 @@ bool EverestHandHistoryFeeder::convertHand(sv hand, std::string& out)
         } else if (!passedOver(name.substr(1)) && xmlsite::holdsMoney(attribute(element, "amount"))) {
             dropUnknown(handNo, name.substr(1));
             return false;
-        } else if (!passedOver(name.substr(1)) && xmlsite::hasAttribute(element, "position") && unknownOf[position].empty()) {
+        } else if (!passedOver(name.substr(1)) && xmlsite::hasAttribute(element, "position") &&
+                   unknownOf[position].empty()) {
             unknownOf[position] = name.substr(1);
         }
     }

@@ -577,7 +577,8 @@ wxString MicroGamingHandHistoryFeeder::parseXML(const wxString& gameXml)
         if (num.empty() || alias.empty() || balance.empty())
             continue;
         // The marks stand with the starting chips, where the parser reads them.
-        text += wxS("- ") + alias + wxS(" sitting in seat ") + wxString::Format(wxS("%d"), n) + wxS(" with ") + currency + balance +
+        text += wxS("- ") + alias + wxS(" sitting in seat ") + wxString::Format(wxS("%d"), n) + wxS(" with ") +
+            currency + balance +
             (attribute(seat, wxS("dealer=\"")).empty() ? wxS("") : wxS(" [Dealer]")) +
             (attribute(seat, wxS("sittingout=\"")).empty() ? wxS("") : wxS(" [Sitting out]")) + wxS(" at end ") +
             currency + attribute(seat, wxS("endbalance=\"")) + wxS("\n");

@@ -287,8 +287,8 @@ TEST(BossConverter, ANumberThatDoesNotReadWholeRefusesTheHandNamingItsElement)
                                             out, &why))
                 << c.attribute << "=" << value;
             EXPECT_EQ(out, "") << c.attribute << "=" << value;
-            const std::string named = "Hand #1001 holds a number that does not read whole (" + std::string(c.attribute) +
-                                      "=\"" + value + "\") in \"" + c.open;
+            const std::string named = "Hand #1001 holds a number that does not read whole (" +
+                                      std::string(c.attribute) + "=\"" + value + "\") in \"" + c.open;
             EXPECT_EQ(why.substr(0, named.size()), named) << why;
         }
         if (c.same) {
@@ -313,7 +313,8 @@ TEST(BossConverter, AnActionOfAnUnknownKindThatIsAPlayersOnlyPlayRefusesTheHand)
 {
     BossHandHistoryFeeder feeder;
     std::string out, why;
-    const std::string twoBobFolds = replaced(kHand, "<ACTION TYPE=\"HAND_BLINDS\" PLAYER=\"Bob\" KIND=\"HAND_SB\" VALUE=\"0.05\"></ACTION>\n", "");
+    const std::string twoBobFolds =
+        replaced(kHand, "<ACTION TYPE=\"HAND_BLINDS\" PLAYER=\"Bob\" KIND=\"HAND_SB\" VALUE=\"0.05\"></ACTION>\n", "");
     EXPECT_TRUE(feeder.convertHand(twoBobFolds, out, &why)) << why;
     out.clear();
     EXPECT_FALSE(feeder.convertHand(replaced(twoBobFolds, "TYPE=\"ACTION_FOLD\" PLAYER=\"Bob\"",

@@ -154,7 +154,8 @@ TEST_F(MicroGamingConverter, WritesTheTextFormOfEachRule)
          "<Action seq=\"1\" type=\"Chat\" seat=\"1\"/><Action seq=\"2\" type=\"MoneyReturned\" seat=\"1\"/>"
          "<Action seq=\"3\" type=\"Dance\" seat=\"1\"/><Action seq=\"4\" type=\"\" seat=\"1\"/>"
          "<Action seq=\"5\" type=\"Fold\" seat=\"1\"/>",
-         {"Bob sitting in seat 2 with " + kEuro + "20.00 [Dealer] at end " + kEuro + "20.10\n\nAnn folded\n\nEnd of game 77"},
+         {"Bob sitting in seat 2 with " + kEuro + "20.00 [Dealer] at end " + kEuro +
+          "20.10\n\nAnn folded\n\nEnd of game 77"},
          {}},
         {"a game without seats or gameplay still has its header and end",
          kCash,

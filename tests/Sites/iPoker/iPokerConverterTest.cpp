@@ -360,8 +360,8 @@ TEST(iPokerConverter, ANumberThatDoesNotReadWholeRefusesTheGameNamingItsElement)
 // the type. Beside his other play it is passed over.
 TEST(iPokerConverter, AnActionOfAnUnknownKindThatIsAPlayersOnlyPlayRefusesItsGame)
 {
-    const std::string players = player("1", "Hero", "$1", "$0.03", "$0.02") + player("2", "Villain", "$2", "$0", "$0.01") +
-                                player("3", "Cy", "$3", "$0", "$0");
+    const std::string players = player("1", "Hero", "$1", "$0.03", "$0.02") +
+                                player("2", "Villain", "$2", "$0", "$0.01") + player("3", "Cy", "$3", "$0", "$0");
     const auto gameWith = [&](const std::string& cyPlays) {
         return game("12", players,
                     roundOf(0, action(1, "Villain", 1, "$0.01") + action(2, "Hero", 2, "$0.02")) +
