@@ -555,7 +555,8 @@ wxString MicroGamingHandHistoryFeeder::parseXML(const wxString& gameXml)
                 xmlsite::unreadableNumber(element(piece, open), wxString(name).utf8_string(), value.utf8_string()));
     };
     {
-        const sv glued = xmlsite::gluedTag(gameXml.utf8_string());
+        const std::string bytes = gameXml.utf8_string();
+        const sv glued = xmlsite::gluedTag(bytes);
         if (!glued.empty()) {
             skip(handNo, wxS("an attribute written against its element's name in ") +
                              wxString::FromUTF8(xmlsite::quoted(glued)));
