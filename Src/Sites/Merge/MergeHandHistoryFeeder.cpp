@@ -161,8 +161,8 @@ bool silentEvent(sv type)
 // Why a game's numbers cannot be read as the file writes them, or "": every
 // seat, player and dealer slot reads whole as 0 to 9 (the player of cards,
 // or of an element that moves no money, may be -1, nobody, as the board's
-// is), every amount and balance whole as an amount, and no attribute stands against its tag's name (the
-// element would be passed over).
+// is), every amount and balance whole as an amount, and no attribute stands
+// against its tag's name (the element would be passed over).
 std::string unreadableNumberIn(sv game)
 {
     const sv glued = xmlsite::gluedTag(game);

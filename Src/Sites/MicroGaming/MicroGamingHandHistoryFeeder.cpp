@@ -612,12 +612,13 @@ wxString MicroGamingHandHistoryFeeder::parseXML(const wxString& gameXml)
         const int n = wholeNumber(seat);
         return n >= 1 && n <= 10 ? names[n] : names[0];
     };
-    static const wxString kPlay[] = {wxS("Check"),      wxS("Call"),     wxS("Raise"),        wxS("Bet"),
-                                     wxS("Fold"),       wxS("FoldnMuck"), wxS("AllIn"),       wxS("SmallBlind"),
-                                     wxS("BigBlind"),   wxS("PostedToPlay"), wxS("Ante"),     wxS("FoldnShow")};
-    static const wxString kOther[] = {wxS("DealCards"), wxS("DealFlop"),   wxS("DealTurn"), wxS("DealRiver"),
-                                      wxS("MuckCards"), wxS("ShowCards"),  wxS("Disconnect"), wxS("Reconnect"),
-                                      wxS("Win"),       wxS("Chat"),       wxS("MoneyReturned")};
+    // The kinds of a player's play, and the other kinds the converter knows.
+    static const wxString kPlay[] = {wxS("Check"),     wxS("Call"),       wxS("Raise"),      wxS("Bet"),
+                                     wxS("Fold"),      wxS("FoldnMuck"),  wxS("AllIn"),      wxS("SmallBlind"),
+                                     wxS("BigBlind"),  wxS("PostedToPlay"), wxS("Ante"),     wxS("FoldnShow")};
+    static const wxString kOther[] = {wxS("DealCards"), wxS("DealFlop"),  wxS("DealTurn"),   wxS("DealRiver"),
+                                      wxS("MuckCards"), wxS("ShowCards"), wxS("Disconnect"), wxS("Reconnect"),
+                                      wxS("Win"),       wxS("Chat"),      wxS("MoneyReturned")};
     // The seats whose play the hand holds, and the first action of a kind
     // not known of each other seat.
     std::vector<bool> acted(11, false);
