@@ -14,7 +14,10 @@ namespace xmlsite {
 
 using sv = std::string_view;
 
-sv attribute(sv text, sv name)
+namespace {
+
+// Where the value of the attribute begins (after its "=\""), npos for none.
+size_t valueAt(sv text, sv name)
 {
     for (size_t at = text.find(name); at != sv::npos; at = text.find(name, at + 1)) {
         const size_t eq = at + name.size();
@@ -22,8 +25,85 @@ sv attribute(sv text, sv name)
             continue;
         if (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_'))
             continue;
-        const size_t to = text.find('"', eq + 2);
-        return to == sv::npos ? sv() : text.substr(eq + 2, to - eq - 2);
+        return eq + 2;
+    }
+    return sv::npos;
+}
+
+} // namespace
+
+sv attribute(sv text, sv name)
+{
+    const size_t from = valueAt(text, name);
+    if (from == sv::npos)
+        return sv();
+    const size_t to = text.find('"', from);
+    return to == sv::npos ? sv() : text.substr(from, to - from);
+}
+
+bool hasAttribute(sv text, sv name)
+{
+    return valueAt(text, name) != sv::npos;
+}
+
+bool number(sv text, long long least, long long most, long long& value)
+{
+    if (text.empty())
+        return false;
+    long long read = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        const int digit = c - '0';
+        // Past most (never past the type's range): no number of this value.
+        if (read > (most - digit) / 10)
+            return false;
+        read = read * 10 + digit;
+    }
+    if (read < least || read > most)
+        return false;
+    value = read;
+    return true;
+}
+
+bool number(sv text, int least, int most, int& value)
+{
+    long long read = 0;
+    if (!number(text, static_cast<long long>(least), static_cast<long long>(most), read))
+        return false;
+    value = static_cast<int>(read);
+    return true;
+}
+
+bool amountReadsWhole(sv text)
+{
+    size_t at = 0;
+    while (at < text.size() && (text[at] == '$' || static_cast<unsigned char>(text[at]) >= 0x80 ||
+                                (text[at] >= 'A' && text[at] <= 'Z') || (text[at] >= 'a' && text[at] <= 'z')))
+        ++at;
+    const sv digits = text.substr(at);
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (digits.empty() || !digit(digits.front()) || !digit(digits.back()))
+        return false;
+    return std::all_of(digits.begin(), digits.end(), [&](char c) { return digit(c) || c == '.' || c == ','; });
+}
+
+std::string unreadableNumber(sv element, sv name, sv value)
+{
+    const size_t close = element.find('>');
+    return "a number that does not read whole (" + std::string(name) + "=" + quoted(value) + ") in " +
+           quoted(element.substr(0, close == sv::npos ? sv::npos : close + 1));
+}
+
+sv gluedTag(sv text)
+{
+    for (size_t at = text.find('<'); at != sv::npos; at = text.find('<', at + 1)) {
+        const size_t nameEnd = text.find_first_of(" \t\r\n/>", at + 1);
+        const sv name = text.substr(at + 1, nameEnd == sv::npos ? sv::npos : nameEnd - at - 1);
+        if (name.find('=') != sv::npos) {
+            const size_t close = text.find('>', at);
+            return text.substr(at, close == sv::npos ? sv::npos : close + 1 - at);
+        }
     }
     return sv();
 }

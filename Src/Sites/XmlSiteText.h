@@ -21,6 +21,32 @@ namespace xmlsite {
 // name must start a word, so that ID is not read from TABLETOURNEYID nor no
 // from a name ending in "no".
 std::string_view attribute(std::string_view text, std::string_view name);
+// Whether the text holds the attribute as attribute finds it (an empty value
+// is one; a missing attribute is not).
+bool hasAttribute(std::string_view text, std::string_view name);
+
+// A number of the markup read whole: the value a plain decimal, digits
+// only (leading zeros read as the number), from least to most. A sign, a
+// blank, hex, an empty or an overflowing value is no number: false, and
+// value is left as it was.
+bool number(std::string_view text, long long least, long long most, long long& value);
+bool number(std::string_view text, int least, int most, int& value);
+
+// Whether an amount of the markup reads whole: a currency sign or code the
+// client writes before it ("$", "RSD", or a non-ASCII sign such as the
+// euro's bytes), then digits with the client's "." and "," marks between them, a digit
+// first and last. Signs, blanks, hex and empty values do not.
+bool amountReadsWhole(std::string_view text);
+
+// The message for an attribute of an element whose number does not read
+// whole: the attribute and its value, and the element's start, as the file
+// writes them.
+std::string unreadableNumber(std::string_view element, std::string_view name, std::string_view value);
+
+// The first start tag of a text whose name holds "=": an attribute written
+// against the tag's name (`<playerseat="3"`), which would hide the element
+// from its reader; "" when there is none.
+std::string_view gluedTag(std::string_view text);
 
 // The text between the first open marker and the next close marker after
 // it; "" when either is missing.

@@ -34,8 +34,10 @@ void parseActions(sv text, std::vector<sv>& items, sv name, sv endMarker)
 }
 
 // The card codes of the CARD elements of a text, by their LINK numbers
-// (0 "Ad", 12 "Kd", 13 "Ac", ..., 51 "Ks"); other numbers are skipped.
-void getCards(sv text, std::vector<std::string>& cards)
+// (0 "Ad", 12 "Kd", 13 "Ac", ..., 51 "Ks"); a card not shown ("b", its
+// back) is skipped. Any other LINK sets unreadable (the first time) to the
+// reason, naming the element.
+void getCards(sv text, std::vector<std::string>& cards, std::string& unreadable)
 {
     static const char ranks[] = "A23456789TJQK";
     static const char suits[] = "dchs";
@@ -43,13 +45,14 @@ void getCards(sv text, std::vector<std::string>& cards)
     parseActions(text, items, "CARD", "</CARD");
     for (sv item : items) {
         const sv link = attribute(item, "LINK");
-        if (link.empty() || link.size() > 2 || !std::all_of(link.begin(), link.end(), [](char c) {
-                return c >= '0' && c <= '9';
-            }))
+        if (link == "b")
             continue;
-        const int n = std::stoi(std::string(link));
-        if (n > 51)
+        int n = 0;
+        if (!xmlsite::number(link, 0, 51, n)) {
+            if (unreadable.empty())
+                unreadable = xmlsite::unreadableNumber(item, "LINK", link);
             continue;
+        }
         cards.push_back({ranks[n % 13], suits[n / 13]});
     }
 }
@@ -282,6 +285,19 @@ bool BossHandHistoryFeeder::convertHand(sv hand, std::string& out, std::string* 
             append(text, "Table currency: ", code, "\r\n");
     }
 
+    // A value that does not read whole refuses the hand, naming its element.
+    std::string unreadable;
+    const auto refuse = [&](const std::string& reason) {
+        const std::string message = "Hand #" + std::string(handNo) + " holds " + reason;
+        logError(message, "", false);
+        if (why)
+            *why = message;
+        return false;
+    };
+    const sv glued = xmlsite::gluedTag(hand);
+    if (!glued.empty())
+        return refuse("an attribute written against its element's name in " + xmlsite::quoted(glued));
+
     // Seats.
     const size_t players = hand.find("<PLAYER");
     const size_t actions = hand.find("<ACTION");
@@ -300,13 +316,14 @@ bool BossHandHistoryFeeder::convertHand(sv hand, std::string& out, std::string* 
         if (name == "UNKNOWN")
             continue;
         const sv seat = attribute(player, "SEAT");
-        append(text, "Seat ", seat, ": ", prv_fixName(name), " (", currency, attribute(player, "AMOUNT"), ")\r\n");
-        names.push_back(prv_fixName(name));
         int number = 0;
-        if (!seat.empty() && seat.size() < 9 && std::all_of(seat.begin(), seat.end(), [](char c) {
-                return c >= '0' && c <= '9';
-            }))
-            number = std::stoi(std::string(seat));
+        if (!xmlsite::number(seat, 1, 10, number))
+            return refuse(xmlsite::unreadableNumber(player, "SEAT", seat));
+        if (xmlsite::hasAttribute(player, "AMOUNT") && !xmlsite::amountReadsWhole(attribute(player, "AMOUNT")))
+            return refuse(xmlsite::unreadableNumber(player, "AMOUNT", attribute(player, "AMOUNT")));
+        append(text, "Seat ", std::to_string(number), ": ", prv_fixName(name), " (", currency,
+               attribute(player, "AMOUNT"), ")\r\n");
+        names.push_back(prv_fixName(name));
         seats.push_back(number);
     }
 
@@ -324,10 +341,21 @@ bool BossHandHistoryFeeder::convertHand(sv hand, std::string& out, std::string* 
     bool dealt = false;
     items.clear();
     parseActions(hand.substr(actions, showdown > actions ? showdown - actions : 0), items, "ACTION", "</ACTION>");
+    // The players whose play the hand holds, and the first action of a kind
+    // not known of each other player.
+    std::vector<std::string> acted;
+    std::vector<std::pair<std::string, sv>> unknownOf;
+    static const sv kPlay[] = {"HAND_BLINDS",  "HAND_ANTE",  "ACTION_FOLD", "ACTION_CALL",
+                               "ACTION_CHECK", "ACTION_BET", "ACTION_RAISE", "ACTION_ALLIN"};
     for (sv action : items) {
         const sv type = attribute(action, "TYPE");
         const std::string player = prv_fixName(attribute(action, "PLAYER"));
         const std::string value = currency + std::string(attribute(action, "VALUE"));
+        const bool play = std::find(std::begin(kPlay), std::end(kPlay), type) != std::end(kPlay);
+        if (play)
+            acted.push_back(player);
+        if (play && xmlsite::hasAttribute(action, "VALUE") && !xmlsite::amountReadsWhole(attribute(action, "VALUE")))
+            return refuse(xmlsite::unreadableNumber(action, "VALUE", attribute(action, "VALUE")));
         if (type == "HAND_BLINDS") {
             sv blind = attribute(action, "KIND");
             blind = blind.substr(0, 5) == "HAND_" ? blind.substr(5) : sv();
@@ -350,7 +378,7 @@ bool BossHandHistoryFeeder::convertHand(sv hand, std::string& out, std::string* 
             dealt = true;
             button = player;
             std::vector<std::string> cards;
-            getCards(action, cards);
+            getCards(action, cards, unreadable);
             if (!cards.empty())
                 append(text, "Dealt to ", player, " [", joined(cards, 0, cards.size()), "]\r\n");
         } else if (type == "ACTION_FOLD") {
@@ -367,7 +395,7 @@ bool BossHandHistoryFeeder::convertHand(sv hand, std::string& out, std::string* 
             append(text, player, " goes all-in with ", value, "\r\n");
         } else if (type == "HAND_BOARD") {
             std::vector<std::string> cards;
-            getCards(action, cards);
+            getCards(action, cards, unreadable);
             board = joined(cards, 0, cards.size());
             if (cards.size() == 3)
                 text += "*** FLOP *** [" + board + "]\r\n";
@@ -384,8 +412,23 @@ bool BossHandHistoryFeeder::convertHand(sv hand, std::string& out, std::string* 
             if (why)
                 *why = message + std::string(handNo);
             return false;
+        } else if (!play && type != "HAND_DEAL" && type != "HAND_BOARD" && !player.empty()) {
+            unknownOf.emplace_back(player, type);
         }
     }
+    if (!unreadable.empty())
+        return refuse(unreadable);
+    // An action of a kind not known that stands for a player's only play (a
+    // fold written so) would leave him out of the hand.
+    for (const auto& [player, type] : unknownOf)
+        if (indexOf(acted, player) < 0) {
+            const std::string message =
+                "Action of a kind the converter does not know (TYPE " + xmlsite::quoted(type) + ") in XML for hand #";
+            logError(message, handNo, false);
+            if (why)
+                *why = message + std::string(handNo);
+            return false;
+        }
 
     // Of two or more big blinds, the real one is the first posted by a
     // player seated after the small blind (or the button); the others are
@@ -421,6 +464,10 @@ bool BossHandHistoryFeeder::convertHand(sv hand, std::string& out, std::string* 
 
     // Summary.
     const sv results = hand.substr(showdown);
+    const sv showdownTag = results.substr(0, results.find('>'));
+    for (sv name : {sv("POT"), sv("RAKE")})
+        if (xmlsite::hasAttribute(showdownTag, name) && !xmlsite::amountReadsWhole(attribute(showdownTag, name)))
+            return refuse(xmlsite::unreadableNumber(showdownTag, name, attribute(showdownTag, name)));
     text += "*** SUMMARY ***\r\nTotal pot " + currency + std::string(attribute(results, "POT")) + " | Rake " +
             currency + std::string(attribute(results, "RAKE")) + "\r\n";
     if (!board.empty())
@@ -434,9 +481,13 @@ bool BossHandHistoryFeeder::convertHand(sv hand, std::string& out, std::string* 
         return false;
     }
     for (sv result : items) {
+        if (xmlsite::hasAttribute(result, "WIN") && !xmlsite::amountReadsWhole(attribute(result, "WIN")))
+            return refuse(xmlsite::unreadableNumber(result, "WIN", attribute(result, "WIN")));
         append(text, prv_fixName(attribute(result, "PLAYER")), " won (", currency, attribute(result, "WIN"), "), ");
         std::vector<std::string> cards;
-        getCards(result, cards);
+        getCards(result, cards, unreadable);
+        if (!unreadable.empty())
+            return refuse(unreadable);
         // Two or four shown cards are a hand; any other count is written
         // as a result without cards.
         if (cards.size() == 2 || cards.size() == 4)

@@ -93,16 +93,38 @@ sv content(sv element)
 }
 
 // The seat position of an element as its "position" attribute reads: 0 to 9
-// (a missing one reads 0), the index of the hand's ten-entry tables. Any
-// other value reads 0 and sets outside, and the hand is dropped.
-int positionOf(sv element, bool& outside)
+// read whole (a missing one reads 0), the index of the hand's ten-entry
+// tables. Any other value reads 0 and, the first time, sets outside to the
+// reason, naming the element; the hand is dropped.
+int positionOf(sv element, std::string& outside)
 {
-    const sv value = attribute(element, "position");
-    if (value.empty())
+    if (!xmlsite::hasAttribute(element, "position"))
         return 0;
-    if (value.size() == 1 && value[0] >= '0' && value[0] <= '9')
-        return value[0] - '0';
-    outside = true;
+    const sv value = attribute(element, "position");
+    int position = 0;
+    if (xmlsite::number(value, 0, 9, position))
+        return position;
+    if (outside.empty()) {
+        const size_t close = element.find('>');
+        outside = "a seat position outside 0 to 9 (position=" + xmlsite::quoted(value) + ") in " +
+                  xmlsite::quoted(element.substr(0, close == sv::npos ? sv::npos : close + 1));
+    }
+    return 0;
+}
+
+// An amount (hundredths) or balance of an element: a plain decimal read
+// whole, 0 when the attribute is missing. Any other value reads 0 and, the
+// first time, sets unreadable to the reason, naming the element.
+long long amountOf(sv element, sv name, std::string& unreadable)
+{
+    if (!xmlsite::hasAttribute(element, name))
+        return 0;
+    const sv value = attribute(element, name);
+    long long amount = 0;
+    if (xmlsite::number(value, 0LL, 999999999999999LL, amount))
+        return amount;
+    if (unreadable.empty())
+        unreadable = xmlsite::unreadableNumber(element, name, value);
     return 0;
 }
 
@@ -115,7 +137,7 @@ struct ActionInfo
 // The elements named tag (from "<" + tag up to the next end marker), in
 // document order or, when sorted, by seat position (equal positions keep
 // their document order).
-void parseActions(sv text, std::vector<ActionInfo>& list, sv tag, sv endMarker, bool sorted, bool& outside)
+void parseActions(sv text, std::vector<ActionInfo>& list, sv tag, sv endMarker, bool sorted, std::string& outside)
 {
     list.clear();
     std::vector<sv> items;
@@ -361,11 +383,18 @@ bool EverestHandHistoryFeeder::convertHand(sv hand, std::string& out)
 {
     const sv tag = hand.substr(0, hand.find('>'));
     const sv handNo = attribute(tag, "id");
-    // Set by any position outside the seat tables; the hand is then dropped.
-    bool outside = false;
+    // Set by any position outside the seat tables, or any amount that does
+    // not read whole; the hand is then dropped with it.
+    std::string outside;
+    std::string unreadable;
     const std::string currency = m_currency.empty() ? std::string("$") : m_currency;
     HandState st;
     std::string& text = st.text;
+    const sv glued = xmlsite::gluedTag(hand);
+    if (!glued.empty()) {
+        drop(handNo, "an attribute written against its element's name in " + xmlsite::quoted(glued));
+        return false;
+    }
 
     // Header.
     const sv time = attribute(tag, "time");
@@ -424,10 +453,15 @@ bool EverestHandHistoryFeeder::convertHand(sv hand, std::string& out)
         const int position = positionOf(seat, outside);
         st.seatName[position] = std::string(attribute(seat, "name"));
         text += "Seat " + std::to_string(position + 1) + ": " + st.seatName[position] + " (" +
-                money(wholeNumber(attribute(seat, "balance"))) + ")\n";
+                money(amountOf(seat, "balance", unreadable)) + ")\n";
         seats = stripped(seats.substr(close));
     }
     const int button = positionOf(span(hand, "<DEALER", "/>"), outside);
+
+    // Whose play the hand holds (posts included), and the first element of a
+    // kind not known of each seat.
+    std::array<bool, 10> acted{};
+    std::array<sv, 10> unknownOf{};
 
     // Antes, then blinds.
     std::vector<ActionInfo> list;
@@ -436,8 +470,10 @@ bool EverestHandHistoryFeeder::convertHand(sv hand, std::string& out)
     if (anteTo != sv::npos) {
         parseActions(hand.substr(anteFrom, anteTo - anteFrom), list, "ANTE", "/", false, outside);
         for (const ActionInfo& ante : list)
+            acted[ante.position] = true;
+        for (const ActionInfo& ante : list)
             text += st.seatName[ante.position] + " posts the ante of " +
-                    money(wholeNumber(attribute(ante.element, "amount"))) + "\n";
+                    money(amountOf(ante.element, "amount", unreadable)) + "\n";
     }
     const size_t holeFrom = hand.find("<HOLE ");
     const size_t lastHole = hand.rfind("</HOLE>");
@@ -461,24 +497,24 @@ bool EverestHandHistoryFeeder::convertHand(sv hand, std::string& out)
     long long smallBlind = 0, bigBlind = 0;
     for (size_t i = 0; i < list.size(); ++i) {
         const ActionInfo& blind = list[i];
+        acted[blind.position] = true;
         const std::string& name = st.seatName[blind.position];
         const sv kind = i == 0 ? "small blind" : i == 1 ? "big blind" : "dead blind";
-        const sv amountText = attribute(blind.element, "amount");
-        const long long amount = wholeNumber(amountText);
+        const long long amount = amountOf(blind.element, "amount", unreadable);
         if (i == 0)
             smallBlind = amount;
         else if (i == 1)
             bigBlind = amount;
         if (i == 1 || (i == 0 && list.size() == 1))
             st.betLevel = amount;
-        const sv penalty = attribute(blind.element, "penalty");
-        if (penalty == "0") {
+        const long long penalty = amountOf(blind.element, "penalty", unreadable);
+        if (xmlsite::hasAttribute(blind.element, "penalty") && penalty == 0) {
             text += name + " posts the " + std::string(kind) + " of " + money(amount) + "\n";
             st.committed[blind.position] += amount;
         } else {
             // The penalty is dead money; the blind itself follows.
-            text += name + " posts the " + std::string(kind) + " of " + money(wholeNumber(penalty)) + "\n";
-            if (amountText != "0") {
+            text += name + " posts the " + std::string(kind) + " of " + money(penalty) + "\n";
+            if (!xmlsite::hasAttribute(blind.element, "amount") || amount != 0) {
                 text += name + " posts " + money(amount) + "\n";
                 st.committed[blind.position] += amount;
             }
@@ -553,9 +589,12 @@ bool EverestHandHistoryFeeder::convertHand(sv hand, std::string& out)
         body = stripped(body.substr(end));
         const int position = positionOf(element, outside);
         const std::string& player = st.seatName[position];
+        static const sv kActions[] = {"<BET", "<FOLD", "<PUSH", "<SHOW", "<MUCK", "<WIN"};
+        if (std::find(std::begin(kActions), std::end(kActions), name) != std::end(kActions))
+            acted[position] = true;
 
         if (name == "<BET") {
-            const long long amount = wholeNumber(attribute(element, "amount"));
+            const long long amount = amountOf(element, "amount", unreadable);
             const bool allIn = attribute(element, "allin") == "1";
             const std::string suffix = allIn ? ", and is all-in\n" : "\n";
             if (amount != 0) {
@@ -573,7 +612,7 @@ bool EverestHandHistoryFeeder::convertHand(sv hand, std::string& out)
         } else if (name == "<FOLD") {
             action(player + " folds\n");
         } else if (name == "<PUSH") {
-            action("Uncalled bet of " + money(wholeNumber(attribute(element, "amount"))) + " returned to " + player +
+            action("Uncalled bet of " + money(amountOf(element, "amount", unreadable)) + " returned to " + player +
                    "\n");
         } else if (name == "<COMMUNITY") {
             const sv cards = content(element);
@@ -603,16 +642,30 @@ bool EverestHandHistoryFeeder::convertHand(sv hand, std::string& out)
         } else if (name == "<WIN") {
             if (street != -1)
                 writeRounds();
-            text += player + " collects " + money(wholeNumber(attribute(element, "amount"))) + "\n";
+            text += player + " collects " + money(amountOf(element, "amount", unreadable)) + "\n";
             ++winners;
             street = -1;
         } else if (!passedOver(name.substr(1)) && xmlsite::holdsMoney(attribute(element, "amount"))) {
             dropUnknown(handNo, name.substr(1));
             return false;
+        } else if (!passedOver(name.substr(1)) && xmlsite::hasAttribute(element, "position") &&
+                   unknownOf[position].empty()) {
+            unknownOf[position] = name.substr(1);
         }
     }
-    if (outside) {
-        drop(handNo, "a seat position outside 0 to 9");
+    // An element of a kind not known that stands for a player's only action
+    // (a fold written so) would leave him out of the hand.
+    for (int p = 0; p < 10; ++p)
+        if (!unknownOf[p].empty() && !acted[p] && outside.empty() && unreadable.empty()) {
+            dropUnknown(handNo, unknownOf[p]);
+            return false;
+        }
+    if (!outside.empty()) {
+        drop(handNo, outside);
+        return false;
+    }
+    if (!unreadable.empty()) {
+        drop(handNo, unreadable);
         return false;
     }
     if (winners == 0) {

@@ -117,11 +117,12 @@ std::string trimRight(std::string text)
     return text;
 }
 
-// The seat slot of an XML seat or player text, or -1 when it does not start
-// with a digit.
+// The seat slot of an XML seat or player text, 0 to 9, or -1 when it is no
+// such number read whole.
 int slotOf(sv seat)
 {
-    return !seat.empty() && seat[0] >= '0' && seat[0] <= '9' ? seat[0] - '0' : -1;
+    int slot = -1;
+    return xmlsite::number(seat, 0, 9, slot) ? slot : -1;
 }
 
 // The date of the header: a text holding "/" as written, else YYYYMMDDhhmmss
@@ -155,6 +156,54 @@ const sv kSilentEvents[] = {"COMMUNITY", "MUCK",       "SHOWS",  "SHOWN",  "SHOW
 bool silentEvent(sv type)
 {
     return std::find(std::begin(kSilentEvents), std::end(kSilentEvents), type) != std::end(kSilentEvents);
+}
+
+// Why a game's numbers cannot be read as the file writes them, or "": every
+// seat, player and dealer slot reads whole as 0 to 9 (the player of cards,
+// or of an element that moves no money, may be -1, nobody, as the board's
+// is), every amount and balance whole as an amount, and no attribute stands
+// against its tag's name (the element would be passed over).
+std::string unreadableNumberIn(sv game)
+{
+    const sv glued = xmlsite::gluedTag(game);
+    if (!glued.empty())
+        return "an attribute written against its element's name in " + xmlsite::quoted(glued);
+    for (size_t at = game.find('<'); at != sv::npos; at = game.find('<', at + 1)) {
+        const size_t close = game.find('>', at);
+        const sv element = game.substr(at, close == sv::npos ? sv::npos : close + 1 - at);
+        const size_t nameEnd = std::min(element.find_first_of(" \t\r\n/>"), element.size());
+        const sv name = element.substr(1, nameEnd - 1);
+        const auto present = [&](sv attribute) { return xmlsite::hasAttribute(element, attribute); };
+        const auto slot = [&](sv attribute, bool nobody) -> std::string {
+            const sv value = xmlsite::attribute(element, attribute);
+            if (slotOf(value) >= 0 || (nobody && value == "-1"))
+                return std::string();
+            return xmlsite::unreadableNumber(element, attribute, value);
+        };
+        const auto amount = [&](sv attribute) -> std::string {
+            const sv value = xmlsite::attribute(element, attribute);
+            if (!present(attribute) || xmlsite::amountReadsWhole(value))
+                return std::string();
+            return xmlsite::unreadableNumber(element, attribute, value);
+        };
+        std::string why;
+        if (name == "players" && present("dealer"))
+            why = slot("dealer", false);
+        else if (name == "player")
+            why = present("seat") ? slot("seat", false) : std::string();
+        if (why.empty() && name == "player")
+            why = amount("balance");
+        // A chat's player (and any event passed over) is a name.
+        const bool seated = name == "cards" || name == "winner" ||
+                            (name == "event" && !silentEvent(xmlsite::attribute(element, "type")));
+        if (why.empty() && seated && present("player"))
+            why = slot("player", name == "cards" || !xmlsite::holdsMoney(xmlsite::attribute(element, "amount")));
+        if (why.empty() && (name == "event" || name == "winner"))
+            why = amount("amount");
+        if (!why.empty())
+            return why;
+    }
+    return std::string();
 }
 
 // The type of the first event of a game that the converter does not know
@@ -422,7 +471,18 @@ void MergeHandHistoryFeeder::convertGame(sv game, sv rest, Call& call, std::stri
         text += " (Tournament: " + table + (buyin.empty() ? "" : " Buy-In: " + buyin) + ")";
     text += "\n";
 
-    const std::string unknown = unknownMoneyEvent(game);
+    const std::string unreadable = unreadableNumberIn(game);
+    if (!unreadable.empty()) {
+        out += "Warning: hand #" + gameId + " holds " + unreadable + " and was skipped.\n\n";
+        return;
+    }
+    // A game the text reader does not know (stud, with its bring-in) is
+    // refused there as a game not supported, whatever events it holds.
+    std::string words = label;
+    std::transform(words.begin(), words.end(), words.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const bool knownGame = contains(words, "holdem") || contains(words, "hold'em") || contains(words, "omaha");
+    const std::string unknown = knownGame ? unknownMoneyEvent(game) : std::string();
     if (!unknown.empty()) {
         out += "Warning: hand #" + gameId + " holds an event of a kind the converter does not know (type " + unknown +
                ") and was skipped.\n\n";
@@ -502,8 +562,8 @@ MergeHandHistoryFeeder::Outcome MergeHandHistoryFeeder::writeBody(std::string ga
 
     // Button and blinds, going round the table from the dealer slot.
     int button = -1, small = -1, big = -1;
-    // Any number names a slot (one far from 0 too: it is no overflow).
-    const int dealer = toInt(xmlsite::attribute(players, "dealer"), 0) % 10;
+    // Read whole as 0 to 9 before the game was converted; none reads 0.
+    const int dealer = std::max(slotOf(xmlsite::attribute(players, "dealer")), 0);
     for (int k = 0; k < 10 && button < 0; ++k) {
         const int i = (((dealer - k) % 10) + 10) % 10;
         if (!m_names[i].empty())
@@ -609,7 +669,7 @@ MergeHandHistoryFeeder::Outcome MergeHandHistoryFeeder::writeBody(std::string ga
             std::string player = str(xmlsite::attribute(chunk, "player"));
             if (player == "-1")
                 player.clear();
-            else if (player.size() == 1 && slotOf(player) >= 0)
+            else if (slotOf(player) >= 0)
                 player = m_names[slotOf(player)];
             const std::string cards = replaceAll(str(xmlsite::attribute(chunk, "cards")), ",", " ");
             const size_t blank = cards.rfind(' ');

@@ -44,7 +44,8 @@ public:
 
     // The name of the player at an XML seat ("0" to "9"); a seat without a
     // player gets a placeholder "_Unknown<n>" whose seat line is inserted in
-    // text before the first seat line. "" for a seat that is not a digit.
+    // text before the first seat line. "" for a seat that is no number 0 to
+    // 9 read whole.
     std::string seatToName(std::string_view seat, std::string& text);
 
 private:

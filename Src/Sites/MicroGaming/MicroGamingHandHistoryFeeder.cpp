@@ -29,6 +29,8 @@
 
 namespace {
 
+using sv = std::string_view;
+
 const wxString kSource = wxS("MicroGamingHandHistoryFeeder");
 // Hands taken from the database in one read.
 const int kBatch = 500;
@@ -523,6 +525,45 @@ wxString MicroGamingHandHistoryFeeder::parseXML(const wxString& gameXml)
         (badBeat ? wxS("badbeat ") : wxS("")) + wxS(") ") + (realMoney == wxS("true") ? wxS("Real") : wxS("Play")) +
         wxS(" Money\n\n");
 
+    // A number of the markup that does not read whole refuses the hand,
+    // naming its element (the first such).
+    wxString unreadable;
+    const auto element = [](const wxString& piece, const wchar_t* open) {
+        wxString text = wxString(open) + piece;
+        text.Trim(false);
+        const size_t close = text.find(wxS(">"));
+        return (close == wxString::npos ? text : text.Left(close + 1)).utf8_string();
+    };
+    const auto seatNumber = [&](const wxString& piece, const wchar_t* open, const wxString& search,
+                                const wchar_t* name) {
+        int n = 0;
+        if (piece.find(search) == wxString::npos)
+            return 0;
+        const wxString value = attribute(piece, search);
+        if (!xmlsite::number(value.utf8_string(), 1, 10, n) && unreadable.empty())
+            unreadable = wxString::FromUTF8(
+                xmlsite::unreadableNumber(element(piece, open), wxString(name).utf8_string(), value.utf8_string()));
+        return n;
+    };
+    const auto checkAmount = [&](const wxString& piece, const wchar_t* open, const wxString& search,
+                                 const wchar_t* name) {
+        if (piece.find(search) == wxString::npos || !unreadable.empty())
+            return;
+        const wxString value = attribute(piece, search);
+        if (!xmlsite::amountReadsWhole(value.utf8_string()))
+            unreadable = wxString::FromUTF8(
+                xmlsite::unreadableNumber(element(piece, open), wxString(name).utf8_string(), value.utf8_string()));
+    };
+    {
+        const std::string bytes = gameXml.utf8_string();
+        const sv glued = xmlsite::gluedTag(bytes);
+        if (!glued.empty()) {
+            skip(handNo, wxS("an attribute written against its element's name in ") +
+                             wxString::FromUTF8(xmlsite::quoted(glued)));
+            return wxString();
+        }
+    }
+
     // Entries 1 to 10 hold seats 1 to 10; entry 0 answers every other number.
     std::vector<wxString> names(11);
     const Array<wxString> seats = wxTokenizeByString(seatsText, wxS("/>"));
@@ -531,14 +572,17 @@ wxString MicroGamingHandHistoryFeeder::parseXML(const wxString& gameXml)
         const wxString num = attribute(seat, wxS("num=\""));
         const wxString alias = attribute(seat, wxS("alias=\""));
         const wxString balance = attribute(seat, wxS("balance=\""));
+        const int n = seatNumber(seat, wxS(""), wxS("num=\""), wxS("num"));
+        checkAmount(seat, wxS(""), wxS(" balance=\""), wxS("balance"));
+        checkAmount(seat, wxS(""), wxS("endbalance=\""), wxS("endbalance"));
         if (num.empty() || alias.empty() || balance.empty())
             continue;
         // The marks stand with the starting chips, where the parser reads them.
-        text += wxS("- ") + alias + wxS(" sitting in seat ") + num + wxS(" with ") + currency + balance +
+        text += wxS("- ") + alias + wxS(" sitting in seat ") + wxString::Format(wxS("%d"), n) + wxS(" with ") +
+            currency + balance +
             (attribute(seat, wxS("dealer=\"")).empty() ? wxS("") : wxS(" [Dealer]")) +
             (attribute(seat, wxS("sittingout=\"")).empty() ? wxS("") : wxS(" [Sitting out]")) + wxS(" at end ") +
             currency + attribute(seat, wxS("endbalance=\"")) + wxS("\n");
-        const int n = wholeNumber(num);
         if (n >= 1 && n <= 10)
             names[n] = alias;
     }
@@ -555,7 +599,12 @@ wxString MicroGamingHandHistoryFeeder::parseXML(const wxString& gameXml)
     std::vector<Ordered> order;
     for (int i = 0; i < actions.getSize(); ++i) {
         const wxString seq = attribute(actions.access(i), wxS("seq=\""));
-        order.push_back({seq.empty() ? actions.getSize() : wholeNumber(seq), i});
+        int n = actions.getSize();
+        if (actions.access(i).find(wxS("seq=\"")) != wxString::npos &&
+            !xmlsite::number(seq.utf8_string(), 0, 2147483647, n) && unreadable.empty())
+            unreadable = wxString::FromUTF8(
+                xmlsite::unreadableNumber(element(actions.access(i), wxS("<Action ")), "seq", seq.utf8_string()));
+        order.push_back({n, i});
     }
     std::stable_sort(order.begin(), order.end(), [](const Ordered& a, const Ordered& b) { return a.order < b.order; });
 
@@ -563,12 +612,46 @@ wxString MicroGamingHandHistoryFeeder::parseXML(const wxString& gameXml)
         const int n = wholeNumber(seat);
         return n >= 1 && n <= 10 ? names[n] : names[0];
     };
+    // The kinds of a player's play, and the other kinds the converter knows.
+    static const wxString kPlay[] = {wxS("Check"),     wxS("Call"),       wxS("Raise"),      wxS("Bet"),
+                                     wxS("Fold"),      wxS("FoldnMuck"),  wxS("AllIn"),      wxS("SmallBlind"),
+                                     wxS("BigBlind"),  wxS("PostedToPlay"), wxS("Ante"),     wxS("FoldnShow")};
+    static const wxString kOther[] = {wxS("DealCards"), wxS("DealFlop"),  wxS("DealTurn"),   wxS("DealRiver"),
+                                      wxS("MuckCards"), wxS("ShowCards"), wxS("Disconnect"), wxS("Reconnect"),
+                                      wxS("Win"),       wxS("Chat"),      wxS("MoneyReturned")};
+    // The seats whose play the hand holds, and the first action of a kind
+    // not known of each other seat.
+    std::vector<bool> acted(11, false);
+    std::vector<wxString> unknownOf(11);
     int smallBlind = 0;
     for (const Ordered& o : order) {
         const wxString& action = actions.access(o.index);
         const wxString kind = attribute(action, wxS("type=\""));
+        const int seat = seatNumber(action, wxS("<Action "), wxS("seat=\""), wxS("seat"));
         const wxString p = nameOf(attribute(action, wxS("seat=\"")));
         const wxString v = attribute(action, wxS("value=\""));
+        const bool play = std::find(std::begin(kPlay), std::end(kPlay), kind) != std::end(kPlay);
+        if (play) {
+            acted[seat] = true;
+            if (kind != wxS("Check") && !kind.StartsWith(wxS("Fold")))
+                checkAmount(action, wxS("<Action "), wxS("value=\""), wxS("value"));
+        } else if (std::find(std::begin(kOther), std::end(kOther), kind) == std::end(kOther) &&
+                   unknownOf[seat].empty()) {
+            unknownOf[seat] = kind;
+        }
+        if (kind == wxS("Win")) {
+            const size_t first = action.find(wxS("<Seat "));
+            const Array<wxString> winners =
+                first == wxString::npos ? Array<wxString>() : wxTokenizeByString(action.Mid(first), wxS("<Seat "));
+            for (int w = 0; w < winners.getSize(); ++w) {
+                seatNumber(winners.access(w), wxS("<Seat "), wxS("num=\""), wxS("num"));
+                checkAmount(winners.access(w), wxS("<Seat "), wxS("amount=\""), wxS("amount"));
+            }
+        }
+        if (!unreadable.empty()) {
+            skip(handNo, unreadable);
+            return wxString();
+        }
         if (kind == wxS("Check")) {
             text += p + wxS(" checked\n");
         } else if (kind == wxS("Call")) {
@@ -645,6 +728,18 @@ wxString MicroGamingHandHistoryFeeder::parseXML(const wxString& gameXml)
             logMessage(kSource, wxS("Unknown action: ") + action + wxS(" (Hand #") + handNo + wxS(")"));
         }
     }
+    if (!unreadable.empty()) {
+        skip(handNo, unreadable);
+        return wxString();
+    }
+    // An action of a kind not known that stands for a seat's only play (a
+    // fold written so) would leave its player out of the hand.
+    for (int n = 1; n <= 10; ++n)
+        if (!unknownOf[n].empty() && !acted[n]) {
+            skip(handNo, wxS("an action of a kind the converter does not know (type ") +
+                             wxString::FromUTF8(xmlsite::quoted(unknownOf[n].utf8_string())) + wxS(")"));
+            return wxString();
+        }
     text += wxS("\nEnd of game ") + handNo + wxS("\n\n[") + wxString('-', 91) + wxS("]\n\n");
     return text;
 }

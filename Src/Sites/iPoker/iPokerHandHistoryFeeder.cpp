@@ -109,9 +109,48 @@ long long wholeNumber(const wxString& text, long long fallback)
     return wholeNumber(sv(text.utf8_string()), fallback);
 }
 
+// An action's number; one that does not read whole was refused before the
+// game was converted.
 int actionNumber(sv item)
 {
-    return static_cast<int>(wholeNumber(attribute(item, "no"), 0));
+    int number = 0;
+    xmlsite::number(attribute(item, "no"), 0, 2147483647, number);
+    return number;
+}
+
+// Why a game's numbers cannot be read as the file writes them, or "": every
+// player's seat (1 to 10) and dealer mark (0 or 1), every action's number,
+// every amount whole as an amount (a sum may be "DP"), and no
+// attribute written against its tag's name (the element would be passed
+// over).
+std::string unreadableNumberIn(sv game)
+{
+    const sv glued = xmlsite::gluedTag(game);
+    if (!glued.empty())
+        return "an attribute written against its element's name in " + xmlsite::quoted(glued);
+    std::vector<sv> items;
+    xmlsite::elements(element(game, "players"), items, "player ", "/>");
+    for (sv player : items) {
+        int value = 0;
+        if (xmlsite::hasAttribute(player, "seat") && !xmlsite::number(attribute(player, "seat"), 1, 10, value))
+            return xmlsite::unreadableNumber(player, "seat", attribute(player, "seat"));
+        if (xmlsite::hasAttribute(player, "dealer") && !xmlsite::number(attribute(player, "dealer"), 0, 1, value))
+            return xmlsite::unreadableNumber(player, "dealer", attribute(player, "dealer"));
+        for (sv name : {sv("chips"), sv("win"), sv("bet")})
+            if (xmlsite::hasAttribute(player, name) && !xmlsite::amountReadsWhole(attribute(player, name)))
+                return xmlsite::unreadableNumber(player, name, attribute(player, name));
+    }
+    items.clear();
+    xmlsite::elements(game, items, "action ", "/>");
+    for (sv action : items) {
+        int value = 0;
+        if (!xmlsite::number(attribute(action, "no"), 0, 2147483647, value))
+            return xmlsite::unreadableNumber(action, "no", attribute(action, "no"));
+        const sv sum = attribute(action, "sum");
+        if (xmlsite::hasAttribute(action, "sum") && sum != "DP" && !xmlsite::amountReadsWhole(sum))
+            return xmlsite::unreadableNumber(action, "sum", sum);
+    }
+    return std::string();
 }
 
 // Elements in ascending number order; equal numbers (and elements without
@@ -708,6 +747,12 @@ void iPokerHandHistoryFeeder::convertGame(sv game, Session& session, const wxDat
         text += " (Tournament: " + session.tournamentName + " Buy-In: " + session.buyin + ")";
     text += "\n";
 
+    const std::string unreadable = unreadableNumberIn(game);
+    if (!unreadable.empty()) {
+        reportSkippedHand("Game #" + wx(code) + " holds " + wx(unreadable));
+        return;
+    }
+
     // Seats.
     std::set<std::string> allInCandidates;
     std::vector<std::string> winLines;
@@ -785,7 +830,11 @@ void iPokerHandHistoryFeeder::convertGame(sv game, Session& session, const wxDat
         const double stack = amountOf(s.chips);
         if (s.paid > stack || stack < 0.001)
             chipsText = s.paid > 0.001 ? money(s.paid, session) : session.symbol + "1";
-        text += "Seat " + std::string(s.seat) + ": " + std::string(s.name) + " (" +
+        // Read whole before the game was converted (leading zeros as the number).
+        int seatNumber = 0;
+        const std::string seat = xmlsite::number(s.seat, 1, 10, seatNumber) ? std::to_string(seatNumber)
+                                                                              : std::string(s.seat);
+        text += "Seat " + seat + ": " + std::string(s.name) + " (" +
                 money(amountOf(chipsText), session) + " in chips)";
         if (s.rebuy == "1")
             text += " (REBUY)";
@@ -800,6 +849,13 @@ void iPokerHandHistoryFeeder::convertGame(sv game, Session& session, const wxDat
         reportSkippedHand("Game #" + wx(code) + " has fewer than two players");
         return;
     }
+    // A game the text reader does not know (stud, with its bring-in) is
+    // refused there as a game not supported, whatever actions it holds.
+    const bool knownGame = !startsWith(session.label, "GAMETYPE: ");
+    // The players whose play the game holds, and the first action of a kind
+    // not known of each.
+    std::set<sv> acted;
+    std::vector<sv> unknownActions;
     const auto refuseUnknown = [&](sv action) {
         reportSkippedHand("Game #" + wx(code) + " holds an action of a kind the converter does not know (type " +
                           wx(xmlsite::quoted(attribute(action, "type"))) + ")");
@@ -818,12 +874,16 @@ void iPokerHandHistoryFeeder::convertGame(sv game, Session& session, const wxDat
     for (sv action : numbered(roundText(game, 0), "action", "/>")) {
         const sv type = attribute(action, "type");
         const char* kind = type == "1" ? "SB" : type == "2" ? "BB" : type == "15" ? "Ante" : nullptr;
-        if (kind == nullptr && unknownMovesMoney(action)) {
+        if (kind == nullptr && knownGame && unknownMovesMoney(action)) {
             refuseUnknown(action);
             return;
         }
-        if (kind == nullptr)
+        if (kind == nullptr) {
+            if (type != "8" && type != "9")
+                unknownActions.push_back(action);
             continue;
+        }
+        acted.insert(attribute(action, "player"));
         const double sum = amountOf(attribute(action, "sum"));
         text += std::string(attribute(action, "player")) + ": Post " + kind + " " + money(sum, session) + "\n";
     }
@@ -863,8 +923,28 @@ void iPokerHandHistoryFeeder::convertGame(sv game, Session& session, const wxDat
             const sv player = attribute(action, "player");
             const auto amount = [&] { return money(amountOf(sum), session); };
             std::string what;
-            // A type that is no number is no fold.
-            switch (wholeNumber(attribute(action, "type"), -1)) {
+            // A type that does not read whole is of no kind the converter
+            // knows.
+            int type = -1;
+            xmlsite::number(attribute(action, "type"), 0, 2147483647, type);
+            switch (type) {
+            case 0:
+            case 3:
+            case 4:
+            case 5:
+            case 6:
+            case 7:
+            case 23:
+                acted.insert(player);
+                break;
+            case 8:
+            case 9:
+                break;
+            default:
+                unknownActions.push_back(action);
+                break;
+            }
+            switch (type) {
             case 0:
                 what = "Fold";
                 ++folds;
@@ -909,7 +989,7 @@ void iPokerHandHistoryFeeder::convertGame(sv game, Session& session, const wxDat
                 break;
             }
             default:
-                if (unknownMovesMoney(action)) {
+                if (knownGame && unknownMovesMoney(action)) {
                     refuseUnknown(action);
                     return;
                 }
@@ -918,6 +998,14 @@ void iPokerHandHistoryFeeder::convertGame(sv game, Session& session, const wxDat
             text += std::string(player) + ": " + what + "\n";
         }
     }
+    // An action of a kind not known that stands for a player's only play (a
+    // fold written so) would leave him out of the game.
+    if (knownGame)
+        for (sv action : unknownActions)
+            if (acted.count(attribute(action, "player")) == 0) {
+                refuseUnknown(action);
+                return;
+            }
 
     text += "*** SUMMARY ***\n";
     text += "Total pot " + money(totalWon, session) + " Rake " +

@@ -154,11 +154,6 @@ TEST(BossConverter, EdgeCases)
         {"unknown game, fixed limit", replaced(replaced(kHand, "GAME_THM", "GAME_OMATU"), "LIMIT=\"NL\"", "LIMIT=\"FL\""),
          {"BossMedia Game #1001: Table Table TH 1 - $0.05/$0.10 - Limit GAME_OMATU - 08:28:54 - 2010/07/27"},
          {}},
-        {"card numbers out of range are skipped",
-         replaced(kHand, "<CARD LINK=\"0\"></CARD>\n<CARD LINK=\"25\"></CARD>",
-                  "<CARD LINK=\"0\"></CARD><CARD LINK=\"52\"></CARD><CARD LINK=\"-1\"></CARD><CARD LINK=\"9\"></CARD>"),
-         {"Dealt to Cy [Ad Td]"},
-         {}},
         {"two big blinds: the one seated first after the small blind keeps it",
          replaced(kHand, "<ACTION TYPE=\"HAND_BLINDS\" PLAYER=\"Cy\"",
                   "<ACTION TYPE=\"HAND_BLINDS\" PLAYER=\"Ann\" KIND=\"HAND_BB\" VALUE=\"0.10\"></ACTION>\n"
@@ -263,23 +258,74 @@ TEST(BossConverter, AnActionOfAnUnknownKindWithMoneyRefusesTheHand)
     EXPECT_EQ(out, kText);
 }
 
-// Seats and card numbers far outside their ranges, or no numbers: the hand
-// converts (under the sanitizers, without a read or an overflow outside its
-// tables) and a card that is none is left out.
-TEST(BossConverter, CrookedSeatsAndCardNumbersStayInsideTheTables)
+// A seat, a card or an amount that does not read whole as its number
+// refuses the hand with the element named (leading zeros read as the
+// number); so does a player element with an attribute against its name.
+TEST(BossConverter, ANumberThatDoesNotReadWholeRefusesTheHandNamingItsElement)
 {
-    for (const char* seat : {"-5", "99999999999", "2147483648", "0", "x"}) {
-        for (const char* link : {"52", "-1", "99", "9999999999", ""}) {
-            std::string hand = replaced(kHand, "SEAT=\"2\"", std::string("SEAT=\"") + seat + "\"");
-            hand = replaced(hand, "<CARD LINK=\"25\">", std::string("<CARD LINK=\"") + link + "\">");
-            // Two big blinds make the converter go round the seats.
-            hand = replaced(hand, "KIND=\"HAND_SB\"", "KIND=\"HAND_BB\"");
+    const struct
+    {
+        const char* from;      // the value as written in the hand, first of its kind
+        const char* attribute; // its attribute
+        const char* open;      // the start of its element
+        std::vector<std::string> crooked;
+        const char* same; // a form that reads as written
+    } cases[] = {
+        {"2", "SEAT", "<PLAYER NAME=\\x22Bob\\x22", {"99", "0", "11", "-1", "2147483648", "", " 2", "+2", "0x2"}, "02"},
+        {"25", "LINK", "<CARD LINK=", {"99", "52", "-1", "2147483648", "", " 25", "+25", "0x19"}, "025"},
+        {"0.20", "VALUE", "<ACTION TYPE=\\x22ACTION_CALL", {"-0.20", "", " 0.20", "+0.20", "0x3", "0.20 "}, nullptr},
+        {"8.00", "AMOUNT", "<PLAYER NAME=\\x22Bob\\x22", {"-8", "", "8.00 ", "+8"}, nullptr},
+        {"0.62", "WIN", "<RESULT PLAYER=\\x22Ann", {"-0.62", "", "0.62x"}, nullptr},
+        {"0.03", "RAKE", "<SHOWDOWN NAME=", {"-0.03", " 0.03"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string written = std::string(c.attribute) + "=\"" + c.from + "\"";
+        for (const std::string& value : c.crooked) {
+            BossHandHistoryFeeder feeder;
+            std::string out, why;
+            EXPECT_FALSE(feeder.convertHand(replaced(kHand, written, std::string(c.attribute) + "=\"" + value + "\""),
+                                            out, &why))
+                << c.attribute << "=" << value;
+            EXPECT_EQ(out, "") << c.attribute << "=" << value;
+            const std::string named = "Hand #1001 holds a number that does not read whole (" +
+                                      std::string(c.attribute) + "=\"" + value + "\") in \"" + c.open;
+            EXPECT_EQ(why.substr(0, named.size()), named) << why;
+        }
+        if (c.same) {
             BossHandHistoryFeeder feeder;
             std::string out;
-            EXPECT_TRUE(feeder.convertHand(hand, out)) << seat << " " << link;
-            EXPECT_NE(out.find("Dealt to Cy [Ad]\r\n"), std::string::npos) << seat << " " << link << "\n" << out;
+            EXPECT_TRUE(feeder.convertHand(replaced(kHand, written, std::string(c.attribute) + "=\"" + c.same + "\""),
+                                           out));
+            EXPECT_EQ(out, kText) << c.same;
         }
     }
+    BossHandHistoryFeeder feeder;
+    std::string out, why;
+    EXPECT_FALSE(feeder.convertHand(replaced(kHand, "<PLAYER NAME=\"Bob\"", "<PLAYERNAME=\"Bob\""), out, &why));
+    EXPECT_EQ(why, "Hand #1001 holds an attribute written against its element's name in "
+                   "\"<PLAYERNAME=\\x22Bob\\x22 SEAT=\\x222\\x22 AMOUNT=\\x228.00\\x22>\"");
+}
+
+// An action of a kind the converter does not know in place of a player's
+// only play (his fold) would leave him out of the hand: it is refused with
+// the type. After his other play it is passed over.
+TEST(BossConverter, AnActionOfAnUnknownKindThatIsAPlayersOnlyPlayRefusesTheHand)
+{
+    BossHandHistoryFeeder feeder;
+    std::string out, why;
+    const std::string twoBobFolds =
+        replaced(kHand, "<ACTION TYPE=\"HAND_BLINDS\" PLAYER=\"Bob\" KIND=\"HAND_SB\" VALUE=\"0.05\"></ACTION>\n", "");
+    EXPECT_TRUE(feeder.convertHand(twoBobFolds, out, &why)) << why;
+    out.clear();
+    EXPECT_FALSE(feeder.convertHand(replaced(twoBobFolds, "TYPE=\"ACTION_FOLD\" PLAYER=\"Bob\"",
+                                             "TYPE=\"ACTION_F0LD\" PLAYER=\"Bob\""),
+                                    out, &why));
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(why, "Action of a kind the converter does not know (TYPE \"ACTION_F0LD\") in XML for hand #1001");
+    // Bob posted his small blind: the fold's loss leaves him in the hand.
+    EXPECT_TRUE(feeder.convertHand(replaced(kHand, "TYPE=\"ACTION_FOLD\" PLAYER=\"Bob\"",
+                                            "TYPE=\"ACTION_F0LD\" PLAYER=\"Bob\""),
+                                   out, &why));
 }
 
 // The date line is the hand's start in the machine's local time.

@@ -120,3 +120,36 @@ TEST_F(BossIntoDatabase, AutoImportStoresEveryHandOfASessionWrittenInPieces)
 }
 
 } // namespace
+
+// A hole card whose number does not read whole lost all four of the
+// player's cards: the hand is refused with the element named, and stored,
+// its cards with it, once the file is whole.
+TEST_F(BossIntoDatabase, AHandWithACardNumberThatDoesNotReadWholeIsRefused)
+{
+    const std::string written =
+        vltest::readFile(vltest::fixturesDir() + "/handhistories/cash/Boss/Flop/LO8-EUR-0.05-0.10-201207.xml");
+    vltest::TempDir dir;
+    ImportManual* im = ImportManual::inst();
+    for (const char* link : {"99", "-1", "", "+48"}) {
+        std::string bytes = written;
+        bytes.replace(bytes.find("<CARD LINK=\"48\">"), 16, std::string("<CARD LINK=\"") + link + "\">");
+        vltest::writeFile(dir.file("session1.xml"), bytes);
+        wxString said;
+        ASSERT_TRUE(importFile(dir.file("session1.xml"), said));
+        EXPECT_EQ(im->getCurrentHands(), 0) << said;
+        EXPECT_EQ(im->getNotStoredCount(), 1) << said;
+        EXPECT_TRUE(said.Contains(wxString::FromUTF8(std::string("a number that does not read whole (LINK=\"") + link +
+                                                     "\") in \"<CARD LINK=")))
+            << said;
+    }
+    EXPECT_EQ(storedHands(), 0);
+    vltest::writeFile(dir.file("session1.xml"), written);
+    wxString said;
+    ASSERT_TRUE(importFile(dir.file("session1.xml"), said));
+    EXPECT_EQ(storedHands(), 1) << said;
+    EXPECT_EQ(scalar("SELECT d.holecard_1 || ' ' || d.holecard_2 || ' ' || d.holecard_3 || ' ' || d.holecard_4 FROM "
+                     "omaha_hand_player_detail d JOIN player p ON p.id_player = d.id_player WHERE p.player_name = "
+                     "'Hero'"),
+              "50 48 28 14");
+    EXPECT_STORED_ROWS_CONSISTENT(conninfo());
+}

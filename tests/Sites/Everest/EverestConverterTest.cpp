@@ -321,8 +321,10 @@ TEST_F(EverestConverter, DroppedHandsAddNothingAndTheOthersAreConverted)
     const std::string text = convert(kRingNL + good + noBlind + noHole + badPosition + good);
     EXPECT_EQ(count(text, "EverestPoker Game #4711:"), 2);
     EXPECT_EQ(count(text, "#13"), 0);
-    EXPECT_EQ(feeder.droppedHands(), (std::vector<std::string>{"13: no BLIND before the hole cards", "13: no HOLE",
-                                                               "13: a seat position outside 0 to 9"}));
+    EXPECT_EQ(feeder.droppedHands(),
+              (std::vector<std::string>{"13: no BLIND before the hole cards", "13: no HOLE",
+                                        "13: a seat position outside 0 to 9 (position=\"12\") in \"<SEAT "
+                                        "position=\\x2212\\x22 name=\\x22C\\x22 balance=\\x222500\\x22\""}));
 }
 
 // A position is read where it is used, as every attribute is read: one
@@ -355,7 +357,9 @@ TEST_F(EverestConverter, APositionOutsideTheSeatsDropsItsHandWhereverItStands)
         f.convertData(kRingNL + crooked + good, true, text);
         EXPECT_EQ(count(text, "#13"), 0) << c.to;
         EXPECT_EQ(count(text, "EverestPoker Game #4711:"), 1) << c.to;
-        EXPECT_EQ(f.droppedHands(), std::vector<std::string>{"13: a seat position outside 0 to 9"}) << c.to;
+        ASSERT_EQ(f.droppedHands().size(), 1u) << c.to;
+        EXPECT_EQ(f.droppedHands()[0].rfind("13: a seat position outside 0 to 9 (position=\"", 0), 0u)
+            << f.droppedHands()[0];
     }
     // In the play: a bet, a fold, a show.
     for (const std::string& play : {std::string("<BET amount=\"5\"position=\"4000000\"/>\n"),
@@ -366,13 +370,84 @@ TEST_F(EverestConverter, APositionOutsideTheSeatsDropsItsHandWhereverItStands)
         std::string text;
         f.convertData(kRingNL + crooked + good, true, text);
         EXPECT_EQ(count(text, "#13"), 0) << play;
-        EXPECT_EQ(f.droppedHands(), std::vector<std::string>{"13: a seat position outside 0 to 9"}) << play;
+        ASSERT_EQ(f.droppedHands().size(), 1u) << play;
+        EXPECT_EQ(f.droppedHands()[0].rfind("13: a seat position outside 0 to 9 (position=\"", 0), 0u)
+            << f.droppedHands()[0];
     }
+}
+
+// A position or an amount that does not read whole as its number drops the
+// hand with the element named (leading zeros read as the number): an empty
+// position would give the pot to, or seat a player on, position 0. So does
+// an attribute written against its element's name (the element would be
+// passed over, its player lost).
+TEST_F(EverestConverter, ANumberThatDoesNotReadWholeDropsTheHandNamingItsElement)
+{
+    const std::string written = hand(bet(2, 10) + element("FOLD", 0) + win(1, 25));
+    EverestHandHistoryFeeder control;
+    std::string expected;
+    control.convertData(kRingNL + written, true, expected);
+    ASSERT_NE(expected.find("B collects $0.25"), std::string::npos) << expected;
+    const struct
+    {
+        const char* from; // first of its kind in the hand
+        const char* name;
+        const char* reason; // the start of the reason given
+        const char* open;
+        bool amount;
+    } places[] = {
+        {"<SEAT position=\"2\"", "position", "a seat position outside 0 to 9", "<SEAT position=", false},
+        {"<DEALER position=\"0\"", "position", "a seat position outside 0 to 9", "<DEALER position=", false},
+        {"<BLIND position=\"1\"", "position", "a seat position outside 0 to 9", "<BLIND position=", false},
+        {"<HOLE position=\"0\"", "position", "a seat position outside 0 to 9", "<HOLE position=", false},
+        {"<WIN position=\"1\"", "position", "a seat position outside 0 to 9", "<WIN position=", false},
+        {"balance=\"2500\"", "balance", "a number that does not read whole", "<SEAT position=\\x222\\x22", true},
+        {"amount=\"10\" penalty", "amount", "a number that does not read whole", "<BLIND position=\\x221\\x22", true},
+        {"penalty=\"0\"", "penalty", "a number that does not read whole", "<BLIND position=\\x220\\x22", true},
+        {"<BET position=\"2\" amount=\"10\"", "amount", "a number that does not read whole", "<BET position=", true},
+        {"amount=\"25\"", "amount", "a number that does not read whole", "<WIN position=", true},
+    };
+    for (const auto& p : places) {
+        const std::string from = p.from;
+        const std::string attribute = std::string(p.name) + "=\"";
+        const size_t at = from.find(attribute) + attribute.size();
+        const size_t end = from.find('"', at);
+        const std::vector<std::string> crooked =
+            p.amount ? std::vector<std::string>{"-5", "", " 5", "+5", "0x5", "5 ", "1.5", "9999999999999999"}
+                     : std::vector<std::string>{"99", "10", "-1", "2147483648", "", " 1", "+1", "0x1"};
+        for (const std::string& value : crooked) {
+            std::string text = written;
+            text.replace(text.find(from), from.size(), from.substr(0, at) + value + from.substr(end));
+            text.replace(text.find("id=\"4711\""), 9, "id=\"13\"");
+            EverestHandHistoryFeeder f;
+            std::string out;
+            f.convertData(kRingNL + text + written, true, out);
+            EXPECT_EQ(out, expected) << p.from << " " << value;
+            const std::string named = "13: " + std::string(p.reason) + " (" + attribute + value + "\") in \"" + p.open;
+            ASSERT_EQ(f.droppedHands().size(), 1u) << p.from << " " << value;
+            EXPECT_EQ(f.droppedHands()[0].rfind(named, 0), 0u) << f.droppedHands()[0];
+        }
+        std::string text = written;
+        text.replace(text.find(from), from.size(), from.substr(0, at) + "0" + from.substr(at));
+        EverestHandHistoryFeeder f;
+        std::string out;
+        f.convertData(kRingNL + text, true, out);
+        EXPECT_EQ(out, expected) << p.from;
+    }
+    std::string glued = written;
+    glued.replace(glued.find("<FOLD position"), 14, "<FOLDposition");
+    EverestHandHistoryFeeder f;
+    std::string out;
+    f.convertData(kRingNL + glued, true, out);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(f.droppedHands(), std::vector<std::string>{"4711: an attribute written against its element's name in "
+                                                         "\"<FOLDposition=\\x220\\x22/>\""});
 }
 
 // An element the converter does not know that carries money would be left
 // out of the text, and the hand stored out of balance: the hand is dropped
-// with the element's name. Elements known and passed over stay so.
+// with the element's name, as it is when the element is a player's only
+// action. Elements known and passed over stay so.
 TEST_F(EverestConverter, AnElementOfAnUnknownKindWithMoneyDropsItsHand)
 {
     const struct
@@ -382,7 +457,9 @@ TEST_F(EverestConverter, AnElementOfAnUnknownKindWithMoneyDropsItsHand)
     } cases[] = {
         {"<B\x16T position=\"2\" amount=\"10\"/>\n", "13: an element of a kind the converter does not know: \"B\\x16T\""},
         {"<RAKE position=\"2\" amount=\"3\"/>\n", "13: an element of a kind the converter does not know: \"RAKE\""},
-        {"<RAKE position=\"2\" amount=\"0\"/>\n<NOTE position=\"1\"/>\n", ""},
+        // In place of a player's only action (C's fold) it would leave him out.
+        {"<F0LD position=\"2\"/>\n", "13: an element of a kind the converter does not know: \"F0LD\""},
+        {"<RAKE position=\"2\" amount=\"0\"/>\n<NOTE position=\"1\"/>\n<FOLD position=\"2\"/>\n", ""},
         {"<SWEEP rake=\"150\" tax=\"100\">60</SWEEP>\n<XSHOW position=\"1\"/>\n<CHAT time=\"1\" name=\"B\">hi</CHAT>\n", ""},
     };
     for (const auto& c : cases) {

@@ -91,3 +91,41 @@ TEST_F(EverestIntoDatabase, AutoImportStoresEveryHandOfASessionWrittenInPieces)
 }
 
 } // namespace
+
+// An empty position read as 0 gave the pot, or a seat, to the player of
+// position 0: the hand is refused with the element named, and stored once
+// the file is whole.
+TEST_F(EverestIntoDatabase, AHandWithAnEmptyPositionIsRefusedNamingItsElement)
+{
+    const std::string written =
+        vltest::readFile(vltest::fixturesDir() + "/handhistories/cash/Everest/Flop/LHE-USD-0.02-0.04-201204.txt");
+    const struct
+    {
+        const char* from;
+        const char* to;
+        const char* said;
+    } cases[] = {
+        {"<WIN position=\"2\"", "<WIN position=\"\"",
+         "a seat position outside 0 to 9 (position=\"\") in \"<WIN position=\\x22\\x22 amount="},
+        {"<SEAT position=\"2\"", "<SEAT position=\"\"",
+         "a seat position outside 0 to 9 (position=\"\") in \"<SEAT position=\\x22\\x22 name=\\x22Hero"},
+    };
+    vltest::TempDir dir;
+    ImportManual* im = ImportManual::inst();
+    for (const auto& c : cases) {
+        std::string bytes = written;
+        bytes.replace(bytes.find(c.from), std::string(c.from).size(), c.to);
+        vltest::writeFile(dir.file("session.txt"), bytes);
+        wxString said;
+        ASSERT_TRUE(importFile(dir.file("session.txt"), said));
+        EXPECT_EQ(im->getCurrentHands(), 0) << said;
+        EXPECT_EQ(im->getNotStoredCount(), 1) << said;
+        EXPECT_TRUE(said.Contains(wxString::FromUTF8(c.said))) << said;
+        EXPECT_EQ(storedHands(), 0);
+    }
+    vltest::writeFile(dir.file("session.txt"), written);
+    wxString said;
+    ASSERT_TRUE(importFile(dir.file("session.txt"), said));
+    EXPECT_EQ(storedHands(), 1) << said;
+    EXPECT_STORED_ROWS_CONSISTENT(conninfo());
+}

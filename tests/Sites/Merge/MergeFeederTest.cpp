@@ -4,7 +4,9 @@
 
 #include "AppendWhenLengthTaken.h"
 
+#include "../FullTilt/ParserEvents.h"
 #include "HandModel/HandHistory.h"
+#include "Sites/Merge/MergeHandHistory.h"
 #include "Sites/Merge/MergeHandHistoryFeeder.h"
 
 #include <wx/arrstr.h>
@@ -183,8 +185,13 @@ TEST(MergeFeeder, GameBodyRules)
          kBlinds + round("END_OF_GAME", winner("1", "$2")) +
              round("SHOWDOWN", "<jackpotwinner player=\"Someone\" amount=\"$5\" />\n"),
          0, {"Someone: wins $5.00 (jackpot)\nBob: wins $2.00\n"}, {}},
-        {"a negative dealer and a seat that is not a digit are left out", three + ";x:Zed:$1",
-         kBlinds + round("PREFLOP", event("FOLD", "y")) + win, -3, {"Seat 1: Ann"}, {"Zed", "y:"}},
+        {"a negative dealer refuses the game, naming it", three, kBlinds + win, -3,
+         {"Warning: hand #987-1 holds a number that does not read whole (dealer=\"-3\") in "
+          "\"<players dealer=\\x22-3\\x22>\" and was skipped.\n"},
+         {"Merge Game #"}},
+        {"a seat that is not a number refuses the game", three + ";x:Zed:$1", kBlinds + win, 0,
+         {"holds a number that does not read whole (seat=\"x\") in \"<player seat=\\x22x\\x22 nickname="},
+         {"Merge Game #"}},
         {"a player who is not dealt in but acts is seated", "0:Ann:$10:false;1:Bob:$20;2:Cid:$5",
          round("BLINDS", event("SMALL_BLIND", "1", "$0.25")) + round("PREFLOP", event("FOLD", "0")) + win, 0,
          {"Seat 1: Ann ($10.00 in chips)", "Seat 2: Bob ($20.00 in chips)"}, {}},
@@ -464,24 +471,93 @@ TEST(MergeFeeder, AnEventOfAnUnknownKindWithMoneyRefusesItsGame)
     EXPECT_NE(out.find("Merge Game #987-2 "), std::string::npos) << out;
 }
 
-// Seats, players and the dealer slot far outside the table, or no numbers:
-// every game converts or is refused (under the sanitizers, without a read or
-// an overflow outside the ten slots).
-TEST(MergeFeeder, CrookedSeatNumbersStayInsideTheSlots)
+// A seat, a player, the dealer or an amount that does not read whole as its
+// number refuses the game with the element named (leading zeros read as
+// the number): read by its first digit, it would charge another player or
+// make one up. So does a player element with an attribute against its name.
+TEST(MergeFeeder, ANumberThatDoesNotReadWholeRefusesTheGameNamingItsElement)
 {
-    for (const char* seat : {"99", "-1", "", "x", "2147483648"}) {
-        for (int dealer : {0, -2147483647 - 1, 2147483647, -12}) {
-            const std::string one =
-                game("987-1", std::string("0:Ann:$10;") + seat + ":Bob:$20;3:Cy:$5",
-                     round("BLINDS", event("SMALL_BLIND", seat, "$0.25") + event("BIG_BLIND", "3", "$0.50")) +
-                         round("PREFLOP", event("CALL", "12345", "$0.25") + event("FOLD", seat)) +
-                         round("END_OF_GAME", winner(seat, "$1") + winner("-7", "$1")),
-                     dealer);
-            const std::string out = convert(kDescription + one);
-            EXPECT_TRUE(out.find("Merge Game #987-1 ") != std::string::npos || out.find("Warning: ") == 0)
-                << seat << " " << dealer << "\n" << out;
+    const std::string written =
+        kDescription + game("987-1", "0:Ann:$10;1:Bob:$20;2:Cid:$5",
+                            kBlinds +
+                                round("PREFLOP", event("CALL", "0", "$0.50") + event("FOLD", "1") +
+                                                     event("CHECK", "2") + cards("HOLE", "Ah,Kd", "0")) +
+                                round("POSTFLOP", cards("COMMUNITY", "2c,7d,9h", "-1") + event("CHECK", "2") +
+                                                      event("CHECK", "0")) +
+                                round("END_OF_GAME", winner("2", "$1.25")));
+    const std::string control = convert(written);
+    ASSERT_EQ(control.find("Warning"), std::string::npos) << control;
+    const struct
+    {
+        const char* from; // first of its kind in the game
+        const char* name;
+        const char* open;
+        bool amount;
+    } places[] = {
+        {"<player seat=\"1\"", "seat", "<player seat=", false},
+        {"type=\"CALL\" player=\"0\"", "player", "<event type=\\x22CALL\\x22", false},
+        {"BIG_BLIND\" player=\"2\"", "player", "<event type=\\x22BIG_BLIND", false},
+        {"cards=\"Ah,Kd\" player=\"0\"", "player", "<cards type=\\x22HOLE", false},
+        {"uncalled=\"false\" player=\"2\"", "player", "<winner amount=", false},
+        {"<players dealer=\"0\"", "dealer", "<players dealer=", false},
+        {"player=\"0\" amount=\"$0.50\"", "amount", "<event type=\\x22CALL\\x22", true},
+        {"balance=\"$20\"", "balance", "<player seat=\\x221\\x22", true},
+        {"<winner amount=\"$1.25\"", "amount", "<winner amount=", true},
+    };
+    for (const auto& p : places) {
+        const std::string from = p.from;
+        const std::string attribute = std::string(p.name) + "=\"";
+        const size_t at = from.find(attribute) + attribute.size();
+        const size_t end = from.find('"', at);
+        const std::vector<std::string> crooked =
+            p.amount ? std::vector<std::string>{"-1", "", " 3", "+3", "0x3", "$3 ", "3-"}
+                     : std::vector<std::string>{"99", "10", "-2", "2147483648", "", " 1", "+1", "0x1"};
+        // Nobody (-1) moves no money: a call or a blind of nobody is refused.
+        std::vector<std::string> values = crooked;
+        if (std::string(p.name) == "player" && std::string(p.open) != "<cards type=\\x22HOLE")
+            values.push_back("-1");
+        for (const std::string& value : values) {
+            std::string text = written;
+            text.replace(text.find(from), from.size(), from.substr(0, at) + value + from.substr(end));
+            const std::string out = convert(text);
+            EXPECT_EQ(out.find("Merge Game #987-1"), std::string::npos) << p.from << " " << value << "\n" << out;
+            const std::string named = "Warning: hand #987-1 holds a number that does not read whole (" + attribute +
+                                      value + "\") in \"" + p.open;
+            EXPECT_EQ(out.rfind(named, 0), 0u) << out;
+        }
+        if (!p.amount) {
+            std::string text = written;
+            text.replace(text.find(from), from.size(), from.substr(0, at) + "0" + from.substr(at));
+            EXPECT_EQ(convert(text), control) << p.from;
         }
     }
+    std::string glued = written;
+    glued.replace(glued.find("<player seat=\"1\""), 16, "<playerseat=\"1\"");
+    EXPECT_EQ(convert(glued).rfind("Warning: hand #987-1 holds an attribute written against its element's name in "
+                                   "\"<playerseat=\\x221\\x22 nickname=\\x22Bob\\x22",
+                                   0),
+              0u)
+        << convert(glued);
+}
+
+// A stud game (its bring-in an event of a kind the converter has no line
+// for) is refused by the reader as a game it does not support, as it was
+// before the converter refused events of kinds it does not know.
+TEST(MergeFeeder, AStudGameIsRefusedAsAGameNotSupported)
+{
+    const std::string text =
+        convert("<description type=\"Stud\" stakes=\"Limit ($0.10/$0.20)\"/>\n" +
+                game("987-1", "0:Ann:$10;1:Bob:$20",
+                     round("BLINDS", event("ANTE", "0", "$0.01") + event("ANTE", "1", "$0.01")) +
+                         round("PREFLOP", event("BRING_IN", "0", "$0.05") + event("FOLD", "1")) +
+                         round("END_OF_GAME", winner("0", "$0.07"))));
+    EXPECT_EQ(text.find("does not know"), std::string::npos) << text;
+    MergeHandHistory parser;
+    ParserEvents events(parser);
+    feedText(parser, wxString::FromUTF8(text));
+    EXPECT_EQ(events.take({"Error(", "Warning("}),
+              std::vector<std::string>{"Warning(Unrecognized game type: stud limit)"})
+        << text;
 }
 
 TEST(MergeFeeder, EveryRealGameFileConvertsEveryGame)

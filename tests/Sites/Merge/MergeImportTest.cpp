@@ -10,6 +10,7 @@
 #include "Sites/Merge/MergeInterface.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -113,5 +114,43 @@ TEST_F(MergeIntoDatabase, ATournamentGameWhosePotAndWinningsDisagreeIsRefused)
     ASSERT_TRUE(importFile(dir.file("blind_twice.xml"), said));
     EXPECT_EQ(im->getCurrentHands(), 1);
     EXPECT_EQ(scalar(vltest::unbalancedHandsQuery()), "");
+    EXPECT_STORED_ROWS_CONSISTENT(conninfo());
+}
+
+// A seat or an event's player read by its first digit made up a player (one
+// who paid another's call, or one with 999,999 chips in place of the seated
+// player) and stored the game balanced: each such game is refused with the
+// element named, the file's other games stored, no placeholder player made.
+TEST_F(MergeIntoDatabase, AGameWithASeatOrPlayerThatDoesNotReadWholeIsRefused)
+{
+    const std::string written =
+        vltest::readFile(vltest::fixturesDir() + "/handhistories/cash/Merge/Flop/FLHE-9max-USD-0.02-0.04.20110416.xml");
+    const struct
+    {
+        const char* from;
+        const char* to;
+        const char* said;
+    } cases[] = {
+        {"timestamp=\"1302984207412\" player=\"6\"", "timestamp=\"1302984207412\" player=\"99\"",
+         "holds a number that does not read whole (player=\"99\") in \"<event sequence=\\x224\\x22 type=\\x22CALL"},
+        {"<player seat=\"6\"", "<player seat=\"99\"",
+         "holds a number that does not read whole (seat=\"99\") in \"<player seat=\\x2299\\x22 "
+         "nickname=\\x22keizerkarel7"},
+    };
+    vltest::TempDir dir;
+    ImportManual* im = ImportManual::inst();
+    for (const auto& c : cases) {
+        std::string bytes = written;
+        bytes.replace(bytes.find(c.from), std::strlen(c.from), c.to);
+        vltest::writeFile(dir.file("damaged.xml"), bytes);
+        wxString said;
+        ASSERT_TRUE(importFile(dir.file("damaged.xml"), said));
+        // With the game the hero left without a winner.
+        EXPECT_EQ(im->getNotStoredCount(), 2) << said;
+        EXPECT_TRUE(said.Contains(wxString::FromUTF8(c.said))) << said;
+        EXPECT_EQ(scalar("SELECT count(*) FROM player WHERE player_name LIKE '\\_Unknown%'"), "0");
+    }
+    // The first import stored the eight other games, the second added none.
+    EXPECT_EQ(storedHands(), 8);
     EXPECT_STORED_ROWS_CONSISTENT(conninfo());
 }

@@ -116,9 +116,8 @@ TEST_F(MicroGamingConverter, WritesTheTextFormOfEachRule)
         {"a seat without chips is left out and its actions name nobody",
          kCash,
          "<Seat num=\"3\" alias=\"Cid\"/>" + kTwoSeats,
-         "<Action seq=\"1\" type=\"Fold\" seat=\"3\"/><Action seq=\"2\" type=\"Fold\" seat=\"11\"/>"
-         "<Action seq=\"3\" type=\"Check\" seat=\"0\"/>",
-         {"\n folded\n folded\n checked\n"},
+         "<Action seq=\"1\" type=\"Fold\" seat=\"3\"/>",
+         {"\n folded\n"},
          {"Cid"}},
         {"actions in order of seq; one without seq after the smaller ones",
          kCash,
@@ -146,15 +145,17 @@ TEST_F(MicroGamingConverter, WritesTheTextFormOfEachRule)
          kCash,
          kTwoSeats,
          "<Action type=\"Win\"><Seat num=\"1\" amount=\"1.50\" pot=\"0\"/><Seat num=\"2\" amount=\"0.50\" "
-         "pot=\"1\"/><Seat num=\"12\" amount=\"9\" pot=\"0\"/></Action>",
+         "pot=\"1\"/></Action>",
          {"Ann wins " + kEuro + "1.50 from the main pot\nBob wins " + kEuro + "0.50 from side pot 1\n"},
-         {"9 from"}},
-        {"chat, money returned and unknown kinds write nothing",
+         {}},
+        {"chat, money returned and unknown kinds beside a player's play write nothing",
          kCash,
          kTwoSeats,
          "<Action seq=\"1\" type=\"Chat\" seat=\"1\"/><Action seq=\"2\" type=\"MoneyReturned\" seat=\"1\"/>"
-         "<Action seq=\"3\" type=\"Dance\" seat=\"1\"/><Action seq=\"4\" type=\"\" seat=\"1\"/>",
-         {"Bob sitting in seat 2 with " + kEuro + "20.00 [Dealer] at end " + kEuro + "20.10\n\n\nEnd of game 77"},
+         "<Action seq=\"3\" type=\"Dance\" seat=\"1\"/><Action seq=\"4\" type=\"\" seat=\"1\"/>"
+         "<Action seq=\"5\" type=\"Fold\" seat=\"1\"/>",
+         {"Bob sitting in seat 2 with " + kEuro + "20.00 [Dealer] at end " + kEuro +
+          "20.10\n\nAnn folded\n\nEnd of game 77"},
          {}},
         {"a game without seats or gameplay still has its header and end",
          kCash,
@@ -180,7 +181,8 @@ TEST_F(MicroGamingConverter, PlayMoneyAndUnknownActionsAreLoggedAndCounted)
     EXPECT_EQ(feeder.parseXML(game(wxReplace(kCash, "realmoney=\"true\"", "realmoney=\"false\""), kTwoSeats, "")), "");
     EXPECT_TRUE(feeder.parseXML(game(wxReplace(kCash, "realmoney=\"true\"", "realmoney=\"maybe\""), kTwoSeats, ""))
                     .Contains(") Play Money\n"));
-    feeder.parseXML(game(kCash, kTwoSeats, "<Action seq=\"1\" type=\"Dance\" seat=\"1\"/>"));
+    feeder.parseXML(game(kCash, kTwoSeats,
+                         "<Action seq=\"1\" type=\"Dance\" seat=\"1\"/><Action seq=\"2\" type=\"Fold\" seat=\"1\"/>"));
     const std::string log = capture.text();
     EXPECT_NE(log.find("Play money hand skipped: 77"), std::string::npos);
     EXPECT_NE(log.find("Unknown action: seq=\"1\" type=\"Dance\" seat=\"1\"/>"), std::string::npos);
@@ -203,24 +205,97 @@ TEST_F(MicroGamingConverter, AnActionOfAnUnknownKindWithMoneyRefusesTheHand)
     EXPECT_TRUE(feeder.takeSkippedHands().empty());
 }
 
-// Seat numbers and amounts far outside their ranges, or no numbers: the game
-// converts (under the sanitizers, without a read or an overflow outside the
-// seat table) and a seat outside 1 to 10 names nobody.
-TEST_F(MicroGamingConverter, CrookedSeatNumbersAndAmountsStayInsideTheTable)
+// A seat, an order or an amount that does not read whole as its number
+// refuses the game with the element named (leading zeros read as the
+// number), as does an attribute written against its element's name; an
+// action of a kind not known in place of a player's only play refuses it
+// too.
+TEST_F(MicroGamingConverter, ANumberThatDoesNotReadWholeRefusesTheGameNamingItsElement)
 {
-    const wxString tournament = wxReplace(wxReplace(kCash, "istournament=\"0\"", "istournament=\"1\""),
-                                          "stakes=\"0.10|0.20\"", "stakes=\"4294967294|4294967294\"");
-    for (const char* seat : {"0", "11", "-1", "2147483648", "99999999999", "x"}) {
-        const wxString seats = kTwoSeats + "<Seat num=\"" + seat + "\" alias=\"Zed\" balance=\"1.00\" endbalance=\"1.00\"/>\n";
-        const wxString play = wxString("<Action seq=\"-99999999999\" type=\"SmallBlind\" seat=\"") + seat +
-                              "\" value=\"2147483647\"/>\n<Action seq=\"2\" type=\"BigBlind\" seat=\"2\" "
-                              "value=\"2147483647\"/>\n<Action seq=\"3\" type=\"Win\"><Seat num=\"" +
-                              seat + "\" amount=\"1\" pot=\"0\"/></Action>\n";
-        MicroGamingHandHistoryFeeder feeder(false);
-        const wxString text = feeder.parseXML(game(tournament, seats, play));
-        EXPECT_TRUE(text.Contains(" posted the small blind - 2147483647\n")) << seat << "\n" << text;
-        EXPECT_FALSE(text.Contains("Zed posted")) << seat << "\n" << text;
+    const wxString play = "<Action seq=\"1\" type=\"SmallBlind\" seat=\"1\" value=\"0.10\"/>\n"
+                          "<Action seq=\"2\" type=\"BigBlind\" seat=\"2\" value=\"0.20\"/>\n"
+                          "<Action seq=\"3\" type=\"Fold\" seat=\"1\"/>\n"
+                          "<Action seq=\"4\" type=\"Win\"><Seat num=\"2\" amount=\"0.30\" pot=\"0\"/></Action>\n";
+    MicroGamingHandHistoryFeeder control(false);
+    const wxString written = control.parseXML(game(kCash, kTwoSeats, play));
+    ASSERT_TRUE(written.Contains("Ann folded\n")) << written;
+    const struct
+    {
+        const char* from; // in the seats or the play, first of its kind
+        const char* name;
+        const char* open; // the start of the element as the message names it
+        bool amount;
+    } places[] = {
+        {"<Seat num=\"1\"", "num", "<Seat num=", false},
+        {"type=\"Fold\" seat=\"1\"", "seat", "<Action seq=\\x223\\x22 type=\\x22Fold", false},
+        {"<Action seq=\"2\"", "seq", "<Action seq=", false},
+        {"num=\"2\" amount=\"0.30\"", "num", "<Seat num=", false},
+        {"balance=\"10.00\"", "balance", "<Seat num=\\x221\\x22", true},
+        {"value=\"0.20\"", "value", "<Action seq=\\x222\\x22", true},
+        {"amount=\"0.30\"", "amount", "<Seat num=\\x222\\x22", true},
+    };
+    for (const auto& p : places) {
+        const wxString from = p.from;
+        const wxString attribute = wxString(p.name) + "=\"";
+        const size_t at = from.find(attribute);
+        const wxString before = from.Left(at + attribute.length());
+        const wxString oldValue = from.Mid(at + attribute.length()).BeforeFirst('"');
+        const std::vector<wxString> crooked =
+            p.amount ? std::vector<wxString>{"-1", "", " 3", "+3", "0x3", "3 "}
+                     : std::vector<wxString>{"99", "-1", "2147483648", "", " 3", "+3", "0x3"};
+        for (const wxString& value : crooked) {
+            if (!p.amount && value == "99" && wxString(p.name) == "seq")
+                continue; // an order of 99 is one
+            const wxString to = before + value + "\"" + from.Mid(at + attribute.length() + oldValue.length() + 1);
+            wxString seats = kTwoSeats, gameplay = play;
+            wxString& where = seats.Contains(from) ? seats : gameplay;
+            where.Replace(from, to, false);
+            MicroGamingHandHistoryFeeder feeder(false);
+            EXPECT_EQ(feeder.parseXML(game(kCash, seats, gameplay)), "") << p.name << "=" << value;
+            const std::vector<wxString> said = feeder.takeSkippedHands();
+            const wxString named = "Hand #77: a number that does not read whole (" + wxString(p.name) + "=\"" +
+                value + "\") in \"" + p.open;
+            ASSERT_EQ(said.size(), 1u) << p.name << "=" << value;
+            EXPECT_TRUE(said[0].StartsWith(named)) << said[0];
+        }
+        if (!p.amount) {
+            wxString seats = kTwoSeats, gameplay = play;
+            wxString& where = seats.Contains(from) ? seats : gameplay;
+            where.Replace(from, before + "0" + from.Mid(at + attribute.length()), false);
+            MicroGamingHandHistoryFeeder feeder(false);
+            EXPECT_EQ(feeder.parseXML(game(kCash, seats, gameplay)), written) << p.from;
+        }
     }
+    const struct
+    {
+        const char* from;
+        const char* to;
+        const char* said;
+    } others[] = {
+        {"<Seat num=\"1\"", "<Seatnum=\"1\"",
+         "Hand #77: an attribute written against its element's name in \"<Seatnum=\\x221\\x22 alias="},
+    };
+    for (const auto& o : others) {
+        wxString seats = kTwoSeats, gameplay = play;
+        wxString& where = seats.Contains(o.from) ? seats : gameplay;
+        where.Replace(o.from, o.to, false);
+        MicroGamingHandHistoryFeeder feeder(false);
+        EXPECT_EQ(feeder.parseXML(game(kCash, seats, gameplay)), "") << o.to;
+        const std::vector<wxString> said = feeder.takeSkippedHands();
+        ASSERT_EQ(said.size(), 1u) << o.to;
+        EXPECT_TRUE(said[0].StartsWith(o.said)) << said[0];
+    }
+    // Ann's fold, her only play once her blind is gone, written as a kind not
+    // known.
+    wxString gameplay = play;
+    gameplay.Replace("<Action seq=\"1\" type=\"SmallBlind\" seat=\"1\" value=\"0.10\"/>\n", "");
+    MicroGamingHandHistoryFeeder folds(false);
+    EXPECT_TRUE(folds.parseXML(game(kCash, kTwoSeats, gameplay)).Contains("Ann folded\n"));
+    gameplay.Replace("type=\"Fold\"", "type=\"F0ld\"");
+    MicroGamingHandHistoryFeeder feeder(false);
+    EXPECT_EQ(feeder.parseXML(game(kCash, kTwoSeats, gameplay)), "");
+    EXPECT_EQ(feeder.takeSkippedHands(),
+              std::vector<wxString>{"Hand #77: an action of a kind the converter does not know (type \"F0ld\")"});
 }
 
 TEST_F(MicroGamingConverter, GameXmlFileKeepsAnUnfinishedGameForTheNextRead)

@@ -5,6 +5,8 @@
 
 #include "AppendWhenLengthTaken.h"
 
+#include "../FullTilt/ParserEvents.h"
+#include "Sites/iPoker/iPokerHandHistory.h"
 #include "Sites/iPoker/iPokerHandHistoryFeeder.h"
 
 #include "HandModel/HandHistory.h"
@@ -235,8 +237,9 @@ TEST(iPokerConverter, SessionValues)
          cashHead() + game("12",
                            player("1", "Hero", "$1", "$0.03", "$0.02") + player("2", "Villain", "$2", "$0", "$0.01"),
                            roundOf(0, action(1, "Villain", 1, "$0.01") + action(2, "Hero", 8, "$0")) +
-                               roundOf(1, action(3, "Villain", 4, "DP") + action(4, "Hero", 99, "$0"))),
-         {"Villain: Post SB $0.01", "*** HOLE CARDS ***", "Hero: "}},
+                               roundOf(1, action(3, "Villain", 4, "DP") + action(4, "Hero", 99, "$0") +
+                                              action(5, "Hero", 4, "$0"))),
+         {"Villain: Post SB $0.01", "*** HOLE CARDS ***", "Hero: ", "Hero: Check"}},
         {"a game without a winner says so",
          cashHead() + game("13", player("1", "Hero", "$1", "$0", "$0.02") + player("2", "Villain", "$2", "$0", "$0.01"),
                            ""),
@@ -284,6 +287,134 @@ TEST(iPokerConverter, AnActionOfAnUnknownKindWithMoneyRefusesItsGame)
                                                            "not know (type " + std::string(c.type) + ")")})
             << c.rounds;
     }
+}
+
+// A seat, a dealer mark, an action's number or an amount that does not read
+// whole as its number refuses the game with the element named (leading
+// zeros read as the number), as does a player element with an attribute
+// against its name (he and his blind would be left out, the pot and rake
+// written wrong); the next game is converted.
+TEST(iPokerConverter, ANumberThatDoesNotReadWholeRefusesTheGameNamingItsElement)
+{
+    const auto run = [](const std::string& game12, std::vector<wxString>& said) {
+        iPokerHandHistoryFeeder feeder;
+        feeder.setRealMoney(true);
+        const std::string text = feeder.convertText(cashHead() + game12 + blindsWalk("13") + "</session>\n",
+                                                    wxDateTime(31, wxDateTime::Jul, 2014, 12, 0, 0), true);
+        said = feeder.takeSkippedHands();
+        return text;
+    };
+    const std::string written = blindsWalk("12");
+    std::vector<wxString> said;
+    const std::string control = run(written, said);
+    ASSERT_NE(control.find("GAME #12:"), std::string::npos);
+    ASSERT_TRUE(said.empty());
+    const struct
+    {
+        const char* from; // first of its kind in the game
+        const char* name;
+        const char* open;
+        std::vector<std::string> crooked;
+        const char* same;
+    } places[] = {
+        {"seat=\"1\"", "seat", "<player seat=", {"99", "0", "11", "-1", "2147483648", "", " 1", "+1", "0x1"}, "01"},
+        {"dealer=\"0\"", "dealer", "<player seat=\\x221\\x22", {"2", "-1", "", " 0", "+0"}, "00"},
+        {"no=\"2\"", "no", "<action no=", {"-1", "2147483648", "", " 2", "+2", "0x2"}, "02"},
+        {"chips=\"$1\"", "chips", "<player seat=\\x221\\x22", {"-1", "$-1", "", " $1", "+1", "$1 ", "0x1"}, nullptr},
+        {"sum=\"$0.02\"", "sum", "<action no=\\x222\\x22", {"-0.02", "", " 0.02", "+0.02", "$0.02 "}, nullptr},
+        {"win=\"$0.03\"", "win", "<player seat=\\x221\\x22", {"-$0.03", "", "$0.03x"}, nullptr},
+    };
+    for (const auto& p : places) {
+        const std::string from = p.from;
+        const std::string attribute = std::string(p.name) + "=\"";
+        for (const std::string& value : p.crooked) {
+            std::string game12 = written;
+            game12.replace(game12.find(from), from.size(), attribute + value + "\"");
+            const std::string text = run(game12, said);
+            EXPECT_EQ(text.find("GAME #12:"), std::string::npos) << p.name << "=" << value;
+            EXPECT_NE(text.find("GAME #13:"), std::string::npos) << p.name << "=" << value;
+            const std::string named = "Game #12 holds a number that does not read whole (" + attribute + value +
+                                      "\") in \"" + p.open;
+            ASSERT_EQ(said.size(), 1u) << p.name << "=" << value;
+            EXPECT_EQ(said[0].utf8_string().substr(0, named.size()), named);
+        }
+        if (p.same) {
+            std::string game12 = written;
+            game12.replace(game12.find(from), from.size(), attribute + p.same + "\"");
+            EXPECT_EQ(run(game12, said), control) << p.same;
+        }
+    }
+    std::string glued = written;
+    glued.replace(glued.find("<player seat=\"2\""), 16, "<playerseat=\"2\"");
+    EXPECT_EQ(run(glued, said).find("GAME #12:"), std::string::npos);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].utf8_string().rfind("Game #12 holds an attribute written against its element's name in "
+                                          "\"<playerseat=\\x222\\x22 name=\\x22Villain\\x22",
+                                          0),
+              0u)
+        << said[0];
+}
+
+// An action of a kind the converter does not know in place of a player's
+// only play (his fold) would leave him out of the game: it is refused with
+// the type. Beside his other play it is passed over.
+TEST(iPokerConverter, AnActionOfAnUnknownKindThatIsAPlayersOnlyPlayRefusesItsGame)
+{
+    const std::string players = player("1", "Hero", "$1", "$0.03", "$0.02") +
+                                player("2", "Villain", "$2", "$0", "$0.01") + player("3", "Cy", "$3", "$0", "$0");
+    const auto gameWith = [&](const std::string& cyPlays) {
+        return game("12", players,
+                    roundOf(0, action(1, "Villain", 1, "$0.01") + action(2, "Hero", 2, "$0.02")) +
+                        roundOf(1, cyPlays + action(5, "Villain", 0, "$0")));
+    };
+    const struct
+    {
+        std::string cyPlays;
+        const char* refused; // "" when converted
+    } cases[] = {
+        {action(3, "Cy", 0, "$0"), ""},
+        {action(3, "Cy", 99, "$0"), "Game #12 holds an action of a kind the converter does not know (type \"99\")"},
+        {"<action no=\"3\" player=\"Cy\" type=\"+0\" sum=\"$0\"/>",
+         "Game #12 holds an action of a kind the converter does not know (type \"+0\")"},
+        {action(3, "Cy", 99, "$0") + action(4, "Cy", 0, "$0"), ""},
+    };
+    for (const auto& c : cases) {
+        iPokerHandHistoryFeeder feeder;
+        feeder.setRealMoney(true);
+        const std::string text = feeder.convertText(cashHead() + gameWith(c.cyPlays) + "</session>\n",
+                                                    wxDateTime(31, wxDateTime::Jul, 2014, 12, 0, 0), true);
+        if (*c.refused) {
+            EXPECT_EQ(text.find("GAME #12:"), std::string::npos) << c.cyPlays;
+            EXPECT_EQ(feeder.takeSkippedHands(), std::vector<wxString>{wxString::FromUTF8(c.refused)}) << c.cyPlays;
+        } else {
+            EXPECT_TRUE(hasLine(text, "Cy: Fold")) << c.cyPlays << "\n" << text;
+            EXPECT_TRUE(feeder.takeSkippedHands().empty()) << c.cyPlays;
+        }
+    }
+}
+
+// A stud game (its bring-in an action of a kind the converter has no line
+// for) is refused by the reader as a game it does not support, as it was
+// before the converter refused actions of kinds it does not know.
+TEST(iPokerConverter, AStudGameIsRefusedAsAGameNotSupported)
+{
+    iPokerHandHistoryFeeder feeder;
+    feeder.setRealMoney(true);
+    const std::string text = feeder.convertText(
+        cashHead("7 Card Stud L $0.02/$0.04") +
+            game("12", player("1", "Hero", "$1", "$0.03", "$0.02") + player("2", "Villain", "$2", "$0", "$0.01"),
+                 roundOf(0, action(1, "Villain", 15, "$0.01") + action(2, "Hero", 15, "$0.01")) +
+                     roundOf(1, action(3, "Villain", 16, "$0.01") + action(4, "Hero", 0, "$0"))) +
+            "</session>\n",
+        wxDateTime(31, wxDateTime::Jul, 2014, 12, 0, 0), true);
+    EXPECT_TRUE(feeder.takeSkippedHands().empty());
+    iPokerHandHistory parser;
+    ParserEvents events(parser);
+    feedText(parser, wxString::FromUTF8(text));
+    const std::vector<std::string> said = events.take({"Error(", "Warning("});
+    ASSERT_EQ(said.size(), 1u) << text;
+    EXPECT_EQ(said[0].rfind("Error(Unknown gametype. Please Contact Support. (GAME #12: GAMETYPE: 7 Card Stud", 0), 0u)
+        << said[0];
 }
 
 TEST(iPokerConverter, GameShapes)
