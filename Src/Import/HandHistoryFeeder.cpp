@@ -13,6 +13,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <climits>
@@ -35,8 +36,11 @@ const int kChunkBytes = 65536;
 const int kRefillBelow = 1024;
 const int kRenewHandleAfter = 716799;
 const size_t kLastHandBytes = 128;
-// The block in which a followed file's text is read again for its digest.
-const size_t kDigestBlock = 1 << 20;
+// The blocks of a followed file's text that are each given a digest, and
+// how many of them are compared when the file grew (all of a file of no
+// more): a growth costs the same in a file of any size.
+const size_t kDigestBlock = 256 * 1024;
+const size_t kCheckedBlocks = 8;
 // How often a followed file that has nothing new is looked up by its name,
 // to find that the name now points at another file.
 const long long kNameCheckMs = 250;
@@ -142,6 +146,14 @@ long long modifiedNanoseconds(const struct stat& info)
     return static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
 }
 
+// The file's change time: set by every write as the modification time is,
+// and not put back with it (a program can set the modification time, not
+// this one).
+long long changedNanoseconds(const struct stat& info)
+{
+    return static_cast<long long>(info.st_ctim.tv_sec) * 1000000000LL + info.st_ctim.tv_nsec;
+}
+
 wxString withoutOneTrailingNewline(const wxString& line)
 {
     if (!line.empty() && line.Last() == '\n')
@@ -224,8 +236,10 @@ void HandHistoryFeeder::reportNotice(const wxString& text)
 // HandHistoryFeederText
 // ---------------------------------------------------------------------------
 
-// The SHA-256 digest of a followed file's bytes from its start, taken as
-// they are read, and of the same bytes as the file holds them now.
+// Digests of a followed file's bytes from its start, taken as they are read:
+// one SHA-256 digest a block of kDigestBlock bytes (the last block as far as
+// it was read), so that the file's same bytes can be compared block by
+// block, all of them or a few.
 class HandHistoryFeederText::ReadDigest
 {
 public:
@@ -237,53 +251,112 @@ public:
     void restart()
     {
         m_length = 0;
+        m_blocks.clear();
+        m_nextMiddle = 0;
         m_valid = m_context && EVP_DigestInit_ex(m_context, EVP_sha256(), nullptr) == 1;
     }
-    // Bytes read from offset from: they go on the digest when they follow
-    // what it holds; otherwise it can no longer tell (reads that skipped).
+    // Bytes read from offset from: they go on the digests when they follow
+    // what they hold; otherwise they can no longer tell (reads that skipped).
     void add(wxFileOffset from, const char* bytes, size_t count)
     {
-        if (m_valid && (from != m_length || EVP_DigestUpdate(m_context, bytes, count) != 1))
+        if (!m_valid || from != m_length) {
             m_valid = false;
-        if (m_valid)
-            m_length += static_cast<wxFileOffset>(count);
+            return;
+        }
+        while (count > 0) {
+            const size_t room = kDigestBlock - static_cast<size_t>(m_length % kDigestBlock);
+            const size_t taken = std::min(room, count);
+            if (EVP_DigestUpdate(m_context, bytes, taken) != 1) {
+                m_valid = false;
+                return;
+            }
+            m_length += static_cast<wxFileOffset>(taken);
+            bytes += taken;
+            count -= taken;
+            if (taken == room) {
+                Digest full;
+                unsigned int size = 0;
+                if (EVP_DigestFinal_ex(m_context, full.data(), &size) != 1 || size != full.size() ||
+                    EVP_DigestInit_ex(m_context, EVP_sha256(), nullptr) != 1) {
+                    m_valid = false;
+                    return;
+                }
+                m_blocks.push_back(full);
+            }
+        }
     }
     bool valid() const { return m_valid; }
     wxFileOffset length() const { return m_length; }
-    // The digest of what it holds so far (it goes on taking bytes); empty
-    // when it cannot be had.
-    std::string value() const
+
+    // Whether the open file fd still holds the bytes read, read without
+    // moving its handle: every block, or when whole is false, at most
+    // kCheckedBlocks of them (all of a file that has no more): the first,
+    // the last two (where a client that writes over its last hand writes)
+    // and the next of the others in turn. False when the file holds fewer
+    // bytes or cannot be read.
+    bool sameIn(int fd, bool whole)
     {
-        std::string digest;
-        EVP_MD_CTX* copy = EVP_MD_CTX_new();
-        unsigned char bytes[EVP_MAX_MD_SIZE];
-        unsigned int size = 0;
-        if (m_valid && copy && EVP_MD_CTX_copy_ex(copy, m_context) == 1 && EVP_DigestFinal_ex(copy, bytes, &size) == 1)
-            digest.assign(reinterpret_cast<const char*>(bytes), size);
-        EVP_MD_CTX_free(copy);
-        return digest;
-    }
-    // The digest of the first length bytes of the open file fd, read
-    // without moving its handle; empty when the file holds fewer or cannot
-    // be read.
-    static std::string ofFile(int fd, wxFileOffset length)
-    {
-        ReadDigest digest;
-        std::vector<char> block(static_cast<size_t>(std::min<wxFileOffset>(length, kDigestBlock)));
-        while (digest.valid() && digest.length() < length) {
-            const size_t want = static_cast<size_t>(std::min<wxFileOffset>(length - digest.length(), block.size()));
-            const ssize_t got = pread(fd, block.data(), want, static_cast<off_t>(digest.length()));
-            if (got <= 0)
-                return std::string();
-            digest.add(digest.length(), block.data(), static_cast<size_t>(got));
+        const size_t count = static_cast<size_t>((m_length + kDigestBlock - 1) / kDigestBlock);
+        if (whole || count <= kCheckedBlocks) {
+            for (size_t i = 0; i < count; ++i)
+                if (!sameBlock(fd, i))
+                    return false;
+            return true;
         }
-        return digest.value();
+        if (!sameBlock(fd, 0) || !sameBlock(fd, count - 2) || !sameBlock(fd, count - 1))
+            return false;
+        const size_t middle = count - 3;
+        for (size_t i = 3; i < kCheckedBlocks; ++i) {
+            m_nextMiddle %= middle;
+            if (!sameBlock(fd, 1 + m_nextMiddle++))
+                return false;
+        }
+        return true;
     }
 
 private:
+    using Digest = std::array<unsigned char, 32>;
+
+    // Whether block index of the file gives the digest its bytes gave when
+    // read.
+    bool sameBlock(int fd, size_t index)
+    {
+        const wxFileOffset from = static_cast<wxFileOffset>(index) * static_cast<wxFileOffset>(kDigestBlock);
+        const size_t want = static_cast<size_t>(std::min<wxFileOffset>(m_length - from, kDigestBlock));
+        m_scratch.resize(kDigestBlock);
+        for (size_t got = 0; got < want;) {
+            const off_t at = static_cast<off_t>(from) + static_cast<off_t>(got);
+            const ssize_t n = pread(fd, m_scratch.data() + got, want - got, at);
+            if (n <= 0)
+                return false;
+            got += static_cast<size_t>(n);
+        }
+        Digest now, then;
+        unsigned int size = 0;
+        if (EVP_Digest(m_scratch.data(), want, now.data(), &size, EVP_sha256(), nullptr) != 1 || size != now.size())
+            return false;
+        if (index < m_blocks.size()) {
+            then = m_blocks[index];
+        } else {
+            // The block being read: its digest so far, the running one kept.
+            EVP_MD_CTX* copy = EVP_MD_CTX_new();
+            const bool had = copy && EVP_MD_CTX_copy_ex(copy, m_context) == 1 &&
+                             EVP_DigestFinal_ex(copy, then.data(), &size) == 1 && size == then.size();
+            EVP_MD_CTX_free(copy);
+            if (!had)
+                return false;
+        }
+        return now == then;
+    }
+
     EVP_MD_CTX* m_context;
     wxFileOffset m_length = 0;
     bool m_valid = false;
+    // The digests of the whole blocks read; the one being read is m_context.
+    std::vector<Digest> m_blocks;
+    // The next of the blocks between the first and the last two to compare.
+    size_t m_nextMiddle = 0;
+    std::vector<char> m_scratch;
 };
 
 HandHistoryFeederText::HandHistoryFeederText() = default;
@@ -426,19 +499,23 @@ void HandHistoryFeederText::noteRead(wxFileOffset from, const std::string& chunk
     if (statOf(m_file, info)) {
         m_caughtUp = m_file.Tell() >= info.st_size;
         m_caughtUpModified = modifiedNanoseconds(info);
+        m_caughtUpChanged = changedNanoseconds(info);
     }
 }
 
-bool HandHistoryFeederText::readTextUnchanged()
+bool HandHistoryFeederText::readTextUnchanged(bool grew)
 {
-    // Asked when the file's length or time changed since it was read to its
-    // end: every byte read is compared, since a client may write over any
-    // part of it (keeping its first and last lines). Nothing read, or reads
-    // that skipped, leave nothing to compare.
+    // A client may write over any part of what was read (keeping its first
+    // and last lines). A file written without growing (its times changed,
+    // its length not) is compared whole: that is no append. A file that grew
+    // is compared in a bounded number of blocks (the whole of a smaller
+    // file), so that a hand appended costs the same in a large file; a
+    // rewrite inside a large file that also grew is found within as many
+    // growths as the file has blocks. Nothing read, or reads that skipped,
+    // leave nothing to compare.
     if (!m_readDigest || !m_readDigest->valid() || m_readDigest->length() == 0)
         return true;
-    const std::string now = ReadDigest::ofFile(fileno(m_file.fp()), m_readDigest->length());
-    return !now.empty() && now == m_readDigest->value();
+    return m_readDigest->sameIn(fileno(m_file.fp()), !grew);
 }
 
 void HandHistoryFeederText::checkFollowedFile()
@@ -449,12 +526,16 @@ void HandHistoryFeederText::checkFollowedFile()
     const wxFileOffset at = m_file.Tell();
     if (info.st_size < at)
         return readAgainFromStart(m_fileName + " became shorter than what was read of it");
-    if (m_caughtUp && (info.st_size > at || modifiedNanoseconds(info) != m_caughtUpModified)) {
-        if (!readTextUnchanged())
+    // Its change time as well as its modification time: a program that
+    // writes over the file can put the modification time back.
+    if (m_caughtUp && (info.st_size > at || modifiedNanoseconds(info) != m_caughtUpModified ||
+                       changedNanoseconds(info) != m_caughtUpChanged)) {
+        if (!readTextUnchanged(info.st_size > at))
             return readAgainFromStart(m_fileName + " was written over: its text up to where it was read changed");
         // Written past what was read: what follows is new text.
         m_caughtUp = info.st_size == at;
         m_caughtUpModified = modifiedNanoseconds(info);
+        m_caughtUpChanged = changedNanoseconds(info);
     }
     if (info.st_size > at)
         return;
@@ -486,6 +567,7 @@ void HandHistoryFeederText::readAgainFromStart(const wxString& what)
     m_skippingLine = false;
     m_settleLength = -1;
     m_settled = false;
+    m_lineEndSettled = false;
     m_bytesSinceOpen = 0;
     m_fileError.clear();
     restartDecoding();
@@ -596,6 +678,7 @@ void HandHistoryFeederText::feedLine(HandHistory& parser)
         // its own once the buffer is large enough.
         wxString& line = m_line;
         takeLineEndingAt(m_buffer, m_position, lineEndAhead(), line);
+        m_lineEndSettled = false;
         m_bytesRead += static_cast<int>(line.length());
         if (parser.trimLines())
             line.Trim(true);
@@ -655,10 +738,14 @@ void HandHistoryFeederText::lengthTaken()
 
 void HandHistoryFeederText::settle()
 {
-    // Only a file whose text was fed to its last line end is waited on.
-    if (m_position < m_buffer.length() || !m_pendingLine.empty() || m_skippingLine ||
+    // Only a file read to its end whose text was fed to its last line end,
+    // or up to a last line without its end, is waited on.
+    const bool lineWithoutEnd = m_pendingLine.empty() && !m_skippingLine && m_position < m_buffer.length() &&
+                                !wholeLineAhead();
+    if ((m_position < m_buffer.length() && !lineWithoutEnd) || !m_pendingLine.empty() || m_skippingLine ||
         readPosition() < fileLength()) {
         m_settleLength = -1;
+        m_lineEndSettled = false;
         return;
     }
     const wxFileOffset length = fileLength();
@@ -667,9 +754,18 @@ void HandHistoryFeederText::settle()
         m_settleLength = length;
         m_quietSince = now;
         m_settled = false;
+        m_lineEndSettled = false;
         return;
     }
-    if (m_settled || m_lastLineEmpty || now - m_quietSince < g_settleMillis.load())
+    if (now - m_quietSince < g_settleMillis.load())
+        return;
+    // The client wrote no end to its last line: the line is whole as it
+    // stands (the hand is ended after it, at the next look).
+    if (lineWithoutEnd) {
+        m_lineEndSettled = true;
+        return;
+    }
+    if (m_settled || m_lastLineEmpty)
         return;
     m_settled = true;
     m_buffer = "\n\n";
@@ -679,11 +775,13 @@ void HandHistoryFeederText::settle()
 
 bool HandHistoryFeederText::waitingForLineEnd()
 {
-    // The client writes a file in pieces: its last line may not be whole yet
-    // ("Player0 fo" is no fold). It waits for its end, unless the file is
-    // finished.
+    // The client writes a file in pieces: the last line read may not be
+    // whole yet ("Player0 fo" is no fold). It waits for its end, unless the
+    // file is finished or stayed unchanged for the settle time after it.
+    // The file's length tells nothing here: the client may have added to it
+    // since the read, and the rest of the line is read at the next look.
     return !m_fileComplete && m_pendingLine.empty() && !m_skippingLine && m_position < m_buffer.length() &&
-           !wholeLineAhead() && readPosition() >= fileLength();
+           !wholeLineAhead() && !m_lineEndSettled;
 }
 
 size_t HandHistoryFeederText::lineEndAhead() const

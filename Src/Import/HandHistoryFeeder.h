@@ -114,7 +114,8 @@ protected:
     // renews the handle every 700 KiB, drops zero bytes when asked to.
     std::string readChunk();
     // A file still being written ends with a line that is not whole yet:
-    // it is not handed on before its line end is on disk.
+    // it is not handed on before its line end is read (or the file stayed
+    // unchanged for the settle time).
     bool waitingForLineEnd();
     // Whether the buffer holds the line at the read position with its end.
     bool wholeLineAhead() const;
@@ -201,22 +202,25 @@ private:
     int m_recordsBefore = -1;
     // A followed file that stayed the same for the settle time after its
     // text was fed: its last hand is ended with an empty line (once, until
-    // the file grows again).
+    // the file grows again). One that stayed the same after a last line
+    // without its end has that line handed on as it stands first.
     void settle();
     bool m_lastLineEmpty = true;
     wxFileOffset m_settleLength = -1;
     long long m_quietSince = 0;
     bool m_settled = false;
+    bool m_lineEndSettled = false;
 
     // Where the handle stood when it was lost (a reopen starts over).
     size_t remaining() const;
 
     // Following a file the client may rewrite. What the open handle is
-    // (device and inode), and a digest of every byte read from its start:
-    // a file whose text up to the read position no longer gives that
-    // digest has been written over, wherever the change is.
+    // (device and inode), and digests of the bytes read from its start, a
+    // block each: a file whose text up to the read position no longer
+    // gives them has been written over. grew: the file is longer than what
+    // was read (a few blocks are compared, else all of them).
     void checkFollowedFile();
-    bool readTextUnchanged();
+    bool readTextUnchanged(bool grew);
     void readAgainFromStart(const wxString& reason);
     void noteOpenedFile();
     void noteRead(wxFileOffset from, const std::string& chunk);
@@ -230,6 +234,7 @@ private:
     // The last read reached the end of the file, as it was then modified.
     bool m_caughtUp = false;
     long long m_caughtUpModified = 0;
+    long long m_caughtUpChanged = 0;
     long long m_nameCheckedAt = 0;
 };
 

@@ -64,6 +64,16 @@ std::string logText()
     return text;
 }
 
+// Lines of a text that are numbered: the line before the number, the
+// number, the line after it, up to the file's size.
+std::string numberedLines(const std::string& before, const std::string& after)
+{
+    std::string text;
+    for (int i = 0; text.size() < kFileSize; ++i)
+        text += before + std::to_string(i) + after + "\n";
+    return text;
+}
+
 std::string fit(std::string bytes)
 {
     while (bytes.size() < kFileSize)
@@ -111,6 +121,19 @@ int main(int argc, char** argv)
         {"Windows-1252 text", "lettre.txt", [] { return fit(windows1252Text(kFileSize, 1)); }},
         {"zip archive", "notes.zip", [] { return fit(zipArchive(kFileSize, 1)); }},
         {"PNG image", "table.png", [] { return fit(pngImage(kFileSize, 1)); }},
+        // Texts whose every line holds a site's mark, which the look-through
+        // shows that site at every line start.
+        {"log of \"***** \" lines", "jobs.log",
+         [] { return fit(numberedLines("***** 2016-05-01 14:00:12 nightly job ", " finished, 0 errors *****")); }},
+        {"lines naming Winamax", "links.txt",
+         [] {
+             return fit(numberedLines("2016-05-01 14:00 visited Winamax Poker - Le premier site de poker, page ", ""));
+         }},
+        {"PokerStars audit lines", "mails.txt",
+         [] {
+             return fit(numberedLines("2016-05-01 14:00:12 mail: the audit at PokerStars: request ",
+                                      " sent to the address on file"));
+         }},
     };
     printf("look-through of a 1 MB file that no site reads: client CPU per open, median of %d (aim under %.0f ms)\n",
            tries, kAimMs);

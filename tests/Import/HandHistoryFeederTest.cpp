@@ -13,6 +13,7 @@
 #include <wx/strconv.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -218,6 +219,58 @@ TEST(HandHistoryFeederText, AFollowedFileWrittenOverInsideWhatWasReadIsReadAgain
         if (!c.appended.empty()) {
             EXPECT_EQ(parser.lines.back(), "line 0400 of the hands");
         }
+    }
+}
+
+// A large followed file (4 MB) is compared with what was read of it a few
+// blocks at a time when it grew, so that a growth costs the same in a file
+// of any size: a change inside it that came without growth is found at the
+// next look, one that came with a growth within a few growths (fewer than
+// its blocks of 256 KB).
+TEST(HandHistoryFeederText, ALargeFollowedFileWrittenOverInsideIsReadAgain)
+{
+    FreshSettings::SetUpTestSuite();
+    std::string lines;
+    for (int i = 0; lines.size() < 4u << 20; ++i)
+        lines += wxString::Format("line %06d of the hands\n", i).utf8_string();
+    const size_t middle = lines.find("line 091000");
+    ASSERT_NE(middle, std::string::npos);
+    for (const bool grows : {false, true}) {
+        SCOPED_TRACE(grows ? "written over and grown" : "written over, same length");
+        vltest::TempDir dir;
+        const std::string path = dir.file("live.txt");
+        vltest::writeFile(path, lines);
+        HandHistoryFeederText feeder;
+        feeder.moveProcessed(false);
+        wxString err;
+        ASSERT_TRUE(feeder.loadFile(path, false, err));
+        RecordingParser parser;
+        feedAll(feeder, parser, 1000000);
+        const size_t read = parser.lines.size();
+        FILE* f = std::fopen(path.c_str(), "r+b");
+        ASSERT_TRUE(f);
+        std::fseek(f, static_cast<long>(middle), SEEK_SET);
+        std::fwrite("LINE", 1, 4, f);
+        std::fclose(f);
+        int looks = 0;
+        std::vector<wxString> notices;
+        while (notices.empty() && looks < 16) {
+            if (grows)
+                appendFile(path, wxString::Format("more %02d\n", looks).utf8_string());
+            feeder.process(parser);
+            feedAll(feeder, parser, 1000000);
+            notices = feeder.takeNotices();
+            ++looks;
+        }
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_TRUE(notices[0].StartsWith(path + " was written over")) << notices[0];
+        if (!grows) {
+            EXPECT_EQ(looks, 1);
+        }
+        // Read again from its start, the changed line as it now stands.
+        EXPECT_NE(std::find(parser.lines.begin() + static_cast<std::ptrdiff_t>(read), parser.lines.end(),
+                            wxString("LINE 091000 of the hands")),
+                  parser.lines.end());
     }
 }
 

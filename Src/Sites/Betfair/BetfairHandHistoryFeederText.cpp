@@ -56,8 +56,10 @@ wxString BetfairHandHistoryFeederText::readMore()
     }
     wxString text = HandHistoryFeederUTF8::readMore();
     // Asked before the new text is in the buffer: false when everything
-    // read earlier has been fed and the file has nothing more.
-    if (vlxContains(text.Right(100), " wins ") && !canProcessNow())
+    // read earlier has been fed and the file has nothing more. A last line
+    // the client is still writing is not ended here.
+    const bool lastLineWhole = !text.empty() && (text.Last() == '\n' || text.Last() == '\r');
+    if (vlxContains(text.Right(100), " wins ") && lastLineWhole && !canProcessNow())
         text += "\n\n";
     return text;
 }

@@ -302,8 +302,10 @@ bool CakeHandHistory::supportsHistory(wxString, wxString headText, bool& flag)
     if (headText.Contains("Hand#") && !headText.Contains("Hand# ") && headText.Contains(kMask)) {
         if (headText.Contains("***: "))
             return true;
-        for (int d = 1; d <= 9; ++d)
-            if (headText.Contains(wxString::Format("***%d", d)))
+        // "***" and a digit 1 to 9, looked for once (not a text made for
+        // each digit: this is asked at many line starts of a look-through).
+        for (size_t at = headText.find("***"); at != wxString::npos; at = headText.find("***", at + 1))
+            if (at + 3 < headText.length() && headText[at + 3] >= '1' && headText[at + 3] <= '9')
                 return true;
     }
     if (headText.Contains("Hand#") && headText.Contains(" -- ") && headText.Contains(" - "))

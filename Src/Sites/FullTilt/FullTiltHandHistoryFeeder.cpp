@@ -6,9 +6,12 @@ bool FullTiltHandHistoryFeeder::canProcessNow()
     if (readPosition() != fileLength())
         return answer;
     // The record is over when its tail says so: a tournament player's last
-    // hand (" finished ") or the client's note on a hand it could not load.
+    // hand (" finished ") or the client's note on a hand it could not load;
+    // once its last line is whole (the client may be writing it still).
     wxString tail = m_buffer.Right(400);
-    if ((tail.Contains(" finished ") || tail.Contains("not fully loaded")) && !m_buffer.EndsWith("\n\n")) {
+    const bool lastLineWhole = !m_buffer.empty() && (m_buffer.Last() == '\n' || m_buffer.Last() == '\r');
+    if ((tail.Contains(" finished ") || tail.Contains("not fully loaded")) && lastLineWhole &&
+        !m_buffer.EndsWith("\n\n")) {
         m_buffer += "\n\n";
         return true;
     }

@@ -49,6 +49,43 @@ wxString seatLineName(const wxString& line)
 
 const char* const kBuiltInSkins[] = {"Pacific", "Cassava", "888poker"};
 
+// The skins' texts, built once for the settings' extra skins as they read
+// (again when they read otherwise): each skin, and its head with the text
+// after it.
+struct SkinHeads
+{
+    wxString extra;
+    bool built = false;
+    Array<wxString> skins;
+    std::vector<wxString> handHeads; // "***** <skin> Hand History"
+    std::vector<wxString> gameHeads; // "***** <skin> Hand History for Game"
+};
+
+// Each thread keeps its own (the import reads ahead on several).
+const SkinHeads& skinHeads()
+{
+    thread_local SkinHeads heads;
+    const wxString extra = Options::getString("Site.Pacific", "ExtraSkins", "888.ro;888poker.ca-on");
+    if (heads.built && extra == heads.extra)
+        return heads;
+    heads = SkinHeads();
+    heads.extra = extra;
+    heads.built = true;
+    for (const char* skin : kBuiltInSkins)
+        heads.skins.append(skin);
+    wxStringTokenizer more(extra, ";");
+    while (more.HasMoreTokens()) {
+        const wxString skin = vlxTrimmed(more.GetNextToken());
+        if (!skin.empty())
+            heads.skins.append(skin);
+    }
+    for (int i = 0; i < heads.skins.getSize(); ++i) {
+        heads.handHeads.push_back("***** " + heads.skins.access(i) + " Hand History");
+        heads.gameHeads.push_back(heads.handHeads.back() + " for Game");
+    }
+    return heads;
+}
+
 } // namespace
 
 PacificHandHistory::PacificHandHistory() : HandHistory("PacificHandHistory", "888 Poker", 900) {}
@@ -57,23 +94,17 @@ PacificHandHistory::~PacificHandHistory() = default;
 
 Array<wxString> PacificHandHistory::skins()
 {
-    Array<wxString> all;
-    for (const char* skin : kBuiltInSkins)
-        all.append(skin);
-    wxStringTokenizer more(Options::getString("Site.Pacific", "ExtraSkins", "888.ro;888poker.ca-on"), ";");
-    while (more.HasMoreTokens()) {
-        const wxString skin = vlxTrimmed(more.GetNextToken());
-        if (!skin.empty())
-            all.append(skin);
-    }
-    return all;
+    return skinHeads().skins;
 }
 
 size_t PacificHandHistory::headerAt(const wxString& text)
 {
-    const Array<wxString> known = skins();
-    for (int i = 0; i < known.getSize(); ++i) {
-        const size_t at = text.find("***** " + known.access(i) + " Hand History");
+    // Asked of many lines: one without the heads' fixed text is none, and
+    // the skins are not looked up for it.
+    if (!text.Contains(" Hand History") || !text.Contains("***** "))
+        return wxString::npos;
+    for (const wxString& head : skinHeads().handHeads) {
+        const size_t at = text.find(head);
         if (at != wxString::npos)
             return at;
     }
@@ -102,14 +133,19 @@ bool PacificHandHistory::supportsHistory(wxString fileName, wxString headText, b
         flag = false;
         return false;
     }
-    const Array<wxString> known = skins();
-    for (int i = 0; i < known.getSize(); ++i)
-        if (containsNoCase(headText, "***** " + known.access(i) + " Hand History for Game")) {
-            m_fileName = fileName;
-            return true;
-        }
-    if (containsNoCase(headText, "***** Cassava Tournament Summary") ||
-        containsNoCase(headText, "***** 888poker Tournament Summary")) {
+    // The look-through asks this at every line that begins "***** ": the
+    // fixed text after the skin is looked for first, the skins only in a
+    // text that holds it.
+    static const wxString gameTail(wxS("Hand History for Game")), summaryTail(wxS("Tournament Summary"));
+    if (containsNoCase(headText, gameTail))
+        for (const wxString& head : skinHeads().gameHeads)
+            if (containsNoCase(headText, head)) {
+                m_fileName = fileName;
+                return true;
+            }
+    if (containsNoCase(headText, summaryTail) &&
+        (containsNoCase(headText, "***** Cassava Tournament Summary") ||
+         containsNoCase(headText, "***** 888poker Tournament Summary"))) {
         m_tournament = wxGetBetweenReverse(fileName, "(", ")");
         m_fileName = fileName;
         return true;

@@ -90,7 +90,6 @@ wxString firstLine(const wxString& text)
 PokerStarsHandHistory::PokerStarsHandHistory() : HandHistory("PokerStarsHandHistory", "PokerStars", 100)
 {
     m_seatNames = Array<wxString>(10);
-    m_calculateAddons = Options::getBoolean("Import", "CalculateAddonsFromHH", false);
     m_euroSign = vlxSafeFromUTF8("\xE2\x82\xAC", 3, wxString(wxUniChar(0x80)));
     m_poundSign = vlxSafeFromUTF8("\xC2\xA3", 2, wxString(wxUniChar(0xA3)));
 }
@@ -99,7 +98,9 @@ PokerStarsHandHistory::~PokerStarsHandHistory() {}
 
 int PokerStarsHandHistory::handFlags() const
 {
-    return m_calculateAddons && !m_exportFile ? (int)FLAG_TRACK_REBUYS : 0;
+    if (m_calculateAddons < 0)
+        m_calculateAddons = Options::getBoolean("Import", "CalculateAddonsFromHH", false) ? 1 : 0;
+    return m_calculateAddons == 1 && !m_exportFile ? (int)FLAG_TRACK_REBUYS : 0;
 }
 
 namespace {

@@ -153,7 +153,10 @@ protected:
     Array<wxString> m_seatNames;
     Array<wxString> m_deferredRebuys;
     Array<PlayerFinish> m_finishes;
-    bool m_calculateAddons = false;
+    // The option to count add-ons from the hands, read at the first hand:
+    // the import makes a parser for every text it shows this site, most of
+    // which are none of its hands. -1 before it is read.
+    mutable int m_calculateAddons = -1;
     wxString m_euroSign;
     wxString m_poundSign;
     Array<collected_t> m_collected;

@@ -57,16 +57,31 @@ bool startsRecord(const wxString& line)
 // before "Tournament" or "CashGame".
 bool holdsRecordStart(const wxString& text)
 {
-    if (sitetext::containsNoCase(text, "Winamax Poker - Tournament") ||
-        sitetext::containsNoCase(text, "Winamax Poker - CashGame"))
+    static const wxString tournament(wxS("Winamax Poker - Tournament")), cashGame(wxS("Winamax Poker - CashGame"));
+    if (sitetext::containsNoCase(text, tournament) || sitetext::containsNoCase(text, cashGame))
         return true;
-    for (size_t from = 0; from < text.length();) {
-        size_t end = text.find_first_of("\r\n", from);
-        if (end == wxString::npos)
-            end = text.length();
-        if (startsRecord(text.substr(from, end - from)))
+    // Asked at every line start of a text the look-through finds the name
+    // in: each line is looked at where it stands, not copied out.
+    const wxStringCharType* const chars = text.wx_str();
+    const size_t length = text.length();
+    const auto startsAt = [&](size_t from, const char* prefix) {
+        for (size_t k = 0; prefix[k]; ++k, ++from) {
+            if (from >= length || chars[from] == '\r' || chars[from] == '\n')
+                return false;
+            const wxStringCharType c = chars[from];
+            const wxStringCharType folded = c >= 'A' && c <= 'Z' ? c + 32 : c;
+            const char p = prefix[k] >= 'A' && prefix[k] <= 'Z' ? static_cast<char>(prefix[k] + 32) : prefix[k];
+            if (folded != static_cast<wxStringCharType>(p))
+                return false;
+        }
+        return true;
+    };
+    for (size_t from = 0; from < length;) {
+        if (startsAt(from, "Winamax Poker - ") || startsAt(from, "OBSERVED Winamax Poker - "))
             return true;
-        from = end + 1;
+        while (from < length && chars[from] != '\r' && chars[from] != '\n')
+            ++from;
+        ++from;
     }
     return false;
 }

@@ -10,6 +10,7 @@
 #include "Import/ImportServices.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,6 +45,28 @@ void writeOverTheMiddle(const std::string& table)
     std::fseek(f, static_cast<long>(kept.size()), SEEK_SET);
     std::fwrite(over.data(), 1, over.size(), f);
     std::fclose(f);
+}
+
+// Writes the byte over the one at offset at of the file's first text, then
+// puts its access and modification times back as they were: only its change
+// time tells of the write.
+void writeByteKeepingTimes(const std::string& table, const std::string& text, size_t at, char byte)
+{
+    const size_t where = vltest::readFile(table).find(text);
+    ASSERT_NE(where, std::string::npos);
+    struct stat before;
+    ASSERT_EQ(::stat(table.c_str(), &before), 0);
+    FILE* f = std::fopen(table.c_str(), "r+b");
+    ASSERT_TRUE(f);
+    std::fseek(f, static_cast<long>(where + at), SEEK_SET);
+    std::fputc(byte, f);
+    std::fclose(f);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, table.c_str(), times, 0), 0);
+    struct stat after;
+    ASSERT_EQ(::stat(table.c_str(), &after), 0);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 }
 
 TEST_F(LiveFileChanges, EveryHandOfAFileWrittenOverReplacedOrMadeAgainIsStoredOnce)
@@ -85,6 +108,9 @@ TEST_F(LiveFileChanges, EveryHandOfAFileWrittenOverReplacedOrMadeAgainIsStoredOn
              vltest::appendToFile(table, tableHands(100076, 20));
          },
          96},
+        {"one byte inside written over, its length and modification time kept (hand 100020 made 100040)",
+         [](const std::string& table, const std::string&) { writeByteKeepingTimes(table, "#100020:", 5, '4'); },
+         41},
         {"deleted, and made again a second later with 30 other hands",
          [](const std::string& table, const std::string&) {
              ASSERT_EQ(::unlink(table.c_str()), 0);

@@ -501,6 +501,8 @@ class PacificSkinSettings : public FreshSettings
 {
 };
 
+// The skins are those the settings name as they read now: a change of the
+// setting is followed at the next text.
 TEST_F(PacificSkinSettings, FourthSkinComesFromTheSettings)
 {
     Options::setString("Site.Pacific", "ExtraSkins", "888.it; 888.es");
@@ -508,6 +510,9 @@ TEST_F(PacificSkinSettings, FourthSkinComesFromTheSettings)
     bool flag = true;
     EXPECT_TRUE(parser.supportsHistory("f.txt", "***** 888.es Hand History for Game 1 *****", flag));
     EXPECT_FALSE(parser.supportsHistory("f.txt", "***** 888.ro Hand History for Game 1 *****", flag));
+    Options::setString("Site.Pacific", "ExtraSkins", "888.ro");
+    EXPECT_TRUE(parser.supportsHistory("f.txt", "***** 888.ro Hand History for Game 1 *****", flag));
+    EXPECT_FALSE(parser.supportsHistory("f.txt", "***** 888.es Hand History for Game 1 *****", flag));
     Options::setString("Site.Pacific", "ExtraSkins", "");
 }
 
