@@ -154,6 +154,11 @@ bool staleColumns(StatManager& stats, SmartPointer<Connection> conn, const Kind&
                   wxString& err)
 {
     stale = Array<wxString>();
+    Array<int> types;
+    const Array<wxString> columns = tableColumns(stats, k, &types);
+    // Without definitions loaded there is nothing to compare with.
+    if (columns.getSize() == 0)
+        return true;
     SmartPointer<ResultSet> rows = conn->execute(
         "SELECT attname, col_description(attrelid, attnum) FROM pg_catalog.pg_attribute WHERE attrelid = "
         "to_regclass('" + k.prefix + "_cache') AND attnum > 0 AND NOT attisdropped;",
@@ -165,8 +170,6 @@ bool staleColumns(StatManager& stats, SmartPointer<Connection> conn, const Kind&
         recorded[rows->getString(0)] = rows->getString(1);
     if (recorded.empty())
         return true;
-    Array<int> types;
-    const Array<wxString> columns = tableColumns(stats, k, &types);
     for (int i = 0; i < columns.getSize(); ++i) {
         const auto found = recorded.find(prvFixColumnName(columns.access(i)));
         if (found != recorded.end() && found->second != definitionDigest(stats, k, columns.access(i), types.access(i)))

@@ -64,8 +64,8 @@ wxString recordDigests(StatManager& stats, const Kind& k, const wxString& table,
                        const Array<int>& types);
 // The columns of the current definitions that the kind's table holds under
 // another definition, or under none recorded (a table an earlier version
-// made); empty when the table does not exist. False with err when the
-// catalogue cannot be read.
+// made); empty when the table does not exist or no definitions are loaded.
+// False with err when the catalogue cannot be read.
 bool staleColumns(StatManager& stats, SmartPointer<Connection> conn, const Kind& k, Array<wxString>& stale,
                   wxString& err);
 

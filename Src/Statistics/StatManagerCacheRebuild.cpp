@@ -282,8 +282,6 @@ void StatManager::cacheVerify(SmartPointer<Connection> conn)
         // loaded yet: nothing to compare with) is emptied.
         for (int i = 0; i < kKinds; ++i) {
             const Kind k = kind(i);
-            if (getCacheableColumns(k.section).getSize() == 0)
-                continue;
             bool cleared = false;
             if (!clearStaleKind(*this, conn, k, cleared, err))
                 logMessage("StatManager (Error)", "Unable to empty the " + k.prefix + "_cache.  Reason: " + err);
