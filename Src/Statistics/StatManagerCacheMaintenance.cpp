@@ -41,12 +41,15 @@ wxString statusSql()
     wxString sql;
     for (const auto& k : kinds) {
         const wxString hands = wxString(k.prefix) + "_hand_summary";
-        sql += wxString(sql.empty() ? "" : " UNION ALL ") + "SELECT '" + k.label + "', s.setting_value, (SELECT max(id_hand) FROM " +
-               hands + "), (SELECT CASE WHEN c.reltuples > 0 THEN c.reltuples ELSE (SELECT count(*) FROM " + hands +
-               ") END FROM pg_catalog.pg_class c WHERE c.oid = to_regclass('" + hands +
-               "')), (SELECT count(*) FROM " + hands +
-               " WHERE id_hand > CASE WHEN s.setting_value ~ '^[0-9]{1,18}$' THEN CAST(s.setting_value AS bigint) "
-               "ELSE 0 END) FROM settings s WHERE s.setting_name = 'cache_update:" + k.prefix + "'";
+        const wxString progress = "CASE WHEN s.setting_value ~ '^[0-9]{1,18}$' THEN CAST(s.setting_value AS bigint) "
+                                  "ELSE 0 END";
+        const wxString estimate = "SELECT CASE WHEN c.reltuples > 0 THEN CAST(c.reltuples AS double precision) ELSE "
+                                  "(SELECT count(*) FROM " + hands + ") END FROM pg_catalog.pg_class c WHERE c.oid = "
+                                  "to_regclass('" + hands + "')";
+        sql += wxString(sql.empty() ? "" : " UNION ALL ") + "SELECT '" + k.label +
+               "', s.setting_value, (SELECT max(id_hand) FROM " + hands + "), (" + estimate +
+               "), (SELECT count(*) FROM " + hands + " WHERE id_hand > " + progress +
+               ") FROM settings s WHERE s.setting_name = 'cache_update:" + k.prefix + "'";
     }
     return sql + " ORDER BY 1;";
 }
