@@ -380,8 +380,18 @@ void HandHistoryDatabase::streetAction(int s, const wxString& name, int kind, do
     {
         if (s == 0 && kind == HandHistory::call)
         {
-            if (m_blindAggressor && std::fabs(p.preflop_bet - p.blinds_posted) < 0.001 &&
-                (p.blind_type == 0 || p.blind_type == 1))
+            // A limp: the player's first voluntary money, a call of the
+            // blinds before anyone raised. What he posted does not decide
+            // it: a small blind (live, or dead, which puts nothing toward
+            // the call) still has an amount to call; a player whose live
+            // blind is the big blind (in turn or out of turn) calls only a
+            // raise.
+            const bool liveBig = p.blind_type == 2 || p.blind_type == 4 || p.blind_type == 5;
+            bool voluntaryBefore = false;
+            for (int k = 0; k < p.preflop_rounds.getSize(); ++k)
+                voluntaryBefore = voluntaryBefore || p.preflop_rounds.access(k).called ||
+                                  p.preflop_rounds.access(k).aggressive;
+            if (m_blindAggressor && !liveBig && !voluntaryBefore)
                 p.limped = true;
             p.preflop_bet += amount;
             p.preflop_total += amount;

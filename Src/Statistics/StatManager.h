@@ -457,8 +457,17 @@ public:
     Array<wxString> getVariableColumns(const wxString& section, const wxString& variable);
     // Columns named by an expression, through statistic references only.
     Array<wxString> getExprColumns(const wxString& section, const wxString& expression);
-    // The expression with statistic references replaced by their values.
+    // The expression with statistic references replaced by their values
+    // (nested references too), each value in brackets where it is more than
+    // one operand. A reference back into a statistic being expanded stays as
+    // written.
     wxString expandVariableExpr(const wxString& section, const wxString& expression);
+    // The same expansion for a text the query engine evaluates: false with
+    // error naming the statistic when a statistic refers to itself, directly
+    // or through others. owner, when given, is the statistic whose value the
+    // expression is (a reference to it is a cycle too).
+    bool expandStatRefs(const wxString& section, const wxString& expression, const wxString& owner,
+                        wxString& expanded, wxString& error);
     // The expression as SQL: statistic references and (unless kept) column
     // names replaced by their expanded expressions, "/" as "* 1.0 /", and
     // with parenthesize set enclosed in parentheses. A reference to an empty
@@ -648,7 +657,9 @@ private:
                               Array<wxString>& path);
     void exprColumnsInto(const wxString& section, const wxString& expression, Array<wxString>& list,
                          Array<wxString>& path);
-    wxString expandVariables(const wxString& section, const wxString& expression, Array<wxString>& path);
+    // cycle, when given, receives the first statistic met again on the path.
+    wxString expandVariables(const wxString& section, const wxString& expression, Array<wxString>& path,
+                             wxString* cycle);
     wxString expandColumns(const wxString& section, const wxString& expression, bool keepColumns,
                            bool parenthesize, Array<wxString>& path);
     void extractColumnsInto(const wxString& section, const wxString& expression, Array<wxString>& list,

@@ -15,12 +15,14 @@
 #include "Database/PostgresConnection.h"
 #include "Database/SpotRates.h"
 #include "Foundation/Log.h"
+#include "Foundation/Md5.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/Options.h"
 #include "Foundation/Profiler.h"
 #include "Foundation/TextUtil.h"
 
 #include <atomic>
+#include <map>
 
 namespace statcache {
 
@@ -123,6 +125,57 @@ Array<wxString> tableColumns(StatManager& stats, const Kind& k, Array<int>* type
             types->append(type);
     }
     return kept;
+}
+
+namespace {
+
+const char kDigestMark[] = "vl-definition:";
+
+} // namespace
+
+wxString definitionDigest(StatManager& stats, const Kind& k, const wxString& column, int type)
+{
+    const wxString expanded = stats.expandColumnExpr(k.section, stats.getColumnExpr(k.section, column), false, true);
+    return kDigestMark + Md5::generateChecksum(wxString::Format("%d|", type) + expanded);
+}
+
+wxString recordDigests(StatManager& stats, const Kind& k, const wxString& table, const Array<wxString>& columns,
+                       const Array<int>& types)
+{
+    // The digest is hexadecimal after a fixed mark: nothing in it needs quoting.
+    wxString sql;
+    for (int i = 0; i < columns.getSize(); ++i)
+        sql += "COMMENT ON COLUMN " + table + "." + prvFixColumnName(columns.access(i)) + " IS '" +
+               definitionDigest(stats, k, columns.access(i), types.access(i)) + "'; ";
+    return sql;
+}
+
+bool staleColumns(StatManager& stats, SmartPointer<Connection> conn, const Kind& k, Array<wxString>& stale,
+                  wxString& err)
+{
+    stale = Array<wxString>();
+    Array<int> types;
+    const Array<wxString> columns = tableColumns(stats, k, &types);
+    // Without definitions loaded there is nothing to compare with.
+    if (columns.getSize() == 0)
+        return true;
+    SmartPointer<ResultSet> rows = conn->execute(
+        "SELECT attname, col_description(attrelid, attnum) FROM pg_catalog.pg_attribute WHERE attrelid = "
+        "to_regclass('" + k.prefix + "_cache') AND attnum > 0 AND NOT attisdropped;",
+        err);
+    if (rows.isNull())
+        return false;
+    std::map<wxString, wxString> recorded;
+    while (rows->next())
+        recorded[rows->getString(0)] = rows->getString(1);
+    if (recorded.empty())
+        return true;
+    for (int i = 0; i < columns.getSize(); ++i) {
+        const auto found = recorded.find(prvFixColumnName(columns.access(i)));
+        if (found != recorded.end() && found->second != definitionDigest(stats, k, columns.access(i), types.access(i)))
+            stale.append(columns.access(i));
+    }
+    return true;
 }
 
 wxString aggregation(StatManager& stats, SmartPointer<Connection> conn, const Kind& k,
@@ -463,6 +516,12 @@ bool StatManager::cacheNeedsUpdate(SmartPointer<Connection> conn, const wxString
                                               "' is not present in the " + k.prefix + "_cache.");
                 return true;
             }
+        }
+        Array<wxString> stale;
+        if (!conn.isNull() && staleColumns(*this, conn, k, stale, ignored) && stale.getSize() > 0) {
+            logMessage("StatManager", "Section '" + k.section + "' Column '" + stale.access(0) + "' is held in the " +
+                                          k.prefix + "_cache under another definition.");
+            return true;
         }
         if (!conn.isNull() && hasRoundedAmounts(conn, k.prefix + "_cache")) {
             logMessage("StatManager", "The " + k.prefix + "_cache stores amounts rounded to a fixed precision.");

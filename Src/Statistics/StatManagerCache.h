@@ -53,6 +53,22 @@ bool additive(int type);
 // column's value type.
 Array<wxString> tableColumns(StatManager& stats, const Kind& k, Array<int>* types);
 
+// The digest of a cache column's definition, kept as the table column's
+// comment: its value type and its expression with every column and
+// statistic it names expanded, so that a change anywhere below the column
+// changes it.
+wxString definitionDigest(StatManager& stats, const Kind& k, const wxString& column, int type);
+// The statements (one text) recording the digests of the columns as the
+// comments of table's columns.
+wxString recordDigests(StatManager& stats, const Kind& k, const wxString& table, const Array<wxString>& columns,
+                       const Array<int>& types);
+// The columns of the current definitions that the kind's table holds under
+// another definition, or under none recorded (a table an earlier version
+// made); empty when the table does not exist or no definitions are loaded.
+// False with err when the catalogue cannot be read.
+bool staleColumns(StatManager& stats, SmartPointer<Connection> conn, const Kind& k, Array<wxString>& stale,
+                  wxString& err);
+
 // The aggregation of the section's columns over the hands in ({1}, {2}] (and
 // with perPlayer of player {3}), grouped by player, stake level, table size
 // and the grouping columns; "" with err set when none can be built.
@@ -90,13 +106,15 @@ void abandon(SmartPointer<Connection> conn);
 void logPercent(std::atomic<int>& counter, int i, int n);
 
 // One row of the cache status statement: the kind's label and, as the
-// server wrote them, its progress value, highest hand id and row estimate.
+// server wrote them, its progress value, highest hand id, row estimate and
+// the count of its hands above the progress value (the hands not cached).
 struct StatusRow
 {
     wxString label;
     wxString cached;
     wxString total;
     wxString estimate;
+    wxString uncached;
 };
 // The status line of the rows (see StatManager::cacheStatus).
 wxString statusLine(const std::vector<StatusRow>& rows, bool advice, double rebuildPercent);

@@ -23,26 +23,36 @@ namespace {
 const char* const kSource = "StatManager";
 
 // The status statement: per kind label its progress value, the highest
-// hand id of its hand summary and the server's row estimate of that table.
-// A kind without a progress row drops out of the join; the kinds come in
-// the order of their labels, so that the status line keeps its order.
-const char* const kStatusSql =
-    "select gametype, cached, total, hcount from ( select 'Holdem' as gametype, setting_value as cached from settings "
-    "where setting_name='cache_update:holdem' union select 'Holdem Tourney' as gametype, setting_value as cached from "
-    "settings where setting_name='cache_update:tourney_holdem' union select 'Omaha' as gametype, setting_value as "
-    "cached from settings where setting_name='cache_update:omaha' union select 'Omaha Tourney' as gametype, "
-    "setting_value as cached from settings where setting_name='cache_update:tourney_omaha' ) _temp_cache_check0 join "
-    "( select 'Holdem' as gametype2, max(id_hand) as total from holdem_hand_summary union select 'Holdem Tourney' as "
-    "gametype2, max(id_hand) as total from tourney_holdem_hand_summary union select 'Omaha' as gametype2, "
-    "max(id_hand) as total from omaha_hand_summary union select 'Omaha Tourney' as gametype2, max(id_hand) as total "
-    "from tourney_omaha_hand_summary ) as _temp_cache_check1 on gametype = gametype2 join ( select 'Holdem' as "
-    "gametype3, sum(reltuples) as hcount from pg_catalog.pg_class where pg_catalog.pg_class.relname in "
-    "('holdem_hand_summary') union select 'Holdem Tourney' as gametype3, sum(reltuples) as hcount from "
-    "pg_catalog.pg_class where pg_catalog.pg_class.relname in ('tourney_holdem_hand_summary') union select 'Omaha' as "
-    "gametype3, sum(reltuples) as hcount from pg_catalog.pg_class where pg_catalog.pg_class.relname in "
-    "('omaha_hand_summary') union select 'Omaha Tourney' as gametype3, sum(reltuples) as hcount from "
-    "pg_catalog.pg_class where pg_catalog.pg_class.relname in ('tourney_omaha_hand_summary') ) as _temp_cache_check2 "
-    "on gametype = gametype3 order by gametype;";
+// hand id of its hand summary, the server's row estimate of that table (its
+// exact count when the table was never analysed or analysed while empty)
+// and the number of its hands above the progress value, counted by the
+// primary key. Hand ids have gaps (a duplicate refused at import uses one
+// up), so only hands are counted, never ids. A kind without a progress row
+// drops out; the kinds come in the order of their labels, so that the
+// status line keeps its order.
+wxString statusSql()
+{
+    const struct
+    {
+        const char* label;
+        const char* prefix;
+    } kinds[] = {{"Holdem", "holdem"}, {"Holdem Tourney", "tourney_holdem"}, {"Omaha", "omaha"},
+                 {"Omaha Tourney", "tourney_omaha"}};
+    wxString sql;
+    for (const auto& k : kinds) {
+        const wxString hands = wxString(k.prefix) + "_hand_summary";
+        const wxString progress = "CASE WHEN s.setting_value ~ '^[0-9]{1,18}$' THEN CAST(s.setting_value AS bigint) "
+                                  "ELSE 0 END";
+        const wxString estimate = "SELECT CASE WHEN c.reltuples > 0 THEN CAST(c.reltuples AS double precision) ELSE "
+                                  "(SELECT count(*) FROM " + hands + ") END FROM pg_catalog.pg_class c WHERE c.oid = "
+                                  "to_regclass('" + hands + "')";
+        sql += wxString(sql.empty() ? "" : " UNION ALL ") + "SELECT '" + k.label +
+               "', s.setting_value, (SELECT max(id_hand) FROM " + hands + "), (" + estimate +
+               "), (SELECT count(*) FROM " + hands + " WHERE id_hand > " + progress +
+               ") FROM settings s WHERE s.setting_name = 'cache_update:" + k.prefix + "'";
+    }
+    return sql + " ORDER BY 1;";
+}
 
 // A count as the server wrote it: a whole number, or a float estimate such
 // as "1.2e+06"; empty or unreadable text reads 0.
@@ -177,12 +187,12 @@ wxString statusLine(const std::vector<StatusRow>& rows, bool advice, double rebu
         if (!(total > 0 || cached > 0))
             continue;
         long long hands = countOf(row.estimate);
-        // A table never analysed has no estimate (-1), and one last analysed
-        // while empty says 0 though it holds hands now: its ids, taken as
-        // dense, stand in for it.
+        // The statement counts the hands of a table without an estimate
+        // (never analysed, or analysed while empty); a row that has neither
+        // takes the highest id for the count.
         if (row.estimate.empty() || hands < 0 || (hands == 0 && total > 0))
             hands = total;
-        long long covered = hands - (total - cached);
+        long long covered = hands - countOf(row.uncached);
         if (covered < 0)
             covered = 0;
         // Progress past the newest hand covers every hand, not more.
@@ -208,9 +218,10 @@ wxString statusLine(const std::vector<StatusRow>& rows, bool advice, double rebu
 wxString StatManager::cacheStatus(SmartPointer<Connection> conn, bool advice)
 {
     std::vector<StatusRow> rows;
-    SmartPointer<ResultSet> result = conn.isNull() ? SmartPointer<ResultSet>() : conn->execute(kStatusSql);
+    SmartPointer<ResultSet> result = conn.isNull() ? SmartPointer<ResultSet>() : conn->execute(statusSql());
     while (!result.isNull() && result->next())
-        rows.push_back({result->getString(0), result->getString(1), result->getString(2), result->getString(3)});
+        rows.push_back({result->getString(0), result->getString(1), result->getString(2), result->getString(3),
+                        result->getString(4)});
     return statusLine(rows, advice, sm_cacheRebuildPercent);
 }
 

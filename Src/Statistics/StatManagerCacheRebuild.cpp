@@ -69,7 +69,9 @@ bool rebuildKind(StatManager& stats, SmartPointer<Connection> conn, const Kind& 
     if (populate && !newestHand(conn, k, bound, err))
         return fail();
     // The new table lives in this transaction only, so no earlier one is left.
-    if (conn->execute(create, err).isNull())
+    // Its columns carry the digests of the definitions they are built by.
+    if (conn->execute(create, err).isNull() ||
+        (columns.getSize() > 0 && conn->execute(recordDigests(stats, k, building, columns, types), err).isNull()))
         return fail();
 
     if (populate && bound == 0)
@@ -205,6 +207,46 @@ bool clearRoundedKind(SmartPointer<Connection> conn, const Kind& k, wxString& er
     return true;
 }
 
+// Empties a kind's table that holds columns under another definition than
+// the loaded one (or under none recorded) and records the loaded
+// definitions' digests, with progress 0, under the kind's lock: reports
+// through it read every hand from the hand tables, and the status line says
+// that it is to be rebuilt, until the next update refills it.
+bool clearStaleKind(StatManager& stats, SmartPointer<Connection> conn, const Kind& k, bool& cleared, wxString& err)
+{
+    cleared = false;
+    Array<wxString> stale;
+    if (!staleColumns(stats, conn, k, stale, err))
+        return false;
+    if (stale.getSize() == 0)
+        return true;
+    // Read again under the lock: another connection may have done it.
+    if (!lockKind(conn, k, err, true) || !staleColumns(stats, conn, k, stale, err)) {
+        abandon(conn);
+        return false;
+    }
+    if (stale.getSize() == 0)
+        return finish(conn, err);
+    const wxString table = k.prefix + "_cache";
+    const Array<wxString> held = stats.cacheGetCachedColumns(conn, k.game, k.tournament);
+    Array<int> types;
+    for (int i = 0; i < held.getSize(); ++i)
+        types.append(stats.getColumnType(k.section, held.access(i)));
+    if (conn->execute("TRUNCATE " + table + ";", err).isNull() ||
+        conn->execute(recordDigests(stats, k, table, held, types), err).isNull() ||
+        !writeProgress(conn, k, 0, err, true)) {
+        abandon(conn);
+        return false;
+    }
+    wxString names;
+    for (int i = 0; i < stale.getSize(); ++i)
+        names += (i ? ", " : "") + stale.access(i);
+    logMessage(kSource, "The " + table + " held columns cached under another definition (" + names +
+                            "): emptied for the next update.");
+    cleared = true;
+    return true;
+}
+
 } // namespace
 
 void StatManager::cacheVerify(SmartPointer<Connection> conn)
@@ -235,8 +277,19 @@ void StatManager::cacheVerify(SmartPointer<Connection> conn)
         // Descriptions built for the table know its old column types.
         dropCacheInfo(conn->getDatabaseName(), k.game, k.tournament);
     }
-    if (tables)
+    if (tables) {
+        // A cache made under other definitions than the loaded ones (none
+        // loaded yet: nothing to compare with) is emptied.
+        for (int i = 0; i < kKinds; ++i) {
+            const Kind k = kind(i);
+            bool cleared = false;
+            if (!clearStaleKind(*this, conn, k, cleared, err))
+                logMessage("StatManager (Error)", "Unable to empty the " + k.prefix + "_cache.  Reason: " + err);
+            if (cleared)
+                dropCacheInfo(conn->getDatabaseName(), k.game, k.tournament);
+        }
         return;
+    }
     if (!cacheUpdate(conn, err, false, false))
         logMessage("StatManager (Error)", "Unable to verify the statistics cache.  Reason: " + err);
 }

@@ -238,7 +238,8 @@ void StatManager::exprColumnsInto(const wxString& section, const wxString& expre
     }
 }
 
-wxString StatManager::expandVariables(const wxString& section, const wxString& expression, Array<wxString>& path)
+wxString StatManager::expandVariables(const wxString& section, const wxString& expression, Array<wxString>& path,
+                                     wxString* cycle)
 {
     Array<wxString> tokens = prvTokenizeExpression(expression, true);
     wxString out;
@@ -247,13 +248,21 @@ wxString StatManager::expandVariables(const wxString& section, const wxString& e
         if (isStatRef(token)) {
             wxString name = refName(token);
             st_stat* stat = findStat(Stores{m_sections, m_customSections}, section, name);
+            if (stat && onPath(path, name) && cycle && cycle->empty())
+                *cycle = name;
             // A reference to an unknown or empty statistic, or one being
             // expanded already, stays as written.
             if (stat && !stat->value.empty() && !onPath(path, name)) {
                 wxString value = stat->value;
                 path.append(name);
-                out += expandVariables(section, value, path);
+                wxString inner = expandVariables(section, value, path, cycle);
                 popPath(path);
+                // The value stands as one operand: "#a# * 2" with a = "x + y"
+                // is "(x + y) * 2".
+                inner.Trim(true).Trim(false);
+                if (prvTokenizeExpression(inner, false).getSize() > 1 && !enclosedInBrackets(inner))
+                    inner = "(" + inner + ")";
+                out += inner;
                 continue;
             }
         }
@@ -447,7 +456,23 @@ wxString StatManager::expandVariableExpr(const wxString& section, const wxString
 {
     wxMutexLocker lock(m_lock);
     Array<wxString> path;
-    return expandVariables(section, expression, path);
+    return expandVariables(section, expression, path, nullptr);
+}
+
+bool StatManager::expandStatRefs(const wxString& section, const wxString& expression, const wxString& owner,
+                                 wxString& expanded, wxString& error)
+{
+    wxMutexLocker lock(m_lock);
+    Array<wxString> path;
+    if (!owner.empty())
+        path.append(owner);
+    wxString cycle;
+    expanded = expandVariables(section, expression, path, &cycle);
+    if (cycle.empty())
+        return true;
+    // The words of the editor's check (rebuildForCheck).
+    error = "Statistic refers to itself: " + cycle;
+    return false;
 }
 
 wxString StatManager::expandColumnExpr(const wxString& section, const wxString& expression, bool keepColumns,

@@ -5,6 +5,7 @@
 #include "Statistics/StatManager.h"
 #include "Statistics/StatManagerInternal.h"
 
+#include "Foundation/Log.h"
 #include "Foundation/TextUtil.h"
 
 namespace {
@@ -189,11 +190,34 @@ wxString removeColourMarkers(wxString text)
     return text;
 }
 
+// A text of a statistic as the plan gives it: statistic references
+// expanded (a number format such as "/%.1f" is no expression). A statistic
+// that refers to itself leaves its reason in refusal (the first one kept).
+wxString planText(StatManager& m, const wxString& section, const wxString& owner, const wxString& text,
+                  wxString& refusal)
+{
+    if (text.empty() || text.StartsWith("/"))
+        return text;
+    wxString expanded, error;
+    if (!m.expandStatRefs(section, text, owner, expanded, error) && refusal.empty())
+        refusal = error;
+    return expanded;
+}
+
+// A value whose cells show the refusal, in the colour of a value the query
+// engine cannot read. The text goes in a literal, which has no escape: its
+// apostrophes are shown as typographic ones.
+wxString shownRefusal(const wxString& refusal)
+{
+    return "format('{CLR:990000}" + wxReplace(refusal, "'", wxString(wxUniChar(0x2019))) + "')";
+}
+
 } // namespace
 
 // The format of a statistic with its colour conditions folded in: the first
 // condition that holds picks the colour markup put in front of the value.
-static wxString foldColours(StatManager& m, const wxString& section, const wxString& stat, wxString format, bool hud)
+static wxString foldColours(StatManager& m, const wxString& section, const wxString& stat, const wxString& value,
+                            wxString format, bool hud)
 {
     const Array<StatManager::st_color> conditions = m.getStatColors(section, stat);
     if (conditions.getSize() == 0)
@@ -208,8 +232,7 @@ static wxString foldColours(StatManager& m, const wxString& section, const wxStr
         colour = "if(" + m.expandVariableExpr(section, c.condition) + ", '{CLR:" + hex + "}', " + colour + ")";
     }
     if (format.StartsWith("/"))
-        format = wxString::Format("format_number(%s, %ld, false, false)", m.getStatValue(section, stat),
-                                  formatDecimals(format));
+        format = wxString::Format("format_number(%s, %ld, false, false)", value, formatDecimals(format));
     if (colour != "''")
         format = colour + " + format('{1}', " + removeColourMarkers(format) + ")";
     return format;
@@ -277,18 +300,29 @@ static void fillPlan(StatManager& m, const wxString& section, const wxString& re
             if (o.key == "stat:value:" + name && !xmlForm)
                 value = o.value;
         }
-        if (colours) {
+        // The query engine knows no statistic references: the value and
+        // the formats go with the references expanded, as the editor's
+        // check reads them.
+        wxString refusal;
+        stat.value = planText(m, section, name, value.empty() ? m.getStatValue(section, name) : value, refusal);
+        stat.format = planText(m, section, wxString(), stat.format, refusal);
+        stat.summaryFormat = planText(m, section, wxString(), stat.summaryFormat, refusal);
+        if (!refusal.empty()) {
+            logMessage("StatManager", "Report " + info.name + ", statistic " + name + ": " + refusal);
+            stat.value = shownRefusal(refusal);
+            stat.format.clear();
+            stat.summaryFormat.clear();
+        } else if (colours) {
             if (!stat.format.empty())
-                stat.format = foldColours(m, section, name, stat.format, hud);
+                stat.format = foldColours(m, section, name, stat.value, stat.format, hud);
             if (!stat.summaryFormat.empty())
-                stat.summaryFormat = foldColours(m, section, name, stat.summaryFormat, hud);
+                stat.summaryFormat = foldColours(m, section, name, stat.value, stat.summaryFormat, hud);
         }
         stat.title = m.checkStatHeaderTitleOverride(section, report, name);
         if (stat.title.empty())
             stat.title = m.getStatTitle(section, name);
         stat.detail = m.getStatDesc(section, name);
         stat.width = m.getStatWidth(section, name);
-        stat.value = value.empty() ? m.getStatValue(section, name) : value;
         info.stats.append(stat);
     }
 }

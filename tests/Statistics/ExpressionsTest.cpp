@@ -134,10 +134,10 @@ TEST_F(Expressions, AnalysesAndExpansions)
         {Op::ExprColumns, "S", "#cyc1#", {"a"}},
 
         // Statistic references replaced by their values.
-        {Op::ExpandRefs, "S", "#sx# * 2", {"x + y * 2"}},
+        {Op::ExpandRefs, "S", "#sx# * 2", {"(x + y) * 2"}},
         {Op::ExpandRefs, "S", "#sb# * 2", {"z * 2"}},
         {Op::ExpandRefs, "S", "#unknown# + #empty#", {"#unknown# + #empty#"}},
-        {Op::ExpandRefs, "S", "#selfstat#", {"#selfstat# + 1"}},
+        {Op::ExpandRefs, "S", "#selfstat#", {"(#selfstat# + 1)"}},
 
         // What a statistic's expressions use.
         {Op::StatStats, "S", "mix", {"ref", "vpip", "withvar", "sx", "sb", "sz"}},

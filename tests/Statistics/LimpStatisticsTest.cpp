@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -98,6 +99,22 @@ const HandText kHands[] = {
      "Seat 3: P3 collected ($8)\n"},
 };
 
+// The "LWPC RWPC" of the players in kHands.
+std::map<std::string, std::string> expectedLimps()
+{
+    return {
+        {"P1", "0.0 0.0"},   // open limps, unopened folds; folded behind P3 from the small blind
+        {"P2", "20.0 0.0"},  // limped behind P1 (raised later), folded behind P1 four times; checked his big blind
+        // Raised behind two limpers (re-raised later), folded behind P1, raised behind P1 from a dead small
+        // blind; an open limp; with a big blind posted out of turn raised and checked with nothing to call.
+        {"P3", "0.0 66.7"},
+        {"P4", "66.7 0.0"},  // faced raises; limped behind P1 twice (once on the button), folded behind P3
+        // Completed behind limpers, folded behind P3 and behind P1; completing unopened is not counted.
+        {"P5", "33.3 0.0"},
+        {"P6", "100.0 0.0"}, // limped behind P3; as the big blind checked and was given a walk
+    };
+}
+
 class LimpStatistics : public FreshSettings
 {
 protected:
@@ -124,14 +141,16 @@ protected:
             Options::setDirectory(m_previous);
     }
 
-    // Player -> "LWPC RWPC", each with one decimal as the HUD shows it, from
-    // the hand tables or through the statistics cache.
-    std::map<std::string, std::string> shown(bool cache)
+    // Player -> the statistics' values ("LWPC RWPC" unless told), each with
+    // one decimal as the HUD shows it, from the hand tables or through the
+    // statistics cache.
+    std::map<std::string, std::string> shown(bool cache, std::vector<const char*> names = {"LWPC", "RWPC"})
     {
         StatManager* stats = StatManager::inst();
         const wxString section = "Holdem Cash Player Statistics";
         Array<wxString> columns;
-        for (const char* name : {"Player", "LWPC", "RWPC"})
+        columns.append("Player");
+        for (const char* name : names)
             columns.append(name);
         stats->addReport(section, "_check-limps", "", columns, Array<wxString>(), false,
                          Array<StatManager::st_orderby>(), Array<StatManager::st_override>(), true, "", false);
@@ -144,11 +163,42 @@ protected:
         wxString error;
         Filter none;
         EXPECT_TRUE(query.execute(m_name, Array<wxString>(), none, error)) << error;
-        while (query.next())
-            values[query.getString(0).utf8_string()] =
-                wxString::Format("%.1f %.1f", wxAtof(query.getString(1)), wxAtof(query.getString(2))).utf8_string();
+        while (query.next()) {
+            wxString line;
+            for (size_t i = 0; i < names.size(); ++i)
+                line += wxString::Format(i ? " %.1f" : "%.1f", wxAtof(query.getString(int(i) + 1)));
+            values[query.getString(0).utf8_string()] = line.utf8_string();
+        }
         stats->remReport(section, "_check-limps");
         return values;
+    }
+
+    // The hands as one file, numbered from first, imported.
+    template <size_t N> void importHands(const HandText (&hands)[N], int first, const char* name)
+    {
+        std::string text;
+        int number = first;
+        for (const HandText& hand : hands)
+            text += sixHanded(number++, hand.button, hand.posts, hand.actions);
+        const std::string file = m_input.file(name);
+        vltest::writeFile(file, text);
+        Array<wxString> files;
+        files.append(wxString::FromUTF8(file));
+        ASSERT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
+        ASSERT_TRUE(vltest::waitForManualImport(120000));
+        ASSERT_EQ(m_db->scalar("SELECT count(*) FROM holdem_hand_summary"), std::to_string(N));
+    }
+
+    // A new connection to the database, as opening it makes one (and runs
+    // the cache's check of it).
+    SmartPointer<Connection> reopen()
+    {
+        ConnectionManager::inst()->clearConnections(true);
+        EXPECT_TRUE(ConnectionManager::inst()->setActiveDatabase(m_name, true));
+        wxString error;
+        SmartPointer<Connection> conn = ConnectionManager::inst()->getConnection(m_name, error, false);
+        EXPECT_FALSE(conn.isNull()) << error;
+        return conn;
     }
 
     vltest::TempDir m_prefs, m_input;
@@ -161,17 +211,7 @@ protected:
 
 TEST_F(LimpStatistics, CountFirstActionsBehindCallersWithAnAmountToCall)
 {
-    std::string text;
-    int number = 500001;
-    for (const HandText& hand : kHands)
-        text += sixHanded(number++, hand.button, hand.posts, hand.actions);
-    const std::string file = m_input.file("limps.txt");
-    vltest::writeFile(file, text);
-    Array<wxString> files;
-    files.append(wxString::FromUTF8(file));
-    ASSERT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
-    ASSERT_TRUE(vltest::waitForManualImport(120000));
-    ASSERT_EQ(m_db->scalar("SELECT count(*) FROM holdem_hand_summary"), "8");
+    ASSERT_NO_FATAL_FAILURE(importHands(kHands, 500001, "limps.txt"));
     // The posts out of turn as the rows keep them: a live big blind, a
     // dead small and a live big blind, a dead small blind.
     EXPECT_EQ(m_db->scalar("SELECT string_agg(s.flg_blind_b || '/' || s.flg_blind_ds || '/' || s.flg_blind_db, ' ' "
@@ -180,17 +220,7 @@ TEST_F(LimpStatistics, CountFirstActionsBehindCallersWithAnAmountToCall)
                            "h.hand_no > 500005"),
               "false/false/true false/true/true false/true/false");
 
-    const std::map<std::string, std::string> expected = {
-        {"P1", "0.0 0.0"},   // open limps, unopened folds; folded behind P3 from the small blind
-        {"P2", "20.0 0.0"},  // limped behind P1 (raised later), folded behind P1 four times; checked his big blind
-        // Raised behind two limpers (re-raised later), folded behind P1, raised behind P1 from a dead small
-        // blind; an open limp; with a big blind posted out of turn raised and checked with nothing to call.
-        {"P3", "0.0 66.7"},
-        {"P4", "66.7 0.0"},  // faced raises; limped behind P1 twice (once on the button), folded behind P3
-        // Completed behind limpers, folded behind P3 and behind P1; completing unopened is not counted.
-        {"P5", "33.3 0.0"},
-        {"P6", "100.0 0.0"}, // limped behind P3; as the big blind checked and was given a walk
-    };
+    const std::map<std::string, std::string> expected = expectedLimps();
     EXPECT_EQ(shown(false), expected);
 
     // A cache built before the rule took in posts out of turn holds the
@@ -213,4 +243,129 @@ TEST_F(LimpStatistics, CountFirstActionsBehindCallersWithAnAmountToCall)
                            "OR cnt_p_raise_callers <> cnt_p_raise_behind_callers"),
               "0");
     EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
+}
+
+// A small blind posted dead puts nothing toward the call, but the player's
+// first voluntary call is a limp as any other: P2 posts a dead small blind
+// in four hands, limping behind P1 and folding to the big blind's raise,
+// limping behind P1 and calling it, raising behind P1, and open-limping and
+// folding to the raise. P5 completes his live small blind behind P1 and P6
+// checks his big blind.
+TEST_F(LimpStatistics, ADeadSmallBlindsFirstCallIsALimp)
+{
+    const HandText hands[] = {
+        {4, "P2: posts small blind $1\n",
+         "P1: calls $2\nP2: calls $2\nP3: folds\nP4: folds\nP5: folds\nP6: raises $6 to $8\nP1: folds\nP2: folds\n"
+         "Uncalled bet ($6) returned to P6\nP6 collected $8 from pot\n*** SUMMARY ***\nTotal pot $8 | Rake $0\n"
+         "Seat 6: P6 (big blind) collected ($8)\n"},
+        {4, "P2: posts small blind $1\n",
+         "P1: calls $2\nP2: calls $2\nP3: folds\nP4: folds\nP5: folds\nP6: raises $6 to $8\nP1: folds\nP2: calls $6\n"
+         "*** FLOP *** [2c 7d Jh]\nP6: bets $10\nP2: folds\nUncalled bet ($10) returned to P6\n"
+         "P6 collected $20 from pot\n*** SUMMARY ***\nTotal pot $20 | Rake $0\nBoard [2c 7d Jh]\n"
+         "Seat 6: P6 (big blind) collected ($20)\n"},
+        {4, "P2: posts small blind $1\n",
+         "P1: calls $2\nP2: raises $6 to $8\nP3: folds\nP4: folds\nP5: folds\nP6: folds\nP1: folds\n"
+         "Uncalled bet ($6) returned to P2\nP2 collected $8 from pot\n*** SUMMARY ***\nTotal pot $8 | Rake $0\n"
+         "Seat 2: P2 collected ($8)\n"},
+        {4, "P2: posts small blind $1\n",
+         "P1: folds\nP2: calls $2\nP3: folds\nP4: folds\nP5: folds\nP6: raises $6 to $8\nP2: folds\n"
+         "Uncalled bet ($6) returned to P6\nP6 collected $6 from pot\n*** SUMMARY ***\nTotal pot $6 | Rake $0\n"
+         "Seat 6: P6 (big blind) collected ($6)\n"},
+        {4, "",
+         "P1: calls $2\nP2: folds\nP3: folds\nP4: folds\nP5: calls $1\nP6: checks\n*** FLOP *** [2c 7d Jh]\n"
+         "P5: checks\nP6: checks\nP1: bets $4\nP5: folds\nP6: folds\nUncalled bet ($4) returned to P1\n"
+         "P1 collected $6 from pot\n*** SUMMARY ***\nTotal pot $6 | Rake $0\nBoard [2c 7d Jh]\n"
+         "Seat 1: P1 collected ($6)\n"},
+    };
+    ASSERT_NO_FATAL_FAILURE(importHands(hands, 600001, "dead-small-limps.txt"));
+    // The limp marks as stored, hand by hand.
+    EXPECT_EQ(m_db->scalar("SELECT string_agg(p.player_name || ':' || string_agg, ' ' ORDER BY p.player_name) FROM "
+                           "(SELECT s.id_player, string_agg(CASE WHEN s.flg_p_limp THEN 'L' ELSE '-' END, '' ORDER BY "
+                           "h.hand_no) FROM holdem_hand_player_statistics s JOIN holdem_hand_summary h USING (id_hand) "
+                           "GROUP BY s.id_player) a JOIN player p USING (id_player)"),
+              "P1:LLL-L P2:LL-L- P3:----- P4:----- P5:----L P6:-----");
+
+    // "Call PFR LWPC RWPC". P2 faced the raise after three of his limps and
+    // called it once; he acted first behind a caller four times, limping
+    // twice, raising once and folding in the last hand. P5 folded behind a limper in three hands and completed
+    // behind one once.
+    const std::map<std::string, std::string> expected = {
+        {"P1", "0.0 0.0 0.0"},  {"P2", "33.3 50.0 25.0"}, {"P3", "0.0 0.0 0.0"},
+        {"P4", "0.0 0.0 0.0"},  {"P5", "0.0 25.0 0.0"},   {"P6", "0.0 0.0 0.0"},
+    };
+    EXPECT_EQ(shown(false, {"Call PFR", "LWPC", "RWPC"}), expected);
+
+    wxString error;
+    SmartPointer<Connection> conn = ConnectionManager::inst()->getConnection(m_name, error, false);
+    ASSERT_FALSE(conn.isNull()) << error;
+    ASSERT_TRUE(StatManager::inst()->cacheUpdate(conn, error, true, true)) << error;
+    EXPECT_EQ(shown(true, {"Call PFR", "LWPC", "RWPC"}), expected);
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
+}
+
+// A cache whose columns were built by an earlier rule: the counts under the
+// former names as they were before posts out of turn were taken in. Opening
+// the database empties it (the status then advises a rebuild) and a user's
+// statistic on the former names reads the hand tables, whatever the
+// table's columns are named; the next update refills it by the loaded rule.
+// A cache of a version that recorded no definitions is taken as one of an
+// earlier rule.
+TEST_F(LimpStatistics, ACacheBuiltByAnEarlierRuleIsEmptiedWhenTheDatabaseIsOpened)
+{
+    ASSERT_NO_FATAL_FAILURE(importHands(kHands, 500001, "limps.txt"));
+    StatManager* stats = StatManager::inst();
+    const wxString section = "Holdem Cash Player Statistics";
+    const wxString hps = "holdem_hand_player_statistics.";
+    const wxString before = "sum(if[NOT " + hps + "flg_p_open_opp AND NOT " + hps + "flg_blind_b AND ";
+    stats->addColumn(section, "cnt_p_callers_opp",
+                     before + "(" + hps + "flg_p_limp OR " + hps + "flg_p_first_raise OR (" + hps + "flg_p_fold AND NOT " +
+                         hps + "flg_p_face_raise AND " + hps + "cnt_p_call = 0 AND " + hps + "cnt_p_raise = 0)), 1, 0])",
+                     false, "Sum", "", true, false);
+    stats->addColumn(section, "cnt_p_raise_callers", before + hps + "flg_p_first_raise, 1, 0])", false, "Sum", "",
+                     true, false);
+    wxString error;
+    SmartPointer<Connection> conn = ConnectionManager::inst()->getConnection(m_name, error, false);
+    ASSERT_FALSE(conn.isNull()) << error;
+    ASSERT_TRUE(stats->cacheUpdate(conn, error, true, true)) << error;
+    // The earlier rule counted P3's raise and check with a big blind posted
+    // out of turn.
+    ASSERT_EQ(m_db->scalar("SELECT sum(c.cnt_p_raise_callers) FROM holdem_cache c JOIN player p USING (id_player) "
+                           "WHERE p.player_name = 'P3'"),
+              "3");
+    conn = SmartPointer<Connection>();
+
+    // The shipped definitions again, and a user's statistics on the former names.
+    stats->loadStats();
+    stats->addStat(section, "Old LWPC", "", "Old LWPC", "( cnt_p_limp_callers / cnt_p_callers_opp ) * 100", "/%.1f",
+                   "", 50, 32, false, true);
+    stats->addStat(section, "Old RWPC", "", "Old RWPC", "( cnt_p_raise_callers / cnt_p_callers_opp ) * 100", "/%.1f",
+                   "", 50, 32, false, true);
+    std::map<std::string, std::string> expected;
+    for (const auto& [player, values] : expectedLimps())
+        expected[player] = values + " " + values;
+    const std::vector<const char*> names = {"LWPC", "RWPC", "Old LWPC", "Old RWPC"};
+
+    for (const char* made : {"by the earlier rule", "without definitions recorded"}) {
+        SCOPED_TRACE(made);
+        conn = reopen();
+        ASSERT_FALSE(conn.isNull());
+        EXPECT_EQ(stats->cacheStatus(conn, true).utf8_string(), "REBUILD Combined: 0%   Holdem: 0%");
+        EXPECT_EQ(m_db->scalar("SELECT count(*) FROM holdem_cache"), "0");
+        EXPECT_EQ(shown(true, names), expected);
+        EXPECT_FALSE(stats->cacheNeedsUpdate(conn, "Holdem", false));
+        EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
+
+        ASSERT_TRUE(stats->cacheUpdate(conn, error, true, false)) << error;
+        EXPECT_EQ(stats->cacheStatus(conn, false).utf8_string(), "Cache Status: Holdem: 100%");
+        EXPECT_EQ(shown(true, names), expected);
+        EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
+        // Opened again, the refilled cache stays.
+        conn = reopen();
+        EXPECT_EQ(stats->cacheStatus(conn, false).utf8_string(), "Cache Status: Holdem: 100%");
+        conn = SmartPointer<Connection>();
+
+        m_db->exec("COMMENT ON COLUMN holdem_cache.cnt_p_raise_callers IS NULL");
+    }
+    stats->remStat(section, "Old LWPC");
+    stats->remStat(section, "Old RWPC");
 }

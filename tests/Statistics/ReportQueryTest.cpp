@@ -6,6 +6,8 @@
 #include "Query/Query.h"
 #include "Foundation/Xml.h"
 
+#include <algorithm>
+
 using namespace stattest;
 
 namespace {
@@ -235,6 +237,46 @@ TEST_F(ReportQuery, IgnoredColoursAndStatisticOverrides)
     EXPECT_EQ(stat(info, "Hands")->align, 16);
     EXPECT_EQ(stat(info, "Hands")->width, 40);
     EXPECT_EQ(info.rowColor.utf8_string(), "if(hands > 10, 'x', 'y')");
+}
+
+TEST_F(ReportQuery, StatisticReferencesAreExpandedAndCyclesRefused)
+{
+    s.stat(kSec, "Sum", "cnt_vpip + hands");
+    s.stat(kSec, "Twice", "#Sum# * 2").format = "/%.1f";
+    s.stat(kSec, "Nested", "100 / #Twice#").format = "if(#Twice# > 1, 'high', 'low')";
+    s.stat(kSec, "Self", "#Self# + 1");
+    s.stat(kSec, "Ping", "#Pong# + 1");
+    s.stat(kSec, "Pong", "#Ping# * 2").format = "/%.2f";
+    s.stat(kSec, "Uses cycle", "#Ping# - 1");
+    SM::st_report& r = report("Refs", {"Twice", "Nested", "Self", "Ping", "Uses cycle", "Hands"});
+    r.overrides.append(over("stat:value:Hands", "#Sum# - hands"));
+    define(r);
+    const SM::query_info info = plan("Refs");
+    const struct
+    {
+        const char* stat;
+        const char* value;
+        const char* format;
+    } cases[] = {
+        // Each value stands as one operand of the expression naming it.
+        {"Twice", "(cnt_vpip + hands) * 2", "/%.1f"},
+        {"Nested", "100 / ((cnt_vpip + hands) * 2)", "if(((cnt_vpip + hands) * 2) > 1, 'high', 'low')"},
+        {"Hands", "(cnt_vpip + hands) - hands", "/%d"},
+        // A statistic that refers to itself, directly or through another,
+        // shows why in its cells, without a format to read it as a number.
+        {"Self", "format('{CLR:990000}Statistic refers to itself: Self')", ""},
+        {"Ping", "format('{CLR:990000}Statistic refers to itself: Ping')", ""},
+        {"Uses cycle", "format('{CLR:990000}Statistic refers to itself: Ping')", ""},
+    };
+    for (const auto& c : cases) {
+        const SM::qi_stat* got = stat(info, c.stat);
+        ASSERT_NE(got, nullptr) << c.stat;
+        EXPECT_EQ(got->value.utf8_string(), c.value) << c.stat;
+        EXPECT_EQ(got->format.utf8_string(), c.format) << c.stat;
+    }
+    // The columns the references lead to are in the statement.
+    const std::vector<std::string> columns = columnNames(info);
+    EXPECT_NE(std::find(columns.begin(), columns.end(), "cnt_vpip"), columns.end());
 }
 
 TEST_F(ReportQuery, UnknownReportGivesAnEmptyPlan)

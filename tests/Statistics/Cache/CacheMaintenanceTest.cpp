@@ -20,37 +20,40 @@ struct StatusCase
 
 TEST(CacheStatusLine, CoverageAndAdvice)
 {
-    const statcache::StatusRow holdem900{"Holdem", "900", "1000", "1000"};
+    const statcache::StatusRow holdem900{"Holdem", "900", "1000", "1000", "100"};
     const StatusCase cases[] = {
         {"90 percent", {holdem900}, false, "Cache Status: Holdem: 90%"},
-        {"progress 0 covers nothing", {{"Holdem", "0", "1000", "1000"}}, false, "Cache Status: Holdem: 0%"},
-        {"empty progress reads 0", {{"Holdem", "", "1000", "1000"}}, false, "Cache Status: Holdem: 0%"},
+        {"progress 0 covers nothing", {{"Holdem", "0", "1000", "1000", "1000"}}, false, "Cache Status: Holdem: 0%"},
+        {"empty progress reads 0", {{"Holdem", "", "1000", "1000", "1000"}}, false, "Cache Status: Holdem: 0%"},
         {"a kind without hands or progress is left out",
-         {{"Holdem", "0", "", "0"}, holdem900, {"Omaha", "0", "0", "0"}},
+         {{"Holdem", "0", "", "0", "0"}, holdem900, {"Omaha", "0", "0", "0", "0"}},
          false,
          "Cache Status: Holdem: 90%"},
-        {"nothing to show", {{"Holdem", "0", "", "0"}}, false, ""},
+        {"nothing to show", {{"Holdem", "0", "", "0", "0"}}, false, ""},
         {"no rows at all", {}, false, ""},
         {"two kinds, blanks only between them",
-         {holdem900, {"Omaha Tourney", "50", "100", "1e+02"}},
+         {holdem900, {"Omaha Tourney", "50", "100", "1e+02", "50"}},
          false,
          "Cache Status: Holdem: 90%   Omaha Tourney: 50%"},
-        {"estimate in exponent form", {{"Holdem", "1150000", "1200000", "1.2e+06"}}, false, "Cache Status: Holdem: 96%"},
-        {"table never analysed: ids stand in", {{"Holdem", "500", "1000", "-1"}}, false, "Cache Status: Holdem: 50%"},
-        {"table analysed while empty, hands since: ids stand in",
-         {{"Holdem", "139", "139", "0"}},
+        {"estimate in exponent form", {{"Holdem", "1150000", "1200000", "1.2e+06", "50000"}}, false, "Cache Status: Holdem: 96%"},
+        {"no estimate: ids stand in", {{"Holdem", "500", "1000", "-1", "500"}}, false, "Cache Status: Holdem: 50%"},
+        {"estimate 0 with hands: ids stand in",
+         {{"Holdem", "139", "139", "0", "0"}},
          false,
          "Cache Status: Holdem: 100%"},
-        {"progress past the newest hand", {{"Holdem", "1200", "1000", "1000"}}, false, "Cache Status: Holdem: 100%"},
+        {"progress past the newest hand", {{"Holdem", "1200", "1000", "1000", "0"}}, false, "Cache Status: Holdem: 100%"},
         {"combined 90 is not above the threshold", {holdem900}, true, "REBUILD Combined: 90%   Holdem: 90%"},
-        {"combined 91", {{"Holdem", "910", "1000", "1000"}}, true, "UPDATE Combined: 91%   Holdem: 91%"},
-        {"89.6 prints as 90 and still rebuilds", {{"Holdem", "896", "1000", "1000"}}, true,
+        {"combined 91", {{"Holdem", "910", "1000", "1000", "90"}}, true, "UPDATE Combined: 91%   Holdem: 91%"},
+        {"89.6 prints as 90 and still rebuilds", {{"Holdem", "896", "1000", "1000", "104"}}, true,
          "REBUILD Combined: 90%   Holdem: 90%"},
         {"combined over kinds",
-         {holdem900, {"Omaha Tourney", "50", "100", "100"}},
+         {holdem900, {"Omaha Tourney", "50", "100", "100", "50"}},
          true,
          "REBUILD Combined: 86%   Holdem: 90%   Omaha Tourney: 50%"},
         {"no hand counted", {}, true, "REBUILD Combined: 0%"},
+        // Hand ids used up by refused duplicates lie between the cached
+        // hands and two newer ones: the hands count, not the ids.
+        {"ids with gaps", {{"Holdem", "288", "582", "290", "2"}}, true, "UPDATE Combined: 99%   Holdem: 99%"},
     };
     for (const StatusCase& c : cases)
         EXPECT_EQ(statcache::statusLine(c.rows, c.advice, 90).utf8_string(), c.expected) << c.name;
@@ -118,6 +121,26 @@ TEST_F(CacheMaintenance, StatusReadsProgressHandsAndTheServersEstimate)
     exec("DELETE FROM settings WHERE setting_name='cache_update:holdem'");
     EXPECT_EQ(stats().cacheStatus(m_conn, false).utf8_string(), "");
     EXPECT_EQ(stats().cacheStatus(SmartPointer<Connection>(), true).utf8_string(), "REBUILD Combined: 0%");
+}
+
+TEST_F(CacheMaintenance, StatusCountsHandsNotIdsAcrossGaps)
+{
+    // 288 hands cached, then ids up to 580 used up by duplicates that were
+    // refused, then two live hands.
+    exec("INSERT INTO holdem_hand_summary (id_hand, id_site, id_limit, id_table, hand_no, date_played, cnt_players) "
+         "SELECT g, 100, 1, 1, g, '2026-03-02 20:00:00', 6 FROM generate_series(1, 288) g");
+    exec("INSERT INTO holdem_hand_summary (id_hand, id_site, id_limit, id_table, hand_no, date_played, cnt_players) "
+         "SELECT g, 100, 1, 1, g, '2026-03-02 20:00:00', 6 FROM generate_series(581, 582) g");
+    exec("UPDATE settings SET setting_value='288' WHERE setting_name='cache_update:holdem'");
+    // Never analysed: the hands are counted.
+    EXPECT_EQ(stats().cacheStatus(m_conn, false).utf8_string(), "Cache Status: Holdem: 99%");
+    exec("ANALYZE holdem_hand_summary");
+    EXPECT_EQ(stats().cacheStatus(m_conn, true).utf8_string(), "UPDATE Combined: 99%   Holdem: 99%");
+    // A progress value that is no number covers nothing.
+    exec("UPDATE settings SET setting_value='x' WHERE setting_name='cache_update:holdem'");
+    EXPECT_EQ(stats().cacheStatus(m_conn, false).utf8_string(), "Cache Status: Holdem: 0%");
+    exec("UPDATE settings SET setting_value='582' WHERE setting_name='cache_update:holdem'");
+    EXPECT_EQ(stats().cacheStatus(m_conn, false).utf8_string(), "Cache Status: Holdem: 100%");
 }
 
 TEST_F(CacheMaintenance, ClearEmptiesTheGamesTablesInTheCallersTransactionOrItsOwn)
