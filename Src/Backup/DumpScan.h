@@ -42,7 +42,8 @@ struct DumpCheck
 
 // Told where each part that a load leaves out lies in the stream: an
 // accepted ownership statement (ALTER TABLE, SEQUENCE, INDEX or SCHEMA ...
-// OWNER TO a role), from its first character to just past its semicolon, and
+// OWNER TO a role) or comment on the plpgsql extension (which only its owner
+// may write), from its first character to just past its semicolon, and
 // the dump's own \restrict and \unrestrict lines, from the backslash to the
 // line's end.
 using LeftOutPart = std::function<void(uint64_t begin, uint64_t end)>;
