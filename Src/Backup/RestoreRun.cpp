@@ -996,6 +996,34 @@ std::function<DumpCheck(const wxString&)>& dumpCheck()
 // after the load gives the database and everything in it back to itself and
 // drops the role. The role is noted with the database
 // (RestoreLeftovers.h): a run cut short leaves it to the next restore or start.
+// What a loaded database may not hold: functions, triggers, rules and views,
+// policies, schemas, extensions but plpgsql, operators, publications, and
+// defaults, checks and index expressions that call a function which is not
+// immutable (nextval but), since each would run as whoever later writes or
+// reads the tables. The first one found, as a text.
+const char* const kForeignObjects =
+    "SELECT what FROM ("
+    "SELECT 'the function ' || p.oid::regprocedure::text AS what FROM pg_proc p WHERE p.pronamespace NOT IN "
+    "('pg_catalog'::regnamespace, 'information_schema'::regnamespace) "
+    "UNION ALL SELECT 'the trigger ' || quote_ident(tgname) FROM pg_trigger WHERE NOT tgisinternal "
+    "UNION ALL SELECT 'a rule or view on ' || r.ev_class::regclass::text FROM pg_rewrite r JOIN pg_class c ON "
+    "c.oid = r.ev_class WHERE c.relnamespace NOT IN ('pg_catalog'::regnamespace, 'information_schema'::regnamespace) "
+    "UNION ALL SELECT 'the policy ' || quote_ident(polname) FROM pg_policy "
+    "UNION ALL SELECT 'the schema ' || quote_ident(nspname) FROM pg_namespace WHERE nspname NOT IN ('public', "
+    "'pg_catalog', 'information_schema', 'pg_toast') AND nspname NOT LIKE 'pg\\_temp\\_%' AND nspname NOT LIKE "
+    "'pg\\_toast\\_temp\\_%' "
+    "UNION ALL SELECT 'the extension ' || quote_ident(extname) FROM pg_extension WHERE extname <> 'plpgsql' "
+    "UNION ALL SELECT 'the operator ' || o.oid::regoperator::text FROM pg_operator o WHERE o.oprnamespace NOT IN "
+    "('pg_catalog'::regnamespace, 'information_schema'::regnamespace) "
+    "UNION ALL SELECT 'the publication ' || quote_ident(pubname) FROM pg_publication "
+    "UNION ALL SELECT 'a call of ' || f.oid::regprocedure::text FROM (SELECT adbin::text AS tree FROM pg_attrdef "
+    "UNION ALL SELECT conbin::text FROM pg_constraint WHERE conbin IS NOT NULL "
+    "UNION ALL SELECT indexprs::text FROM pg_index WHERE indexprs IS NOT NULL "
+    "UNION ALL SELECT indpred::text FROM pg_index WHERE indpred IS NOT NULL) e "
+    "CROSS JOIN LATERAL regexp_matches(e.tree, ':(?:op)?funcid (\\d+)', 'g') AS m JOIN pg_proc f ON f.oid = "
+    "m[1]::oid WHERE f.provolatile <> 'i' AND f.oid <> 'pg_catalog.nextval(regclass)'::regprocedure"
+    ") found LIMIT 1;";
+
 class LoadRole
 {
 public:
@@ -1141,18 +1169,33 @@ public:
         return run;
     }
 
-    // The loaded database and everything in it given to the connecting role,
-    // and the role dropped. False with why.
+    // Once loaded, the database holds nothing that would run code when the
+    // program (as the connecting role, perhaps a superuser) uses it: then it
+    // and everything in it are given to the connecting role, and the role is
+    // dropped. False with why.
     bool handBack(const wxString& database, wxString& why)
     {
-        if (m_name.empty())
-            return true;
         PostgresConnection connection;
         wxString error;
+        if (!connection.connect(database, m_target.server, m_target.port, m_target.user, m_target.password, error)) {
+            why = "the loaded database could not be read: " + error;
+            return false;
+        }
+        SmartPointer<ResultSet> found = connection.execute(kForeignObjects, error);
+        if (found.isNull()) {
+            why = "the loaded database could not be read: " + error;
+            return false;
+        }
+        if (found->next()) {
+            why = "the loaded database holds " + found->getString(0) +
+                  ", which no dump of this program's databases holds";
+            return false;
+        }
+        if (m_name.empty())
+            return true;
         const wxString role = PostgresConnection::quoteIdentifier(m_name);
         // The public schema goes back to the owner a new database gives it.
-        if (!connection.connect(database, m_target.server, m_target.port, m_target.user, m_target.password, error) ||
-            !statement(connection,
+        if (!statement(connection,
                        "REASSIGN OWNED BY " + role + " TO CURRENT_USER; DROP OWNED BY " + role + "; " +
                            (connection.version() >= 140000 ? "ALTER SCHEMA public OWNER TO pg_database_owner;"
                                                                     : ""),

@@ -1415,9 +1415,11 @@ TEST_F(RestoreRunTest, DamagedAndHostileArchivesAreRefusedAndChangeNothing)
 // The server is the guard behind the dump check: what a dump might hold past
 // the check (a test-only check lets it through here) meets a role that has
 // no rights beyond the database it fills. A program run by COPY, a role and
-// a function in C are each refused by the server, the restore ends "Restore
-// Failed" naming the database and the server's reason, and nothing of the
-// load is left: no marker file, no role, no database.
+// a function in C are each refused by the server; what the role may make
+// but would run later as another (a function, a default calling a server
+// function) is found in the loaded database before it is given back. The
+// restore ends "Restore Failed" naming the database and the reason, and
+// nothing of the load is left: no marker file, no role, no database.
 TEST_F(RestoreRunTest, TheServerRefusesADumpPastTheCheckWhatItsLoadRoleMayNotDo)
 {
     std::unique_ptr<vltest::PgTestDatabase> made = existingDatabase();
@@ -1439,6 +1441,15 @@ TEST_F(RestoreRunTest, TheServerRefusesADumpPastTheCheckWhatItsLoadRoleMayNotDo)
         {"a role", "CREATE ROLE " + role + " LOGIN;\n", "permission denied to create role"},
         {"a function in C", "CREATE FUNCTION public.vl_f() RETURNS integer AS '" + ran + "', 'f' LANGUAGE C;\n",
          "permission denied for language c"},
+        // What the role may make, but would run later as whoever uses the
+        // tables: the loaded database is read before it is given back.
+        {"a trigger's function", "CREATE FUNCTION public.vl_t() RETURNS trigger LANGUAGE plpgsql AS 'begin "
+                                 "return new; end';\n",
+         "the loaded database holds the function vl_t(), which no dump of this program's databases holds"},
+        {"a default that reads a server file",
+         "ALTER TABLE public.settings ALTER COLUMN setting_value SET DEFAULT pg_catalog.pg_read_file('" + ran +
+             "');\n",
+         "the loaded database holds a call of pg_read_file(text)"},
     };
     Backup::setDumpCheckForTests([](const wxString& path) {
         // The parts a load leaves out are still left out; the rest passes.
@@ -1449,7 +1460,9 @@ TEST_F(RestoreRunTest, TheServerRefusesADumpPastTheCheckWhatItsLoadRoleMayNotDo)
     for (const Case& c : cases) {
         ArchiveLayout layout;
         layout.databases = {element("Databases/DB0.backup", "Existing", victim.name())};
-        layout.entries = {{"Databases/DB0.backup", withBeforeItsEnd(dump, c.sql)}};
+        // After the dump's last line, where the check stops (and so past the
+        // \unrestrict line it leaves out).
+        layout.entries = {{"Databases/DB0.backup", dump + c.sql}};
         const std::string archive = m_out.file("past-the-check.zip");
         writeArchive(archive, layout);
         RecordingHost host;
@@ -1460,8 +1473,7 @@ TEST_F(RestoreRunTest, TheServerRefusesADumpPastTheCheckWhatItsLoadRoleMayNotDo)
         const int last = host.log.Find("Restore Failed");
         ASSERT_NE(wxNOT_FOUND, last) << c.what << "\n" << host.log;
         const wxString words = host.log.Mid(last);
-        EXPECT_NE(wxNOT_FOUND, words.Find("- the database " + wxString::FromUTF8(victim.name()) +
-                                          ": psql failed to load it: "))
+        EXPECT_NE(wxNOT_FOUND, words.Find("- the database " + wxString::FromUTF8(victim.name()) + ": "))
             << c.what << "\n" << words;
         EXPECT_NE(wxNOT_FOUND, words.Find(c.refused)) << c.what << "\n" << words;
         // psql ran, as a role of the load's own that is gone.
