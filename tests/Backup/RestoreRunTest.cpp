@@ -491,7 +491,11 @@ TEST_F(RestoreRunTest, AServerThatWantsAPasswordIsAskedForItAndNothingIsRestored
 }
 
 // A server with a UTF-8 locale whose role may create databases and is no
-// superuser: the restore creates its database there and loads it.
+// superuser: the restore creates its database there and loads it, as that
+// role itself when it has no other rights, as a role made for the load when
+// it may create roles (the database and its tables then belong to it all the
+// same), and not at all, saying why before psql runs, when it has rights
+// beyond its databases and may not make a role without them.
 TEST_F(RestoreRunTest, ARoleThatMayCreateDatabasesRestoresOntoAUtf8Cluster)
 {
     vltest::PgTestDatabase source;
@@ -500,30 +504,85 @@ TEST_F(RestoreRunTest, ARoleThatMayCreateDatabasesRestoresOntoAUtf8Cluster)
     utf8.locale = "C.UTF-8";
     vltest::PrivateCluster cluster(utf8);
     ASSERT_TRUE(cluster.ready()) << cluster.why();
-    ASSERT_EQ("", commandOutput("psql -X -q -d '" + cluster.conninfo("postgres") +
-                                "' -c 'CREATE ROLE creator LOGIN CREATEDB NOSUPERUSER' 2>&1"));
-    DatabaseOptions::defaultPostgresServer(cluster.socket());
-    DatabaseOptions::defaultPostgresPort(cluster.port());
-    DatabaseOptions::defaultPostgresUser("creator");
+    const std::string dump = dumpOf(source.name(), m_out);
+    enum class Loads { AsItself, AsALoadRole, Not };
+    const struct
+    {
+        const char* what;
+        const char* rights;
+        Loads loads;
+    } cases[] = {
+        {"may create databases only", "CREATEDB", Loads::AsItself},
+        {"may create roles too", "CREATEDB CREATEROLE", Loads::AsALoadRole},
+        {"may replicate", "CREATEDB REPLICATION", Loads::Not},
+        {"reads the server's files", "CREATEDB IN ROLE pg_read_server_files", Loads::Not},
+    };
+    int serial = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string creator = "creator" + std::to_string(++serial);
+        ASSERT_EQ("", commandOutput("psql -X -q -d '" + cluster.conninfo("postgres") + "' -c 'CREATE ROLE " +
+                                    creator + " LOGIN NOSUPERUSER " + c.rights + "' 2>&1"));
+        DatabaseOptions::defaultPostgresServer(cluster.socket());
+        DatabaseOptions::defaultPostgresPort(cluster.port());
+        DatabaseOptions::defaultPostgresUser(wxString::FromUTF8(creator));
 
-    const std::string target = uniqueName("vltest_made");
-    ArchiveLayout layout;
-    layout.databases = {element("Databases/DB0.backup", "Made", target)};
-    layout.entries = {{"Databases/DB0.backup", dumpOf(source.name(), m_out)}};
-    const std::string archive = m_out.file("made.zip");
-    writeArchive(archive, layout);
-    RecordingHost host;
-    Backup::Restore run(host, choices(archive));
-    EXPECT_TRUE(run.restore()) << host.log;
-    ConnectionManager::inst()->clearConnections(true);
-    const std::string restored = "host=" + cluster.socket().utf8_string() + " port=" +
-                                 std::to_string(cluster.port()) + " user=creator dbname=" + target;
-    EXPECT_TRUE(tablesText(source.name()) == tablesTextAt(restored));
-    EXPECT_EQ("SQL_ASCII C creator\n",
-              commandOutput("psql -X -q -A -t -d '" + restored + "' -c \"SELECT pg_encoding_to_char(encoding) || ' ' "
-                            "|| datcollate || ' ' || pg_get_userbyid(datdba) FROM pg_database WHERE datname = "
-                            "current_database()\""));
-    EXPECT_STORED_ROWS_CONSISTENT(restored);
+        const std::string target = uniqueName("vltest_made");
+        ArchiveLayout layout;
+        layout.databases = {element("Databases/DB0.backup", "Made", target)};
+        layout.entries = {{"Databases/DB0.backup", dump}};
+        const std::string archive = m_out.file("made.zip");
+        writeArchive(archive, layout);
+        RecordingHost host;
+        Backup::Restore run(host, choices(archive));
+        EXPECT_EQ(c.loads != Loads::Not, run.restore()) << host.log;
+        ConnectionManager::inst()->clearConnections(true);
+        // Who psql connected as.
+        std::vector<std::string> loaders;
+        for (const std::vector<wxString>& argv : host.commands)
+            for (size_t i = 0; i + 1 < argv.size(); ++i)
+                if (argv[0].EndsWith("/psql") && argv[i] == "-U")
+                    loaders.push_back(argv[i + 1].utf8_string());
+        const std::string cluster0 = cluster.conninfo("postgres");
+        const std::string left = commandOutput("psql -X -q -A -t -d '" + cluster0 +
+                                               "' -c \"SELECT count(*) FROM pg_roles WHERE rolname LIKE "
+                                               "'vl\\_load\\_%'\" -c \"SELECT count(*) FROM pg_database WHERE "
+                                               "datname LIKE 'vl\\_restore\\_%'\"");
+        EXPECT_EQ("0\n0\n", left);
+        if (c.loads == Loads::Not) {
+            EXPECT_EQ(std::vector<std::string>{}, loaders);
+            const int last = host.log.Find("Restore Failed");
+            ASSERT_NE(wxNOT_FOUND, last) << host.log;
+            EXPECT_NE(wxNOT_FOUND, host.log.Mid(last).Find("- the database " + wxString::FromUTF8(target) +
+                                                           ": a dump is loaded only by a role without rights beyond "
+                                                           "the database it fills, and the role " +
+                                                           wxString::FromUTF8(creator) + " has more"))
+                << host.log;
+            EXPECT_EQ("0\n", commandOutput("psql -X -q -A -t -d '" + cluster0 +
+                                           "' -c \"SELECT count(*) FROM pg_database WHERE datname = '" + target +
+                                           "'\""));
+            continue;
+        }
+        ASSERT_EQ(1u, loaders.size());
+        EXPECT_EQ(c.loads == Loads::AsItself, loaders[0] == creator) << loaders[0];
+        EXPECT_EQ(c.loads == Loads::AsALoadRole, Backup::loadRoleForm(wxString::FromUTF8(loaders[0])))
+            << loaders[0];
+        const std::string restored = "host=" + cluster.socket().utf8_string() + " port=" +
+                                     std::to_string(cluster.port()) + " user=" + creator + " dbname=" + target;
+        EXPECT_TRUE(tablesText(source.name()) == tablesTextAt(restored));
+        EXPECT_EQ("SQL_ASCII C " + creator + "\n",
+                  commandOutput("psql -X -q -A -t -d '" + restored + "' -c \"SELECT pg_encoding_to_char(encoding) || "
+                                "' ' || datcollate || ' ' || pg_get_userbyid(datdba) FROM pg_database WHERE datname = "
+                                "current_database()\""));
+        // Its tables, sequences and schema belong to the connecting role
+        // (the public schema to the database's owner, as in a new database).
+        EXPECT_EQ(creator + "|pg_database_owner\n",
+                  commandOutput("psql -X -q -A -t -d '" + restored +
+                                "' -c \"SELECT string_agg(DISTINCT pg_get_userbyid(c.relowner), ','), (SELECT "
+                                "pg_get_userbyid(nspowner) FROM pg_namespace WHERE nspname = 'public') FROM pg_class c "
+                                "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = 'public'\""));
+        EXPECT_STORED_ROWS_CONSISTENT(restored);
+    }
 }
 
 // An archived notes or filters file that its merge refuses: the database and
