@@ -11,6 +11,16 @@
 // nextval; the only psql commands are pg_dump's \restrict at the start and
 // the matching \unrestrict at the end.
 //
+// It splits the text as psql and the server do: a "--" comment ends at a
+// carriage return as at a line feed; a string right after another (which
+// across a line break the server reads as the first one continued, with
+// that one's kind) is refused; and so is a backslash in a plain string
+// before the dump's SET standard_conforming_strings = on, which a server
+// that keeps the setting off would read as an escape (the load's psql asks
+// for it on from its first statement all the same). The check is not the
+// only guard: the load runs as a role without rights beyond the database it
+// fills (RestoreRun.h).
+//
 // The check reads the text as psql does only while each byte below 0x80
 // stands for itself: a dump that holds a zero byte (where psql ends its
 // line) or that sets a client encoding whose characters can hold one (the
