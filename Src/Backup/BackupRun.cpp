@@ -99,7 +99,8 @@ ToolOutcome runTool(const ToolRun& run, const std::function<void()>& idle)
     // head of a dump in it, before the dump's own SET, where the dump check
     // reads the server's.
     spec.removeEnv = {"PGPASSWORD", "PGCLIENTENCODING"};
-    if (!run.password.empty())
+    // A password file names the only password the tool is to use.
+    if (!run.password.empty() && run.passFile.empty())
         spec.addEnv = {"PGPASSWORD=" + utf8(run.password)};
     if (!run.passFile.empty()) {
         spec.removeEnv.push_back("PGPASSFILE");

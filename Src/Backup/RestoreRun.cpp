@@ -248,8 +248,9 @@ ToolRun psqlRun(const wxString& psql, const RestoreTarget& target, const wxStrin
                 const wxString& restrictKey)
 {
     std::vector<wxString> argv = {psql, "-X", "-q", "-v", "ON_ERROR_STOP=1", "-d",
-                                  "dbname=" + vlpgConnectionValue(database) + vlpgSessionSettings(), "-h", target.server, "-p",
-                                  wxString::Format("%d", target.port), "-U", target.user, "-w"};
+                                  "dbname=" + vlpgConnectionValue(database) + vlpgSessionSettings(),
+                                  "-h", target.server, "-p", wxString::Format("%d", target.port), "-U", target.user,
+                                  "-w"};
     // Restricted mode before the first line of the file: psql then refuses
     // every command of its own.
     if (!restrictKey.empty()) {
@@ -277,38 +278,46 @@ ToolRun pgRestoreListRun(const wxString& pgRestore, const wxString& dump)
 
 namespace {
 
-// Whether the restored file names, beside a password's key, the same server,
-// port, user and database as this machine's file: the keys of the same stem
-// ("DB1.Postgres.Password" goes with "DB1.Postgres.Server", ...,
-// "DB1.MySQL.Password" with "DB1.MySQL.Server", "Email:Pop:Password" with
-// "Email:Pop:Server", ...). An archive's entry of that number may name
-// another server, which the next connection would send this machine's
-// password to. A database entry's password is also kept only for the kind of
-// server the restored entry is of (its Type, PostgreSQL when it has none): a
-// MySQL password, whose server keys neither file may hold, never goes with an
-// entry of a PostgreSQL server.
-bool namesTheSameServer(const wxString& group, const wxString& passwordKey, const wxString& restoredFile,
-                        const wxString& currentFile)
+// Whether the four keys of the stem ("DB1.Postgres." + "Server", ...) are the
+// same in both files.
+bool sameKeys(const wxString& group, const wxString& stem, const wxString& restoredFile, const wxString& currentFile)
 {
-    const wxString stem = passwordKey.Left(passwordKey.length() - strlen("Password"));
-    // "DB<n>.<Kind>.": the entry "DB<n>." and its kind of server.
-    wxString entry, kind;
-    if (group == "Database" && stem.StartsWith("DB") && stem.EndsWith(".")) {
-        entry = stem.BeforeFirst('.') + ".";
-        kind = stem.Mid(entry.length()).BeforeLast('.');
-    }
-    if (!entry.empty()) {
-        wxString type = Options::getString(group, entry + "Type", wxString(), restoredFile);
-        if (type.empty())
-            type = "postgres";
-        if (kind.Lower() != type.Lower())
-            return false;
-    }
     for (const char* part : {"Server", "Port", "User", "Database"})
         if (Options::getString(group, stem + part, wxString(), restoredFile) !=
             Options::getString(group, stem + part, wxString(), currentFile))
             return false;
     return true;
+}
+
+// Whether the restored file names, beside a password's key, the same server,
+// port, user and database as this machine's file: the keys of the same stem
+// ("DB1.Postgres.Password" goes with "DB1.Postgres.Server", ...,
+// "Email:Pop:Password" with "Email:Pop:Server", ...). An archive's entry of
+// that number may name another server, which the next connection would send
+// this machine's password to. A database entry's passwords are kept only
+// where the entry is of the same kind in both files and names the same
+// server, port, user and database for that kind (DB1.Type "postgres": the
+// "DB1.Postgres." keys): a MySQL password, whose server keys neither file
+// may hold, never stays with an entry that the archive points at another
+// PostgreSQL server.
+bool namesTheSameServer(const wxString& group, const wxString& passwordKey, const wxString& restoredFile,
+                        const wxString& currentFile)
+{
+    const wxString stem = passwordKey.Left(passwordKey.length() - strlen("Password"));
+    if (!sameKeys(group, stem, restoredFile, currentFile))
+        return false;
+    if (group != "Database" || !stem.StartsWith("DB") || stem.Find('.') == wxNOT_FOUND)
+        return true;
+    const wxString entry = stem.BeforeFirst('.') + ".";
+    const auto typeIn = [&](const wxString& file) {
+        const wxString type = Options::getString(group, entry + "Type", wxString(), file).Lower();
+        return type.empty() ? wxString("postgres") : type;
+    };
+    const wxString type = typeIn(restoredFile);
+    if (type != typeIn(currentFile))
+        return false;
+    const wxString kind = type == "mysql" ? "MySQL." : type == "sqlite" ? "SQLite." : "Postgres.";
+    return sameKeys(group, entry + kind, restoredFile, currentFile);
 }
 
 } // namespace
@@ -1357,8 +1366,9 @@ bool loadIntoPlace(RestoreHost& host, const RestoreTarget& target, const wxStrin
             host.report(left + "\n");
             logMessage("Restore", left);
         } else if (!loader.drop(&dropError)) {
-            const wxString left = "Error: the role " + loader.name() + " the dump was loaded as is left on the server " +
-                                  target.server + ":" + wxString::Format("%d", target.port) + ": " + dropError +
+            const wxString left = "Error: the role " + loader.name() +
+                                  " the dump was loaded as is left on the server " + target.server + ":" +
+                                  wxString::Format("%d", target.port) + ": " + dropError +
                                   "\nThe next restore or the next start of Vantrel drops it.";
             host.report(left + "\n");
             logMessage("Restore", left);

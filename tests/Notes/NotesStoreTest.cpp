@@ -343,9 +343,10 @@ TEST_F(NotesStore, NotesAndFiltersOfAccentedTextAreStoredWhateverTheEnvironments
         return out;
     };
     EXPECT_EQ(hex(note), scalar("SELECT encode(notes::bytea, 'hex') FROM notes WHERE id_x = " + id));
+    const wxString key = wxString::FromUTF8("filters-holdem-cash:Pöts ♣");
     EXPECT_EQ(hex(wxString::FromUTF8("BEG\tÜber\t")),
               scalar("SELECT encode(setting_value::bytea, 'hex') FROM settings WHERE setting_name = " +
-                     PostgresConnection::quoteLiteral(wxString::FromUTF8("filters-holdem-cash:Pöts ♣")).utf8_string()));
+                     PostgresConnection::quoteLiteral(key).utf8_string()));
     EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
