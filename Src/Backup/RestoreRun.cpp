@@ -1001,9 +1001,9 @@ std::function<DumpCheck(const wxString&)>& dumpCheck()
 // server. The connecting role loads as itself when it has none of those
 // rights either; otherwise it makes a role for the load with a random name and
 // password (the password handed to psql in a file of the user's alone, and to
-// the server only as its SCRAM secret), gives it the temporary database, and
-// after the load gives the database and everything in it back to itself and
-// drops the role. The role is noted with the database
+// the server only as its SCRAM secret), gives it the temporary database's
+// public schema, and after the load gives everything in the database back to
+// itself and drops the role. The role is noted with the database
 // (RestoreLeftovers.h): a run cut short leaves it to the next restore or start.
 // What a loaded database may not hold: functions, triggers, rules and views,
 // policies, schemas, extensions but plpgsql, operators, publications, and
@@ -1285,8 +1285,8 @@ bool loadIntoPlace(RestoreHost& host, const RestoreTarget& target, const wxStrin
     }
     // Nothing runs unless the dump holds only one database's own tables. Its
     // owner statements name the roles of the server it was dumped on, which
-    // this one may lack: left out, the tables belong to the user that loads
-    // them, the one the configuration then connects as. Its own \restrict
+    // this one may lack: left out, the tables belong to the role that loads
+    // them, and then to the user the configuration connects as. Its own \restrict
     // and \unrestrict lines are left out too: their key is in the file.
     const DumpCheck check = dumpCheck() ? dumpCheck()(sql) : checkDumpFileForLoad(sql);
     if (!check.accepted) {
