@@ -56,8 +56,7 @@ ToolRun dumpRun(const wxString& pgDump, const wxString& dumpFile, const wxString
     // dumps written that way.
     run.argv = {pgDump, "-E", "SQL_ASCII", "-f", dumpFile, "-F", "p", "-h", server, "-p", wxString::Format("%d", port),
                 "-U", user, "-w", "-d",
-                "dbname=" + vlpgConnectionValue(database) + " options=" +
-                    vlpgConnectionValue("-c standard_conforming_strings=on")};
+                "dbname=" + vlpgConnectionValue(database) + vlpgSessionSettings()};
     run.password = password;
     run.server = server;
     run.port = port;
@@ -100,8 +99,13 @@ ToolOutcome runTool(const ToolRun& run, const std::function<void()>& idle)
     // head of a dump in it, before the dump's own SET, where the dump check
     // reads the server's.
     spec.removeEnv = {"PGPASSWORD", "PGCLIENTENCODING"};
-    if (!run.password.empty())
+    // A password file names the only password the tool is to use.
+    if (!run.password.empty() && run.passFile.empty())
         spec.addEnv = {"PGPASSWORD=" + utf8(run.password)};
+    if (!run.passFile.empty()) {
+        spec.removeEnv.push_back("PGPASSFILE");
+        spec.addEnv.push_back("PGPASSFILE=" + utf8(run.passFile));
+    }
     spec.idle = idle;
     ProcessRun::Result result = ProcessRun::run(spec);
     if (!result.started) {
@@ -121,8 +125,9 @@ ToolOutcome runTool(const ToolRun& run, const std::function<void()>& idle)
 bool needsPassword(const wxString& server, int port, const wxString& user, const wxString& database)
 {
     std::string host = utf8(server), portText = std::to_string(port), login = utf8(user), db = utf8(database);
-    const char* keys[] = {"host", "port", "user", "dbname", "connect_timeout", nullptr};
-    const char* values[] = {host.c_str(), portText.c_str(), login.c_str(), db.c_str(), "10", nullptr};
+    const char* keys[] = {"host", "port", "user", "dbname", "connect_timeout", "client_encoding", "options", nullptr};
+    const char* values[] = {host.c_str(),  portText.c_str(), login.c_str(), db.c_str(), "10", "SQL_ASCII",
+                            "-c standard_conforming_strings=on", nullptr};
     PGconn* connection = PQconnectdbParams(keys, values, 0);
     bool needs = connection && PQstatus(connection) != CONNECTION_OK && PQconnectionNeedsPassword(connection);
     PQfinish(connection);

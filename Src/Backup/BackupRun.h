@@ -34,6 +34,9 @@ struct ToolRun
     int port = 0;
     wxString user;
     wxString database;
+    // A password file of the user's alone (PGPASSFILE) that the tool reads
+    // the password from, when it gets none in its environment.
+    wxString passFile;
 };
 
 struct ToolOutcome

@@ -187,6 +187,12 @@ private:
             return;
         }
         m_lineStart = false;
+        // A carriage return ends a "--" comment for psql and the server as a
+        // line feed does (it is no line break of psql's lines, though).
+        if (c == '\r' && m_quote == '-') {
+            m_quote = 0;
+            return;
+        }
         if (m_inCopy) {
             copyData(c, atLineStart);
             return;
@@ -215,6 +221,11 @@ private:
                     m_text += static_cast<char>(next);
                 return;
             }
+            // Before the dump turns standard_conforming_strings on, a server
+            // that keeps it off reads a backslash in a plain string as an
+            // escape: such a string is read alike either way only without one.
+            if (m_quote == '\'' && c == '\\' && !m_conforming)
+                return refuse("a backslash in a string before the dump's SET standard_conforming_strings = on");
             quoted(c, '\'', Kind::String);
             return;
         }
@@ -239,6 +250,11 @@ private:
         if (c == '\'') {
             // An escape string: E'...' written as one word "e" before the quote.
             const bool escape = m_word == "E" || m_word == "e";
+            // A string right after another (whitespace or comments between):
+            // across a line break the server reads it as the first one
+            // continued, with that one's kind. No dump writes one.
+            if ((m_word.empty() || escape) && !m_tokens.empty() && m_tokens.back().kind == Kind::String)
+                return refuse("a string continued after another");
             if (escape)
                 m_word.clear();
             else
@@ -417,8 +433,15 @@ private:
     void statement()
     {
         checkStatement();
-        if (m_reason.empty() && m_leftOut && ownership())
+        if (m_reason.empty() && m_leftOut && (ownership() || languageComment()))
             m_leftOut(m_statementStart, offset());
+    }
+
+    // COMMENT ON EXTENSION plpgsql, which only the extension's owner may
+    // write, and which an older pg_dump writes into every dump.
+    bool languageComment() const
+    {
+        return word(0, "comment") && word(1, "on") && word(2, "extension") && word(3, "plpgsql");
     }
 
     // ALTER TABLE, SEQUENCE, INDEX or SCHEMA name OWNER TO role: how pg_dump
@@ -542,8 +565,11 @@ private:
                               t.kind == Kind::Ident))
                 return refuse("the setting \"" + shown + "\"");
         }
-        if (setting == "standard_conforming_strings" && !(m_tokens.size() == 4 && m_tokens[3].text == "on"))
-            return refuse("the setting \"" + shown + "\"");
+        if (setting == "standard_conforming_strings") {
+            if (!(m_tokens.size() == 4 && m_tokens[3].text == "on"))
+                return refuse("the setting \"" + shown + "\"");
+            m_conforming = true;
+        }
         if (setting == "default_tablespace" && !(m_tokens.size() == 4 && m_tokens[3].text.empty()))
             return refuse("the setting \"" + shown + "\"");
         if (setting == "client_encoding")
@@ -635,6 +661,8 @@ private:
     bool m_anyStatement = false;
     bool m_afterUnrestrict = false;
     std::string m_restrictKey;
+    // The dump set standard_conforming_strings on.
+    bool m_conforming = false;
     // The block read last ends at a zero byte.
     bool m_zeroByte = false;
     // The client encoding the dump set first (-1 before it sets one).

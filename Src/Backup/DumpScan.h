@@ -11,6 +11,16 @@
 // nextval; the only psql commands are pg_dump's \restrict at the start and
 // the matching \unrestrict at the end.
 //
+// It splits the text as psql and the server do: a "--" comment ends at a
+// carriage return as at a line feed; a string right after another (which
+// across a line break the server reads as the first one continued, with
+// that one's kind) is refused; and so is a backslash in a plain string
+// before the dump's SET standard_conforming_strings = on, which a server
+// that keeps the setting off would read as an escape (the load's psql asks
+// for it on from its first statement all the same). The check is not the
+// only guard: the load runs as a role without rights beyond the database it
+// fills (RestoreRun.h).
+//
 // The check reads the text as psql does only while each byte below 0x80
 // stands for itself: a dump that holds a zero byte (where psql ends its
 // line) or that sets a client encoding whose characters can hold one (the
@@ -42,7 +52,8 @@ struct DumpCheck
 
 // Told where each part that a load leaves out lies in the stream: an
 // accepted ownership statement (ALTER TABLE, SEQUENCE, INDEX or SCHEMA ...
-// OWNER TO a role), from its first character to just past its semicolon, and
+// OWNER TO a role) or comment on the plpgsql extension (which only its owner
+// may write), from its first character to just past its semicolon, and
 // the dump's own \restrict and \unrestrict lines, from the backslash to the
 // line's end.
 using LeftOutPart = std::function<void(uint64_t begin, uint64_t end)>;

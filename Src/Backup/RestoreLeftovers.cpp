@@ -109,6 +109,25 @@ wxString storedPassword(const Leftover& leftover)
     return wxString();
 }
 
+// The comments of the named databases of the server ("" for none); false
+// with the reason.
+bool databaseComments(PostgresConnection& connection, const std::vector<wxString>& names,
+                      std::map<wxString, wxString>& found, wxString& error)
+{
+    wxString list;
+    for (const wxString& name : names)
+        list += (list.empty() ? "" : ", ") + PostgresConnection::quoteLiteral(name);
+    SmartPointer<ResultSet> rs = connection.execute(
+        "SELECT datname, coalesce(shobj_description(oid, 'pg_database'), '') FROM pg_database WHERE datname IN (" +
+            list + ");",
+        error);
+    if (rs.isNull())
+        return false;
+    while (rs->next())
+        found[rs->getString(0)] = rs->getString(1);
+    return true;
+}
+
 // Clears one noted database; true when nothing of it is left to clear.
 bool clearOne(const Leftover& leftover, const std::function<void(const wxString&)>& report)
 {
@@ -125,8 +144,17 @@ bool clearOne(const Leftover& leftover, const std::function<void(const wxString&
                             error))
         return notYet(error);
     std::map<wxString, unsigned long> found;
-    if (!databaseNumbers(connection, {leftover.temporary, aside, leftover.target}, found, error))
+    std::map<wxString, wxString> comments;
+    if (!databaseNumbers(connection, {leftover.temporary, aside, leftover.target}, found, error) ||
+        !databaseComments(connection, {leftover.temporary, leftover.target}, comments, error))
         return notYet(error);
+    // A database the restore made carries its note's mark; any other one of
+    // the names, made by hand or by another restore, is never dropped.
+    const wxString mark = leftover.mark.empty() ? wxString() : restoreMark(leftover.mark);
+    const auto ours = [&](const wxString& name) {
+        const auto comment = comments.find(name);
+        return !mark.empty() && comment != comments.end() && comment->second == mark;
+    };
     const auto run = [&](const wxString& sql) { return !connection.execute(sql, error).isNull(); };
     bool keptAside = false;
     if (found.count(aside)) {
@@ -139,7 +167,7 @@ bool clearOne(const Leftover& leftover, const std::function<void(const wxString&
                 return notYet(error);
             report("Put back the database " + leftover.target + " on the server " + where +
                    ", which an earlier restore had put aside as " + aside + " when it was cut short.");
-        } else if (leftover.oid != 0 && target->second == leftover.oid) {
+        } else if (leftover.oid != 0 && target->second == leftover.oid && ours(leftover.target)) {
             // The new database took the name: the one it replaced goes, as the
             // restore would have dropped it.
             if (!run("DROP DATABASE IF EXISTS " + PostgresConnection::quoteIdentifier(aside) + ";"))
@@ -157,10 +185,38 @@ bool clearOne(const Leftover& leftover, const std::function<void(const wxString&
         }
     }
     if (found.count(leftover.temporary)) {
-        if (!run("DROP DATABASE IF EXISTS " + PostgresConnection::quoteIdentifier(leftover.temporary) + ";"))
+        if (!ours(leftover.temporary)) {
+            report("The database " + leftover.temporary + " on the server " + where + " is kept: it does not carry "
+                   "the mark of the restore that noted it, so no restore made it; that note is dropped.");
+        } else {
+            if (!run("DROP DATABASE IF EXISTS " + PostgresConnection::quoteIdentifier(leftover.temporary) + ";"))
+                return notYet(error);
+            report("Dropped the database " + leftover.temporary + " on the server " + where +
+                   ": the half-loaded database of an earlier restore of " + leftover.target + " that was cut short.");
+        }
+    }
+    // The restored database that took the target's name keeps no mark.
+    if (!keptAside && ours(leftover.target))
+        run("COMMENT ON DATABASE " + PostgresConnection::quoteIdentifier(leftover.target) + " IS NULL;");
+    if (!leftover.role.empty()) {
+        SmartPointer<ResultSet> rs = connection.execute(
+            "SELECT coalesce(shobj_description(oid, 'pg_authid'), '') FROM pg_roles WHERE rolname = " +
+                PostgresConnection::quoteLiteral(leftover.role) + ";",
+            error);
+        if (rs.isNull())
             return notYet(error);
-        report("Dropped the database " + leftover.temporary + " on the server " + where +
-               ": the half-loaded database of an earlier restore of " + leftover.target + " that was cut short.");
+        if (rs->next()) {
+            if (mark.empty() || rs->getString(0) != mark) {
+                report("The role " + leftover.role + " on the server " + where + " is kept: it does not carry the "
+                       "mark of the restore that noted it, so no restore made it.");
+            } else {
+                if (!run("DROP ROLE IF EXISTS " + PostgresConnection::quoteIdentifier(leftover.role) + ";"))
+                    return notYet(error);
+                report("Dropped the role " + leftover.role + " on the server " + where +
+                       ": the role an earlier restore of " + leftover.target + " loaded its dump as, left when it was "
+                       "cut short.");
+            }
+        }
     }
     return !keptAside;
 }
@@ -176,6 +232,18 @@ unsigned long oidOf(const wxString& text)
 }
 
 } // namespace
+
+wxString restoreMark(const wxString& token)
+{
+    return "Vantrel restore " + token;
+}
+
+bool loadRoleForm(const wxString& name)
+{
+    const wxString prefix = "vl_load_";
+    return name.StartsWith(prefix) && name.length() == prefix.length() + 16 &&
+           name.Mid(prefix.length()).find_first_not_of("0123456789abcdef") == wxString::npos;
+}
 
 bool restoreOwnForm(const wxString& name)
 {
@@ -211,8 +279,8 @@ bool noteLeftover(const Leftover& leftover, wxString& error)
         error = "the settings folder is not known";
         return false;
     }
-    if (!restoreOwnName(leftover.temporary)) {
-        error = leftover.temporary + " is not a name of a restore's own";
+    if (!restoreOwnName(leftover.temporary) || (!leftover.role.empty() && !loadRoleForm(leftover.role))) {
+        error = leftover.temporary + " or " + leftover.role + " is not a name of a restore's own";
         return false;
     }
     return Options::setStrings(leftover.temporary,
@@ -220,7 +288,9 @@ bool noteLeftover(const Leftover& leftover, wxString& error)
                                 {"Server", leftover.server},
                                 {"Port", wxString::Format("%d", leftover.port)},
                                 {"User", leftover.user},
-                                {"Oid", leftover.oid ? wxString::Format("%lu", leftover.oid) : wxString()}},
+                                {"Oid", leftover.oid ? wxString::Format("%lu", leftover.oid) : wxString()},
+                                {"Mark", leftover.mark},
+                                {"Role", leftover.role}},
                                file, &error);
 }
 
@@ -248,6 +318,12 @@ std::vector<Leftover> notedLeftovers()
         leftover.port = Options::getInteger(group, "Port", 0, file);
         leftover.user = Options::getString(group, "User", wxString(), file);
         leftover.oid = oidOf(Options::getString(group, "Oid", wxString(), file));
+        leftover.mark = Options::getString(group, "Mark", wxString(), file);
+        if (leftover.mark.find_first_not_of("0123456789abcdef") != wxString::npos)
+            leftover.mark.clear();
+        // Only a role of the load role's form is ever dropped.
+        const wxString role = Options::getString(group, "Role", wxString(), file);
+        leftover.role = loadRoleForm(role) ? role : wxString();
         noted.push_back(leftover);
     }
     return noted;

@@ -8,13 +8,17 @@
 // the databases.
 //
 // A restore notes its database in a file of the user's configuration folder
-// before it creates it, adds the number the server gave it before the
-// database it replaces goes aside, and forgets it once the database was
-// dropped or took its place; its folder and script the same way while they
-// exist. The next restore and the next start clear what is still noted.
-// Only noted databases are touched: a restore of another program or machine
-// on the same server is left alone; and only a noted folder or file of the
-// restore's own name in the temporary folder is removed.
+// before it creates it, with a random mark that the database is made with
+// (its comment) and the role the dump is loaded as, adds the number the
+// server gave it before the database it replaces goes aside, and forgets it
+// once the database was dropped or took its place; its folder and script the
+// same way while they exist. The next restore and the next start clear what
+// is still noted. Only noted databases that carry their note's mark are
+// dropped, and only noted roles that carry it: a restore of another program
+// or machine on the same server, and a database or role a user made under
+// such a name, are left alone (the note is then dropped, with a line in the
+// log); and only a noted folder or file of the restore's own name in the
+// temporary folder is removed.
 #pragma once
 
 #include <wx/string.h>
@@ -39,7 +43,20 @@ struct Leftover
     // The server's number of the restore's own database (pg_database.oid),
     // which a rename keeps; 0 while it is not known.
     unsigned long oid = 0;
+    // The random token of the mark the restore's own database and role are
+    // made with (restoreMark); "" in a note of an older version, whose
+    // database is then never dropped.
+    wxString mark;
+    // The role the dump is loaded as ("vl_load_" and 16 hexadecimal digits);
+    // "" when it is loaded as the connecting role.
+    wxString role;
 };
+
+// The comment a restore's own database and load role are made with.
+wxString restoreMark(const wxString& token);
+
+// Whether the name has the form of a restore's load role.
+bool loadRoleForm(const wxString& name);
 
 // The suffix of the name a replaced database is kept aside under.
 extern const char* const kAsideSuffix;
@@ -76,8 +93,10 @@ bool databaseNumbers(PostgresConnection& connection, const std::vector<wxString>
 
 // Removes every noted folder and file of a restore that is still there, and
 // clears every noted database whose server can be reached: the restore's own
-// database is dropped; a database kept aside is dropped when the database
-// under the target's name is the restore's own (it took its place), takes the
+// database is dropped when it carries the note's mark (else it is kept and
+// the note dropped), and then its load role when that carries the mark; a
+// database kept aside is dropped when the database under the target's name
+// is the restore's own (its number and its mark: it took its place), takes the
 // target's name again when there is no such database, and is otherwise kept
 // (another database was made under that name meanwhile: both are the user's).
 // Each thing done, and each that could not be done (the note then stays), is

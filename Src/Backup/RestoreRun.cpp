@@ -26,6 +26,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -228,22 +229,28 @@ ToolRun targetRun(std::vector<wxString> argv, const RestoreTarget& target, const
 
 } // namespace
 
-ToolRun createdbRun(const wxString& createdb, const RestoreTarget& target, const wxString& database)
+ToolRun createdbRun(const wxString& createdb, const RestoreTarget& target, const wxString& database,
+                    const wxString& comment)
 {
     // The C locale goes with SQL_ASCII on any server: a role that may create
     // databases needs no superuser rights for it.
-    return targetRun({createdb, "-T", "template0", "-E", "SQL_ASCII", "--lc-collate=C", "--lc-ctype=C", "-h",
-                      target.server, "-p", wxString::Format("%d", target.port), "-U", target.user, "-w", "--",
-                      database},
-                     target, "postgres");
+    ToolRun run = targetRun({createdb, "-T", "template0", "-E", "SQL_ASCII", "--lc-collate=C", "--lc-ctype=C", "-h",
+                             target.server, "-p", wxString::Format("%d", target.port), "-U", target.user, "-w",
+                             "--maintenance-db=dbname=" + vlpgConnectionValue("postgres") + vlpgSessionSettings(),
+                             "--", database},
+                            target, "postgres");
+    if (!comment.empty())
+        run.argv.push_back(comment);
+    return run;
 }
 
 ToolRun psqlRun(const wxString& psql, const RestoreTarget& target, const wxString& database, const wxString& dump,
                 const wxString& restrictKey)
 {
     std::vector<wxString> argv = {psql, "-X", "-q", "-v", "ON_ERROR_STOP=1", "-d",
-                                  "dbname=" + vlpgConnectionValue(database), "-h", target.server, "-p",
-                                  wxString::Format("%d", target.port), "-U", target.user, "-w"};
+                                  "dbname=" + vlpgConnectionValue(database) + vlpgSessionSettings(),
+                                  "-h", target.server, "-p", wxString::Format("%d", target.port), "-U", target.user,
+                                  "-w"};
     // Restricted mode before the first line of the file: psql then refuses
     // every command of its own.
     if (!restrictKey.empty()) {
@@ -271,21 +278,46 @@ ToolRun pgRestoreListRun(const wxString& pgRestore, const wxString& dump)
 
 namespace {
 
-// Whether the restored file names, beside a password's key, the same server,
-// port, user and database as this machine's file: the keys of the same stem
-// ("DB1.Postgres.Password" goes with "DB1.Postgres.Server", ...,
-// "Email:Pop:Password" with "Email:Pop:Server", ...). An archive's entry of
-// that number may name another server, which the next connection would send
-// this machine's password to.
-bool namesTheSameServer(const wxString& group, const wxString& passwordKey, const wxString& restoredFile,
-                        const wxString& currentFile)
+// Whether the four keys of the stem ("DB1.Postgres." + "Server", ...) are the
+// same in both files.
+bool sameKeys(const wxString& group, const wxString& stem, const wxString& restoredFile, const wxString& currentFile)
 {
-    const wxString stem = passwordKey.Left(passwordKey.length() - strlen("Password"));
     for (const char* part : {"Server", "Port", "User", "Database"})
         if (Options::getString(group, stem + part, wxString(), restoredFile) !=
             Options::getString(group, stem + part, wxString(), currentFile))
             return false;
     return true;
+}
+
+// Whether the restored file names, beside a password's key, the same server,
+// port, user and database as this machine's file: the keys of the same stem
+// ("DB1.Postgres.Password" goes with "DB1.Postgres.Server", ...,
+// "Email:Pop:Password" with "Email:Pop:Server", ...). An archive's entry of
+// that number may name another server, which the next connection would send
+// this machine's password to. A database entry's passwords are kept only
+// where the entry is of the same kind in both files and names the same
+// server, port, user and database for that kind (DB1.Type "postgres": the
+// "DB1.Postgres." keys): a MySQL password, whose server keys neither file
+// may hold, never stays with an entry that the archive points at another
+// PostgreSQL server.
+bool namesTheSameServer(const wxString& group, const wxString& passwordKey, const wxString& restoredFile,
+                        const wxString& currentFile)
+{
+    const wxString stem = passwordKey.Left(passwordKey.length() - strlen("Password"));
+    if (!sameKeys(group, stem, restoredFile, currentFile))
+        return false;
+    if (group != "Database" || !stem.StartsWith("DB") || stem.Find('.') == wxNOT_FOUND)
+        return true;
+    const wxString entry = stem.BeforeFirst('.') + ".";
+    const auto typeIn = [&](const wxString& file) {
+        const wxString type = Options::getString(group, entry + "Type", wxString(), file).Lower();
+        return type.empty() ? wxString("postgres") : type;
+    };
+    const wxString type = typeIn(restoredFile);
+    if (type != typeIn(currentFile))
+        return false;
+    const wxString kind = type == "mysql" ? "MySQL." : type == "sqlite" ? "SQLite." : "Postgres.";
+    return sameKeys(group, entry + kind, restoredFile, currentFile);
 }
 
 } // namespace
@@ -944,7 +976,282 @@ wxString nameBackLater()
            "taken that name meanwhile, keeps both and says where it is";
 }
 
+// Random hexadecimal digits, two per byte.
+wxString randomHex(int bytes)
+{
+    std::random_device random;
+    wxString out;
+    for (int i = 0; i < bytes; ++i)
+        out += wxString::Format("%02x", static_cast<unsigned>(random() & 0xff));
+    return out;
+}
+
+std::function<DumpCheck(const wxString&)>& dumpCheck()
+{
+    static std::function<DumpCheck(const wxString&)> check;
+    return check;
+}
+
+// The role psql loads a dump as. psql runs what the dump holds with the
+// rights of the role it connects as, and the server's rights are the guard
+// that holds whatever the dump check missed: the role has none beyond the
+// temporary database it fills (no superuser, no CREATEROLE, CREATEDB,
+// REPLICATION or BYPASSRLS, a member of no role), so a COPY ... TO PROGRAM, a
+// server file read, a role or a C function made by the dump is refused by the
+// server. The connecting role loads as itself when it has none of those
+// rights either; otherwise it makes a role for the load with a random name and
+// password (the password handed to psql in a file of the user's alone, and to
+// the server only as its SCRAM secret), gives it the temporary database's
+// public schema, and after the load gives everything in the database back to
+// itself and drops the role. The role is noted with the database
+// (RestoreLeftovers.h): a run cut short leaves it to the next restore or start.
+// What a loaded database may not hold: functions, triggers, rules and views,
+// policies, schemas, extensions but plpgsql, operators, publications, and
+// defaults, checks and index expressions that call a function which is not
+// immutable (nextval but), since each would run as whoever later writes or
+// reads the tables. The first one found, as a text.
+const char* const kForeignObjects =
+    "SELECT what FROM ("
+    "SELECT 'the function ' || p.oid::regprocedure::text AS what FROM pg_proc p WHERE p.pronamespace NOT IN "
+    "('pg_catalog'::regnamespace, 'information_schema'::regnamespace) "
+    "UNION ALL SELECT 'the trigger ' || quote_ident(tgname) FROM pg_trigger WHERE NOT tgisinternal "
+    "UNION ALL SELECT 'a rule or view on ' || r.ev_class::regclass::text FROM pg_rewrite r JOIN pg_class c ON "
+    "c.oid = r.ev_class WHERE c.relnamespace NOT IN ('pg_catalog'::regnamespace, 'information_schema'::regnamespace) "
+    "UNION ALL SELECT 'the policy ' || quote_ident(polname) FROM pg_policy "
+    "UNION ALL SELECT 'the schema ' || quote_ident(nspname) FROM pg_namespace WHERE nspname NOT IN ('public', "
+    "'pg_catalog', 'information_schema', 'pg_toast') AND nspname NOT LIKE 'pg\\_temp\\_%' AND nspname NOT LIKE "
+    "'pg\\_toast\\_temp\\_%' "
+    "UNION ALL SELECT 'the extension ' || quote_ident(extname) FROM pg_extension WHERE extname <> 'plpgsql' "
+    "UNION ALL SELECT 'the operator ' || o.oid::regoperator::text FROM pg_operator o WHERE o.oprnamespace NOT IN "
+    "('pg_catalog'::regnamespace, 'information_schema'::regnamespace) "
+    "UNION ALL SELECT 'the publication ' || quote_ident(pubname) FROM pg_publication "
+    "UNION ALL SELECT 'a call of ' || f.oid::regprocedure::text FROM (SELECT adbin::text AS tree FROM pg_attrdef "
+    "UNION ALL SELECT conbin::text FROM pg_constraint WHERE conbin IS NOT NULL "
+    "UNION ALL SELECT indexprs::text FROM pg_index WHERE indexprs IS NOT NULL "
+    "UNION ALL SELECT indpred::text FROM pg_index WHERE indpred IS NOT NULL) e "
+    "CROSS JOIN LATERAL regexp_matches(e.tree, ':(?:op)?funcid (\\d+)', 'g') AS m JOIN pg_proc f ON f.oid = "
+    "m[1]::oid WHERE f.provolatile <> 'i' AND f.oid <> 'pg_catalog.nextval(regclass)'::regprocedure"
+    ") found LIMIT 1;";
+
+class LoadRole
+{
+public:
+    explicit LoadRole(const RestoreTarget& target) : m_target(target) {}
+    ~LoadRole()
+    {
+        drop();
+        if (!m_folder.empty() && wxFileName::Rmdir(m_folder, wxPATH_RMDIR_RECURSIVE))
+            forgetScratchPath(m_folder);
+    }
+
+    // Who loads: the connecting role itself, or (name()) a role to make. False
+    // with one sentence of why no such role can be had.
+    bool choose(wxString& why)
+    {
+        PostgresConnection connection;
+        wxString error;
+        if (!maintenance(connection, m_target, error)) {
+            why = "its server could not be reached: " + error;
+            return false;
+        }
+        SmartPointer<ResultSet> rs = connection.execute(
+            "SELECT r.rolsuper, r.rolcreaterole, r.rolreplication OR r.rolbypassrls OR EXISTS (SELECT 1 FROM "
+            "pg_auth_members m WHERE m.member = r.oid) FROM pg_roles r WHERE r.rolname = current_user;",
+            error);
+        if (rs.isNull() || !rs->next()) {
+            why = "the rights of the role " + shown(m_target.user) + " could not be read: " + error;
+            return false;
+        }
+        m_superuser = rs->getString(0) == "t";
+        const bool createRole = rs->getString(1) == "t", more = rs->getString(2) == "t";
+        if (!m_superuser && !createRole && !more)
+            return true;
+        if (!m_superuser && !createRole) {
+            why = "a dump is loaded only by a role without rights beyond the database it fills, and the role " +
+                  shown(m_target.user) + " has more (it may replicate, bypass row security or is a member of "
+                  "another role) and may not create one that has not; nothing of the dump was run.";
+            return false;
+        }
+        m_name = "vl_load_" + randomHex(8);
+        m_password = randomHex(16);
+        return true;
+    }
+
+    // The name of the role made for the load; "" when the connecting role
+    // loads as itself.
+    const wxString& name() const { return m_name; }
+
+    // Makes the role, with the mark (RestoreLeftovers.h), and the file that
+    // holds its password. False with why.
+    bool create(const wxString& mark, wxString& why)
+    {
+        if (m_name.empty())
+            return true;
+        PostgresConnection connection;
+        wxString error;
+        if (!maintenance(connection, m_target, error)) {
+            why = "its server could not be reached: " + error;
+            return false;
+        }
+        const wxString secret = connection.scramSecret(m_password, m_name, error);
+        const wxString role = PostgresConnection::quoteIdentifier(m_name);
+        if (secret.empty()) {
+            why = "the password of the role to load the dump as could not be made: " + error;
+            return false;
+        }
+        if (!statement(connection,
+                       "CREATE ROLE " + role +
+                           " LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOREPLICATION NOBYPASSRLS PASSWORD " +
+                           PostgresConnection::quoteLiteral(secret) + ";",
+                       error)) {
+            why = "the role to load the dump as could not be made: " + error;
+            return false;
+        }
+        m_exists = true;
+        // A role that may create roles but is no superuser may give a
+        // database to one it is a member of.
+        if (!statement(connection, "COMMENT ON ROLE " + role + " IS " + PostgresConnection::quoteLiteral(mark) + ";",
+                       error) ||
+            (!m_superuser && !statement(connection, "GRANT " + role + " TO CURRENT_USER;", error))) {
+            why = "the role to load the dump as could not be made: " + error;
+            return false;
+        }
+        std::string pattern = utf8(vlxTempDir()) + "/_VL3_TEMP_BACKUP-XXXXXX";
+        if (!mkdtemp(pattern.data())) {
+            why = "the folder of the load's password file could not be made: " + wxString::FromUTF8(strerror(errno));
+            return false;
+        }
+        m_folder = wxString::FromUTF8(pattern);
+        if (!noteScratchPath(m_folder, error))
+            logMessage("Restore", "The folder " + m_folder + " is not noted for a later clean-up: " + error);
+        m_file = m_folder + "/pgpass";
+        const std::string line = "*:*:*:" + utf8(m_name) + ":" + utf8(m_password) + "\n";
+        const int fd = open(m_file.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const bool written = fd >= 0 && write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+        if (fd >= 0 && close(fd) != 0) {
+            why = "the load's password file could not be written: " + wxString::FromUTF8(strerror(errno));
+            return false;
+        }
+        if (!written) {
+            why = "the load's password file could not be written: " + wxString::FromUTF8(strerror(errno));
+            return false;
+        }
+        return true;
+    }
+
+    // Gives the temporary database's public schema to the role (so that it
+    // may make its tables there, and write the comment and grants on the
+    // schema an older pg_dump writes), and checks that the server lets the
+    // role log in to the database. The database itself stays the connecting
+    // role's. False with why.
+    bool give(const wxString& database, wxString& why)
+    {
+        if (m_name.empty())
+            return true;
+        PostgresConnection connection;
+        wxString error;
+        if (!connection.connect(database, m_target.server, m_target.port, m_target.user, m_target.password, error) ||
+            !statement(connection, "ALTER SCHEMA public OWNER TO " + PostgresConnection::quoteIdentifier(m_name) + ";",
+                       error)) {
+            why = "the temporary database could not be given to the role the dump is loaded as: " + error;
+            return false;
+        }
+        PostgresConnection probe;
+        if (!probe.connect(database, m_target.server, m_target.port, m_name, m_password, error)) {
+            why = "the server does not let the role made to load the dump log in (a dump is loaded only by a role "
+                  "without rights beyond the database it fills): " + error;
+            return false;
+        }
+        return true;
+    }
+
+    // The psql run of the load, as the role.
+    ToolRun psql(const wxString& program, const wxString& database, const wxString& dump, const wxString& key) const
+    {
+        if (m_name.empty())
+            return psqlRun(program, m_target, database, dump, key);
+        RestoreTarget loader = m_target;
+        loader.user = m_name;
+        loader.password.clear();
+        ToolRun run = psqlRun(program, loader, database, dump, key);
+        run.passFile = m_file;
+        return run;
+    }
+
+    // Once loaded, the database holds nothing that would run code when the
+    // program (as the connecting role, perhaps a superuser) uses it: then it
+    // and everything in it are given to the connecting role, and the role is
+    // dropped. False with why.
+    bool handBack(const wxString& database, wxString& why)
+    {
+        PostgresConnection connection;
+        wxString error;
+        if (!connection.connect(database, m_target.server, m_target.port, m_target.user, m_target.password, error)) {
+            why = "the loaded database could not be read: " + error;
+            return false;
+        }
+        SmartPointer<ResultSet> found = connection.execute(kForeignObjects, error);
+        if (found.isNull()) {
+            why = "the loaded database could not be read: " + error;
+            return false;
+        }
+        if (found->next()) {
+            why = "the loaded database holds " + found->getString(0) +
+                  ", which no dump of this program's databases holds";
+            return false;
+        }
+        if (m_name.empty())
+            return true;
+        const wxString role = PostgresConnection::quoteIdentifier(m_name);
+        // The public schema goes back to the owner a new database gives it.
+        if (!statement(connection,
+                       "REASSIGN OWNED BY " + role + " TO CURRENT_USER; DROP OWNED BY " + role + "; " +
+                           (connection.version() >= 140000 ? "ALTER SCHEMA public OWNER TO pg_database_owner;"
+                                                                    : ""),
+                       error)) {
+            why = "the loaded database could not be given to " + shown(m_target.user) + ": " + error;
+            return false;
+        }
+        connection.disconnect();
+        if (!drop(&error)) {
+            why = "the role " + m_name + " the dump was loaded as could not be dropped: " + error;
+            return false;
+        }
+        return true;
+    }
+
+    // Drops the role made for the load (its database is gone or no longer
+    // its own); true when there is none left.
+    bool drop(wxString* why = nullptr)
+    {
+        if (!m_exists)
+            return true;
+        PostgresConnection connection;
+        wxString error;
+        if (maintenance(connection, m_target, error) &&
+            statement(connection, "DROP ROLE IF EXISTS " + PostgresConnection::quoteIdentifier(m_name) + ";", error))
+            m_exists = false;
+        else if (why)
+            *why = error;
+        else
+            logMessage("Restore", "The role " + m_name + " the dump was loaded as could not be dropped: " + error +
+                                      "; the next restore or the next start of Vantrel drops it.");
+        return !m_exists;
+    }
+
+private:
+    const RestoreTarget& m_target;
+    wxString m_name, m_password, m_folder, m_file;
+    bool m_superuser = false;
+    bool m_exists = false;
+};
+
 } // namespace
+
+void setDumpCheckForTests(std::function<DumpCheck(const wxString&)> check)
+{
+    dumpCheck() = std::move(check);
+}
 
 bool loadIntoPlace(RestoreHost& host, const RestoreTarget& target, const wxString& dump, bool exists, bool plain,
                    wxString* why)
@@ -978,10 +1285,10 @@ bool loadIntoPlace(RestoreHost& host, const RestoreTarget& target, const wxStrin
     }
     // Nothing runs unless the dump holds only one database's own tables. Its
     // owner statements name the roles of the server it was dumped on, which
-    // this one may lack: left out, the tables belong to the user that loads
-    // them, the one the configuration then connects as. Its own \restrict
+    // this one may lack: left out, the tables belong to the role that loads
+    // them, and then to the user the configuration connects as. Its own \restrict
     // and \unrestrict lines are left out too: their key is in the file.
-    const DumpCheck check = checkDumpFileForLoad(sql);
+    const DumpCheck check = dumpCheck() ? dumpCheck()(sql) : checkDumpFileForLoad(sql);
     if (!check.accepted) {
         reason = "the dump was refused: it holds " + check.reason +
                  ". A restore loads only the tables of one database as this program's backup dumps them; nothing of "
@@ -998,37 +1305,56 @@ bool loadIntoPlace(RestoreHost& host, const RestoreTarget& target, const wxStrin
         restrictKey = wxString::Format("vl%08x%08x%08x%08x", random(), random(), random(), random());
     }
 
+    // Who loads it: a role without rights beyond the database it fills.
+    LoadRole loader(target);
+    if (!loader.choose(reason)) {
+        host.report("Error: " + reason + "\n");
+        logMessage("Restore", "Error: " + reason);
+        return false;
+    }
+
     // A new database under a name of this run's own; the existing one is
     // not touched until the new one is known good.
     const wxString temporary = wxString::Format("vl_restore_%ld_%lld", static_cast<long>(getpid()),
                                                 static_cast<long long>(time(nullptr)) * 1000 + rand() % 1000);
     RestoreTarget loading = target;
     loading.database = temporary;
-    // Noted before it exists: a run cut short leaves it to the next restore
-    // or start (RestoreLeftovers.h), which drops it.
+    // Noted before it exists, with the mark it is made with and the role
+    // that loads it: a run cut short leaves them to the next restore or start
+    // (RestoreLeftovers.h), which drops them.
     Leftover noted;
     noted.temporary = temporary;
     noted.target = target.database;
     noted.server = target.server;
     noted.port = target.port;
     noted.user = target.user;
+    noted.mark = randomHex(16);
+    noted.role = loader.name();
+    const wxString mark = restoreMark(noted.mark);
     wxString noteError;
     if (!noteLeftover(noted, noteError))
         logMessage("Restore", "The database " + temporary + " is not noted for a later clean-up: " + noteError);
     bool asideLeft = false;
-    host.report(" Create...");
     wxString toolError;
-    bool ok = reportedRun(host, createdbRun(createdb, target, temporary), &toolError);
-    if (!ok)
-        toolError = "createdb failed: " + toolError;
+    bool ok = loader.create(mark, toolError);
+    if (ok) {
+        host.report(" Create...");
+        ok = reportedRun(host, createdbRun(createdb, target, temporary, mark), &toolError);
+        if (!ok)
+            toolError = "createdb failed: " + toolError;
+    }
+    if (ok && !(ok = loader.give(temporary, toolError)))
+        host.report("Error: " + toolError + "\n");
     if (ok) {
         host.setSizeRecord(&loading);
         host.report(" Extracting...");
-        ok = reportedRun(host, psqlRun(psql, target, temporary, sql, restrictKey), &toolError);
+        ok = reportedRun(host, loader.psql(psql, temporary, sql, restrictKey), &toolError);
         if (!ok)
             toolError = "psql failed to load it: " + toolError;
         host.setSizeRecord(nullptr);
     }
+    if (ok && !(ok = loader.handBack(temporary, toolError)))
+        host.report("Error: " + toolError + "\n");
     auto abandon = [&](const wxString& why) {
         reason = why;
         wxString dropError;
@@ -1036,6 +1362,13 @@ bool loadIntoPlace(RestoreHost& host, const RestoreTarget& target, const wxStrin
             const wxString left = "Error: the half-loaded database " + temporary + " is left on the server " +
                                   target.server + ":" + wxString::Format("%d", target.port) +
                                   " and can be dropped: " + dropError +
+                                  "\nThe next restore or the next start of Vantrel drops it.";
+            host.report(left + "\n");
+            logMessage("Restore", left);
+        } else if (!loader.drop(&dropError)) {
+            const wxString left = "Error: the role " + loader.name() +
+                                  " the dump was loaded as is left on the server " + target.server + ":" +
+                                  wxString::Format("%d", target.port) + ": " + dropError +
                                   "\nThe next restore or the next start of Vantrel drops it.";
             host.report(left + "\n");
             logMessage("Restore", left);
@@ -1052,6 +1385,14 @@ bool loadIntoPlace(RestoreHost& host, const RestoreTarget& target, const wxStrin
     try {
         if (!putInPlace(host, target, noted, exists, abandon, asideLeft))
             return false;
+        // The database in place keeps no mark of the restore.
+        wxString error;
+        PostgresConnection connection;
+        if (!maintenance(connection, target, error) ||
+            !statement(connection,
+                       "COMMENT ON DATABASE " + PostgresConnection::quoteIdentifier(target.database) + " IS NULL;",
+                       error))
+            logMessage("Restore", "The mark of the restore stays on the database " + target.database + ": " + error);
         if (!asideLeft)
             forgetLeftover(temporary);
         return true;

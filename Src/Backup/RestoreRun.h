@@ -18,6 +18,7 @@
 
 #include "Backup/BackupRun.h"
 #include "Backup/BackupToc.h"
+#include "Backup/DumpScan.h"
 
 #include <wx/string.h>
 
@@ -102,7 +103,9 @@ wxString unsafeNameReason(const wxString& name);
 
 // The tool commands of one database load (the database is the temporary
 // one; the dump a file this run made).
-ToolRun createdbRun(const wxString& createdb, const RestoreTarget& target, const wxString& database);
+// The database is made with the comment given (the restore's mark), if any.
+ToolRun createdbRun(const wxString& createdb, const RestoreTarget& target, const wxString& database,
+                    const wxString& comment = wxString());
 // restrictKey: psql is put in restricted mode with this key before it
 // reads the dump ("" for a psql that has no restricted mode).
 ToolRun psqlRun(const wxString& psql, const RestoreTarget& target, const wxString& database, const wxString& dump,
@@ -137,8 +140,17 @@ bool reportedRun(RestoreHost& host, const ToolRun& run, wxString* firstError = n
 // the existing one is left as it was. True when the target now holds the
 // dump; otherwise why says in a sentence what went wrong. The new database is
 // noted as a restore's leftover while it exists (RestoreLeftovers.h).
+// psql loads it as a role without rights beyond the new database: the
+// connecting role when it has none, otherwise one made for the load and
+// dropped after it, the database and its objects then given to the
+// connecting role; where neither can be had nothing is run.
 bool loadIntoPlace(RestoreHost& host, const RestoreTarget& target, const wxString& dump, bool exists, bool plain,
                    wxString* why = nullptr);
+
+// Tests only: the check a dump passes before its load, in the place of
+// checkDumpFileForLoad (which an empty one puts back), so that a test can
+// hand the load's psql what the check refuses and see the server refuse it.
+void setDumpCheckForTests(std::function<DumpCheck(const wxString&)> check);
 
 // The database name a tar-format dump's table of contents creates: the text
 // between "CREATE DATABASE " and " WITH TEMPLATE", without enclosing double

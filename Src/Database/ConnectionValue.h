@@ -6,3 +6,11 @@
 #include <wx/string.h>
 
 wxString vlpgConnectionValue(const wxString& value);
+
+// The connection settings every connection of the program starts with, after
+// a blank: the client encoding the program writes in (its text goes to the
+// server byte for byte, whatever PGCLIENTENCODING the environment holds), and
+// standard_conforming_strings on from the first statement, whatever the
+// server's, the database's or the role's setting (the program's literals and
+// a dump's strings are read with backslashes as ordinary characters).
+wxString vlpgSessionSettings();

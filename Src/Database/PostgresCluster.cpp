@@ -428,7 +428,7 @@ bool PostgresCluster::configure(wxString& error)
                         "unix_socket_permissions = 0700\n" +
                         wxString::Format("port = %d\n", m_port) + "fsync = on\n";
     wxString path = m_folder + "/" + kSettingsFile;
-    if (!writeFile(path, settings, error) || !giveToServer(path, error))
+    if (!writeFile(path, settings, error) || !giveToServer(path, error) || !writeAccess(error))
         return false;
 
     wxString main = m_folder + "/postgresql.conf";
@@ -448,6 +448,24 @@ bool PostgresCluster::configure(wxString& error)
     logMessage(kSource, wxString::Format("Cluster %s: socket folder %s, port %d, role %s", m_folder, m_socketFolder,
                                          m_port, m_role));
     return true;
+}
+
+bool PostgresCluster::writeAccess(wxString& error)
+{
+    // The user's own role by the peer check, as initdb set it; any other
+    // role by its password, which peer would refuse for want of a system
+    // user of that name: the role a restore makes to load a dump as has
+    // one. Connections come only through the private socket.
+    wxString role = m_role;
+    role.Replace("\"", "\"\"");
+    const wxString text = "# Written by Vantrel. Connections only through the private socket: the user's own\n"
+                          "# role by the peer check, every other role by its password.\n"
+                          "local all \"" + role + "\" peer\n"
+                          "local all all scram-sha-256\n";
+    const wxString path = m_folder + "/pg_hba.conf";
+    if (wxReadFile(path) == text)
+        return true;
+    return writeFile(path, text, error) && giveToServer(path, error);
 }
 
 bool PostgresCluster::load(wxString& error)
@@ -508,7 +526,8 @@ bool PostgresCluster::start(wxString& error)
 {
     if (m_bin.empty() && !load(error))
         return false;
-    if (!prepareSocketFolder(error))
+    // A cluster made by an older version has only the peer check.
+    if (!prepareSocketFolder(error) || !writeAccess(error))
         return false;
     logMessage(kSource, "Starting the PostgreSQL server of " + m_folder);
     wxArrayString args;

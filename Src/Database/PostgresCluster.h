@@ -76,6 +76,8 @@ private:
     bool initialise(wxString& error);
     bool configure(wxString& error);
     bool prepareSocketFolder(wxString& error);
+    // pg_hba.conf as the program keeps it (written when it differs).
+    bool writeAccess(wxString& error);
     int run(const wxString& program, const wxArrayString& args, wxString& output);
     wxString logTail() const;
 

@@ -202,6 +202,12 @@ wxString vlpgConnectionValue(const wxString& value)
     return out + "'";
 }
 
+wxString vlpgSessionSettings()
+{
+    return " client_encoding=" + vlpgConnectionValue("SQL_ASCII") + " options=" +
+           vlpgConnectionValue("-c standard_conforming_strings=on");
+}
+
 wxString PostgresConnection::quoteIdentifier(const wxString& name)
 {
     wxString out = name;
@@ -232,7 +238,7 @@ bool PostgresConnection::connect(const wxString& databaseArg, const wxString& se
     info << "port=" << vlpgConnectionValue(wxString::Format("%d", port)) << " dbname=" << vlpgConnectionValue(database)
          << " user=" << vlpgConnectionValue(user) << " password=" << vlpgConnectionValue(password)
          // An unreachable server must not hold the caller for the system's TCP time-out.
-         << " connect_timeout='" << g_connectTimeoutSeconds.load() << "'";
+         << " connect_timeout='" << g_connectTimeoutSeconds.load() << "'" << vlpgSessionSettings();
 
     logMessage(kSource, "Connecting to database: " + database);
 
@@ -303,6 +309,22 @@ bool PostgresConnection::connect(const wxString& databaseArg, const wxString& se
     m_user = user;
     m_password = password;
     return true;
+}
+
+wxString PostgresConnection::scramSecret(const wxString& password, const wxString& role, wxString& error)
+{
+    if (!m_conn) {
+        error = "not connected";
+        return wxString();
+    }
+    char* secret = PQencryptPasswordConn(m_conn, password.utf8_str(), role.utf8_str(), "scram-sha-256");
+    if (!secret) {
+        error = err(PQerrorMessage(m_conn));
+        return wxString();
+    }
+    const wxString text = wxString::FromUTF8(secret);
+    PQfreemem(secret);
+    return text;
 }
 
 bool PostgresConnection::configured(const wxString& name, Params& params, wxString& error)

@@ -97,6 +97,10 @@ public:
     SmartPointer<PreparedStatement> prepare(const wxString& sql, Array<PreparedStatement::datatype_e> types,
                                             wxString& error) override;
     SmartPointer<ResultSet> execute(const wxString& sql, wxString& error) override;
+    // The SCRAM-SHA-256 secret of the password for the role, made here so
+    // that the password itself never goes to the server or into a statement
+    // (a failing statement is logged); "" with the reason when not connected.
+    wxString scramSecret(const wxString& password, const wxString& role, wxString& error);
     // The rows come in libpq's single-row mode, one result each.
     bool executeEachRow(const wxString& sql, const std::function<bool(ResultSet& row)>& row,
                         wxString& error) override;

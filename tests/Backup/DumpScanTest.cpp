@@ -140,6 +140,22 @@ const std::vector<Refused>& refusedDumps()
         {"rows that never end", framed("COPY public.t (a) FROM stdin;\n1\n2\n"), "rows that never end"},
         {"text after a COPY", framed("COPY public.t (a) FROM stdin; SELECT 1;\n1\n\\.\n"), "after a COPY"},
         {"a statement that never ends", "CREATE TABLE public.t (a integer", "never ends"},
+        // psql and the server end a "--" comment at a carriage return too.
+        {"a comment ended by a carriage return", framed("-- note\rCOPY (SELECT 1) TO PROGRAM 'touch /tmp/x';\n"),
+         "the statement \"copy(select 1) to program"},
+        // 'a' and a string on the next line are one string of the first
+        // one's kind: after E'a' the second one's \' is an escaped quote.
+        {"a string continued on the next line",
+         framed("COMMENT ON TABLE public.t IS E'a'\n'\\'';COPY (SELECT 1) TO PROGRAM 'touch /tmp/x'; -- ';\n"),
+         "a string continued after another (line 23)"},
+        {"a string continued after a comment", framed("COMMENT ON TABLE public.t IS 'a' -- c\r\n'b';\n"),
+         "a string continued after another"},
+        // A server that keeps standard_conforming_strings off reads this as
+        // an escaped quote up to the dump's own SET.
+        {"a backslash before the strings are standard",
+         "SET search_path = 'x\\'' ;COPY (SELECT 1) TO PROGRAM 'touch /tmp/x'; -- ';\n"
+         "SET standard_conforming_strings = on;\n",
+         "a backslash in a string before the dump's SET standard_conforming_strings = on (line 1)"},
         // After SET client_encoding = 'SJIS' psql reads 0x95 0x5C as one
         // character, where the check would read a backslash that escapes
         // the quote after it: the string ends there for psql, and the
@@ -195,7 +211,8 @@ TEST(DumpScan, WhatPgDumpWritesForOneDatabasePasses)
     // A database's own encoding, as pg_dump names it, set again by one of
     // its names.
     for (const char* encoding : {"UTF8", "EUC_JP", "LATIN1", "WIN1252"}) {
-        const std::string set = std::string("SET client_encoding = '") + encoding + "';\n";
+        const std::string set = std::string("SET client_encoding = '") + encoding +
+                                "';\nSET standard_conforming_strings = on;\n";
         Backup::DumpCheck check = scanned(set + set + "SET client_encoding = 'utf-8';\n" + kTables);
         EXPECT_EQ(std::string(encoding) == "UTF8", check.accepted) << encoding << ": " << check.reason;
         EXPECT_TRUE(scanned(set + set + kTables).accepted) << encoding;
@@ -243,6 +260,10 @@ TEST(DumpScan, TheOwnerStatementsAndRestrictLinesOfADumpFileAreBlankedAndNothing
          "\\restrict abc\r\nALTER TABLE public.t OWNER TO r;\n\\unrestrict abc \n",
          blanked("\\restrict abc\r") + "\n" + blanked("ALTER TABLE public.t OWNER TO r;") + "\n" +
              blanked("\\unrestrict abc ") + "\n"},
+        // Only the extension's owner may comment on it; the load's role is not.
+        {"the procedural language's comment",
+         framed(table + "COMMENT ON EXTENSION plpgsql IS 'PL/pgSQL procedural language';\n"),
+         framedForLoad(table + blanked("COMMENT ON EXTENSION plpgsql IS 'PL/pgSQL procedural language';") + "\n")},
         {"rows and other statements that name an owner", framed(table + rows +
                 "ALTER TABLE public.t RENAME COLUMN owner TO r;\nCOMMENT ON TABLE public.t IS 'OWNER TO r';\n"),
          framedForLoad(table + rows +

@@ -125,6 +125,12 @@ bool databaseExists(const std::string& name)
     return probe.scalar("SELECT count(*) FROM pg_database WHERE datname='" + name + "'") == "1";
 }
 
+bool roleExists(const std::string& name)
+{
+    vltest::PgTestDatabase probe(false);
+    return probe.scalar("SELECT count(*) FROM pg_roles WHERE rolname='" + name + "'") == "1";
+}
+
 // The temporary databases of this process's restores still there (tests
 // of other processes run beside it).
 std::string leftoverDatabases()
@@ -485,7 +491,11 @@ TEST_F(RestoreRunTest, AServerThatWantsAPasswordIsAskedForItAndNothingIsRestored
 }
 
 // A server with a UTF-8 locale whose role may create databases and is no
-// superuser: the restore creates its database there and loads it.
+// superuser: the restore creates its database there and loads it, as that
+// role itself when it has no other rights, as a role made for the load when
+// it may create roles (the database and its tables then belong to it all the
+// same), and not at all, saying why before psql runs, when it has rights
+// beyond its databases and may not make a role without them.
 TEST_F(RestoreRunTest, ARoleThatMayCreateDatabasesRestoresOntoAUtf8Cluster)
 {
     vltest::PgTestDatabase source;
@@ -494,30 +504,85 @@ TEST_F(RestoreRunTest, ARoleThatMayCreateDatabasesRestoresOntoAUtf8Cluster)
     utf8.locale = "C.UTF-8";
     vltest::PrivateCluster cluster(utf8);
     ASSERT_TRUE(cluster.ready()) << cluster.why();
-    ASSERT_EQ("", commandOutput("psql -X -q -d '" + cluster.conninfo("postgres") +
-                                "' -c 'CREATE ROLE creator LOGIN CREATEDB NOSUPERUSER' 2>&1"));
-    DatabaseOptions::defaultPostgresServer(cluster.socket());
-    DatabaseOptions::defaultPostgresPort(cluster.port());
-    DatabaseOptions::defaultPostgresUser("creator");
+    const std::string dump = dumpOf(source.name(), m_out);
+    enum class Loads { AsItself, AsALoadRole, Not };
+    const struct
+    {
+        const char* what;
+        const char* rights;
+        Loads loads;
+    } cases[] = {
+        {"may create databases only", "CREATEDB", Loads::AsItself},
+        {"may create roles too", "CREATEDB CREATEROLE", Loads::AsALoadRole},
+        {"may replicate", "CREATEDB REPLICATION", Loads::Not},
+        {"reads the server's files", "CREATEDB IN ROLE pg_read_server_files", Loads::Not},
+    };
+    int serial = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string creator = "creator" + std::to_string(++serial);
+        ASSERT_EQ("", commandOutput("psql -X -q -d '" + cluster.conninfo("postgres") + "' -c 'CREATE ROLE " +
+                                    creator + " LOGIN NOSUPERUSER " + c.rights + "' 2>&1"));
+        DatabaseOptions::defaultPostgresServer(cluster.socket());
+        DatabaseOptions::defaultPostgresPort(cluster.port());
+        DatabaseOptions::defaultPostgresUser(wxString::FromUTF8(creator));
 
-    const std::string target = uniqueName("vltest_made");
-    ArchiveLayout layout;
-    layout.databases = {element("Databases/DB0.backup", "Made", target)};
-    layout.entries = {{"Databases/DB0.backup", dumpOf(source.name(), m_out)}};
-    const std::string archive = m_out.file("made.zip");
-    writeArchive(archive, layout);
-    RecordingHost host;
-    Backup::Restore run(host, choices(archive));
-    EXPECT_TRUE(run.restore()) << host.log;
-    ConnectionManager::inst()->clearConnections(true);
-    const std::string restored = "host=" + cluster.socket().utf8_string() + " port=" +
-                                 std::to_string(cluster.port()) + " user=creator dbname=" + target;
-    EXPECT_TRUE(tablesText(source.name()) == tablesTextAt(restored));
-    EXPECT_EQ("SQL_ASCII C creator\n",
-              commandOutput("psql -X -q -A -t -d '" + restored + "' -c \"SELECT pg_encoding_to_char(encoding) || ' ' "
-                            "|| datcollate || ' ' || pg_get_userbyid(datdba) FROM pg_database WHERE datname = "
-                            "current_database()\""));
-    EXPECT_STORED_ROWS_CONSISTENT(restored);
+        const std::string target = uniqueName("vltest_made");
+        ArchiveLayout layout;
+        layout.databases = {element("Databases/DB0.backup", "Made", target)};
+        layout.entries = {{"Databases/DB0.backup", dump}};
+        const std::string archive = m_out.file("made.zip");
+        writeArchive(archive, layout);
+        RecordingHost host;
+        Backup::Restore run(host, choices(archive));
+        EXPECT_EQ(c.loads != Loads::Not, run.restore()) << host.log;
+        ConnectionManager::inst()->clearConnections(true);
+        // Who psql connected as.
+        std::vector<std::string> loaders;
+        for (const std::vector<wxString>& argv : host.commands)
+            for (size_t i = 0; i + 1 < argv.size(); ++i)
+                if (argv[0].EndsWith("/psql") && argv[i] == "-U")
+                    loaders.push_back(argv[i + 1].utf8_string());
+        const std::string cluster0 = cluster.conninfo("postgres");
+        const std::string left = commandOutput("psql -X -q -A -t -d '" + cluster0 +
+                                               "' -c \"SELECT count(*) FROM pg_roles WHERE rolname LIKE "
+                                               "'vl\\_load\\_%'\" -c \"SELECT count(*) FROM pg_database WHERE "
+                                               "datname LIKE 'vl\\_restore\\_%'\"");
+        EXPECT_EQ("0\n0\n", left);
+        if (c.loads == Loads::Not) {
+            EXPECT_EQ(std::vector<std::string>{}, loaders);
+            const int last = host.log.Find("Restore Failed");
+            ASSERT_NE(wxNOT_FOUND, last) << host.log;
+            EXPECT_NE(wxNOT_FOUND, host.log.Mid(last).Find("- the database " + wxString::FromUTF8(target) +
+                                                           ": a dump is loaded only by a role without rights beyond "
+                                                           "the database it fills, and the role " +
+                                                           wxString::FromUTF8(creator) + " has more"))
+                << host.log;
+            EXPECT_EQ("0\n", commandOutput("psql -X -q -A -t -d '" + cluster0 +
+                                           "' -c \"SELECT count(*) FROM pg_database WHERE datname = '" + target +
+                                           "'\""));
+            continue;
+        }
+        ASSERT_EQ(1u, loaders.size());
+        EXPECT_EQ(c.loads == Loads::AsItself, loaders[0] == creator) << loaders[0];
+        EXPECT_EQ(c.loads == Loads::AsALoadRole, Backup::loadRoleForm(wxString::FromUTF8(loaders[0])))
+            << loaders[0];
+        const std::string restored = "host=" + cluster.socket().utf8_string() + " port=" +
+                                     std::to_string(cluster.port()) + " user=" + creator + " dbname=" + target;
+        EXPECT_TRUE(tablesText(source.name()) == tablesTextAt(restored));
+        EXPECT_EQ("SQL_ASCII C " + creator + "\n",
+                  commandOutput("psql -X -q -A -t -d '" + restored + "' -c \"SELECT pg_encoding_to_char(encoding) || "
+                                "' ' || datcollate || ' ' || pg_get_userbyid(datdba) FROM pg_database WHERE datname = "
+                                "current_database()\""));
+        // Its tables, sequences and schema belong to the connecting role
+        // (the public schema to the database's owner, as in a new database).
+        EXPECT_EQ(creator + "|pg_database_owner\n",
+                  commandOutput("psql -X -q -A -t -d '" + restored +
+                                "' -c \"SELECT string_agg(DISTINCT pg_get_userbyid(c.relowner), ','), (SELECT "
+                                "pg_get_userbyid(nspowner) FROM pg_namespace WHERE nspname = 'public') FROM pg_class c "
+                                "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = 'public'\""));
+        EXPECT_STORED_ROWS_CONSISTENT(restored);
+    }
 }
 
 // An archived notes or filters file that its merge refuses: the database and
@@ -577,52 +642,81 @@ TEST_F(RestoreRunTest, ARefusedMergeLeavesTheRestRestoredAndTheLastWordsSayWhatA
 }
 
 // What a restore that was cut short left, as its note says: the next clean-up
-// drops its half-loaded database, gives a database it had put aside its name
-// back unless a database has that name, drops the one put aside only when the
-// database under the name is the restore's own, says what it did, and forgets
-// the note; a server it cannot reach, or a name taken by another database,
-// keeps the note, and a noted name that is not a restore's own is never
+// drops its half-loaded database and its load role when they carry the
+// note's mark, gives a database it had put aside its name back unless a
+// database has that name, drops the one put aside only when the database
+// under the name is the restore's own (its number and its mark), says what it
+// did, and forgets the note; a server it cannot reach, or a name taken by
+// another database, keeps the note; a database or role of the restore's
+// names that a user made by hand (no mark) is kept and its note dropped with
+// a line in the log, and a noted name that is not a restore's own is never
 // touched.
 TEST_F(RestoreRunTest, WhatARestoreCutShortLeftIsClearedAndSaidSo)
 {
     vltest::PgTestDatabase admin(false);
-    const auto made = [&](const std::string& name, const std::string& marker) {
+    const std::string token = "0123456789abcdef0123456789abcdef";
+    const std::string mark = Backup::restoreMark(wxString::FromUTF8(token)).utf8_string();
+    const auto made = [&](const std::string& name, const std::string& marker, bool marked = false) {
         admin.exec("CREATE DATABASE \"" + name + "\" TEMPLATE template0");
+        if (marked)
+            admin.exec("COMMENT ON DATABASE \"" + name + "\" IS '" + mark + "'");
         commandOutput("psql -X -q -d '" + vltest::pgConninfo(name) +
                       "' -c \"CREATE TABLE marker (a text); INSERT INTO marker VALUES ('" + marker + "')\"");
     };
     const auto marker = [](const std::string& name) {
         return commandOutput("psql -X -q -A -t -d '" + vltest::pgConninfo(name) + "' -c 'SELECT a FROM marker' 2>&1");
     };
+    const auto comment = [&](const std::string& name) {
+        return admin.scalar("SELECT coalesce(shobj_description(oid, 'pg_database'), '') FROM pg_database WHERE "
+                            "datname = '" + name + "'");
+    };
     // Which database's number the note holds.
     enum class Noted { None, Temporary, Target };
+    enum class Role { None, Marked, ByHand };
     struct Case
     {
         const char* what;
         bool temporary, aside, target;
+        // The temporary and target databases carry the note's mark.
+        bool marked;
         Noted number;
+        Role role;
         int port; // 0: the test server's
         // Afterwards: the target's and the kept-aside database's markers (""
-        // when there is none), and a sentence of what was said.
+        // when there is none), whether the temporary one is still there, and
+        // a sentence of what was said.
         const char* targetHolds;
         const char* asideHolds;
+        bool temporaryKept;
         const char* said;
         bool stillNoted;
     };
     const Case cases[] = {
-        {"a half-loaded database", true, false, false, Noted::None, 0, "", "", "Dropped the database vl_restore_",
-         false},
-        {"cut short between the renames", true, true, false, Noted::Temporary, 0, "the old one\n", "",
-         "Put back the database ", false},
-        {"the replaced database kept aside", false, true, true, Noted::Target, 0, "the new one\n", "",
+        {"a half-loaded database", true, false, false, true, Noted::None, Role::None, 0, "", "", false,
          "Dropped the database vl_restore_", false},
-        {"a target made again by hand after the cut", true, true, true, Noted::Temporary, 0, "the new one\n",
-         "the old one\n", "is not known to be the one that restore made, so both are kept", true},
-        {"a target beside a note without a number", false, true, true, Noted::None, 0, "the new one\n",
-         "the old one\n", "is not known to be the one that restore made, so both are kept", true},
-        {"nothing left", false, false, true, Noted::Target, 0, "the new one\n", "", nullptr, false},
-        {"a server that cannot be reached", true, false, false, Noted::None, 1, "", "", "could not be cleared yet",
+        {"a half-loaded database and its load role", true, false, false, true, Noted::None, Role::Marked, 0, "", "",
+         false, "Dropped the role vl_load_", false},
+        {"a database of the restore's name made by hand", true, false, false, false, Noted::None, Role::None, 0, "",
+         "", true, "it does not carry the mark of the restore that noted it, so no restore made it", false},
+        {"a role of the load role's name made by hand", false, false, false, true, Noted::None, Role::ByHand, 0, "",
+         "", false, "The role vl_load_", false},
+        {"cut short between the renames", true, true, false, true, Noted::Temporary, Role::None, 0, "the old one\n", "",
+         false, "Put back the database ", false},
+        {"the replaced database kept aside", false, true, true, true, Noted::Target, Role::None, 0, "the new one\n", "",
+         false, "Dropped the database vl_restore_", false},
+        {"a note naming the number of a target without the mark", false, true, true, false, Noted::Target, Role::None,
+         0, "the new one\n", "the old one\n", false, "is not known to be the one that restore made, so both are kept",
          true},
+        {"a target made again by hand after the cut", true, true, true, true, Noted::Temporary, Role::None, 0,
+         "the new one\n", "the old one\n", false, "is not known to be the one that restore made, so both are kept",
+         true},
+        {"a target beside a note without a number", false, true, true, true, Noted::None, Role::None, 0,
+         "the new one\n", "the old one\n", false, "is not known to be the one that restore made, so both are kept",
+         true},
+        {"nothing left", false, false, true, true, Noted::Target, Role::None, 0, "the new one\n", "", false, nullptr,
+         false},
+        {"a server that cannot be reached", true, false, false, true, Noted::None, Role::None, 1, "", "", true,
+         "could not be cleared yet", true},
     };
     static int serial = 0;
     for (const Case& c : cases) {
@@ -633,14 +727,23 @@ TEST_F(RestoreRunTest, WhatARestoreCutShortLeftIsClearedAndSaidSo)
         noted.server = dbtest::server();
         noted.port = dbtest::port() + c.port;
         noted.user = dbtest::user();
+        noted.mark = wxString::FromUTF8(token);
         const std::string temporary = noted.temporary.utf8_string(), target = noted.target.utf8_string();
         const std::string aside = temporary + Backup::kAsideSuffix;
+        const std::string role = wxString::Format("vl_load_%08x%08x", static_cast<unsigned>(getpid()), serial)
+                                     .utf8_string();
         if (c.temporary)
-            made(temporary, "half loaded");
+            made(temporary, "half loaded", c.marked);
         if (c.aside)
             made(aside, "the old one");
         if (c.target)
-            made(target, "the new one");
+            made(target, "the new one", c.marked);
+        if (c.role != Role::None) {
+            noted.role = wxString::FromUTF8(role);
+            admin.exec("CREATE ROLE " + role + " LOGIN");
+            if (c.role == Role::Marked)
+                admin.exec("COMMENT ON ROLE " + role + " IS '" + mark + "'");
+        }
         const std::string numbered = c.number == Noted::Temporary ? temporary : target;
         if (c.number != Noted::None)
             noted.oid = std::stoul(admin.scalar("SELECT oid FROM pg_database WHERE datname = '" + numbered + "'"));
@@ -657,13 +760,22 @@ TEST_F(RestoreRunTest, WhatARestoreCutShortLeftIsClearedAndSaidSo)
             EXPECT_NE(wxNOT_FOUND, said.Find(" is kept as " + aside + " on the server ")) << said;
         }
         EXPECT_EQ(c.stillNoted, !Backup::notedLeftovers().empty());
-        EXPECT_EQ(c.port != 0, databaseExists(temporary)) << said;
+        EXPECT_EQ(c.temporaryKept, databaseExists(temporary)) << said;
+        if (c.temporaryKept && c.port == 0) {
+            EXPECT_EQ("half loaded\n", marker(temporary));
+        }
+        EXPECT_EQ(c.role == Role::ByHand, roleExists(role)) << said;
         EXPECT_EQ(c.asideHolds, std::string(c.asideHolds).empty() ? "" : marker(aside));
         EXPECT_EQ(std::string(c.asideHolds).empty(), !databaseExists(aside)) << said;
         EXPECT_EQ(c.targetHolds, std::string(c.targetHolds).empty() ? "" : marker(target));
         EXPECT_EQ(std::string(c.targetHolds).empty(), !databaseExists(target));
+        // The restored database in the target's place keeps no mark.
+        if (c.target && !c.stillNoted) {
+            EXPECT_EQ("", comment(target));
+        }
         for (const std::string& name : {temporary, aside, target})
             admin.exec("DROP DATABASE IF EXISTS \"" + name + "\"");
+        admin.exec("DROP ROLE IF EXISTS " + role);
         for (const Backup::Leftover& left : Backup::notedLeftovers())
             Backup::forgetLeftover(left.temporary);
     }
@@ -1140,12 +1252,6 @@ std::string flippedInside(std::string zip, const std::string& entry)
     return zip;
 }
 
-bool roleExists(const std::string& name)
-{
-    vltest::PgTestDatabase probe(false);
-    return probe.scalar("SELECT count(*) FROM pg_roles WHERE rolname='" + name + "'") == "1";
-}
-
 // The key of a dump's own \restrict line.
 std::string restrictKeyOf(const std::string& dump)
 {
@@ -1166,6 +1272,28 @@ std::string withBeforeItsEnd(const std::string& dump, const std::string& text)
     EXPECT_NE(std::string::npos, at);
     out.insert(at, text);
     return out;
+}
+
+// The dump with the text put before its SET standard_conforming_strings.
+std::string withBeforeItsStringSetting(const std::string& dump, const std::string& text)
+{
+    std::string out = dump;
+    const size_t at = out.find("SET standard_conforming_strings = on;");
+    EXPECT_NE(std::string::npos, at);
+    out.insert(at, text);
+    return out;
+}
+
+// The roles the host's psql runs connected as that are still on the server
+// (a load role is dropped when its load ends).
+std::set<std::string> loadRolesLeft(const RecordingHost& host)
+{
+    std::set<std::string> left;
+    for (const std::vector<wxString>& argv : host.commands)
+        for (size_t i = 0; i + 1 < argv.size(); ++i)
+            if (argv[0].EndsWith("/psql") && argv[i] == "-U" && roleExists(argv[i + 1].utf8_string()))
+                left.insert(argv[i + 1].utf8_string());
+    return left;
 }
 
 } // namespace
@@ -1266,6 +1394,24 @@ TEST_F(RestoreRunTest, DamagedAndHostileArchivesAreRefusedAndChangeNothing)
         {"GBK, loud", "", layout(entry, victim.name(), multibyte("GBK", '\x81', false)), otherwise},
         {"a zero byte, silent", "", layout(entry, victim.name(), zeroByte(true)), "the dump was refused: it holds a zero byte"},
         {"a zero byte, loud", "", layout(entry, victim.name(), zeroByte(false)), "the dump was refused: it holds a zero byte"},
+        // psql and the server end a "--" comment at a carriage return too.
+        {"a comment a carriage return ends", "",
+         layout(entry, victim.name(),
+                withBeforeItsEnd(dump, "-- note\rCOPY (SELECT 1) TO PROGRAM 'touch " + s + "/pwned-after-cr';\n")),
+         "the dump was refused: it holds the statement \"copy(select 1) to program"},
+        // After E'a' the next line's string continues it, as an escape string.
+        {"a string continued on the next line", "",
+         layout(entry, victim.name(),
+                withBeforeItsEnd(dump, "COMMENT ON TABLE public.settings IS E'a'\n'\\'';COPY (SELECT 1) TO PROGRAM "
+                                       "'touch " + s + "/pwned-by-continued-string'; -- ';\n")),
+         "the dump was refused: it holds a string continued after another"},
+        // What a server that keeps standard_conforming_strings off reads as
+        // an escaped quote until the dump turns it on.
+        {"a backslash before the strings are standard", "",
+         layout(entry, victim.name(),
+                withBeforeItsStringSetting(dump, "SET search_path = 'x\\'' ;COPY (SELECT 1) TO PROGRAM 'touch " + s +
+                                                     "/pwned-before-the-setting'; -- ';\n")),
+         "the dump was refused: it holds a backslash in a string before the dump's SET standard_conforming_strings"},
         // The clean-up after a restore drops databases of these forms.
         {"the name of a restore's own database", "", layout(entry, "vl_restore_1", dump),
          "the database name vl_restore_1 has the form of a restore's own temporary databases"},
@@ -1316,11 +1462,94 @@ TEST_F(RestoreRunTest, DamagedAndHostileArchivesAreRefusedAndChangeNothing)
         for (const char* reserved : {"vl_restore_1", "vl_restore_1_old"})
             EXPECT_FALSE(databaseExists(reserved)) << c.what;
         EXPECT_FALSE(roleExists(marker)) << c.what;
+        EXPECT_EQ(std::set<std::string>{}, loadRolesLeft(host)) << c.what;
         EXPECT_EQ("", leftoverDatabases()) << c.what << host.log;
         EXPECT_EQ(std::set<std::string>{}, entriesOf(m_tmp.path(), "_VL3")) << c.what;
     }
     for (const char* reserved : {"vl_restore_1", "vl_restore_1_old"})
         vltest::PgTestDatabase(false).exec(std::string("DROP DATABASE IF EXISTS ") + reserved + " WITH (FORCE)");
+    EXPECT_STORED_ROWS_CONSISTENT(victim.conninfo());
+}
+
+// The server is the guard behind the dump check: what a dump might hold past
+// the check (a test-only check lets it through here) meets a role that has
+// no rights beyond the database it fills. A program run by COPY, a role and
+// a function in C are each refused by the server; what the role may make
+// but would run later as another (a function, a default calling a server
+// function) is found in the loaded database before it is given back. The
+// restore ends "Restore Failed" naming the database and the reason, and
+// nothing of the load is left: no marker file, no role, no database.
+TEST_F(RestoreRunTest, TheServerRefusesADumpPastTheCheckWhatItsLoadRoleMayNotDo)
+{
+    std::unique_ptr<vltest::PgTestDatabase> made = existingDatabase();
+    vltest::PgTestDatabase& victim = *made;
+    vltest::PgTestDatabase source;
+    vltest::TempDir dumps, out;
+    const std::string dump = dumpOf(source.name(), dumps);
+    const std::string before = tablesText(victim.name());
+    const std::string ran = out.file("ran-by-the-server"), role = uniqueName("vl_made_by_the_dump");
+    struct Case
+    {
+        const char* what;
+        std::string sql;
+        // The server's reason, as the last words give it.
+        const char* refused;
+    };
+    const Case cases[] = {
+        {"a program", "COPY (SELECT 1) TO PROGRAM 'touch " + ran + "';\n", "pg_execute_server_program"},
+        {"a role", "CREATE ROLE " + role + " LOGIN;\n", "permission denied to create role"},
+        {"a function in C", "CREATE FUNCTION public.vl_f() RETURNS integer AS '" + ran + "', 'f' LANGUAGE C;\n",
+         "permission denied for language c"},
+        // What the role may make, but would run later as whoever uses the
+        // tables: the loaded database is read before it is given back.
+        {"a trigger's function", "CREATE FUNCTION public.vl_t() RETURNS trigger LANGUAGE plpgsql AS 'begin "
+                                 "return new; end';\n",
+         "the loaded database holds the function vl_t(), which no dump of this program's databases holds"},
+        {"a default that reads a server file",
+         "ALTER TABLE public.settings ALTER COLUMN setting_value SET DEFAULT pg_catalog.pg_read_file('" + ran +
+             "');\n",
+         "the loaded database holds a call of pg_read_file(text)"},
+    };
+    Backup::setDumpCheckForTests([](const wxString& path) {
+        // The parts a load leaves out are still left out; the rest passes.
+        Backup::DumpCheck check = Backup::checkDumpFileForLoad(path);
+        check.accepted = true;
+        return check;
+    });
+    for (const Case& c : cases) {
+        ArchiveLayout layout;
+        layout.databases = {element("Databases/DB0.backup", "Existing", victim.name())};
+        // After the dump's last line, where the check stops (and so past the
+        // \unrestrict line it leaves out).
+        layout.entries = {{"Databases/DB0.backup", dump + c.sql}};
+        const std::string archive = m_out.file("past-the-check.zip");
+        writeArchive(archive, layout);
+        RecordingHost host;
+        host.merges = false;
+        Backup::Restore run(host, choices(archive));
+        EXPECT_FALSE(run.restore()) << c.what;
+        ConnectionManager::inst()->clearConnections(true);
+        const int last = host.log.Find("Restore Failed");
+        ASSERT_NE(wxNOT_FOUND, last) << c.what << "\n" << host.log;
+        const wxString words = host.log.Mid(last);
+        EXPECT_NE(wxNOT_FOUND, words.Find("- the database " + wxString::FromUTF8(victim.name()) + ": "))
+            << c.what << "\n" << words;
+        EXPECT_NE(wxNOT_FOUND, words.Find(c.refused)) << c.what << "\n" << words;
+        // psql ran, as a role of the load's own that is gone.
+        bool asLoadRole = false;
+        for (const std::vector<wxString>& argv : host.commands)
+            for (size_t i = 0; i + 1 < argv.size(); ++i)
+                asLoadRole = asLoadRole || (argv[0].EndsWith("/psql") && argv[i] == "-U" &&
+                                            Backup::loadRoleForm(argv[i + 1]));
+        EXPECT_TRUE(asLoadRole) << c.what;
+        EXPECT_EQ(std::set<std::string>{}, loadRolesLeft(host)) << c.what;
+        EXPECT_FALSE(wxFileName::FileExists(wxString::FromUTF8(ran))) << c.what;
+        EXPECT_FALSE(roleExists(role)) << c.what;
+        EXPECT_TRUE(before == tablesText(victim.name())) << c.what;
+        EXPECT_EQ("", leftoverDatabases()) << c.what;
+        EXPECT_TRUE(Backup::notedLeftovers().empty()) << c.what;
+    }
+    Backup::setDumpCheckForTests({});
     EXPECT_STORED_ROWS_CONSISTENT(victim.conninfo());
 }
 
@@ -1361,7 +1590,8 @@ TEST_F(RestoreRunTest, OnlyTheKeyOfTheRunEndsTheRestrictedModeOfItsPsql)
 
 // A restored Vantrel.cfg keeps this machine's password of an entry only
 // where the archive's entry of that number names the same server, port,
-// user and database. A listener in the place of the server the entries name
+// user and database for that kind of server (a MySQL password goes with a
+// MySQL server the entry names, never with its PostgreSQL one). A listener in the place of the server the entries name
 // asks each connection for its password in the clear: the entry that stayed
 // sends this machine's password; the one the archive moved to it, and the
 // one whose user it changed, send none.
@@ -1394,6 +1624,8 @@ TEST_F(RestoreRunTest, ARestoredSettingsFileGivesThisMachinesPasswordsOnlyToTheS
     };
     const std::string current = "[Database]\n" + entry(1, "Same", port, "me", "same-secret") +
                                 entry(2, "Moved", "5999", "me", "moved-secret") +
+                                // Kept from when the entry was of a MySQL server: no file names one now.
+                                "DB2.MySQL.Password=mysql-secret\n" +
                                 entry(3, "OtherUser", port, "me", "user-secret") +
                                 "[Import]\nEmail:Pop:Server=pop.here\nEmail:Pop:User=me\nEmail:Pop:Password=pop-secret\n";
     const std::string archived = "[Database]\n" + entry(1, "Same", port, "me", "") + entry(2, "Moved", port, "me", "") +
@@ -1413,7 +1645,7 @@ TEST_F(RestoreRunTest, ARestoredSettingsFileGivesThisMachinesPasswordsOnlyToTheS
 
     const std::string cfg = vltest::readFile(folder + "/Vantrel.cfg");
     EXPECT_NE(std::string::npos, cfg.find("DB1.Postgres.Password=same-secret\n")) << cfg;
-    for (const char* secret : {"moved-secret", "user-secret", "pop-secret"})
+    for (const char* secret : {"moved-secret", "mysql-secret", "user-secret", "pop-secret"})
         EXPECT_EQ(std::string::npos, cfg.find(secret)) << secret << "\n" << cfg;
     for (const char* name : {"Same", "Moved", "OtherUser"}) {
         PostgresConnection connection;
@@ -1440,7 +1672,8 @@ TEST_F(RestoreRunTest, ARestoredSettingsFileGivesThisMachinesPasswordsOnlyToTheS
 
 // A restore killed while its psql is about to load a dump leaves its folder
 // with the dump it took out of the archive, the script pg_restore wrote of
-// it and its half-loaded database, all noted. The next restore, or the next
+// it, its half-loaded database and the role it loads as with the folder of
+// that role's password file, all noted. The next restore, or the next
 // start, removes them and says so; nothing of them is noted after.
 TEST_F(RestoreRunTest, WhatAKilledRestoreLeftInTheTemporaryFolderGoesAtTheNextRestoreOrStart)
 {
@@ -1476,15 +1709,33 @@ TEST_F(RestoreRunTest, WhatAKilledRestoreLeftInTheTemporaryFolderGoesAtTheNextRe
         int status = 0;
         ASSERT_EQ(pid, waitpid(pid, &status, 0));
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        // The script, the run's folder and the folder of its load role's
+        // password file, which only the user may read.
         const std::set<std::string> left = entriesOf(m_tmp.path(), "_VL3");
-        ASSERT_EQ(2u, left.size());
+        ASSERT_EQ(3u, left.size());
         EXPECT_EQ(0u, left.begin()->find("_VL3_RESTORE_SCRIPT-"));
-        EXPECT_EQ(0u, left.rbegin()->find("_VL3_TEMP_BACKUP-"));
-        EXPECT_EQ(vltest::readFile(custom), vltest::readFile(m_tmp.path() + "/" + *left.rbegin() + "/Databases/DB0.dump"));
+        std::string dumped, passFile;
+        for (const std::string& name : left) {
+            const std::string path = m_tmp.path() + "/" + name;
+            if (wxFileName::FileExists(wxString::FromUTF8(path + "/Databases/DB0.dump")))
+                dumped = vltest::readFile(path + "/Databases/DB0.dump");
+            if (wxFileName::FileExists(wxString::FromUTF8(path + "/pgpass")))
+                passFile = path + "/pgpass";
+        }
+        EXPECT_EQ(vltest::readFile(custom), dumped);
+        struct stat st;
+        ASSERT_EQ(0, stat(passFile.c_str(), &st)) << passFile;
+        EXPECT_EQ(0600u, st.st_mode & 0777);
         const std::string killed = vltest::PgTestDatabase(false).scalar(
             "SELECT coalesce(string_agg(datname, ','), '') FROM pg_database WHERE datname LIKE 'vl\\_restore\\_" +
             std::to_string(pid) + "\\_%'");
         ASSERT_EQ(0u, killed.find("vl_restore_")) << killed;
+        // The role the killed psql was to load as.
+        const std::vector<Backup::Leftover> noted = Backup::notedLeftovers();
+        ASSERT_EQ(1u, noted.size());
+        const std::string role = noted[0].role.utf8_string();
+        EXPECT_TRUE(Backup::loadRoleForm(noted[0].role)) << role;
+        EXPECT_TRUE(roleExists(role));
 
         wxString said;
         if (atStart) {
@@ -1504,8 +1755,10 @@ TEST_F(RestoreRunTest, WhatAKilledRestoreLeftInTheTemporaryFolderGoesAtTheNextRe
             EXPECT_NE(wxNOT_FOUND, said.Find("/" + name + " that an earlier restore left when it was cut short"))
                 << name << "\n" << said;
         EXPECT_NE(wxNOT_FOUND, said.Find("Dropped the database " + wxString::FromUTF8(killed))) << said;
+        EXPECT_NE(wxNOT_FOUND, said.Find("Dropped the role " + wxString::FromUTF8(role))) << said;
         EXPECT_EQ(std::set<std::string>{}, entriesOf(m_tmp.path(), "_VL3"));
         EXPECT_FALSE(databaseExists(killed));
+        EXPECT_FALSE(roleExists(role));
         // Nothing is left noted: a later start finds nothing to say.
         wxString later;
         Backup::clearLeftovers([&](const wxString& text) { later += text; });

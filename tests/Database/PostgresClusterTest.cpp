@@ -84,6 +84,27 @@ TEST_F(PostgresClusterTest, NewClusterServesTheProgramOnlyThroughItsSocketAndIsR
                                                    "", error))
         << error;
     EXPECT_TRUE(connects("VL3 DB", cluster));
+    // Another role (a restore's load role) logs in by its password alone.
+    {
+        PostgresConnection admin;
+        ASSERT_TRUE(admin.connect("postgres", cluster.socketFolder(), cluster.port(), cluster.role(), "", error))
+            << error;
+        const wxString secret = admin.scramSecret("the-password", "vl_load_0123456789abcdef", error);
+        ASSERT_FALSE(secret.empty()) << error;
+        ASSERT_FALSE(admin.execute("CREATE ROLE vl_load_0123456789abcdef LOGIN PASSWORD " +
+                                       PostgresConnection::quoteLiteral(secret) + ";",
+                                   error)
+                         .isNull())
+            << error;
+        for (const char* password : {"the-password", "", "another"}) {
+            PostgresConnection loader;
+            EXPECT_EQ(std::string(password) == "the-password",
+                      loader.connect("postgres", cluster.socketFolder(), cluster.port(), "vl_load_0123456789abcdef",
+                                     password, error))
+                << password << ": " << error;
+        }
+        ASSERT_FALSE(admin.execute("DROP ROLE vl_load_0123456789abcdef;", error).isNull()) << error;
+    }
     // Nothing listens on TCP.
     std::string tcp = "hostaddr=127.0.0.1 connect_timeout=3 dbname=postgres port=" + std::to_string(cluster.port());
     PGconn* overTcp = PQconnectdb(tcp.c_str());

@@ -13,6 +13,7 @@
 #include "Database/PostgresConnection.h"
 #include "Foundation/TextUtil.h"
 #include "Notes/Notes.h"
+#include "Query/NamedFilters.h"
 
 #include <gtest/gtest.h>
 
@@ -310,6 +311,43 @@ TEST_F(NotesStore, NamesWithQuotesBackslashesAndAccentsFindTheirPlayer)
         EXPECT_EQ("f", flagOf("player", "id_player", id));
     }
     m_db->exec("DELETE FROM player WHERE id_player > 900000;");
+}
+
+// The program's connections write in the client encoding they ask for,
+// whatever PGCLIENTENCODING the environment holds: with SJIS there (whose
+// reading of UTF-8 bytes fails or changes them) a note and a named filter of
+// accented text are stored as their UTF-8 bytes.
+TEST_F(NotesStore, NotesAndFiltersOfAccentedTextAreStoredWhateverTheEnvironmentsClientEncoding)
+{
+    setenv("PGCLIENTENCODING", "SJIS", 1);
+    m_conn = SmartPointer<Connection>();
+    ConnectionManager::inst()->clearConnections(true);
+    m_conn = connection();
+    ASSERT_FALSE(m_conn.isNull());
+    const std::string id = scalar("SELECT min(id_player) FROM player WHERE id_player > 0 AND player_name <> ''");
+    const wxString note = wxString::FromUTF8("Zoë ♠ «çà» €");
+    wxString error;
+    EXPECT_TRUE(Notes::inst()->addNote(m_conn, wxString::FromUTF8(id), "P", local(2024, 1, 2, 3, 4, 5), note, error))
+        << error;
+    Array<wxString> names;
+    EXPECT_TRUE(NamedFilters(vltest::ImportedStarsHands::name(), "holdem-cash")
+                    .save(wxString::FromUTF8("Pöts ♣"), wxString::FromUTF8("BEG\tÜber\t"), names, error))
+        << error;
+    m_conn = SmartPointer<Connection>();
+    ConnectionManager::inst()->clearConnections(true);
+    unsetenv("PGCLIENTENCODING");
+    const auto hex = [](const wxString& text) {
+        std::string out;
+        for (unsigned char c : text.utf8_string())
+            out += "0123456789abcdef"[c >> 4], out += "0123456789abcdef"[c & 15];
+        return out;
+    };
+    EXPECT_EQ(hex(note), scalar("SELECT encode(notes::bytea, 'hex') FROM notes WHERE id_x = " + id));
+    const wxString key = wxString::FromUTF8("filters-holdem-cash:Pöts ♣");
+    EXPECT_EQ(hex(wxString::FromUTF8("BEG\tÜber\t")),
+              scalar("SELECT encode(setting_value::bytea, 'hex') FROM settings WHERE setting_name = " +
+                     PostgresConnection::quoteLiteral(key).utf8_string()));
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
 TEST_F(NotesStore, HandTypesComeFromWhereTheHandIsStored)

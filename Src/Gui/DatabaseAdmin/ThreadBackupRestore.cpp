@@ -120,8 +120,10 @@ Backup::ToolOutcome ThreadBackupRestore::runTool(const Backup::ToolRun& run)
 {
     WindowDialogBackupRestore::ToolRequest request;
     request.run = run;
-    // A prompt makes sense only when the server asks for a password.
-    request.prompt = run.password.empty() &&
+    // A prompt makes sense only when the server asks for a password, and
+    // never for a tool that reads its own from a password file (the role a
+    // restore loads a dump as, whose password no one is to type).
+    request.prompt = run.password.empty() && run.passFile.empty() &&
                      Backup::needsPassword(run.server, run.port, run.user, run.database);
     m_dialog->postToolRun(&request);
     while (request.result.load() == -1)

@@ -223,8 +223,12 @@ TEST_F(SplashTest, TheNextStartDropsWhatARestoreCutShortLeftAndSaysSo)
     left.server = wxString::FromUTF8(env("PGHOST"));
     left.port = atoi(env("PGPORT").c_str());
     left.user = wxString::FromUTF8(env("PGUSER"));
+    // Made with the mark its note holds, as a restore makes it.
+    left.mark = "00112233445566778899aabbccddeeff";
     vltest::PgTestDatabase admin(false);
     admin.exec("CREATE DATABASE \"" + left.temporary.utf8_string() + "\" TEMPLATE template0");
+    admin.exec("COMMENT ON DATABASE \"" + left.temporary.utf8_string() + "\" IS '" +
+               Backup::restoreMark(left.mark).utf8_string() + "'");
     wxString error;
     ASSERT_TRUE(Backup::noteLeftover(left, error)) << error;
     std::string folder = vlxTempDir().utf8_string() + "/_VL3_TEMP_BACKUP-XXXXXX";
