@@ -108,6 +108,7 @@ WindowDialog::WindowDialog(wxWindow* parent, wxString title, bool resizable, boo
     Bind(wxEVT_CLOSE_WINDOW, &WindowDialog::onClose, this);
     Bind(wxEVT_BUTTON, &WindowDialog::onOkay, this, wxID_OK);
     Bind(wxEVT_BUTTON, &WindowDialog::onCancel, this, wxID_CANCEL);
+    Bind(wxEVT_CHAR_HOOK, &WindowDialog::onCharHook, this);
     if (WindowMain* main = WindowMain::get()) {
         wxIcon icon = mainIcon();
         if (icon.IsOk())
@@ -187,6 +188,19 @@ void WindowDialog::growAtFirstShow(wxSizeEvent& event)
         return;
     Unbind(wxEVT_SIZE, &WindowDialog::growAtFirstShow, this);
     CallAfter(&WindowDialog::growToBestSize);
+}
+
+void WindowDialog::onCharHook(wxKeyEvent& event)
+{
+    const int escape = GetEscapeId();
+    if (event.GetKeyCode() != WXK_ESCAPE || event.HasAnyModifiers() || escape == wxID_NONE) {
+        event.Skip();
+        return;
+    }
+    if (escape == wxID_ANY ? EmulateButtonClickIfPresent(wxID_CANCEL) || EmulateButtonClickIfPresent(GetAffirmativeId())
+                           : EmulateButtonClickIfPresent(escape))
+        return;
+    Close();
 }
 
 int WindowDialog::ShowModal()

@@ -98,6 +98,9 @@ private:
     void onClose(wxCloseEvent& event) { winClose(event); }
     void onOkay(wxCommandEvent& event) { btnOkay(event); }
     void onCancel(wxCommandEvent& event) { btnCancel(event); }
+    // Escape presses the dialog's cancel button, as the toolkit does; a
+    // dialog without one closes as its close box closes it.
+    void onCharHook(wxKeyEvent& event);
 };
 
 class WindowFrame : public wxFrame
