@@ -420,6 +420,14 @@ void WindowImport::btnFileImpDirectory(wxCommandEvent&)
 
 void WindowImport::btnFileImpEmail(wxCommandEvent&)
 {
+    // No server stored: nothing to connect to, and the box says where one is set.
+    if (ImportOptions::emailPopServer().Strip(wxString::both).empty()) {
+        wxMessageBoxVL3("No email account is configured. Click \"Configure\" below \"Import From Email\" to enter "
+                        "the POP3 server, user and password of the account.",
+                        "No Email Account", wxOK | wxICON_INFORMATION, nullptr, false, 0, 0, "&OK", "&Cancel", "&Yes",
+                        "&No");
+        return;
+    }
     SmartPointer<MailBox> mailBox = new MailBox;
     wxString error;
     bool connected;

@@ -374,6 +374,23 @@ TEST_F(ManualStandIns, RefusedAndCancelledStarts)
     EXPECT_TRUE(control(WindowImport::ID_FILE)->IsEnabled());
 }
 
+// Before any account is configured, Import From Email connects nowhere and
+// says where the account is set.
+TEST_F(ImportTab, ImportFromEmailWithoutAnAccountSaysWhereToSetOne)
+{
+    ImportOptions::emailPopServer("  ");
+    open();
+    click(WindowImport::ID_EMAIL);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "No Email Account");
+    EXPECT_EQ(boxes.boxes[0].message, "No email account is configured. Click \"Configure\" below \"Import From "
+                                      "Email\" to enter the POP3 server, user and password of the account.");
+    EXPECT_EQ(guitest::shownText(boxes.boxes[0].message).Trim(false).Trim(true),
+              "No email account is configured. Click \"Configure\" below \"Import From Email\" to enter the "
+              "POP3 server, user and password of the account.");
+    EXPECT_EQ(logText(), "");
+}
+
 TEST_F(ManualStandIns, ConversionRunsOnTheManualPage)
 {
     open();
