@@ -20,6 +20,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/evtloop.h>
 #include <wx/gauge.h>
 #include <wx/hyperlink.h>
 #include <wx/notebook.h>
@@ -28,6 +29,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <chrono>
 #include <exception>
 
 namespace {
@@ -161,10 +163,41 @@ void WindowImport::databaseChange()
 
 bool WindowImport::canClose(wxString& message, wxString& caption)
 {
-    if (!ImportManual::inst()->isImporting() && !ImportManual::inst()->isRunning())
+    ImportManual* manual = ImportManual::inst();
+    if (!manual->isImporting() && !manual->isRunning())
         return true;
-    message = "You cannot close Vantrel while an import is running.";
     caption = "Import Running";
+    if (m_closeAsked) {
+        message = "Vantrel closes once the import has stopped.";
+        return false;
+    }
+    // The user chooses: the import goes on (and the program stays), or it
+    // stops and the program closes once it has.
+    m_closeAsked = true;
+    const int answer = wxMessageBoxVL3("An import is running. Stop the import and close Vantrel?", caption,
+                                       wxYES_NO | wxICON_QUESTION, this, false, wxOK, 0, "&OK", "&Cancel",
+                                       "&Stop Import and Close", "&Keep Importing");
+    if (answer != wxYES) {
+        m_closeAsked = false;
+        message.clear();
+        return false;
+    }
+    wxCommandEvent stop;
+    btnFileImpStop(stop);
+    // The stop ends the import within its next step; the wait is bounded and
+    // lets only timers and the workers' events through meanwhile.
+    wxBusyCursor busy;
+    wxGUIEventLoop own;
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive() ? wxEventLoopBase::GetActive() : &own;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((manual->isImporting() || manual->isRunning()) && std::chrono::steady_clock::now() < end) {
+        loop->YieldFor(wxEVT_CATEGORY_TIMER | wxEVT_CATEGORY_THREAD);
+        wxMilliSleep(20);
+    }
+    m_closeAsked = false;
+    if (!manual->isImporting() && !manual->isRunning())
+        return true;
+    message = "The import did not stop in time. Close Vantrel again once it has stopped.";
     return false;
 }
 

@@ -197,6 +197,8 @@ private:
     wxTextCtrl* m_log = nullptr;
     int m_logLines = 0;
     bool m_interrupted = false;
+    // The close question is open, or its stop is being waited for.
+    bool m_closeAsked = false;
     wxTimer m_tmrManual;
     wxTimer m_tmrAuto;
     wxTimer m_tmrAutoButtons;
