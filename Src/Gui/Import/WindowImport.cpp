@@ -161,10 +161,14 @@ void WindowImport::databaseChange()
     loadAutoCmb();
 }
 
+bool WindowImport::importRunning() const
+{
+    return ImportManual::inst()->isImporting() || ImportManual::inst()->isRunning();
+}
+
 bool WindowImport::canClose(wxString& message, wxString& caption)
 {
-    ImportManual* manual = ImportManual::inst();
-    if (!manual->isImporting() && !manual->isRunning())
+    if (!importRunning())
         return true;
     caption = "Import Running";
     if (m_closeAsked) {
@@ -190,12 +194,12 @@ bool WindowImport::canClose(wxString& message, wxString& caption)
     wxGUIEventLoop own;
     wxEventLoopBase* loop = wxEventLoopBase::GetActive() ? wxEventLoopBase::GetActive() : &own;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while ((manual->isImporting() || manual->isRunning()) && std::chrono::steady_clock::now() < end) {
+    while (importRunning() && std::chrono::steady_clock::now() < end) {
         loop->YieldFor(wxEVT_CATEGORY_TIMER | wxEVT_CATEGORY_THREAD);
         wxMilliSleep(20);
     }
     m_closeAsked = false;
-    if (!manual->isImporting() && !manual->isRunning())
+    if (!importRunning())
         return true;
     message = "The import did not stop in time. Close Vantrel again once it has stopped.";
     return false;

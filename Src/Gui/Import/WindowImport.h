@@ -97,7 +97,10 @@ public:
     void init() override;
     void start() override;
     void databaseChange() override;
+    // Asks, while a manual import runs, whether to stop it and close.
     bool canClose(wxString& message, wxString& caption) override;
+    // A manual import runs (or has not ended yet).
+    bool importRunning() const;
 
     void saveSettings();
     void addMessage(message_type_e type, wxString text);
