@@ -20,6 +20,7 @@
 #include <wx/tglbtn.h>
 #include <wx/textctrl.h>
 #include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/filename.h>
@@ -456,6 +457,30 @@ public:
 private:
     std::deque<Step> m_steps;
     std::shared_ptr<bool> m_pending = std::make_shared<bool>(false);
+};
+
+// Fails the test once the time is up while an event loop still runs, and
+// ends the loops that run then, innermost first: a modal loop that would
+// never end otherwise holds the whole test program.
+class LoopWatchdog : public wxTimer
+{
+public:
+    explicit LoopWatchdog(int timeoutMs) { StartOnce(timeoutMs); }
+    void Notify() override
+    {
+        wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+        if (!loop)
+            return;
+        if (!m_fired)
+            ADD_FAILURE() << "an event loop still ran when the time was up";
+        m_fired = true;
+        loop->Exit();
+        StartOnce(200);
+    }
+    bool fired() const { return m_fired; }
+
+private:
+    bool m_fired = false;
 };
 
 // A step's test: the dialog is one of the class.

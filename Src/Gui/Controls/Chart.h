@@ -183,9 +183,14 @@ protected:
 };
 
 // The legend: a colour sample and the name of every named data set, in
-// rows wrapped to the truncation width, at most the truncation's lines.
+// rows wrapped to the truncation width, at most the truncation's lines
+// (0: as many as the entries need).
 class LegendBox : public TextBox
 {
+public:
+    // How many entries the legend lays out, and its size, as drawn.
+    int entryCount(wxSize& size);
+
 protected:
     friend class BaseChart;
     explicit LegendBox(BaseChart* owner) : TextBox(owner) {}

@@ -467,6 +467,11 @@ done:
     return entries;
 }
 
+int LegendBox::entryCount(wxSize& size)
+{
+    return int(layout(m_owner->measuringContext(), size).size());
+}
+
 wxSize LegendBox::measure()
 {
     wxSize size;

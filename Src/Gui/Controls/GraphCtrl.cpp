@@ -600,19 +600,15 @@ void GraphCtrl::rebuild(wxDC& dc, const wxRect& rect, bool empty)
     releaseImageMap();
 
     auto xy = std::make_unique<chart::XYChart>(rect.width, rect.height, 0xFFFFFF, 0x000000, 0);
+    // The band under the plot holds one row of the legend; a legend of more
+    // rows takes its further rows from the plot's height (set below, once
+    // the legend's entries are known).
     const int legendBand = m_margins + (m_showLegend ? 4 * m_textGap + legendText : 0);
-    const int plotHeight = rect.height - 1 - m_margins - xTitleHeight - titleBand - xLabelBand - legendBand;
-    if (plotHeight <= 9)
+    if (rect.height - 1 - m_margins - xTitleHeight - titleBand - xLabelBand - legendBand <= 9)
         return;
     const int plotWidth = rect.width - 1 - m_margins - yAxisArea - std::max(labelWidth / 2, m_margins);
     const int plotX = m_margins + yAxisArea;
     const int plotY = titleBand + m_margins;
-    xy->setPlotArea(plotX, plotY, plotWidth, plotHeight, 0xFFFFFF, -1, -1, 0xF0F0F0, 0xF0F0F0);
-
-    if (m_showInfo && !m_info.empty() && m_infoRect.x == -1 && m_infoRect.y == -1) {
-        m_infoRect.x = plotX + plotWidth - m_infoRect.width - 10;
-        m_infoRect.y = plotY + plotHeight - m_infoRect.height - 10;
-    }
 
     if (m_showTitle) {
         chart::TextBox* box = xy->addTitle(m_title, "arial.ttf", 8, chart::TextColor, chart::Transparent,
@@ -659,7 +655,8 @@ void GraphCtrl::rebuild(wxDC& dc, const wxRect& rect, bool empty)
     std::vector<int> labelSlots;
     if (!empty) {
         if (m_showLegend) {
-            xy->getLegend()->setTruncate(plotWidth, 2);
+            // Wrapped to the plot's width, in as many rows as its entries need.
+            xy->getLegend()->setTruncate(plotWidth, 0);
             xy->addLegend(plotX, rect.height - m_margins - 3 * xTitleHeight, false, "arial.ttf", 8);
         }
         const std::vector<int> labelled = labelledPoints(n, plotWidth, labelWidth);
@@ -685,6 +682,29 @@ void GraphCtrl::rebuild(wxDC& dc, const wxRect& rect, bool empty)
                               chartColour(s.colour),
                               s.desc);
         }
+    }
+
+    int legendRows = 0;
+    m_legendEntries = 0;
+    m_legendRect = wxRect();
+    if (!empty && m_showLegend) {
+        wxMemoryDC measure;
+        measure.SetFont(chart::BaseChart::fontFor("arial.ttf", 8));
+        wxSize legend;
+        m_legendEntries = xy->getLegend()->entryCount(legend);
+        legendRows = std::max(0, legend.y - measure.GetTextExtent("Ag").y);
+        const int legendTop = rect.height - m_margins - 3 * xTitleHeight - legendRows;
+        xy->getLegend()->setPos(plotX, legendTop);
+        m_legendRect = wxRect(wxPoint(plotX, legendTop), legend);
+    }
+    const int plotHeight =
+        rect.height - 1 - m_margins - xTitleHeight - titleBand - xLabelBand - legendBand - legendRows;
+    if (plotHeight <= 9)
+        return;
+    xy->setPlotArea(plotX, plotY, plotWidth, plotHeight, 0xFFFFFF, -1, -1, 0xF0F0F0, 0xF0F0F0);
+    if (m_showInfo && !m_info.empty() && m_infoRect.x == -1 && m_infoRect.y == -1) {
+        m_infoRect.x = plotX + plotWidth - m_infoRect.width - 10;
+        m_infoRect.y = plotY + plotHeight - m_infoRect.height - 10;
     }
 
     // Drawn into the bitmap of the last rebuild when the size is the same:

@@ -98,6 +98,10 @@ public:
 
     // What tests and the expanded window read back.
     int getSeriesCount();
+    // The legend of the last drawing: its entries, and its box within the
+    // graph (empty without a legend).
+    int legendEntries() const { return m_legendEntries; }
+    wxRect legendRect() const { return m_legendRect; }
     datapoint getSeries(int series);
     yaxis_info getYAxisInfo(int axis);
     int getYAxisCount();
@@ -195,6 +199,8 @@ private:
     bool m_dirty = true;
     // Whether m_chart was rebuilt empty, and whether a rebuild is queued.
     bool m_chartEmpty = true;
+    int m_legendEntries = 0;
+    wxRect m_legendRect;
     bool m_rebuildQueued = false;
     // The chart as last rebuilt; its pixels are drawn over by the next
     // rebuild of the same size.

@@ -134,8 +134,8 @@ void WindowDialogDatabaseHouseKeepProgress::finish(long long elapsed)
         AdminMessages::show("There were errors during the housekeeping process:\n\n" +
                                 WindowDialogMessage::escape(m_run.errors()),
                             "Errors During Housekeeping", wxOK | wxICON_ERROR, this);
-    if (m_closeWhenDone && IsModal())
-        EndModal(wxID_OK);
+    if (m_closeWhenDone)
+        endModalWhenOnTop(wxID_OK);
 }
 
 void WindowDialogDatabaseHouseKeepProgress::btnCancel(wxCommandEvent& event)
@@ -147,6 +147,9 @@ void WindowDialogDatabaseHouseKeepProgress::btnCancel(wxCommandEvent& event)
     if (!m_run.cancelled() &&
         AdminMessages::show("Are you sure you want to cancel the housekeeping process?", "Confirm Cancel",
                             wxYES_NO | wxICON_QUESTION, this) != wxYES)
+        return;
+    // The run went on while the question was open, and may have ended.
+    if (!m_timer.IsRunning())
         return;
     AdminMessages::show("The housekeeping process will cancel after the current action is complete.",
                         "Canceling Process", wxOK | wxICON_INFORMATION, this);

@@ -108,6 +108,8 @@ WindowDialogDatabasePostgresPicker::WindowDialogDatabasePostgresPicker(wxWindow*
 
     Bind(wxEVT_BUTTON, &WindowDialogDatabasePostgresPicker::btnApply, this, ID_OK);
     Bind(wxEVT_BUTTON, &WindowDialogDatabasePostgresPicker::btnCancel, this, ID_CANCEL);
+    // Escape is Cancel.
+    SetEscapeId(ID_CANCEL);
     Bind(wxEVT_CLOSE_WINDOW, &WindowDialogDatabasePostgresPicker::winClose, this);
     Bind(wxEVT_LIST_ITEM_ACTIVATED, &WindowDialogDatabasePostgresPicker::lstItemActivate, this);
     m_timer.SetOwner(this);

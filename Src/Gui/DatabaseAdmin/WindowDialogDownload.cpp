@@ -136,8 +136,8 @@ void WindowDialogDownload::finish(long long elapsed)
         AdminMessages::show("There were errors during the download process:\n\n" +
                                 WindowDialogMessage::escape(m_errors),
                             "Errors During Download", wxOK | wxICON_ERROR, this);
-    if (m_closeWhenDone && IsModal())
-        EndModal(m_cancel ? wxID_CANCEL : wxID_OK);
+    if (m_closeWhenDone)
+        endModalWhenOnTop(m_cancel ? wxID_CANCEL : wxID_OK);
 }
 
 void WindowDialogDownload::btnCancel(wxCommandEvent& event)

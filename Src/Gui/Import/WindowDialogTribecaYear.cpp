@@ -115,7 +115,7 @@ void WindowDialogTribecaYear::onCloseTimer(wxTimerEvent&)
         return;
     m_closeTimer.Stop();
     logMessage("TribecaHandHistory", "The import was stopped: the year dialog is closed");
-    EndModal(kClosed);
+    endModalWhenOnTop(kClosed);
 }
 
 void WindowDialogTribecaYear::btnOK(wxCommandEvent&)

@@ -20,6 +20,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/evtloop.h>
 #include <wx/gauge.h>
 #include <wx/hyperlink.h>
 #include <wx/notebook.h>
@@ -28,6 +29,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <chrono>
 #include <exception>
 
 namespace {
@@ -159,12 +161,47 @@ void WindowImport::databaseChange()
     loadAutoCmb();
 }
 
+bool WindowImport::importRunning() const
+{
+    return ImportManual::inst()->isImporting() || ImportManual::inst()->isRunning();
+}
+
 bool WindowImport::canClose(wxString& message, wxString& caption)
 {
-    if (!ImportManual::inst()->isImporting() && !ImportManual::inst()->isRunning())
+    if (!importRunning())
         return true;
-    message = "You cannot close Vantrel while an import is running.";
     caption = "Import Running";
+    if (m_closeAsked) {
+        message = "Vantrel closes once the import has stopped.";
+        return false;
+    }
+    // The user chooses: the import goes on (and the program stays), or it
+    // stops and the program closes once it has.
+    m_closeAsked = true;
+    const int answer = wxMessageBoxVL3("An import is running. Stop the import and close Vantrel?", caption,
+                                       wxYES_NO | wxICON_QUESTION, this, false, wxOK, 0, "&OK", "&Cancel",
+                                       "&Stop Import and Close", "&Keep Importing");
+    if (answer != wxYES) {
+        m_closeAsked = false;
+        message.clear();
+        return false;
+    }
+    wxCommandEvent stop;
+    btnFileImpStop(stop);
+    // The stop ends the import within its next step; the wait is bounded and
+    // lets only timers and the workers' events through meanwhile.
+    wxBusyCursor busy;
+    wxGUIEventLoop own;
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive() ? wxEventLoopBase::GetActive() : &own;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (importRunning() && std::chrono::steady_clock::now() < end) {
+        loop->YieldFor(wxEVT_CATEGORY_TIMER | wxEVT_CATEGORY_THREAD);
+        wxMilliSleep(20);
+    }
+    m_closeAsked = false;
+    if (!importRunning())
+        return true;
+    message = "The import did not stop in time. Close Vantrel again once it has stopped.";
     return false;
 }
 
@@ -420,6 +457,14 @@ void WindowImport::btnFileImpDirectory(wxCommandEvent&)
 
 void WindowImport::btnFileImpEmail(wxCommandEvent&)
 {
+    // No server stored: nothing to connect to, and the box says where one is set.
+    if (ImportOptions::emailPopServer().Strip(wxString::both).empty()) {
+        wxMessageBoxVL3("No email account is configured. Click \"Configure\" below \"Import From Email\" to enter "
+                        "the POP3 server, user and password of the account.",
+                        "No Email Account", wxOK | wxICON_INFORMATION, nullptr, false, 0, 0, "&OK", "&Cancel", "&Yes",
+                        "&No");
+        return;
+    }
     SmartPointer<MailBox> mailBox = new MailBox;
     wxString error;
     bool connected;

@@ -97,7 +97,10 @@ public:
     void init() override;
     void start() override;
     void databaseChange() override;
+    // Asks, while a manual import runs, whether to stop it and close.
     bool canClose(wxString& message, wxString& caption) override;
+    // A manual import runs (or has not ended yet).
+    bool importRunning() const;
 
     void saveSettings();
     void addMessage(message_type_e type, wxString text);
@@ -197,6 +200,8 @@ private:
     wxTextCtrl* m_log = nullptr;
     int m_logLines = 0;
     bool m_interrupted = false;
+    // The close question is open, or its stop is being waited for.
+    bool m_closeAsked = false;
     wxTimer m_tmrManual;
     wxTimer m_tmrAuto;
     wxTimer m_tmrAutoButtons;

@@ -166,6 +166,9 @@ wxWindow* WindowImport::buildAutoPage(wxWindow* parent)
                                 ImportOptions::importObservedHandsText());
     text->Enable(observe);
     observedBox->Add(text, 0, wxALL, 3);
+    // The two-box groups take one row each: the Import tab fits the main
+    // window's smallest height.
+    observedBox->SetOrientation(wxHORIZONTAL);
 
     wxStaticBoxSizer* optionsBox = new wxStaticBoxSizer(wxVERTICAL, prefs, "Import Options");
     wxCheckBox* treatAs = checkBox(optionsBox->GetStaticBox(), ID_AUTO_TREAT_AS, "Adjust &Qualifying Tables Limits",
@@ -182,6 +185,7 @@ wxWindow* WindowImport::buildAutoPage(wxWindow* parent)
     overwrite->SetToolTip("Overwrite table type data which might have been set from a summary import.");
     detectBox->Add(detect, 0, wxALL, 3);
     detectBox->Add(overwrite, 0, wxALL, 3);
+    detectBox->SetOrientation(wxHORIZONTAL);
 
     for (wxSizer* part : {static_cast<wxSizer*>(databases), static_cast<wxSizer*>(processed),
                           static_cast<wxSizer*>(observedBox), static_cast<wxSizer*>(optionsBox),

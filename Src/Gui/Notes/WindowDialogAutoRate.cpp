@@ -379,8 +379,10 @@ void WindowDialogAutoRate::initRules(wxPanel* page)
     m_lstIcons->addColumn("Description", "Icon Description", 120, SORT_TYPE_TEXT, ALIGN_LEFT, ALIGN_CENTER);
     m_lstIcons->addColumn("Priority", "Determines order of rules application", 50, SORT_TYPE_NUMBER, ALIGN_LEFT,
                           ALIGN_CENTER);
-    // The descriptions are longer than the first width.
+    // The descriptions are longer than the first width; the priority's
+    // title, sorted, needs room for the sort mark beside it.
     m_lstIcons->setColumnFits(1, true);
+    m_lstIcons->setColumnFits(2, true);
     m_lstIcons->SetMinSize(wxSize(230, 300));
     iconsBox->Add(m_lstIcons, 1, wxEXPAND | wxALL, 5);
 

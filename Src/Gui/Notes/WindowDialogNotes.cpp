@@ -514,7 +514,12 @@ void WindowDialogNotes::lstItemChanged(wxListEvent& event)
 
 void WindowDialogNotes::btnAdd(wxCommandEvent&)
 {
-    if (boxHasEdits()) {
+    const int row = m_list->getReport()->getActiveRow();
+    if (boxHasEdits() && (row < 0 || isNewRow(row))) {
+        // A note typed into the new-note box is what Add adds: no question.
+        if (!save())
+            return;
+    } else if (boxHasEdits()) {
         const int answer =
             box("Save changes to the current note?", "Save Changes", wxYES_NO | wxCANCEL | wxICON_QUESTION, this);
         if (answer == wxCANCEL)

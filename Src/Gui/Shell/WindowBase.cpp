@@ -9,10 +9,18 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
 WindowMain* g_winMain = nullptr;
+
+// The program's dialogs running modally, the innermost last (GUI thread only).
+std::vector<WindowDialog*>& modalDialogs()
+{
+    static std::vector<WindowDialog*> dialogs;
+    return dialogs;
+}
 
 wxIcon mainIcon()
 {
@@ -100,6 +108,7 @@ WindowDialog::WindowDialog(wxWindow* parent, wxString title, bool resizable, boo
     Bind(wxEVT_CLOSE_WINDOW, &WindowDialog::onClose, this);
     Bind(wxEVT_BUTTON, &WindowDialog::onOkay, this, wxID_OK);
     Bind(wxEVT_BUTTON, &WindowDialog::onCancel, this, wxID_CANCEL);
+    Bind(wxEVT_CHAR_HOOK, &WindowDialog::onCharHook, this);
     if (WindowMain* main = WindowMain::get()) {
         wxIcon icon = mainIcon();
         if (icon.IsOk())
@@ -179,6 +188,54 @@ void WindowDialog::growAtFirstShow(wxSizeEvent& event)
         return;
     Unbind(wxEVT_SIZE, &WindowDialog::growAtFirstShow, this);
     CallAfter(&WindowDialog::growToBestSize);
+}
+
+void WindowDialog::onCharHook(wxKeyEvent& event)
+{
+    const int escape = GetEscapeId();
+    if (event.GetKeyCode() != WXK_ESCAPE || event.HasAnyModifiers() || escape == wxID_NONE) {
+        event.Skip();
+        return;
+    }
+    if (escape == wxID_ANY ? EmulateButtonClickIfPresent(wxID_CANCEL) || EmulateButtonClickIfPresent(GetAffirmativeId())
+                           : EmulateButtonClickIfPresent(escape))
+        return;
+    Close();
+}
+
+int WindowDialog::ShowModal()
+{
+    std::vector<WindowDialog*>& running = modalDialogs();
+    running.push_back(this);
+    const int code = wxDialog::ShowModal();
+    running.erase(std::remove(running.begin(), running.end(), this), running.end());
+    // The dialog below may have ended its work meanwhile: its end comes now,
+    // from its own loop.
+    if (!running.empty() && running.back()->m_endPending) {
+        WindowDialog* below = running.back();
+        below->CallAfter([below] {
+            if (!below->m_endPending)
+                return;
+            below->m_endPending = false;
+            below->endModalWhenOnTop(below->m_pendingCode);
+        });
+    }
+    return code;
+}
+
+void WindowDialog::endModalWhenOnTop(int code)
+{
+    if (!IsModal())
+        return;
+    const std::vector<WindowDialog*>& running = modalDialogs();
+    const auto at = std::find(running.begin(), running.end(), this);
+    if (at != running.end() && at + 1 != running.end()) {
+        m_endPending = true;
+        m_pendingCode = code;
+        return;
+    }
+    m_endPending = false;
+    EndModal(code);
 }
 
 bool WindowDialog::canClose(wxString&, wxString&)

@@ -63,6 +63,17 @@ public:
 
     bool hasNoParent() const { return m_noParent; }
 
+    // Runs the dialog modally. The program's dialogs that run modally are
+    // kept in the order they started, for endModalWhenOnTop.
+    int ShowModal() override;
+    // Ends the modal loop with the code, for an end that the dialog's own
+    // work decides (a run over, a countdown out). While a modal dialog
+    // started after this one still runs (a question this dialog asked, a
+    // box from the main window's queue), the toolkit would end that inner
+    // loop instead and leave this one running hidden: the end waits until
+    // the last dialog above this one has ended, and comes then.
+    void endModalWhenOnTop(int code);
+
     // Grows the dialog, from its size now, to the size its sizer needs (each
     // text and column whole), within the work area of its screen; never
     // shrinks it. Called before the first show, it grows the dialog again at
@@ -79,11 +90,17 @@ protected:
 private:
     void growAtFirstShow(wxSizeEvent& event);
     bool m_growAtFirstShow = false;
+    // An end asked for while a dialog above this one ran.
+    bool m_endPending = false;
+    int m_pendingCode = 0;
 
     void onIconize(wxIconizeEvent& event) { winMinimize(event); }
     void onClose(wxCloseEvent& event) { winClose(event); }
     void onOkay(wxCommandEvent& event) { btnOkay(event); }
     void onCancel(wxCommandEvent& event) { btnCancel(event); }
+    // Escape presses the dialog's cancel button, as the toolkit does; a
+    // dialog without one closes as its close box closes it.
+    void onCharHook(wxKeyEvent& event);
 };
 
 class WindowFrame : public wxFrame

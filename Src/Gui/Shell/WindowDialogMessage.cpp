@@ -314,7 +314,7 @@ void WindowDialogMessage::countdownTick()
     if (m_countdown <= 0) {
         m_timer.Stop();
         if (IsModal())
-            EndModal(ID_OK);
+            endModalWhenOnTop(ID_OK);
         else
             SetReturnCode(ID_OK);
     }

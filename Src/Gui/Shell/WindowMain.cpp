@@ -336,8 +336,10 @@ void WindowMain::winClose(wxCloseEvent& event)
                 }
         }
         if (refused) {
-            // Plain text (the same text goes to the toolkit's own box elsewhere).
-            messageBox(vlxMessageEscape(message), caption, wxOK | wxICON_EXCLAMATION);
+            // Plain text (the same text goes to the toolkit's own box elsewhere);
+            // a refusal the user chose himself needs no box.
+            if (!message.empty())
+                messageBox(vlxMessageEscape(message), caption, wxOK | wxICON_EXCLAMATION);
             event.Veto();
             return;
         }

@@ -123,6 +123,13 @@ HOWindowFrameHandHistory::HOWindowFrameHandHistory(int handId, int siteId, wxStr
     Bind(wxEVT_BUTTON, &HOWindowFrameHandHistory::btnReplayer, this, ID_REPLAY);
     Bind(wxEVT_BUTTON, &HOWindowFrameHandHistory::btnPurge, this, ID_PURGE);
     Bind(wxEVT_BUTTON, &HOWindowFrameHandHistory::btnClose, this, ID_CLOSE);
+    // Escape closes the window, as it closes the program's dialogs.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers())
+            Close();
+        else
+            event.Skip();
+    });
 
     SetSize(800, 550);
     Centre(wxBOTH);

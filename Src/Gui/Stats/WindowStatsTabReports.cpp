@@ -407,6 +407,10 @@ void WindowStatsTabReports::btnNew(wxCommandEvent&)
 {
     if (!checkSave())
         return;
+    // The editor holds no saved report now: a save under a stored report's
+    // name asks before it replaces that report, whichever was chosen before.
+    m_report = wxEmptyString;
+    setChooserText(m_cmbReport, wxEmptyString);
     loadReport(wxEmptyString, wxEmptyString);
     m_changed = false;
 }
@@ -457,6 +461,10 @@ void WindowStatsTabReports::save()
 
 void WindowStatsTabReports::btnRemove(wxCommandEvent& event)
 {
+    if (m_report.empty()) {
+        vlxBell();
+        return;
+    }
     if (box(this, "Are you sure you want to remove the report '" + vlxMessageEscape(m_report) + "'?", "Confirm Remove",
             wxYES_NO | wxICON_QUESTION) == wxNO)
         return;

@@ -2,6 +2,7 @@
 
 #include "Foundation/MessageBox.h"
 #include "Foundation/NumberUtil.h"
+#include "Foundation/Options.h"
 #include "Gui/Controls/PlayerListCtrl.h"
 #include "Gui/Controls/QueryReportCtrl.h"
 #include "Gui/Controls/ReportCtrl.h"
@@ -223,7 +224,15 @@ void WindowDialogCurrencyPanel::btnChange(wxCommandEvent&)
     if (errors.getSize() == 0) {
         wxString err;
         m_sessions->reload(err);
-        wxMessageBoxVL3(wxString("Exhange rates for the selected sessions have been updated.\n\n") + kWhereRatesCount,
+        const wxString done = wxString("Exchange rates for the selected sessions have been updated.\n\n") +
+                              kWhereRatesCount;
+        // A "don't show again" given to the text as it was once misspelt
+        // still holds: the choice is keyed by the text.
+        const wxString misspelt = wxString("Exhange rates for the selected sessions have been updated.\n\n") +
+                                  kWhereRatesCount;
+        if (ApplicationOptions::messageOptOut(misspelt))
+            ApplicationOptions::messageOptOut(done, true);
+        wxMessageBoxVL3(done,
                         "Rate Update Complete",
                         wxOK | wxICON_INFORMATION, this, true, wxOK, 0, "&OK", "&Cancel", "&Yes", "&No");
         return;

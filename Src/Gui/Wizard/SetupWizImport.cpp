@@ -516,8 +516,7 @@ void WindowDialogSetupWizP3::hlStepBack(wxHyperlinkEvent&)
 {
     if (m_wizard->m_bCancelPending)
         return;
-    wxString message, caption;
     WindowImport* import = wizardImportTab();
-    if ((import && import->canClose(message, caption)) || !import || m_wizard->promptCancelImport())
+    if (!import || !import->importRunning() || m_wizard->promptCancelImport())
         m_wizard->m_notebook->SetSelection(1);
 }

@@ -244,9 +244,8 @@ void WindowDialogSetupWiz::winClose(wxCloseEvent& event)
         event.Veto();
         return;
     }
-    wxString message, caption;
     WindowImport* import = WindowMain::get() ? WindowMain::get()->getWindowImport() : nullptr;
-    if (!import || import->canClose(message, caption)) {
+    if (!import || !import->importRunning()) {
         WindowDialog::winClose(event);
         return;
     }

@@ -24,6 +24,7 @@
 
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/html/htmlwin.h>
 #include <wx/listbox.h>
 #include <wx/sizer.h>
 
@@ -233,6 +234,49 @@ TEST_F(HouseKeepingTest, ACancelDuringTheSecondOfFourActionsLetsItFinishAndRunsN
     EXPECT_EQ(progress->buttonLabel(), "Close");
     progress->Destroy();
     wxTheApp->Yield(true);
+}
+
+// The program's own message boxes on the display: the question stays open
+// while the run goes on, the run ends, and the question is answered No
+// afterwards. The dialog that closes when done still closes, once the
+// question has gone, and the run asks nothing more.
+TEST_F(HouseKeepingTest, TheRunEndingWhileTheCancelIsAskedStillClosesTheDialog)
+{
+    vlInstallGuiMessageBoxes();
+    ActionRecorder recorder;
+    recorder.held = 3;
+    Array<wxString> databases;
+    databases.append("A");
+    Array<int> actions;
+    actions.append(2);
+    actions.append(3);
+    Progress progress(nullptr, databases, actions, true);
+    std::vector<wxString> questions;
+    bool endedUnderTheQuestion = false;
+    guitest::ModalScript script({
+        {[&](wxDialog* d) { return d == &progress && recorder.started == 2; },
+         [&](wxDialog*) { click(&progress, Progress::ID_CANCEL); }},
+        {guitest::isA<WindowDialogMessage>,
+         [&](wxDialog* box) {
+             auto* page = dynamic_cast<wxHtmlWindow*>(box->FindWindow("htmlWindow"));
+             wxString text = page ? page->ToText() : wxString();
+             questions.push_back(box->GetTitle() + ": " + text.Trim(false).Trim(true));
+             recorder.released = true;
+             endedUnderTheQuestion = guitest::pumpUntil([&] { return !progress.running(); }, 10000);
+             admintest::click(box, wxNO);
+         }},
+    });
+    guitest::LoopWatchdog watchdog(30000);
+    EXPECT_EQ(progress.ShowModal(), wxID_OK);
+    EXPECT_FALSE(watchdog.fired());
+    EXPECT_EQ(script.done, 2);
+    EXPECT_TRUE(endedUnderTheQuestion);
+    EXPECT_EQ(questions, std::vector<wxString>{"Confirm Cancel: Are you sure you want to cancel the housekeeping "
+                                               "process?"});
+    EXPECT_EQ(recorder.trace(), "A:2|A:3|");
+    EXPECT_TRUE(progress.statusText().StartsWith("Housekeeping complete, ran for ")) << progress.statusText();
+    EXPECT_FALSE(progress.IsShown());
+    EXPECT_EQ(guitest::openMessageDialog(), nullptr);
 }
 
 TEST_F(HouseKeepingTest, FailuresAndAnUnreachableDatabaseAreListedInTheErrorBox)

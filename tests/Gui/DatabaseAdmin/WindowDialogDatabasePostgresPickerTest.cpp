@@ -149,6 +149,14 @@ TEST_F(PickerTest, AServerThatCannotBeReachedShowsWhyAndCancelReturnsNothing)
     picker.CallAfter([&] { click(&picker, Picker::ID_CANCEL); });
     EXPECT_EQ(picker.ShowModal(), wxCANCEL);
     EXPECT_EQ(picker.getDatabase(), "");
+    // Escape, which the dialog receives first, is Cancel too.
+    picker.CallAfter([&] {
+        wxKeyEvent escape(wxEVT_CHAR_HOOK);
+        escape.m_keyCode = WXK_ESCAPE;
+        escape.SetEventObject(&picker);
+        picker.GetEventHandler()->ProcessEvent(escape);
+    });
+    EXPECT_EQ(picker.ShowModal(), wxCANCEL);
 }
 
 TEST_F(PickerTest, CancelAgainstAServerThatNeverAnswersReturnsWithinOneConnectTimeOut)

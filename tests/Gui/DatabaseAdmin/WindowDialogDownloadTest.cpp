@@ -168,6 +168,39 @@ TEST_F(DownloadDialog, ACancelStopsTheFileAndStartsNoOther)
     wxTheApp->Yield(true);
 }
 
+// The program's own boxes on the display: the download ends while the
+// cancel question is open, and the question is answered No afterwards. The
+// dialog that closes when done still closes, as a download that ended
+// unquestioned does, and the file is whole.
+TEST_F(DownloadDialog, TheDownloadEndingWhileTheCancelIsAskedStillClosesTheDialog)
+{
+    vlInstallGuiMessageBoxes();
+    LoopbackServer server(Replies{{"slow.bin", "SLOW" "HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\n" +
+                                                   std::string(20, 'z')}});
+    Download dialog(nullptr, strings({server.url("slow.bin")}), strings({path("slow.bin")}), true);
+    bool endedUnderTheQuestion = false;
+    wxString question;
+    guitest::ModalScript script({
+        {[&](wxDialog* d) { return d == &dialog && dialog.messageText().StartsWith("Downloading file 1 of 1..."); },
+         [&](wxDialog*) { admintest::click(&dialog, Download::ID_CANCEL); }},
+        {guitest::isA<WindowDialogMessage>,
+         [&](wxDialog* box) {
+             question = box->GetTitle();
+             endedUnderTheQuestion = guitest::pumpUntil([&] { return !dialog.running(); }, 20000);
+             admintest::click(box, wxNO);
+         }},
+    });
+    guitest::LoopWatchdog watchdog(40000);
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    EXPECT_FALSE(watchdog.fired());
+    EXPECT_EQ(script.done, 2);
+    EXPECT_EQ(question, "Confirm Cancel");
+    EXPECT_TRUE(endedUnderTheQuestion);
+    EXPECT_TRUE(dialog.messageText().StartsWith("Download complete")) << dialog.messageText();
+    EXPECT_EQ(vltest::readFile(file("slow.bin")), std::string(20, 'z'));
+    EXPECT_EQ(guitest::openMessageDialog(), nullptr);
+}
+
 TEST_F(DownloadDialog, AFileWithoutALengthShowsNoProgressFigures)
 {
     LoopbackServer server(Replies{{"open.bin", "SLOW" "HTTP/1.0 200 OK\r\n\r\n" + std::string(60, 'y')}});

@@ -256,10 +256,16 @@ TEST_F(ManualStandIns, PauseResumeStopAndTheCloseQuestion)
     EXPECT_FALSE(tab->getNotebook()->GetPage(0)->IsEnabled()) << "auto import waits for the manual run";
     EXPECT_EQ(ApplicationOptions::directory("ManualImportFile"), wxString::FromUTF8(dir.path()));
 
+    // The close asks; "Keep Importing" keeps the import and the program.
     wxString message, caption;
+    boxes.reset();
+    boxes.answerNext(wxNO);
     EXPECT_FALSE(tab->canClose(message, caption));
-    EXPECT_EQ(message, "You cannot close Vantrel while an import is running.");
-    EXPECT_EQ(caption, "Import Running");
+    EXPECT_EQ(message, "") << "the user's own choice needs no box";
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Import Running");
+    EXPECT_EQ(boxes.boxes[0].message, "An import is running. Stop the import and close Vantrel?");
+    EXPECT_TRUE(manual->isImporting());
 
     click(WindowImport::ID_PAUSE);
     EXPECT_TRUE(manual->isPaused());
@@ -295,6 +301,30 @@ TEST_F(ManualStandIns, PauseResumeStopAndTheCloseQuestion)
     EXPECT_FALSE(control(WindowImport::ID_STOP)->IsEnabled());
     EXPECT_TRUE(tab->canClose(message, caption));
     EXPECT_TRUE(logText().Contains("Import interrupted.")) << logText();
+}
+
+// Closing during an import, answered "Stop Import and Close": the import
+// stops and the close goes on.
+TEST_F(ManualStandIns, TheCloseQuestionCanStopTheImportAndClose)
+{
+    std::string big;
+    for (int i = 0; i < 2000000; ++i)
+        big += "HAND " + std::to_string(i + 1) + " T\n\n";
+    vltest::writeFile(dir.file("big.txt"), big);
+    open();
+    chooser.answer({wxString::FromUTF8(dir.file("big.txt"))});
+    click(WindowImport::ID_FILE);
+    ImportManual* manual = ImportManual::inst();
+    ASSERT_TRUE(manual->isImporting());
+    boxes.reset();
+    boxes.answerNext(wxYES);
+    wxString message, caption;
+    EXPECT_TRUE(tab->canClose(message, caption)) << message;
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_FALSE(manual->isImporting());
+    EXPECT_FALSE(manual->isRunning());
+    EXPECT_TRUE(tab->isImportInterrupted());
+    EXPECT_TRUE(manualDone());
 }
 
 TEST_F(ManualStandIns, CompletionCountsAndHousekeeping)
@@ -372,6 +402,23 @@ TEST_F(ManualStandIns, RefusedAndCancelledStarts)
     EXPECT_EQ(boxes.boxes[1].caption, "Unable to Import");
     EXPECT_EQ(boxes.boxes[1].message, "There are no files to import.");
     EXPECT_TRUE(control(WindowImport::ID_FILE)->IsEnabled());
+}
+
+// Before any account is configured, Import From Email connects nowhere and
+// says where the account is set.
+TEST_F(ImportTab, ImportFromEmailWithoutAnAccountSaysWhereToSetOne)
+{
+    ImportOptions::emailPopServer("  ");
+    open();
+    click(WindowImport::ID_EMAIL);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "No Email Account");
+    EXPECT_EQ(boxes.boxes[0].message, "No email account is configured. Click \"Configure\" below \"Import From "
+                                      "Email\" to enter the POP3 server, user and password of the account.");
+    EXPECT_EQ(guitest::shownText(boxes.boxes[0].message).Trim(false).Trim(true),
+              "No email account is configured. Click \"Configure\" below \"Import From Email\" to enter the "
+              "POP3 server, user and password of the account.");
+    EXPECT_EQ(logText(), "");
 }
 
 TEST_F(ManualStandIns, ConversionRunsOnTheManualPage)

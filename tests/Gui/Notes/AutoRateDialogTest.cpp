@@ -325,6 +325,18 @@ TEST_F(AutoRateDialog, TheRuleEditorSavesReplacesDeletesAndRefusesAsATable)
 TEST_F(AutoRateDialog, APriorityMovesItsIconAndRenumbersTheOthersAtOnce)
 {
     WindowDialogAutoRate* d = make();
+    // The list is sorted by priority: its title, in bold, and the sort mark
+    // (a box as high as a glyph) fit the column with the header's margins.
+    guitest::pumpUntil([] { return false; }, 200);
+    {
+        ReportCtrl* icons = d->getIconList();
+        wxClientDC dc(icons);
+        wxFont bold = icons->GetFont();
+        bold.SetWeight(wxFONTWEIGHT_BOLD);
+        dc.SetFont(bold);
+        const wxSize title = dc.GetTextExtent("Priority");
+        EXPECT_GE(icons->getColumnWidth(2), title.x + title.y + 10) << "Priority";
+    }
     ASSERT_EQ("2:1|3:2|4:3|5:4|6:5|7:6|8:7|9:8|10:9|11:10|12:11|13:12|14:13|15:14|", priorities(d));
     showIcon(d, 6); // priority 5
     choose(d, choiceOf(d, WindowDialogAutoRate::ID_PRIORITY), "2");

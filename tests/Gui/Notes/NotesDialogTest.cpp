@@ -240,6 +240,21 @@ TEST_F(NotesDialog, TheChangeOfRowQuestion)
     }
 }
 
+// A first note typed into the empty box and Add: the note is stored without
+// a question, and the box is ready for the next one.
+TEST_F(NotesDialog, AddAfterAFirstNoteTypedIntoTheEmptyBoxStoresItUnasked)
+{
+    const Player p = player();
+    WindowDialogNotes* d = WindowDialogNotes::openPlayer(false, "", nullptr, p.site, p.name, nullptr, false, false);
+    ASSERT_NE(nullptr, d);
+    type(d, "first");
+    click(d, WindowDialogNotes::ID_ADD);
+    EXPECT_EQ("", m_boxes.captions());
+    EXPECT_EQ("first", stored());
+    EXPECT_EQ("first|<new>*| box:", shown(d));
+    close(d);
+}
+
 TEST_F(NotesDialog, AddWithEditsAsksOnceAndDeleteAsksBeforeRemoving)
 {
     const Player p = player();

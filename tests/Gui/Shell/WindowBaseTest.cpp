@@ -166,6 +166,47 @@ TEST(WindowDialog, CloseProtocol)
     delete main;
 }
 
+// Escape on a modal dialog, as the window receives the key first: a Cancel
+// button is pressed, a dialog without one closes as its close box does
+// (asking canClose), and a dialog that turned Escape off stays.
+TEST(WindowDialog, EscapePressesCancelOrClosesTheDialog)
+{
+    struct Case
+    {
+        const char* what;
+        bool cancelButton;
+        bool escapeOff;
+        int result; // -1: still open
+        int asked;
+    } cases[] = {{"a Cancel button", true, false, wxID_CANCEL, 0},
+                 {"no button", false, false, wxID_CANCEL, 1},
+                 {"Escape turned off", false, true, -1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RefusingDialog dialog(nullptr, false);
+        dialog.allow = true;
+        if (c.cancelButton)
+            new wxButton(&dialog, wxID_CANCEL, "&Cancel");
+        if (c.escapeOff)
+            dialog.SetEscapeId(wxID_NONE);
+        bool stillOpen = false;
+        dialog.CallAfter([&] {
+            wxKeyEvent escape(wxEVT_CHAR_HOOK);
+            escape.m_keyCode = WXK_ESCAPE;
+            escape.SetEventObject(&dialog);
+            dialog.GetEventHandler()->ProcessEvent(escape);
+            dialog.CallAfter([&] {
+                stillOpen = dialog.IsModal();
+                if (stillOpen)
+                    dialog.EndModal(-1);
+            });
+        });
+        EXPECT_EQ(dialog.ShowModal(), c.result);
+        EXPECT_EQ(stillOpen, c.result == -1);
+        EXPECT_EQ(dialog.asked, c.asked);
+    }
+}
+
 TEST(WindowFrame, OwnedByTheMainWindow)
 {
     WindowMain* main = new WindowMain();

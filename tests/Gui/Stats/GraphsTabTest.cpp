@@ -984,6 +984,9 @@ TEST_F(GraphsOnHands, AFixedSessionRateConvertsTheShowdownLines)
     EXPECT_NEAR(end(1), eur, 0.005);
     EXPECT_NEAR(end(2) + end(3), usd + 1.25 * eur, 0.005);
     EXPECT_TRUE(guitest::screenshot(m_frame, "graphs-showdown-at-a-session-rate"));
+    // The legend shows each of the four lines, within the graph.
+    EXPECT_EQ(g->legendEntries(), 4);
+    EXPECT_TRUE(wxRect(g->GetClientSize()).Contains(g->legendRect())) << g->legendRect().GetBottom();
     closeTab();
     vltest::clearSpotRates();
 }

@@ -271,6 +271,21 @@ TEST_F(HandWindow, OneWindowPerHandAndGameAndANewOneAfterClosing)
     EXPECT_NE(HOWindowFrameHandHistory::open(hand, site, "1", "Holdem", "Cash"), nullptr);
 }
 
+TEST_F(HandWindow, EscapeClosesTheWindow)
+{
+    HOWindowFrameHandHistory* window = HOWindowFrameHandHistory::open(987654, 100, "x", "Holdem", "Cash");
+    ASSERT_NE(window, nullptr);
+    // A letter leaves it open; Escape, which the window receives first, closes it.
+    for (int key : {int('q'), int(WXK_ESCAPE)}) {
+        wxKeyEvent press(wxEVT_CHAR_HOOK);
+        press.m_keyCode = key;
+        press.SetEventObject(window);
+        window->GetEventHandler()->ProcessEvent(press);
+        pumpUntil([] { return false; }, 200);
+        EXPECT_EQ(HOWindowFrameHandHistory::getWindows().getSize(), key == WXK_ESCAPE ? 0 : 1) << key;
+    }
+}
+
 TEST_F(HandWindow, MissingRowsAndUnreadableTextsGiveEmptyPages)
 {
     m_windows.formatted.clear();

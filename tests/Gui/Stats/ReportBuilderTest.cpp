@@ -372,16 +372,41 @@ TEST_F(ReportBuilder, SavingChecksSectionNameAndStatisticsAndNeverOverwritesUnas
     EXPECT_EQ(manager->getReportStats(kSection, "Named", false).getSize(), 2);
     EXPECT_TRUE(wxFileExists(Options::getConfigDirectory() + "/ReportsCustomized.vl3"));
 
-    // After New, the same name overwrites the report chosen before, unasked.
+    // After New, the name of the report chosen before is a saved report's
+    // name like any other: the save asks, No keeps the stored report, Yes
+    // replaces it.
     click(&WindowStatsTabReports::btnNew, builder);
     EXPECT_TRUE(stats(builder).empty());
     EXPECT_EQ(builder->section(), kSection);
+    EXPECT_EQ(builder->report(), "");
+    // Remove has no report to remove: the one chosen before stays.
+    boxes.reset();
+    click(&WindowStatsTabReports::btnRemove, builder);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(manager->containsReport(kSection, "Named"));
     builder->getNameField()->ChangeValue("Named");
     addStats(builder, {"Hands"});
     boxes.reset();
     click(&WindowStatsTabReports::btnSave, builder);
-    EXPECT_TRUE(boxes.boxes.empty());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Overwrite Existing?");
+    EXPECT_EQ(boxes.boxes[0].message, "A report with this name already exists.  Do you want to overwrite it?");
+    EXPECT_TRUE(builder->changed());
+    EXPECT_EQ(manager->getReportStats(kSection, "Named", false).getSize(), 2);
+    boxes.reset();
+    boxes.answerNext(wxYES);
+    click(&WindowStatsTabReports::btnSave, builder);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Overwrite Existing?");
+    EXPECT_FALSE(builder->changed());
+    EXPECT_EQ(builder->report(), "Named");
     EXPECT_EQ(manager->getReportStats(kSection, "Named", false).getSize(), 1);
+    // Saved again under its own name, it asks nothing.
+    addStats(builder, {"Player"});
+    boxes.reset();
+    click(&WindowStatsTabReports::btnSave, builder);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(manager->getReportStats(kSection, "Named", false).getSize(), 2);
 
     // Remove asks, then the report is gone and the editor is empty.
     boxes.answerNext(wxYES);

@@ -15,6 +15,7 @@
 #include "Foundation/BuildPaths.h"
 #include "Foundation/ThreadPool.h"
 #include "Gui/Shell/Bell.h"
+#include "Gui/Shell/WindowMain.h"
 #include "Gui/Controls/DisplayCtrl.h"
 #include "Gui/Controls/GraphCtrl.h"
 #include "Gui/Controls/QueryChoiceCtrl.h"
@@ -28,8 +29,11 @@
 #include "Gui/Stats/HOWindowStats.h"
 #include "Gui/Stats/WindowStats.h"
 #include "Gui/Stats/WindowStatsTabGeneric.h"
+#include "Gui/Stats/WindowStatsTabGraphs.h"
+#include "Gui/Stats/QueryGraphCtrlNew.h"
 #include "Import/ImportManual.h"
 #include "Sites/SiteRegistration.h"
+#include "Statistics/StatManager.h"
 
 #include <wx/filename.h>
 #include <wx/frame.h>
@@ -1087,3 +1091,130 @@ TEST_F(StatsWindow, PlayerListFiltersApplyOnlyWithTheOption)
 }
 
 } // namespace
+
+namespace {
+
+// Every window of the class under window, shown or not.
+template <class T>
+void collect(wxWindow* window, std::vector<T*>& out)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* found = dynamic_cast<T*>(child))
+            out.push_back(found);
+        collect(child, out);
+    }
+}
+
+// Waits until no report under the window loads.
+void settle(wxWindow* window)
+{
+    std::vector<QueryReportCtrl*> grids;
+    collect(window, grids);
+    pumpUntil([&] { return false; }, 200);
+    pumpUntil(
+        [&] {
+            return std::none_of(grids.begin(), grids.end(),
+                                [](QueryReportCtrl* g) { return g->IsShownOnScreen() && g->isLoading(); });
+        },
+        20000);
+    pumpUntil([] { return false; }, 300);
+}
+
+// The texts under the window a user cannot read whole: labels and fields
+// cut (but for the folder paths under the test's home, longer than a
+// user's), cell texts wider than their column, and columns past a grid's
+// view where the grid has no horizontal scroll bar to reach them.
+std::vector<wxString> unreadable(wxWindow* window)
+{
+    std::vector<wxString> cut = guitest::cutLabels(window);
+    std::erase_if(cut, [](const wxString& text) { return text.StartsWith(wxGetHomeDir()); });
+    std::vector<ReportCtrl*> grids;
+    collect(window, grids);
+    for (ReportCtrl* grid : grids) {
+        if (!grid->IsShownOnScreen())
+            continue;
+        const wxString name = grid->getSid().empty() ? grid->GetName() : grid->getSid();
+        const bool scrolls = grid->GetScrollRange(wxHORIZONTAL) > grid->GetScrollThumb(wxHORIZONTAL);
+        // A grid whose right edge lies outside the window shows no more than the window.
+        const wxRect shown = window->GetScreenRect();
+        if (!shown.Contains(grid->GetScreenRect().GetBottomRight()))
+            cut.push_back(name + ": past the window");
+        for (const wxString& column : guitest::columnsPastView(grid))
+            if (!scrolls)
+                cut.push_back(name + ": " + column);
+        for (const wxString& text : guitest::cutCells(grid))
+            cut.push_back(name + ": " + text);
+    }
+    return cut;
+}
+
+} // namespace
+
+TEST_F(StatsWindow, AtTheSmallestSizeTheMainWindowFitsALaptopScreenAndEveryTabReads)
+{
+    if (!useImported())
+        GTEST_SKIP() << "no imported fixtures";
+    shelltest::RecordingBoxes boxes;
+    StatManager::inst()->loadStats();
+    WindowMain::setTabCreator("Texas Holdem", [](wxWindow* parent) { return new HOWindowStats(parent, "Holdem"); });
+    WindowMain::setTabCreator("Omaha", [](wxWindow* parent) { return new HOWindowStats(parent, "Omaha"); });
+    WindowMain* main = new WindowMain(nullptr, "Vantrel  v3.15");
+    main->m_activeDatabaseValid = true;
+    main->init();
+    main->start();
+    ASSERT_TRUE(pumpUntil([&] { return main->IsShownOnScreen(); }));
+    main->SetSize(0, 0, 1024, 700);
+    pumpUntil([] { return false; }, 500);
+    EXPECT_EQ(main->GetSize(), wxSize(1024, 700)) << "min " << main->GetMinSize().x << "x" << main->GetMinSize().y;
+    wxFlatNotebook* book = main->getNotebook();
+    for (size_t i = 0; i < book->GetPageCount(); ++i) {
+        book->SetSelection(i);
+        const wxString name = book->GetPageText(i);
+        settle(main);
+        auto* stats = dynamic_cast<WindowStats*>(book->GetPage(i));
+        if (!stats) {
+            EXPECT_EQ(unreadable(main), std::vector<wxString>{}) << name;
+            EXPECT_TRUE(guitest::screenshot(main, "main-1024x700-" + name));
+            continue;
+        }
+        for (size_t p = 0; p < stats->getNotebook()->GetPageCount(); ++p) {
+            stats->getNotebook()->SetSelection(p);
+            auto* tab = dynamic_cast<WindowStatsTab*>(stats->getNotebook()->GetPage(p));
+            if (!tab)
+                continue;
+            settle(main);
+            auto* sub = dynamic_cast<wxFlatNotebook*>(tab->getTabForParent());
+            for (size_t s = 0; sub && s < sub->GetPageCount(); ++s) {
+                sub->SetSelection(s);
+                settle(main);
+                const wxString shot = name + "-" + stats->getNotebook()->GetPageText(p) + "-" + sub->GetPageText(s);
+                auto* graphs = dynamic_cast<WindowStatsTabGraphs*>(sub->GetPage(s));
+                if (graphs && !graphs->getShowdown()->IsEnabled())
+                    graphs = nullptr;
+                if (graphs) {
+                    // With the showdown lines on, the legend names every line.
+                    graphs->getShowdown()->SetValue(true);
+                    wxCommandEvent check(wxEVT_CHECKBOX, graphs->getShowdown()->GetId());
+                    check.SetEventObject(graphs->getShowdown());
+                    check.SetInt(1);
+                    graphs->getShowdown()->GetEventHandler()->ProcessEvent(check);
+                    pumpUntil([&] { return !graphs->getGraph()->isLoaded(); }, 2000);
+                    EXPECT_TRUE(pumpUntil([&] { return graphs->getGraph()->isLoaded(); }, 60000)) << shot;
+                    pumpUntil([] { return false; }, 300);
+                }
+                EXPECT_EQ(unreadable(main), std::vector<wxString>{}) << shot;
+                EXPECT_TRUE(guitest::screenshot(main, "main-1024x700-" + shot));
+                if (graphs) {
+                    GraphCtrl* graph = graphs->getGraph()->m_graph;
+                    EXPECT_GE(graph->getSeriesCount(), 3) << shot;
+                    EXPECT_EQ(graph->legendEntries(), graph->getSeriesCount()) << shot;
+                    EXPECT_TRUE(wxRect(graph->GetClientSize()).Contains(graph->legendRect())) << shot;
+                }
+            }
+        }
+    }
+    main->Destroy();
+    pumpUntil([] { return false; }, 200);
+    for (const char* title : {"Texas Holdem", "Omaha"})
+        WindowMain::setTabCreator(title, nullptr);
+}

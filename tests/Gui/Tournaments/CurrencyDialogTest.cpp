@@ -9,6 +9,7 @@
 #include "PgSupport.h"
 #include "ShellTestUtil.h"
 #include "StoredSpotRates.h"
+#include "StoredRowsCheck.h"
 
 #include "Database/ConnectionManager.h"
 #include "Database/LookupManager.h"
@@ -276,6 +277,34 @@ TEST_F(CurrencyDialog, FixedRatesAreWrittenFromTheBoxText)
     choose(page->getAutoButton());
     EXPECT_FALSE(page->getRateBoxes().access(0)->IsEnabled());
     EXPECT_EQ("<b>none</b> & \"x\"", page->getRateBoxes().access(0)->GetValue().utf8_string());
+}
+
+// The message after a rate update reads "Exchange rates"; a "don't show
+// again" given to the text as it was once misspelt still holds.
+TEST_F(CurrencyDialog, TheRateUpdateMessageIsSpeltRightAndKeepsAnEarlierOptOut)
+{
+    WindowDialogCurrency d(nullptr, "Stars");
+    d.Show();
+    WindowDialogCurrencyPanel* page = d.getHoldemPanel();
+    const int rows = highlightSessions(page);
+    ASSERT_GT(rows, 0);
+    choose(page->getFixedButton());
+    page->getRateBoxes().access(0)->SetValue("1.25");
+    click(page, WindowDialogCurrencyPanel::ID_SET_RATE);
+    ASSERT_EQ("Rate Update Complete|", m_boxes.captions());
+    const shelltest::RecordingBoxes::Box box = m_boxes.boxes.back();
+    EXPECT_EQ(box.message, wxString("Exchange rates for the selected sessions have been updated.\n\n") +
+                               WindowDialogCurrencyPanel::kWhereRatesCount);
+    ApplicationOptions::messageOptOut(wxString("Exhange rates for the selected sessions have been updated.\n\n") +
+                                          WindowDialogCurrencyPanel::kWhereRatesCount,
+                                      true);
+    m_boxes.boxes.clear();
+    pumpUntil([&] { return !page->getSessions()->isLoading(); }, 20000);
+    ASSERT_EQ(rows, highlightSessions(page));
+    click(page, WindowDialogCurrencyPanel::ID_SET_RATE);
+    EXPECT_EQ("", m_boxes.captions());
+    EXPECT_TRUE(ApplicationOptions::messageOptOut(box.message));
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
 TEST_F(CurrencyDialog, WithoutTheRateServiceTheSessionsAreListedAndKeepTheirRates)

@@ -193,6 +193,46 @@ TEST_F(TourneyDetectDialog, CancelAnsweredNoResumesWithoutSkipOrRepeat)
     EXPECT_EQ("Completed", dialog->getStatus()->GetLabel());
 }
 
+// Modal, with the program's own boxes on the display: the running
+// detection ends while the cancel question is open; answered No, the run
+// goes on to the last tournament and Close still ends the dialog.
+TEST_F(TourneyDetectDialog, CancelAnsweredNoAfterTheRunningDetectionEndedGoesOnAndCloses)
+{
+    HeldRunner held;
+    TourneyDetectWorker::setRunnerForTests(held.runner());
+    vlInstallGuiMessageBoxes();
+    WindowDialogTourneyDetectProgress dialog(m_editor, m_editor->getTournaments(), "Holdem");
+    using Progress = WindowDialogTourneyDetectProgress;
+    wxString question;
+    bool idle = false;
+    guitest::ModalScript script({
+        {[&](wxDialog* d) { return d == &dialog; }, [&](wxDialog*) { click(&dialog, Progress::ID_DETECT); }},
+        {[&](wxDialog* d) { return d == &dialog && held.running == 1; },
+         [&](wxDialog*) { click(&dialog, Progress::ID_CANCEL); }},
+        {guitest::isA<WindowDialogMessage>,
+         [&](wxDialog* box) {
+             question = box->GetTitle();
+             held.release = true;
+             pumpUntil([&] { return held.running == 0; }, 10000);
+             pumpUntil([] { return false; }, 200);
+             click(box, wxNO);
+         }},
+        {[&](wxDialog* d) { return d == &dialog && dialog.getState() == Progress::StateIdle; },
+         [&](wxDialog*) {
+             idle = true;
+             click(&dialog, Progress::ID_CANCEL);
+         }},
+    });
+    guitest::LoopWatchdog watchdog(60000);
+    EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
+    EXPECT_FALSE(watchdog.fired());
+    EXPECT_EQ(script.done, 4);
+    EXPECT_EQ(question, "Confirm Cancel");
+    EXPECT_TRUE(idle);
+    EXPECT_EQ(static_cast<size_t>(m_rows), logLines(&dialog).size());
+    EXPECT_EQ("Completed", dialog.getStatus()->GetLabel());
+}
+
 TEST_F(TourneyDetectDialog, CancelAnsweredYesStopsAfterTheRunningTournament)
 {
     HeldRunner held;

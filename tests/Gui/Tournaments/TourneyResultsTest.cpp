@@ -127,6 +127,23 @@ TEST_F(TourneyResults, OpensFromTheMenuCommandsOfBothGames)
     EXPECT_TRUE(m_boxes.boxes.empty());
 }
 
+TEST_F(TourneyResults, EscapeClosesTheEditor)
+{
+    wxString title;
+    OnModal<HOWindowDialogTourneyResults> press([&](HOWindowDialogTourneyResults* d) {
+        title = d->GetTitle();
+        wxKeyEvent escape(wxEVT_CHAR_HOOK);
+        escape.m_keyCode = WXK_ESCAPE;
+        escape.SetEventObject(d);
+        d->GetEventHandler()->ProcessEvent(escape);
+    });
+    guitest::LoopWatchdog watchdog(30000);
+    ShellServices::inst()->hoWindowDialogTourneyResultsDisplay("Holdem");
+    EXPECT_TRUE(press.seen());
+    EXPECT_FALSE(watchdog.fired());
+    EXPECT_EQ("Holdem Tournament Results", title);
+}
+
 TEST_F(TourneyResults, SelectionFillsTheFieldsAndTheUsersRow)
 {
     HOWindowDialogTourneyResults* editor = openEditor();
