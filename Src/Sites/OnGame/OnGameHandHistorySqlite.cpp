@@ -641,7 +641,7 @@ void OnGameHandHistorySqlite::actionLine(const wxString& line, int street)
     for (int i = 0; i < pieces.getSize(); ++i) {
         siteactions::parsed_action act;
         if (!parseAction(pieces.access(i), act)) {
-            if (siteactions::unplacedAction(m_seatNames, vlxTrimmed(pieces.access(i)), " ")) {
+            if (siteactions::unplacedAction(*this, m_seatNames, vlxTrimmed(pieces.access(i)), " ")) {
                 giveUp(actionLineError(line));
                 return;
             }
