@@ -1186,24 +1186,32 @@ void ImportManual::ImportManualFeeder::RunState::takeOpened(ImportOpenedFile& fi
 ImportSite* ImportManual::siteReading(const wxString& path, const std::string& head, SmartPointer<HandHistory>& parser,
                                       const std::vector<bool>* tried)
 {
-    const wxString headText = HtmlHandText::plain(HandHistoryFeederUTF16::headText(head));
-
+    const wxString written = HandHistoryFeederUTF16::headText(head);
+    // A head kept as HTML is offered as written first (a reader may know a
+    // page of its site's by its markup), then as the plain text its reader
+    // is fed.
+    const bool html = HtmlHandText::startsAsHtml(written);
     ImportSites* sites = ImportSites::inst();
     int count = sites->getInterfaceCount(true);
-    for (int i = 0; i < count; ++i) {
-        if (tried && static_cast<size_t>(i) < tried->size() && !(*tried)[i])
-            continue;
-        ImportSite* site = sites->getInterface(i);
-        if (!site)
-            continue;
-        parser = site->getHandHistory();
-        if (parser.isNull()) {
-            logMessage("ImportManual", "Unable to get hand history from " + site->getSiteName());
-            continue;
+    for (const bool plain : {false, true}) {
+        if (plain && !html)
+            break;
+        const wxString headText = plain ? HtmlHandText::plain(written) : written;
+        for (int i = 0; i < count; ++i) {
+            if (tried && static_cast<size_t>(i) < tried->size() && !(*tried)[i])
+                continue;
+            ImportSite* site = sites->getInterface(i);
+            if (!site)
+                continue;
+            parser = site->getHandHistory();
+            if (parser.isNull()) {
+                logMessage("ImportManual", "Unable to get hand history from " + site->getSiteName());
+                continue;
+            }
+            bool flag = false;
+            if (parser->supportsHistory(path, headText, flag))
+                return site;
         }
-        bool flag = false;
-        if (parser->supportsHistory(path, headText, flag))
-            return site;
     }
     parser = SmartPointer<HandHistory>();
     return nullptr;
