@@ -150,6 +150,33 @@ wxString HandHistory::actionLineError(const wxString& line)
     return "Invalid action line encountered: " + line.Left(200);
 }
 
+void HandHistory::holdUnplacedLine(const wxString& player, const wxString& line)
+{
+    if (live())
+        m_unplaced.push_back(Unplaced{player, line, m_acted});
+}
+
+void HandHistory::noteActor(const wxString& player)
+{
+    if (m_acted < m_actors.size())
+        m_actors[m_acted] = player;
+    else
+        m_actors.push_back(player);
+    ++m_acted;
+}
+
+wxString HandHistory::unplacedOnlyLine() const
+{
+    for (const Unplaced& held : m_unplaced) {
+        bool acted = false;
+        for (size_t i = held.actedBefore; i < m_acted && !acted; ++i)
+            acted = m_actors[i] == held.player;
+        if (!acted)
+            return held.line;
+    }
+    return wxString();
+}
+
 void HandHistory::onInfo(wxString text)
 {
     logMessage("onInfo", text);
@@ -352,6 +379,7 @@ void HandHistory::onHandHeader(const wxString& handNo)
     m_handOpen = true;
     m_handNo = handNo;
     m_summaryNo.clear();
+    clearUnplaced();
 }
 
 void HandHistory::onTextEnd()
@@ -375,6 +403,9 @@ void HandHistory::onHandBegin(wxString handNo, wxDateTime when, int handFlags)
     m_handOpen = true;
     m_summaryOpen = false;
     m_summaryNo.clear();
+    // A reader that calls onHandHeader first may have held a line since.
+    if (m_handNo != handNo)
+        clearUnplaced();
     m_handNo = handNo;
     if (handNo != m_lastHandNo)
         m_retries = 0;
@@ -482,6 +513,7 @@ void HandHistory::onPreflopAction(const wxString& player, e_action action, doubl
 {
     if (!amountsFit({amount}))
         return;
+    noteActor(player);
     sigPreflopAction.emitLent(player, action, amount, allIn, handFlags);
 }
 
@@ -496,6 +528,7 @@ void HandHistory::onFlopAction(const wxString& player, e_action action, double a
 {
     if (!amountsFit({amount}))
         return;
+    noteActor(player);
     sigFlopAction.emitLent(player, action, amount, allIn, handFlags);
 }
 
@@ -510,6 +543,7 @@ void HandHistory::onTurnAction(const wxString& player, e_action action, double a
 {
     if (!amountsFit({amount}))
         return;
+    noteActor(player);
     sigTurnAction.emitLent(player, action, amount, allIn, handFlags);
 }
 
@@ -547,6 +581,7 @@ void HandHistory::onRiverAction(const wxString& player, e_action action, double 
 {
     if (!amountsFit({amount}))
         return;
+    noteActor(player);
     sigRiverAction.emitLent(player, action, amount, allIn, handFlags);
 }
 
@@ -679,6 +714,12 @@ void HandHistory::onHandEnd(double pot, double rake, bool potFlag)
                 kLargestNumber + ")");
         return;
     }
+    const wxString onlyLine = unplacedOnlyLine();
+    clearUnplaced();
+    if (!onlyLine.empty()) {
+        onError(actionLineError(onlyLine));
+        return;
+    }
     m_lastHandNo = m_handNo;
     m_retries += 1;
     m_handOpen = false;
@@ -694,6 +735,7 @@ void HandHistory::onError(wxString text)
     ++m_records;
     m_failed = true;
     m_handOpen = false;
+    clearUnplaced();
     m_summaryOpen = false;
     m_summaryNo.clear();
     if (!m_handNo.empty() && wxFind(text, m_handNo, 0) < 0)
@@ -706,6 +748,7 @@ void HandHistory::onWarning(wxString text)
     // A warning leaves its hand out: it is not cut off at the text's end.
     ++m_records;
     m_handOpen = false;
+    clearUnplaced();
     m_summaryOpen = false;
     m_summaryNo.clear();
     sigWarning.emit(text);

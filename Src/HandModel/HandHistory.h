@@ -117,6 +117,13 @@ public:
     // but no action the reader knows: left out, it would leave the hand's
     // figures or its players' play wrong.
     static wxString actionLineError(const wxString& line);
+    // A betting line of a seated player that names no action and carries no
+    // amount (a client's remark such as "Hero Forward Folds" before his
+    // "Hero folds"): passed over when the player's action is read from a
+    // line after it. When the hand ends and the player had no street action
+    // after the line, it stood for his action (his only one, or one that a
+    // damaged line took the place of): the hand is refused with it.
+    void holdUnplacedLine(const wxString& player, const wxString& line);
 
     // The first line of a hand was read: whatever goes wrong from here on
     // is this hand's, even before its number and date are known
@@ -291,6 +298,29 @@ private:
     static wxDateTime latestDate(const wxDateTime& date);
     // A date as the refusals write it, "yyyy/mm/dd hh:mm:ss".
     static wxString shownDate(const wxDateTime& date);
+
+    // The lines held by holdUnplacedLine in this hand, each with the count
+    // of street actions before it, and the players of the hand's street
+    // actions so far: the first m_acted of m_actors (the slots are reused
+    // from hand to hand).
+    struct Unplaced
+    {
+        wxString player;
+        wxString line;
+        size_t actedBefore;
+    };
+    std::vector<Unplaced> m_unplaced;
+    std::vector<wxString> m_actors;
+    size_t m_acted = 0;
+    void noteActor(const wxString& player);
+    // The held line of a player who had no street action after it ("" when
+    // none).
+    wxString unplacedOnlyLine() const;
+    void clearUnplaced()
+    {
+        m_unplaced.clear();
+        m_acted = 0;
+    }
 
     bool m_failed = false;
     bool m_handOpen = false;

@@ -398,6 +398,7 @@ bool HandHistoryFeederText::loadFile(wxString name, bool complete, wxString& err
     // Known before the first chunk is decoded, so that a character cut by the
     // end of a growing file's first chunk is held back for the next one.
     m_fileComplete = complete;
+    m_html.restart();
     {
         wxString text = readText();
         m_buffer.swap(text);
@@ -614,7 +615,8 @@ wxString HandHistoryFeederText::readText()
     wxString text = readMore();
     // The line a zero stood in reads as written.
     dropZeros(text);
-    return text;
+    // A hand kept as HTML reaches its reader as its plain text.
+    return m_html.next(text, m_fileComplete && readPosition() == fileLength());
 }
 
 void HandHistoryFeederText::dropZeros(wxString& text)

@@ -16,6 +16,7 @@
 
 #include "Foundation/Array.h"
 #include "Database/Connection.h"
+#include "Import/HtmlHandText.h"
 
 #include <wx/ffile.h>
 #include <wx/string.h>
@@ -189,8 +190,10 @@ protected:
     static void dropZeros(wxString& text);
 
 private:
-    // The next chunk of text (readMore) without its zero characters.
+    // The next chunk of text (readMore) without its zero characters, and
+    // as plain text when the file is HTML.
     wxString readText();
+    HtmlHandText m_html;
     // Drops a line too long for any hand history, as far as it is in the
     // buffer; true while the rest of it is still to be skipped.
     bool skipLongLine(HandHistory& parser);

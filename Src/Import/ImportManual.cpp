@@ -1050,8 +1050,8 @@ void ImportManual::ImportManualFeeder::RunState::takeEmailSection(int queued)
         // An HTML part is read as the file import reads an HTML file, unless
         // it is one form of a multipart/alternative part whose plain-text
         // form holds the same hands.
-        if (headers->getField(EMAIL_HEADER_CONTENT_TYPE, 0).CmpNoCase("text/html") == 0 &&
-            m.m_mail.hasPlainTextAlternative(number))
+        const bool html = headers->getField(EMAIL_HEADER_CONTENT_TYPE, 0).CmpNoCase("text/html") == 0;
+        if (html && m.m_mail.hasPlainTextAlternative(number))
             return;
         if (RepairSplitEmail(*section))
             m.addMessage("Split Email Repaired", status_warning);
@@ -1061,8 +1061,15 @@ void ImportManual::ImportManualFeeder::RunState::takeEmailSection(int queued)
         const wxString backup = emailBackupName(wxString::Format("/EmailBackupSection%d_", number + 1), queued, ".dat");
         if (!backup.empty())
             writeBytes(backup, data.getData(), data.getSize());
+        // The file import takes a text for HTML by its start: an HTML part
+        // that begins with its body's first element ("<div>...") is given
+        // the start it lacks.
+        std::string bytes(reinterpret_cast<const char*>(data.getData()), static_cast<size_t>(data.getSize()));
+        if (html && !HandHistoryFeederUTF16::isUTF16le(bytes) && !HandHistoryFeederUTF16::isUTF16be(bytes) &&
+            !HtmlHandText::startsAsHtml(HandHistoryFeederUTF16::headText(bytes.substr(0, 256))))
+            bytes.insert(bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0, "<html>\n");
         const wxString path = vlxCreateTempFileName("VL3EMAIL");
-        if (path.empty() || !writeBytes(path, data.getData(), data.getSize())) {
+        if (path.empty() || !writeBytes(path, bytes.data(), bytes.size())) {
             if (!path.empty())
                 wxRemoveFile(path);
             throw Exception("Unable to write the temporary file of an email section.");
@@ -1179,24 +1186,32 @@ void ImportManual::ImportManualFeeder::RunState::takeOpened(ImportOpenedFile& fi
 ImportSite* ImportManual::siteReading(const wxString& path, const std::string& head, SmartPointer<HandHistory>& parser,
                                       const std::vector<bool>* tried)
 {
-    const wxString headText = HandHistoryFeederUTF16::headText(head);
-
+    const wxString written = HandHistoryFeederUTF16::headText(head);
+    // A head kept as HTML is offered as written first (a reader may know a
+    // page of its site's by its markup), then as the plain text its reader
+    // is fed.
+    const bool html = HtmlHandText::startsAsHtml(written);
     ImportSites* sites = ImportSites::inst();
     int count = sites->getInterfaceCount(true);
-    for (int i = 0; i < count; ++i) {
-        if (tried && static_cast<size_t>(i) < tried->size() && !(*tried)[i])
-            continue;
-        ImportSite* site = sites->getInterface(i);
-        if (!site)
-            continue;
-        parser = site->getHandHistory();
-        if (parser.isNull()) {
-            logMessage("ImportManual", "Unable to get hand history from " + site->getSiteName());
-            continue;
+    for (const bool plain : {false, true}) {
+        if (plain && !html)
+            break;
+        const wxString headText = plain ? HtmlHandText::plain(written) : written;
+        for (int i = 0; i < count; ++i) {
+            if (tried && static_cast<size_t>(i) < tried->size() && !(*tried)[i])
+                continue;
+            ImportSite* site = sites->getInterface(i);
+            if (!site)
+                continue;
+            parser = site->getHandHistory();
+            if (parser.isNull()) {
+                logMessage("ImportManual", "Unable to get hand history from " + site->getSiteName());
+                continue;
+            }
+            bool flag = false;
+            if (parser->supportsHistory(path, headText, flag))
+                return site;
         }
-        bool flag = false;
-        if (parser->supportsHistory(path, headText, flag))
-            return site;
     }
     parser = SmartPointer<HandHistory>();
     return nullptr;

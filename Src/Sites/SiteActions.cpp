@@ -56,26 +56,75 @@ bool isRemark(const wxString& word)
     return false;
 }
 
+bool passedOver(HandHistory& hand, const wxString& player, const wxString& word, const wxString& line)
+{
+    if (isRemark(word))
+        return true;
+    const size_t at = player.empty() ? wxString::npos : line.find(player);
+    const wxString rest = at == wxString::npos ? line : line.Mid(at + player.length());
+    for (const wxUniChar c : rest)
+        if (c >= '0' && c <= '9')
+            return false;
+    hand.holdUnplacedLine(player, line);
+    return true;
+}
+
 namespace {
 
-// The word after the name at the line's start and the separator.
-bool unplacedAfter(const wxString& name, const wxString& line, const wxString& separator)
+// The line after the seated name at its start and the separator: not
+// passed over.
+bool unplacedAfter(HandHistory& hand, const wxString& name, const wxString& line, const wxString& separator)
 {
-    return !isRemark(line.Mid(name.length() + separator.length()).BeforeFirst(' '));
+    const wxString word = line.Mid(name.length() + separator.length()).BeforeFirst(' ');
+    return !passedOver(hand, name, word, line);
+}
+
+// Whether the line holds, after a name of at least one character, the
+// separator and an action word that ends the line or is followed by a blank.
+bool endsAsAction(const wxString& line, const wxString& separator, bool bare)
+{
+    for (const Named& entry : kActions) {
+        const wxString marker = separator + (bare ? entry.word : entry.verb);
+        for (size_t at = line.find(marker, 1); at != wxString::npos; at = line.find(marker, at + 1)) {
+            const size_t end = at + marker.length();
+            if (end == line.length() || line[end] == ' ')
+                return true;
+        }
+    }
+    return false;
+}
+
+template <typename Names>
+bool unseated(const Names& names, const wxString& line, const wxString& separator, bool bare)
+{
+    return sitetext::seatStarting(names, line, separator) < 0 && endsAsAction(line, separator, bare);
 }
 
 } // namespace
 
-bool unplacedAction(const Array<wxString>& names, const wxString& line, const wxString& separator)
+bool unplacedAction(HandHistory& hand, const Array<wxString>& names, const wxString& line,
+                    const wxString& separator)
 {
     const int seat = sitetext::seatStarting(names, line, separator);
-    return seat >= 0 && unplacedAfter(names.access(seat), line, separator);
+    return seat >= 0 && unplacedAfter(hand, names.access(seat), line, separator);
 }
 
-bool unplacedAction(const std::vector<wxString>& names, const wxString& line, const wxString& separator)
+bool unplacedAction(HandHistory& hand, const std::vector<wxString>& names, const wxString& line,
+                    const wxString& separator)
 {
     const int seat = sitetext::seatStarting(names, line, separator);
-    return seat >= 0 && unplacedAfter(names[static_cast<size_t>(seat)], line, separator);
+    return seat >= 0 && unplacedAfter(hand, names[static_cast<size_t>(seat)], line, separator);
+}
+
+bool unseatedAction(const Array<wxString>& names, const wxString& line, const wxString& separator, bool bare)
+{
+    return unseated(names, line, separator, bare);
+}
+
+bool unseatedAction(const std::vector<wxString>& names, const wxString& line, const wxString& separator,
+                    bool bare)
+{
+    return unseated(names, line, separator, bare);
 }
 
 } // namespace siteactions

@@ -29,11 +29,32 @@ bool ofWord(const wxString& word, HandHistory::e_action& action);
 // refuses the hand with the line (HandHistory::actionLineError).
 bool isRemark(const wxString& word);
 
+// A betting line of a seated player in which the reader found no action of
+// its own, word being the one after his name. True when it is passed over:
+// the word is a remark, or the line carries no amount (no digit after the
+// name) and the hand holds it (HandHistory::holdUnplacedLine), to refuse it
+// when the hand ends unless the player's action was read from a line after
+// it. False: the line carries an amount, and the caller refuses the hand
+// with HandHistory::actionLineError(line).
+bool passedOver(HandHistory& hand, const wxString& player, const wxString& word, const wxString& line);
+
 // A line that a reader found no action in but that begins with a seated
-// player's name and the separator, followed by a word that is no remark:
-// an action the reader cannot place, its hand to be refused.
-bool unplacedAction(const Array<wxString>& names, const wxString& line, const wxString& separator);
-bool unplacedAction(const std::vector<wxString>& names, const wxString& line, const wxString& separator);
+// player's name and the separator, followed by a word that is no action:
+// true when it is not passed over (passedOver), its hand to be refused.
+bool unplacedAction(HandHistory& hand, const Array<wxString>& names, const wxString& line,
+                    const wxString& separator);
+bool unplacedAction(HandHistory& hand, const std::vector<wxString>& names, const wxString& line,
+                    const wxString& separator);
+
+// A line that ends as an action ("<name><separator>folds", "... calls
+// $0.50", bare: "... Call 0.50") though no seated player's name begins it:
+// a damaged or unknown name, its hand to be refused with the line rather
+// than its player's action lost. Chat lines are the caller's to set aside
+// before.
+bool unseatedAction(const Array<wxString>& names, const wxString& line, const wxString& separator,
+                    bool bare = false);
+bool unseatedAction(const std::vector<wxString>& names, const wxString& line, const wxString& separator,
+                    bool bare = false);
 
 // The action puts an amount in the pot: a call, a bet or a raise.
 inline bool takesAmount(HandHistory::e_action action)

@@ -422,8 +422,13 @@ void BarriereHandHistory::parseAction(wxString& line)
         return;
     }
     const int slot = playerOf(text);
-    if (slot < 0)
+    if (slot < 0) {
+        // An action of a name that no seat line has (a damaged name): its
+        // player's action would be lost.
+        if (!text.Contains(" said, \"") && siteactions::unseatedAction(m_seatNames, text, " "))
+            refuseHand(*this, actionLineError(line));
         return;
+    }
     const wxString& player = m_seatNames.access(slot);
     wxString rest = text.Mid(player.length() + 1);
     if (rest.empty())
@@ -447,7 +452,7 @@ void BarriereHandHistory::parseAction(wxString& line)
             const Array<wxString> cards = extractCards(text);
             if (cards.getSize() > 0)
                 onShowdown(player, cards, false);
-        } else if (!siteactions::isRemark(verb)) {
+        } else if (!siteactions::passedOver(*this, player, verb, line)) {
             refuseHand(*this, actionLineError(line));
         }
         return;

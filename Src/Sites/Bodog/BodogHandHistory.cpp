@@ -225,8 +225,8 @@ bool BodogHandHistory::parseAction(const wxString& line, siteactions::parsed_act
     else if (verb == "uncalled")
         uncalled = true;
     else if (!siteactions::ofVerb(verb, act.action)) {
-        if (!siteactions::isRemark(verb) &&
-            std::find(m_seatNames.begin(), m_seatNames.end(), act.player) != m_seatNames.end())
+        if (std::find(m_seatNames.begin(), m_seatNames.end(), act.player) != m_seatNames.end() &&
+            !siteactions::passedOver(*this, act.player, verb, line))
             refuseHand(*this, actionLineError(line));
         return false;
     }

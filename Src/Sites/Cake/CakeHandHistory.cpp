@@ -941,12 +941,23 @@ void CakeHandHistory::parseAction(wxString line, siteactions::parsed_action& act
     fixMixedCurr(line);
     const size_t colon = line.find(": ");
     wxString name = colon == wxString::npos ? line : line.Left(colon);
-    if (name.EndsWith(" chats"))
+    // A chat line is never an action, whatever it quotes.
+    if (name.EndsWith(" chats") || name.Contains(" said, \""))
         return;
     if (m_nameWithColon) {
         const int seat = sitetext::seatStarting(m_seatNames, line, ": ");
         if (seat >= 0)
             name = m_seatNames[seat];
+    }
+    // At a table whose seat lines show every name whole, an action of a
+    // name they do not have is a damaged line: its player's action would be
+    // lost and a player made up (the masked names of anonymous tables are
+    // matched to their seats below).
+    if (!masked(name) && std::none_of(m_seatNames.begin(), m_seatNames.end(), masked) &&
+        siteactions::unseatedAction(m_seatNames, line, ": ")) {
+        onError(actionLineError(line));
+        m_state = kWaitHeader;
+        return;
     }
     const wxString verb = firstWord(line.Mid(std::min(line.length(), name.length() + 2)));
 
@@ -962,8 +973,8 @@ void CakeHandHistory::parseAction(wxString line, siteactions::parsed_action& act
         } else if (verb == "returns") {
             onUncalledBet(fixPlayerName(name, 0), lastAmount(line), false);
             m_currentBet = 0;
-        } else if (!siteactions::isRemark(verb) &&
-                   std::find(m_seatNames.begin(), m_seatNames.end(), name) != m_seatNames.end()) {
+        } else if (std::find(m_seatNames.begin(), m_seatNames.end(), name) != m_seatNames.end() &&
+                   !siteactions::passedOver(*this, name, verb, line)) {
             onError(actionLineError(line));
             m_state = kWaitHeader;
         }

@@ -540,8 +540,17 @@ wxString CereusHandHistory::seatNameStarting(const wxString& text, const wxStrin
 bool CereusHandHistory::parseAction(wxString line, siteactions::parsed_action& act)
 {
     act.player = seatNameStarting(line, " - ");
-    if (act.player.empty())
+    if (act.player.empty()) {
+        // An action of a name that no seat line has (a damaged name): its
+        // player's action would be lost.
+        const wxString word = vlxAfter(line, " - ").BeforeFirst(' ');
+        for (const char* verb : {"Folds", "Checks", "Calls", "Bets", "Raises", "All-In", "All-In(Raise)"})
+            if (line.Contains(" - ") && word == verb) {
+                refuseHand(*this, actionLineError(line));
+                break;
+            }
         return false;
+    }
     const wxString written = line;
     line = line.Mid(act.player.length() + 3);
     line = wxReplace(line, " (Preselection)", "");
@@ -567,7 +576,7 @@ bool CereusHandHistory::parseAction(wxString line, siteactions::parsed_action& a
         m_returnedSeen = true;
         return false;
     } else {
-        if (!siteactions::isRemark(verb))
+        if (!siteactions::passedOver(*this, act.player, verb, written))
             refuseHand(*this, actionLineError(written));
         return false;
     }

@@ -275,7 +275,15 @@ void CryptologicHandHistory::parseAction(wxString line, siteactions::parsed_acti
             return;
         }
     } else if (!siteactions::ofVerb(verb, act.action)) {
-        if (!siteactions::isRemark(verb) && wxFindStringInArray(act.player, m_seatNames) >= 0)
+        if (wxFindStringInArray(act.player, m_seatNames) >= 0 && !siteactions::passedOver(*this, act.player, verb, line))
+            refuseHand(*this, actionLineError(line));
+        act.player.clear();
+        return;
+    }
+    // An action of a name that no seat line has (a damaged name): its
+    // player's action would be lost. A chat line is never an action.
+    if (wxFindStringInArray(act.player, m_seatNames) < 0) {
+        if (!line.Contains(" said, \""))
             refuseHand(*this, actionLineError(line));
         act.player.clear();
         return;

@@ -473,8 +473,16 @@ bool EntractionHandHistory::parseAction(const wxString& line, siteactions::parse
     const int seat = sitetext::seatStarting(m_seatNames, line, "    ");
     if (seat >= 0)
         act.player = m_seatNames.access(seat);
-    if (act.player.empty())
+    if (act.player.empty()) {
+        // An action of a name that no seat line has (a damaged name), its
+        // word after the name's padding: its player's action would be lost.
+        const size_t padding = line.find("    ");
+        HandHistory::e_action named = unknown;
+        if (padding != wxString::npos && padding > 0 &&
+            siteactions::ofWord(vlxTrimmed(line.Mid(padding)).BeforeFirst(' '), named))
+            refuseHand(*this, actionLineError(line));
         return false;
+    }
     const wxString rest = vlxTrimmed(line.Mid(act.player.length() + 1));
     const wxString word = rest.BeforeFirst(' ');
     act.amount = 0;
@@ -490,7 +498,7 @@ bool EntractionHandHistory::parseAction(const wxString& line, siteactions::parse
         onUncalledBet(act.player, given, false);
         return false;
     } else {
-        if (!siteactions::isRemark(word))
+        if (!siteactions::passedOver(*this, act.player, word, line))
             refuseHand(*this, actionLineError(line));
         return false;
     }

@@ -467,7 +467,7 @@ void EverleafHandHistory::processStreet(Section section, wxString& line)
     }
     // A seated player's line with no action the reader knows ("name: text"
     // is chat).
-    if (siteactions::unplacedAction(m_seatNames, line, " ")) {
+    if (siteactions::unplacedAction(*this, m_seatNames, line, " ")) {
         refuseHand(*this, actionLineError(line));
         return;
     }

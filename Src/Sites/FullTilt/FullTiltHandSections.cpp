@@ -465,8 +465,14 @@ bool FullTiltHandHistory::parseAction(wxString text, wxString& player, HandHisto
         onUncalledBet(after(text, "ned to "), convertCurrencyToDollars(wxGetBetween(text, " bet of", " retur")), true);
 
     wxString name = playerPrefix(text);
-    if (name.empty())
+    if (name.empty()) {
+        // An action of a name no seat line has: its player's action would be lost.
+        if (siteactions::unseatedAction(m_seatNames, text, " ")) {
+            onError(actionLineError(text));
+            m_state = 1;
+        }
         return false;
+    }
     const wxString line = text;
     text = text.Mid(name.length() + 1);
     wxString verb = before(text, " ");
@@ -486,7 +492,7 @@ bool FullTiltHandHistory::parseAction(wxString text, wxString& player, HandHisto
             Array<wxString> cards = extractCards(text);
             if (cards.getSize() > 0)
                 onShowdown(name, cards, false);
-        } else if (!siteactions::isRemark(verb)) {
+        } else if (!siteactions::passedOver(*this, name, verb, line)) {
             onError(actionLineError(line));
             m_state = 1;
         }

@@ -142,7 +142,9 @@ void ManualImportHandHistory::streetAction(Section street, const wxString& line)
 {
     siteactions::parsed_action act;
     parseAction(line, act);
-    onStreetAction(streetOf(street), act.player, act.action, act.amount, act.allIn, -1);
+    // A line that gave no player (a remark, cards shown) is no action.
+    if (!act.player.empty())
+        onStreetAction(streetOf(street), act.player, act.action, act.amount, act.allIn, -1);
 }
 
 wxString ManualImportHandHistory::cutAllIn(const wxString& line, bool* allIn)

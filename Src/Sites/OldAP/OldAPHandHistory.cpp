@@ -245,8 +245,17 @@ void OldAPHandHistory::parseAction(wxString line, siteactions::parsed_action& ac
             return;
         }
     } else if (!siteactions::ofVerb(verb, act.action)) {
-        if (!siteactions::isRemark(verb) && wxFindStringInArray(vlxBefore(line, " - "), m_seatNames) >= 0)
+        if (wxFindStringInArray(vlxBefore(line, " - "), m_seatNames) >= 0 &&
+            !siteactions::passedOver(*this, vlxBefore(line, " - "), verb, line))
             refuseHand(*this, actionLineError(line));
+        return;
+    }
+    // An action of a name that no seat line has (a damaged name): its
+    // player's action would be lost. A chat line is never an action.
+    if (wxFindStringInArray(vlxBefore(line, " - "), m_seatNames) < 0) {
+        if (!line.Contains(" said, \""))
+            refuseHand(*this, actionLineError(line));
+        act.player.clear();
         return;
     }
     line = cutAllIn(line, &act.allIn);

@@ -419,7 +419,7 @@ void OldUBHandHistory::processPreflop(wxString& line)
         return;
     if (isActionLine(line))
         emitAction(Section::Preflop, line);
-    else if (siteactions::unplacedAction(m_seatNames, line, " "))
+    else if (siteactions::unplacedAction(*this, m_seatNames, line, " "))
         refuse(actionLineError(line));
 }
 
@@ -440,7 +440,7 @@ void OldUBHandHistory::processStreet(Section street, wxString& line)
         return;
     if (isActionLine(line) && !(street == Section::River && line.Contains(" has ")))
         emitAction(street, line);
-    else if (siteactions::unplacedAction(m_seatNames, line, " "))
+    else if (siteactions::unplacedAction(*this, m_seatNames, line, " "))
         refuse(actionLineError(line));
     else
         checkNextSection(line);
@@ -535,7 +535,7 @@ bool OldUBHandHistory::parseAction(wxString sentence, siteactions::parsed_action
     } else if (word == "mucks") {
         return false;
     } else if (!siteactions::ofVerb(word, act.action)) {
-        if (!siteactions::isRemark(word))
+        if (!siteactions::passedOver(*this, act.player, word, sentence))
             refuse(actionLineError(sentence));
         return false;
     }

@@ -444,8 +444,17 @@ void OnGameHandHistoryP5::processPreflop(wxString& line)
     siteactions::parsed_action act;
     if (parseAction(line, act))
         onPreflopAction(act.player, act.action, act.amount, act.allIn, -1);
-    else
+    else if (!remarkPassed(line))
         giveUp("Unknown Preflop Action " + line);
+}
+
+bool OnGameHandHistoryP5::remarkPassed(const wxString& line)
+{
+    const int seat = sitetext::seatStarting(seatNames, line, " ");
+    if (seat < 0)
+        return false;
+    const wxString& name = seatNames.access(seat);
+    return siteactions::passedOver(*this, name, line.Mid(name.length() + 1).BeforeFirst(' '), line);
 }
 
 void OnGameHandHistoryP5::processStreet(Section section, wxString& line)
@@ -476,6 +485,8 @@ void OnGameHandHistoryP5::processStreet(Section section, wxString& line)
     }
     siteactions::parsed_action act;
     if (!parseAction(line, act)) {
+        if (remarkPassed(line))
+            return;
         static const char* const unknown[] = {"Unknown Flop Action ", "Unknown Turn Action ", "Unknown River Action "};
         giveUp(unknown[street - 1] + line);
         return;

@@ -51,6 +51,9 @@ private:
     void processSummary(wxString& line) override;
     // Reports the hand as given up: the parser waits for the next header.
     void giveUp(const wxString& text, bool warning = false);
+    // A betting line in which no action was read that a seated player's
+    // name begins: passed over when it is a remark (siteactions::passedOver).
+    bool remarkPassed(const wxString& line);
     void readHeader(const wxString& line);
 
     bool handInfoSent = false;

@@ -641,9 +641,16 @@ void OnGameHandHistorySqlite::actionLine(const wxString& line, int street)
     for (int i = 0; i < pieces.getSize(); ++i) {
         siteactions::parsed_action act;
         if (!parseAction(pieces.access(i), act)) {
-            if (siteactions::unplacedAction(m_seatNames, vlxTrimmed(pieces.access(i)), " ")) {
-                giveUp(actionLineError(line));
-                return;
+            // A seated player's piece of no action: passed over or refused
+            // as a remark is, the line named whole.
+            const wxString piece = vlxTrimmed(pieces.access(i));
+            const int seat = sitetext::seatStarting(m_seatNames, piece, " ");
+            if (seat >= 0) {
+                const wxString& name = m_seatNames.access(seat);
+                if (!siteactions::passedOver(*this, name, piece.Mid(name.length() + 1).BeforeFirst(' '), line)) {
+                    giveUp(actionLineError(line));
+                    return;
+                }
             }
             continue;
         }

@@ -777,7 +777,7 @@ bool PacificHandHistory::parseAction(const wxString& line, siteactions::parsed_a
         act.allIn = true;
         return true;
     } else if (!siteactions::ofVerb(verb, act.action)) {
-        if (!siteactions::isRemark(verb))
+        if (!siteactions::passedOver(*this, act.player, verb, line))
             refuseHand(*this, actionLineError(line));
         return false;
     }

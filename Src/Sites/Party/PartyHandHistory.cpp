@@ -1386,8 +1386,12 @@ bool PartyHandHistory::parseAction(wxString& line, siteactions::parsed_action& a
         return false;
     }
     act.player = startsWithPlayer(line);
-    if (act.player.empty())
+    if (act.player.empty()) {
+        // An action of a name no seat line has: its player's action would be lost.
+        if (siteactions::unseatedAction(m_seatNames, line, " "))
+            fail(actionLineError(line));
         return false;
+    }
     wxString rest = line.Mid(act.player.length() + 1);
     rest.Trim(true).Trim(false);
     if (rest.empty())
@@ -1446,7 +1450,7 @@ bool PartyHandHistory::parseAction(wxString& line, siteactions::parsed_action& a
         act.action = HandHistory::allin;
         act.allIn = true;
     } else {
-        if (!siteactions::isRemark(rest.Left(verbLength)))
+        if (!siteactions::passedOver(*this, act.player, rest.Left(verbLength), line))
             fail(actionLineError(line));
         return false;
     }

@@ -873,6 +873,9 @@ void PokerStarsHandHistory::parseAction(const wxString& text, wxString& player, 
     if (p < 0)
         return;
     wxString name = text.Left(p);
+    // A chat line is never an action, whatever it quotes.
+    if (vlxContains(name, " said, \""))
+        return;
     // A capped bet's note is not part of the action; the line is copied
     // only then.
     const int cap = wxFind(text, " and has reached the ");
@@ -918,10 +921,17 @@ void PokerStarsHandHistory::parseAction(const wxString& text, wxString& player, 
         const wxString verb = line.substr(from, verbLength);
         if (vlxEquals(verb, "shows"))
             showCards(line, name, false);
-        else if (!siteactions::isRemark(verb) && wxFindStringInArray(name, m_seatNames) >= 0) {
+        else if (wxFindStringInArray(name, m_seatNames) >= 0 && !siteactions::passedOver(*this, name, verb, line)) {
             onError(actionLineError(line));
             m_state = 1;
         }
+        return;
+    }
+    // An action of a name that no seat line has (a damaged name): its
+    // player's action would be lost.
+    if (wxFindStringInArray(name, m_seatNames) < 0) {
+        onError(actionLineError(line));
+        m_state = 1;
         return;
     }
     allIn = vlxEndsWith(line, " and is all-in");

@@ -311,7 +311,7 @@ void TribecaHandHistory::processPreflop(wxString& line)
             onPreflopAction(act.player, act.action, act.amount, act.allIn, -1);
         return;
     }
-    if (siteactions::unplacedAction(m_seatNames, text, " ")) {
+    if (siteactions::unplacedAction(*this, m_seatNames, text, " ")) {
         refuseHand(*this, actionLineError(text));
         return;
     }
@@ -339,7 +339,7 @@ void TribecaHandHistory::processStreet(Section, wxString& line)
             onRiverAction(act.player, act.action, act.amount, act.allIn, -1);
         return;
     }
-    if (siteactions::unplacedAction(m_seatNames, text, " ")) {
+    if (siteactions::unplacedAction(*this, m_seatNames, text, " ")) {
         refuseHand(*this, actionLineError(text));
         return;
     }
@@ -437,6 +437,15 @@ bool TribecaHandHistory::parseAction(wxString line, siteactions::parsed_action& 
     // An action nobody can be matched to would only make the hand invalid.
     if (act.action == unknown || name.empty())
         return false;
+    // A chat line is never an action, whatever it quotes.
+    if (line.Contains(" said, \""))
+        return false;
+    // An action of a name that no seat line has (a damaged name): its
+    // player's action would be lost.
+    if (wxFindStringInArray(name, m_seatNames) < 0) {
+        refuseHand(*this, actionLineError(line));
+        return false;
+    }
     act.allIn = line.EndsWith(" and is All-in");
     if (act.allIn)
         line.RemoveLast(14);
@@ -483,7 +492,9 @@ void TribecaHandHistory::processSummary(wxString& line)
             onActionEnd();
             m_summaryStarted = true;
         }
-        onWinner(sitetext::before(text, word), amount(wxGetBetween(text, word, " ")), false);
+        // The amount runs to the next blank ("wins $2.85 ." or "wins $5.75
+        // with a full house") or, when nothing follows it, to the line's end.
+        onWinner(sitetext::before(text, word), amount(sitetext::afterUpTo(text, word, " ")), false);
     } else if (text.StartsWith("Board cards ")) {
         processBoard(text);
     } else if (text == "Hand is over.") {

@@ -421,8 +421,15 @@ void WPEXHandHistory::parseAction(wxString line, siteactions::parsed_action& act
         return;
     }
     if (!siteactions::ofWord(word, act.action)) {
-        if (!siteactions::isRemark(word) && wxFindStringInArray(act.player, m_seatNames) >= 0)
+        if (wxFindStringInArray(act.player, m_seatNames) >= 0 && !siteactions::passedOver(*this, act.player, word, line))
             refuseHand(*this, actionLineError(line));
+        return;
+    }
+    // An action of a name that no seat line has (a damaged name): its
+    // player's action would be lost.
+    if (wxFindStringInArray(act.player, m_seatNames) < 0) {
+        refuseHand(*this, actionLineError(line));
+        act.action = unknown;
         return;
     }
     act.allIn = line.EndsWith(kAllIn);

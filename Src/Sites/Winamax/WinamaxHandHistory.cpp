@@ -619,7 +619,14 @@ void WinamaxHandHistory::processStreet(Section section, wxString& line)
         }
         return;
     }
-    if (isActionLine(line) && !(street == 3 && line.Contains(": shows"))) {
+    // A chat line is never an action, whatever it quotes.
+    const bool chat = line.Contains(" said, \"");
+    // An action of a name no seat line has: its player's action would be lost.
+    if (!chat && siteactions::unseatedAction(m_seatNames, line, " ")) {
+        refuseHand(*this, actionLineError(line));
+        return;
+    }
+    if (!chat && isActionLine(line) && !(street == 3 && line.Contains(": shows"))) {
         siteactions::parsed_action act;
         parseAction(line, act);
         if (street == 0) {
@@ -631,7 +638,7 @@ void WinamaxHandHistory::processStreet(Section section, wxString& line)
         return;
     }
     // A seated player's line with no action the reader knows.
-    if (siteactions::unplacedAction(m_seatNames, line, " ")) {
+    if (siteactions::unplacedAction(*this, m_seatNames, line, " ")) {
         refuseHand(*this, actionLineError(line));
         return;
     }

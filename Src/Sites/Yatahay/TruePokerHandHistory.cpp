@@ -293,7 +293,7 @@ void TruePokerHandHistory::processPreflop(wxString& line)
         parseAction(line, act);
         if (act.action != unknown)
             onPreflopAction(act.player, act.action, act.amount, act.allIn, -1);
-    } else if (siteactions::unplacedAction(m_seatNames, line, " ")) {
+    } else if (siteactions::unplacedAction(*this, m_seatNames, line, " ")) {
         refuseHand(*this, actionLineError(line));
     } else {
         checkNextSection(line);
@@ -321,7 +321,7 @@ void TruePokerHandHistory::processStreet(Section street, wxString& line)
         parseAction(line, act);
         if (act.action != unknown)
             onStreetAction(index, act.player, act.action, act.amount, act.allIn, -1);
-    } else if (siteactions::unplacedAction(m_seatNames, line, " ")) {
+    } else if (siteactions::unplacedAction(*this, m_seatNames, line, " ")) {
         refuseHand(*this, actionLineError(line));
     } else {
         checkNextSection(line);
@@ -376,6 +376,14 @@ bool TruePokerHandHistory::isActionLine(const wxString& line)
 void TruePokerHandHistory::parseAction(wxString line, siteactions::parsed_action& act)
 {
     act.player = findPlayerAtStart(line);
+    act.action = unknown;
+    if (act.player.empty()) {
+        // An action of a name that no seat line has (a damaged name): its
+        // player's action would be lost. A chat line is never an action.
+        if (!line.Contains(" said, \"") && siteactions::unseatedAction(m_seatNames, line, " "))
+            refuseHand(*this, actionLineError(line));
+        return;
+    }
     wxString verb = line.Mid(act.player.length() + 1).BeforeFirst(' ');
     act.allIn = line.Contains(" goes all in");
     if (act.allIn) {

@@ -121,8 +121,10 @@ TEST_F(DamagedCopies, EachHandIsStoredRightOrRefusedWithItsReason)
         {"date_1970_2999/stars_date_2999.txt", 0, 1, 0, "lies more than a day ahead"},
         // The hand cut where the next one begins is refused, the three after it stored.
         {"empty_handno/stars_tour_joined_line.txt", 3, 1, 0, "unexpected end of hand history. (Hand #86564040647)"},
+        // The flipped post line leaves Player4 without a seat: his raise is
+        // an action of a name no seat line has.
         {"entraction_unbalanced/Entraction-c_PLO-6max-EUR-0.50-1-201108.Second.small._flip16.txt", 0, 1, 0,
-         "Invalid pot size"},
+         "Invalid action line encountered: Player4 "},
         {"hand_no_0_duplicate/Merge-c_Tropicana_VII.new.format.txt_hand_0.txt", 1, 0, 0, ""},
         {"hand_no_0_duplicate/Winamax-c_PLO-5max-EUR-2.00-4.00-201412.sb.oop.txt_hand_0.txt", 1, 0, 0, ""},
         {"invalid_date_stored/Absolute-c_NLHE-USD-0.50-1.00-200912.postboth.txt_date_bad.txt", 0, 1, 0,

@@ -241,7 +241,19 @@ TEST_F(EmailIntoDatabase, EveryHandOfTheChosenMessagesIsStoredOnceAndTheMessages
     server.deliver("4.html", headers("With HTML", "Content-Type: multipart/mixed; boundary=XX\r\n\r\n") +
                                  "--XX\r\nContent-Type: text/html; charset=utf-8\r\n\r\n<p>" + d + "</p>\r\n"
                                  "--XX\r\nContent-Type: text/plain\r\n\r\n" + d + "--XX--\r\n");
-    server.deliver("5.htmlonly", headers("HTML only", "Content-Type: Text/HTML\r\n\r\n") + "<pre>" + f + "</pre>\r\n");
+    // A mailer's HTML body: its first element, one <br> a line, the
+    // apostrophes as references.
+    std::string mailed = "<div dir=\"ltr\">";
+    for (size_t from = 0, end; from < f.size(); from = end + 2) {
+        end = f.find("\r\n", from);
+        if (end == std::string::npos)
+            end = f.size();
+        std::string line = f.substr(from, end - from);
+        for (size_t q = line.find('\''); q != std::string::npos; q = line.find('\'', q))
+            line.replace(q, 1, "&#x27;");
+        mailed += line + "<br>\r\n";
+    }
+    server.deliver("5.htmlonly", headers("HTML only", "Content-Type: Text/HTML\r\n\r\n") + mailed + "</div>\r\n");
     server.deliver("6.flowed", headers("Flowed", "Content-Type: text/plain; charset=utf-8; format=flowed\r\n\r\n") +
                                    flowed(e));
     server.deliver("6b.alternative",
@@ -266,6 +278,9 @@ TEST_F(EmailIntoDatabase, EveryHandOfTheChosenMessagesIsStoredOnceAndTheMessages
     }
 
     EXPECT_EQ(storedHands(), 7) << all;
+    // The HTML parts' hands are stored as their plain text: no tag or
+    // reference in any hand's text.
+    EXPECT_EQ(m_db->scalar("SELECT count(*) FROM holdem_hand_histories WHERE history ~ '&#|<br|<div|<p>'"), "0");
     EXPECT_EQ(ImportManual::inst()->getCurrentHands(), 7) << all;
     EXPECT_EQ(ImportManual::inst()->getDuplicateCount(), 1) << all;
     EXPECT_NE(all.find("Importing email: HTML only"), std::string::npos) << all;

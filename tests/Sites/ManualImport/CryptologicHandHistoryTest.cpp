@@ -136,7 +136,7 @@ TEST_F(CryptologicParsing, PostsRebuysAndShowdowns)
               (std::vector<std::string>{"Player(1|Jan|1500)", "Player(2|Kim|1500)", "Ante(Jan|10)", "Small(Kim|50)",
                                         "Big(Jan|100)", "Dead(Lou|50)", "Player(3|Max|0)",
                                         "TnyRebuys(Max|2|20)", "Preflop(Max|1|0|0)", "Preflop(Jan|0|0|0)",
-                                        "Preflop(Jan|3|300|1)", "Show(Kim|Ah Ad|0)", "Preflop(|0|0|0)"}))
+                                        "Preflop(Jan|3|300|1)", "Show(Kim|Ah Ad|0)"}))
         << "the rebuy of an unseated player seats him and folds him; a muck with cards is a showdown";
 }
 
@@ -154,7 +154,9 @@ TEST_F(CryptologicParsing, BadInputRefusesTheHandAndTheNextOneParses)
          "Error(Invalid flop line encountered: ----- FLOP ----- [2c 7d] (Hand #31))"},
         {"----- HOLE CARDS -----\n----- TURN ----- [2c 7d 8h 9s]\n",
          "Error(Invalid turn line encountered: ----- TURN ----- [2c 7d 8h 9s] (Hand #31))"},
-        {"----- HOLE CARDS -----\nAlice: dances\n\n", "Error(Invalid action line encountered: Alice: dances (Hand #31))"},
+        // A word of no action that carries an amount.
+        {"----- HOLE CARDS -----\nAlice: dances $5\n\n",
+         "Error(Invalid action line encountered: Alice: dances $5 (Hand #31))"},
     };
     for (const Case& c : cases) {
         CryptologicHandHistory parser;

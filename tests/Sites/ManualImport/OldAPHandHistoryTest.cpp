@@ -118,7 +118,7 @@ TEST_F(OldAPParsing, PostsCardsAndActions)
                                         "Dead(Carl|2)", "Dead(Zed|1)", "Ante(Carl|0.1)", "Dealt(Alice|Th Kd)",
                                         "TnyRebuys(Ann|1|5)", "Preflop(Bob|1|0|0)", "Preflop(Carl|5|40|1)",
                                         "Preflop(Alice|3|5|1)", "Flop(2c 3c 4c)",
-                                        "Show(Carl|Ah Ad|0)", "FlopAct(|0|0|0)"}));
+                                        "Show(Carl|Ah Ad|0)"}));
 }
 
 TEST_F(OldAPParsing, BadInputRefusesTheHandAndTheNextOneParses)

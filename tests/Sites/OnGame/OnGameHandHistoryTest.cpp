@@ -288,14 +288,18 @@ TEST_F(OnGameParsing, ActionLinesAndCards)
         {"Bobby folds", "Preflop(Bobby|1|0|0)"},
         // The longest seated name wins: "Bob 2" though "Bob" sits before it.
         {"Bob 2 folds", "Preflop(Bob 2|1|0|0)"},
-        {"Bob shows", "Error(Unknown Preflop Action Bob shows (Hand #512))"},
+        // A seated player's remark is no action, and passed over.
+        {"Bob shows", ""},
         {"Nobody folds", "Error(Unknown Preflop Action Nobody folds (Hand #512))"},
+        {"Bob dances 5", "Error(Unknown Preflop Action Bob dances 5 (Hand #512))"},
     };
     for (const auto& a : actions) {
         const wxString text = kHeader + "\nStart hand: Wed Aug 18 19:32:32 GMT+0100 2010\n" + kCashTable +
                               "\nPlayers in round: 3\nSeat 1: Bob (10)\nSeat 2: Bob 2 (10)\nSeat 3: Bobby (10)\n---\n" +
                               a.line + "\n";
-        EXPECT_EQ(parse(text, {"Preflop", "Error"}), std::vector<std::string>{a.event}) << a.line;
+        EXPECT_EQ(parse(text, {"Preflop", "Error"}),
+                  *a.event ? std::vector<std::string>{a.event} : std::vector<std::string>{})
+            << a.line;
     }
 
     const struct
@@ -335,8 +339,9 @@ TEST_F(OnGameParsing, StreetsMayBeSkippedAndBadBoardsRefuseTheHand)
         {"--- Dealing flop [Ah, Kd]", "Error(Invalid flop line encountered: --- Dealing flop [Ah, Kd] (Hand #512))"},
         {"--- Dealing turn [10hh]", "Error(Invalid turn line encountered: --- Dealing turn [10hh] (Hand #512))"},
         {"--- Dealing river [7s, 8s]", "Error(Invalid river line encountered: --- Dealing river [7s, 8s] (Hand #512))"},
-        {"--- Dealing flop [Ah, Kd, 2c]\nHero shouts", "Error(Unknown Flop Action Hero shouts (Hand #512))"},
-        {"--- Dealing turn [7s]\nHero shouts", "Error(Unknown Turn Action Hero shouts (Hand #512))"},
+        // A word of no action that carries an amount.
+        {"--- Dealing flop [Ah, Kd, 2c]\nHero shouts 5", "Error(Unknown Flop Action Hero shouts 5 (Hand #512))"},
+        {"--- Dealing turn [7s]\nHero shouts 5", "Error(Unknown Turn Action Hero shouts 5 (Hand #512))"},
         // On the river only the bare "---" closes the betting.
         {"--- Dealing river [7s]\n--- oops", "Error(Unknown River Action --- oops (Hand #512))"},
     };

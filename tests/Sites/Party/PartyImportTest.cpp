@@ -38,10 +38,10 @@ TEST_F(PartyIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryHandOnce)
     } folders[] = {
         // Refused without an error: the Double Hold'em hand (a warning, its
         // file is the second file without hands beside the expectation
-        // file). The hand whose winner has no seat never ends: it is refused
-        // as cut off where its file ends. Two converted files hold hand
-        // 1111111111 (a third, another program's export, is refused).
-        {"cash/PartyPoker", 30, 8, 7, 1, 2},
+        // file). Two hands whose actions name players no seat line has are
+        // refused with the line. Two converted files hold hand 1111111111
+        // (a third, another program's export, is refused).
+        {"cash/PartyPoker", 30, 9, 8, 1, 2},
         {"tour/PartyPoker", 27, 6, 6, 0, 0},
     };
     int total = 0;

@@ -29,7 +29,7 @@ TEST(PartyRealFiles, EveryHandParsesOrIsRefusedWithAReason)
         {"cash/PartyPoker",
          {30,
           30,
-          22,
+          21,
           {{"Error(Invalid hand number: 1770659766668adeb0h5qfm)", 1},
            // "Omaha Hi-Saturday,February 18, ...": no " - " before the day,
            // so the date is never found, also with the next line joined.
@@ -41,9 +41,11 @@ TEST(PartyRealFiles, EveryHandParsesOrIsRefusedWithAReason)
            {"Error(Invalid action line encountered: Hero Name raises 3.0 to 3.0 (Hand #12566995177))", 1},
            // Blinds posted without a line: the pot won is more than was bet.
            {"Error(Invalid pot size/winnings for hand #14067958 (calculated pot: $0.25; reported winnings: $0.38))", 1},
-           // The winner has no seat: his line is no winner line, and the
-           // hand waits for one to its end.
-           {"(never ended)", 1},
+           // Actions of names that no seat line has (the names of the seat
+           // lines were replaced, those of the actions not): left out, they
+           // would lose the seated players' play.
+           {"Error(Invalid action line encountered: holdem_AA folds (Hand #14978808642))", 1},
+           {"Error(Invalid action line encountered: zejnikogoj raises [$1.75 USD] (Hand #14981802530))", 1},
            {"Error(Unexpected line encountered in hand history: $1/$2 USD NL Short Deck - Tuesday, April 16, "
             "18:04:52 CEST 2019 (Hand #18512107436))",
             1},

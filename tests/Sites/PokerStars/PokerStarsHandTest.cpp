@@ -225,11 +225,21 @@ TEST(PokerStarsActions, ActionPhrasesGiveKindAmountAndAllIn)
         {"Mr: X: calls 20", "Mr: X", HandHistory::call, 20, false},
         {"Gus: sits out", "", HandHistory::unknown, 0, false},
         {"Hal: is disconnected", "", HandHistory::unknown, 0, false},
+        // A name that no seat line has: no action (the hand is refused).
+        {"Zed: folds", "", HandHistory::unknown, 0, false},
     };
     PokerStarsHandHistory parser;
     parser.nextLine("PokerStars Hand #1:  Hold'em No Limit ($1/$2 USD) - 2011/01/01 10:00:00 ET");
     parser.nextLine("Table 'T' 9-max Seat #1 is the button");
+    parser.nextLine("Seat 1: Bob (200 in chips)");
+    parser.nextLine("Seat 2: Ann (200 in chips)");
     parser.nextLine("Seat 3: Mr: X (200 in chips)");
+    parser.nextLine("Seat 4: Cid (200 in chips)");
+    parser.nextLine("Seat 5: Dee (200 in chips)");
+    parser.nextLine("Seat 6: Eve (200 in chips)");
+    parser.nextLine("Seat 7: Fay (200 in chips)");
+    parser.nextLine("Seat 8: Gus (200 in chips)");
+    parser.nextLine("Seat 9: Hal (200 in chips)");
     for (const Case& c : cases) {
         wxString player;
         HandHistory::e_action action = HandHistory::unknown;

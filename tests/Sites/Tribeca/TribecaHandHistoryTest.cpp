@@ -16,6 +16,7 @@
 #include <wx/filename.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <utime.h>
 
 namespace {
@@ -68,6 +69,19 @@ TEST_F(TribecaParsing, CashHandEvents)
                   "Big(Carl|0.5)", "ActionBegin", "Dealt(Bob|Ah Td)", "Preflop(Alice|1|0|0)", "Preflop(Bob|5|1.25|0)",
                   "Preflop(Carl|3|1|0)", "Flop(2c 7d Th)", "FlopAct(Bob|4|2|0)", "FlopAct(Carl|1|0|0)", "ActionEnd",
                   "Winner(Bob|2.85)", "HandEnd(3|0.15)"}));
+}
+
+// A winner line's amount ends at the next blank or, when nothing follows
+// it, at the line's end: the hand is whole in either form.
+TEST_F(TribecaParsing, AWinnerLineEndsItsAmountAtABlankOrAtTheLineEnd)
+{
+    for (const char* written : {"Bob wins $2.85 .", "Bob wins $2.85", "Bob wins $2.85 with two pair"}) {
+        SCOPED_TRACE(written);
+        std::string text = tribecasamples::kCash;
+        text.replace(text.find("Bob wins $2.85 ."), std::strlen("Bob wins $2.85 ."), written);
+        EXPECT_EQ(parse(wxString::FromUTF8(text), {"Winner(", "HandEnd(", "Error(", "Warning("}),
+                  (std::vector<std::string>{"Winner(Bob|2.85)", "HandEnd(3|0.15)"}));
+    }
 }
 
 TEST_F(TribecaParsing, GameLinesGiveTheLimitAndBlinds)

@@ -298,8 +298,9 @@ TEST_F(WinamaxParsing, BettingAndSummaryRules)
         std::initializer_list<const char*> only;
         const char* events;
     } cases[] = {
-        // An action by a name without a seat: empty player, no action.
-        {"*** PRE-FLOP ***\nZed bets 5€\n", {"Preflop("}, "Preflop(|0|0|0)"},
+        // An action by a name without a seat: the hand is refused with the line.
+        {"*** PRE-FLOP ***\nZed bets 5€\n", {"Preflop(", "Error("},
+         "Error(Invalid action line encountered: Zed bets 5€ (Hand #1000002))"},
         // A "shows" on the river ends the betting.
         {"*** PRE-FLOP ***\nA calls 1€\nB checks\n*** FLOP *** [2c 3c 4c]\n*** TURN *** [2c 3c 4c][5c]\n*** RIVER "
          "*** [2c 3c 4c 5c][6c]\nA: shows [Ah Ad]\n",

@@ -1,0 +1,139 @@
+// A hand history kept as HTML (a web page saved with the hand in a <pre>,
+// or a mailer's body of one <br> a line) is stored as its text form is:
+// every row of its hands, its table's name and its hand text the same.
+#include "FixtureImport.h"
+#include "StoredRowsCheck.h"
+
+#include <wx/filename.h>
+
+#include <string>
+
+namespace {
+
+// The hands, players and hand texts stored, one line each, in order.
+const char* const kHtmlStoredRows =
+    "SELECT coalesce(string_agg(line, E'\\n' ORDER BY line), '') FROM ("
+    "SELECT 'table ' || t.table_name AS line FROM holdem_table t UNION ALL "
+    "SELECT 'table ' || t.table_name FROM omaha_table t UNION ALL "
+    "SELECT 'holdem ' || (to_jsonb(s) - 'date_imported')::text FROM holdem_hand_summary s UNION ALL "
+    "SELECT 'omaha ' || (to_jsonb(s) - 'date_imported')::text FROM omaha_hand_summary s UNION ALL "
+    "SELECT 'holdem player ' || p::text FROM holdem_hand_player_statistics p UNION ALL "
+    "SELECT 'omaha player ' || p::text FROM omaha_hand_player_statistics p UNION ALL "
+    "SELECT 'holdem text ' || h::text FROM holdem_hand_histories h UNION ALL "
+    "SELECT 'omaha text ' || h::text FROM omaha_hand_histories h) rows";
+
+// The text with what HTML writes as references so written: the markup
+// characters, the apostrophe (as mailers write it) and every character
+// beyond ASCII.
+std::string htmlEscaped(const std::string& utf8)
+{
+    std::string out;
+    for (const wxUniChar c : wxString::FromUTF8(utf8)) {
+        const unsigned code = c.GetValue();
+        if (code == '&')
+            out += "&amp;";
+        else if (code == '<')
+            out += "&lt;";
+        else if (code == '>')
+            out += "&gt;";
+        else if (code == '"')
+            out += "&quot;";
+        else if (code == '\'')
+            out += "&#x27;";
+        else if (code >= 128)
+            out += "&#" + std::to_string(code) + ";";
+        else
+            out += static_cast<char>(code);
+    }
+    return out;
+}
+
+std::string withoutCarriageReturns(std::string text)
+{
+    std::string out;
+    for (char c : text)
+        if (c != '\r')
+            out += c;
+    return out;
+}
+
+std::string savedPage(const std::string& text)
+{
+    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Hands</title></head>\n<body><pre>" +
+           htmlEscaped(text) + "</pre></body></html>\n";
+}
+
+std::string mailerBody(const std::string& text)
+{
+    std::string out = "<html><body><div dir=\"ltr\">";
+    size_t from = 0;
+    while (from < text.size()) {
+        size_t end = text.find('\n', from);
+        if (end == std::string::npos)
+            end = text.size();
+        out += htmlEscaped(text.substr(from, end - from)) + "<br>\r\n";
+        from = end + 1;
+    }
+    return out + "</div></body></html>\r\n";
+}
+
+class HtmlHandFiles : public FixtureImport
+{
+protected:
+    // The rows stored by importing the text under the name into a fresh
+    // database; the database ends consistent.
+    std::string storedAfter(const std::string& name, const std::string& text, std::string& said)
+    {
+        vltest::PgTestDatabase db;
+        EXPECT_TRUE(ConnectionManager::inst()->setActiveDatabase(
+            dbtest::addDatabase(wxString::Format("HtmlHands%d", ++m_databases), db.name()), true));
+        const std::string dir = m_work.file(std::to_string(m_databases));
+        wxMkdir(wxString::FromUTF8(dir));
+        const std::string path = dir + "/" + name;
+        vltest::writeFile(path, text);
+        Array<wxString> files;
+        files.append(wxString::FromUTF8(path));
+        EXPECT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
+        std::vector<wxString> messages;
+        EXPECT_TRUE(vltest::waitForManualImport(60000, &messages)) << path;
+        for (const wxString& m : messages)
+            said += m.utf8_string() + "\n";
+        EXPECT_EQ(ImportManual::inst()->getErrorCount(), 0) << said;
+        const std::string rows = db.scalar(kHtmlStoredRows);
+        EXPECT_STORED_ROWS_CONSISTENT(db.conninfo());
+        ConnectionManager::inst()->clearConnections(true);
+        return rows;
+    }
+
+    vltest::TempDir m_work;
+    int m_databases = 0;
+};
+
+TEST_F(HtmlHandFiles, TheHtmlFormOfAHandFileIsStoredAsItsTextFormIs)
+{
+    const char* const files[] = {
+        // Hold'em and Omaha at tables whose names hold an apostrophe.
+        "cash/Stars/Flop/NLH-PLO-6max-USD-0.10-0.20-201204.txt",
+        "cash/PartyPoker/Flop/LHE-6max-USD-15-30-201104.live.second.sb.txt",
+        // Names and a game beyond ASCII.
+        "cash/Stars/Flop/HH20100819 Vibilia II - $0,02-$0,04 - USD Лимит Холдем.txt",
+    };
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        std::string text = vltest::readFile(vltest::fixturesDir() + "/handhistories/" + file);
+        if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            text.erase(0, 3);
+        text = withoutCarriageReturns(text);
+        const std::string name = wxFileName(wxString::FromUTF8(file)).GetFullName().utf8_string();
+        std::string said;
+        const std::string stored = storedAfter(name, text, said);
+        ASSERT_NE(stored, "") << said;
+        EXPECT_EQ(stored.find("&#"), std::string::npos);
+        said.clear();
+        EXPECT_EQ(storedAfter(name, savedPage(text), said), stored) << "saved page\n" << said;
+        said.clear();
+        EXPECT_EQ(storedAfter(name, mailerBody(text), said), stored) << "mailer body\n" << said;
+    }
+}
+
+} // namespace
