@@ -179,6 +179,9 @@ public:
     // How many registered hands are kept.
     int registeredHandCount();
     bool handExists(wxString handNo, int siteId, wxString game, bool tourney);
+    // The connection the import's look-ups run on (the writer sends on it
+    // too, one statement at a time).
+    Connection* lookupConnection() { return m_connection.get(); }
 
     // Lookup ids.
     int getPlayerID(const wxString& name, int siteId, bool keepUnmarked, bool ownId);
@@ -223,8 +226,14 @@ public:
     bool flushSessions(wxString& error);
 
     // Tournaments and their summaries.
+    // withHand (when given) receives the statements that write the hand's
+    // rebuys and add-ons, for the hand's own transaction; without it they
+    // are sent at once.
     bool processTourney(wxString tourneyNo, int* tourneyId, HandHistoryDatabase::hand_info const& hand,
-                        wxString& error, HandHistoryDatabase::tourney_summary_info& summaryInfo);
+                        wxString& error, HandHistoryDatabase::tourney_summary_info& summaryInfo,
+                        wxString* withHand = nullptr);
+    // Appends the statements to batch (true when it made any); the caller
+    // sends them.
     bool processTourneyRebuysAddons(wxString tourneyNo, int* tourneyId, HandHistoryDatabase::hand_info const& hand,
                                     wxString& error, HandHistoryDatabase::tourney_summary_info& summaryInfo,
                                     wxString& batch, int index);
