@@ -671,6 +671,13 @@ bool DatabaseVariables::processTourney(wxString tourneyNo, int* tourneyId, HandH
                                     "0.0, 0, 0, 0.0, false, 0);",
                                     prefix, t.id, t.site, alias, own, when, when);
     }
+    // A run stopped between a player's results row and the summary row's
+    // count left the count below the players listed: the tournament's next
+    // hand raises it, as the hand that listed the player would have.
+    if (!t.count_final && t.players < (int)t.player_list.size()) {
+        t.players = (int)t.player_list.size();
+        changed = true;
+    }
     if (!inserts.empty())
         execute(inserts);
     if (!fromSummary.empty())

@@ -1142,57 +1142,48 @@ std::map<wxString, HandHistoryDatabaseImport::stored_hand> HandHistoryDatabaseIm
     const std::vector<wxString>& numbers, const std::set<wxString>& counted)
 {
     std::map<wxString, stored_hand> found;
-    wxString list;
+    wxString list, flags;
     for (const wxString& number : numbers)
     {
         if (!digitsOnly(number))
             continue;
         if (!list.empty())
+        {
             list += ",";
+            flags += ",";
+        }
         list += number;
+        flags += counted.count(number) ? "t" : "f";
     }
     if (list.empty())
         return found;
-    // Each number is looked for in the unique index by itself (a lateral
-    // look-up is a nested loop whatever the statistics say): a first
-    // import's tables that autovacuum has not analysed yet get no hash
-    // join over all their rows.
+    // Each number is looked for in the unique index by itself: the lateral
+    // look-up, kept from being flattened into a join (OFFSET 0), is a
+    // nested loop of index probes whatever the statistics say, so that the
+    // tables a first import filled and autovacuum has not analysed yet get
+    // no hash join over all their rows. The player rows are read only for
+    // the stored hands whose hole cards are asked for, each hand's by its
+    // index; a hand has ten players at most, and the limit tells the planner
+    // so (tables without statistics would otherwise be priced high enough
+    // to have the statement compiled at each look-up).
     wxString error;
     SmartPointer<ResultSet> rs = connection->execute(
-        wxString::Format("SELECT s.hand_no, s.id_hand FROM unnest('{%s}'::bigint[]) AS n(hand_no) CROSS JOIN LATERAL "
-                         "(SELECT hand_no, id_hand FROM %s%s_hand_summary WHERE hand_no = n.hand_no AND id_site = %d) s;",
-                         list, prefix, game, site),
-        error);
-    if (rs.isNull())
-        return found;
-    wxString ids;
-    std::map<int, wxString> numberOf;
-    while (rs->next())
-    {
-        const wxString number = rs->getBigInt(0);
-        const int id = rs->getInt(1);
-        found[number].id = id;
-        if (counted.count(number) && numberOf.emplace(id, number).second)
-            ids += wxString::Format("%s%d", ids.empty() ? "" : ",", id);
-    }
-    if (ids.empty())
-        return found;
-    // The hole cards of the stored ones only, each hand's rows by its index.
-    rs = connection->execute(
-        wxString::Format("SELECT n.id_hand, (SELECT count(*) FROM %s%s_hand_player_statistics p WHERE p.id_hand = "
-                         "n.id_hand AND p.id_holecard <> 0) FROM unnest('{%s}'::int[]) AS n(id_hand);",
-                         prefix, game, ids),
+        wxString::Format("SELECT s.hand_no, s.id_hand, CASE WHEN n.counted THEN (SELECT count(*) FROM (SELECT 1 FROM "
+                         "%s%s_hand_player_statistics p WHERE p.id_hand = s.id_hand AND p.id_holecard <> 0 LIMIT 10) "
+                         "c) ELSE -1 END FROM unnest('{%s}'::bigint[], '{%s}'::boolean[]) AS n(hand_no, counted) CROSS JOIN "
+                         "LATERAL (SELECT hand_no, id_hand FROM %s%s_hand_summary WHERE hand_no = n.hand_no AND "
+                         "id_site = %d OFFSET 0) s;",
+                         prefix, game, list, flags, prefix, game, site),
         error);
     if (rs.isNull())
         return found;
     while (rs->next())
     {
-        auto number = numberOf.find(rs->getInt(0));
-        if (number == numberOf.end())
-            continue;
-        stored_hand& stored = found[number->second];
-        stored.holeCards = rs->getInt(1);
-        stored.counted = true;
+        stored_hand& stored = found[rs->getBigInt(0)];
+        stored.id = rs->getInt(1);
+        const int holeCards = rs->getInt(2);
+        stored.counted = holeCards >= 0;
+        stored.holeCards = stored.counted ? holeCards : 0;
     }
     return found;
 }
@@ -1252,6 +1243,10 @@ void HandHistoryDatabaseImport::countStored(DatabaseVariables* vars, const HandH
     ++pendingOf().duplicates;
     const bool holdem = holdemHand(hand);
     const bool tournament = tournamentHand(hand);
+    // The hand's id is used up as by a copy written and refused: the ids of
+    // the hands after it do not depend on whether a look-up or the COPY
+    // found the stored copy.
+    vars->nextHandId(holdem, tournament);
     if (stored.counted)
         completeHoleCards(vars->lookupConnection(), vars, hand, stored, tournament ? "tourney_" : "",
                           holdem ? "holdem" : "omaha");
@@ -1481,7 +1476,15 @@ void HandHistoryDatabaseImport::completeHoleCards(Connection* connection, Databa
     auto pairOf = [](const HandHistoryDatabase::player_info& p) {
         return p.card1.empty() ? 0 : LookupManager::getCardPairIndex(p.card1, p.card2);
     };
+    // Nearly always the stored copy holds every card shown: that is told
+    // without naming the pairs.
     int shown = 0;
+    for (int i = 0; i < hand.players.getSize(); ++i)
+        if (!hand.players.access(i).card1.empty())
+            ++shown;
+    if (known >= shown)
+        return;
+    shown = 0;
     for (int i = 0; i < hand.players.getSize(); ++i)
         if (pairOf(hand.players.access(i)) != 0)
             ++shown;
