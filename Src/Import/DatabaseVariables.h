@@ -182,6 +182,9 @@ public:
     // The connection the import's look-ups run on (the writer sends on it
     // too, one statement at a time).
     Connection* lookupConnection() { return m_connection.get(); }
+    // A look-up met the lost connection: the outage is told once, as a
+    // statement the writer lost tells it.
+    void lookupLost(const wxString& message);
 
     // Lookup ids.
     int getPlayerID(const wxString& name, int siteId, bool keepUnmarked, bool ownId);

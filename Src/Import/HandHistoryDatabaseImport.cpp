@@ -568,6 +568,7 @@ bool HandHistoryDatabaseImport::processBegin(int connections, wxString& err)
     m_observedVars = DatabaseVariables::get(sameDatabase ? m_mainDatabase : m_observedDatabase, this, m_immediate);
     m_pending.clear();
     m_waiting.clear();
+    m_pendingLoss = nullptr;
     m_inDoubt = 0;
     m_item = m_resultItem = 0;
     m_itemMarks.clear();
@@ -727,6 +728,8 @@ std::set<wxString> HandHistoryDatabaseImport::settleUnanswered()
 
 int HandHistoryDatabaseImport::processParsed(ImportParsedHand* parsed, wxString& err)
 {
+    if (m_pendingLoss)
+        writeWaiting();
     if (!parsed)
     {
         if (pollDue())
@@ -1219,9 +1222,17 @@ std::map<size_t, HandHistoryDatabaseImport::stored_hand> HandHistoryDatabaseImpo
     for (const auto& f : families)
     {
         DatabaseVariables* vars = std::get<0>(f.first);
-        stored[f.first] = storedCopies(vars->lookupConnection(), std::get<3>(f.first),
-                                       std::get<2>(f.first) ? "tourney_" : "", std::get<1>(f.first) ? "holdem" : "omaha",
-                                       f.second.numbers, f.second.counted);
+        try
+        {
+            stored[f.first] =
+                storedCopies(vars->lookupConnection(), std::get<3>(f.first), std::get<2>(f.first) ? "tourney_" : "",
+                             std::get<1>(f.first) ? "holdem" : "omaha", f.second.numbers, f.second.counted);
+        }
+        catch (const ConnectionLostException& e)
+        {
+            vars->lookupLost(wxString::FromUTF8(e.what()));
+            throw;
+        }
     }
     std::map<size_t, stored_hand> found;
     for (size_t i = 0; i < hands.size(); ++i)
@@ -1260,6 +1271,12 @@ void HandHistoryDatabaseImport::countStored(DatabaseVariables* vars, const HandH
 
 void HandHistoryDatabaseImport::writeWaiting()
 {
+    if (m_pendingLoss)
+    {
+        std::exception_ptr lost;
+        lost.swap(m_pendingLoss);
+        std::rethrow_exception(lost);
+    }
     if (m_waiting.empty())
         return;
     std::vector<waiting_hand> waiting;
@@ -1773,8 +1790,18 @@ int HandHistoryDatabaseImport::checkResults(wxString& err)
 
 void HandHistoryDatabaseImport::endItem()
 {
-    // The item's last hands take their places before its mark is taken.
-    writeWaiting();
+    // The item's last hands take their places before its mark is taken. A
+    // connection lost meanwhile is passed on by the next call that writes,
+    // so that the item is ended (and told as interrupted) first.
+    try
+    {
+        writeWaiting();
+    }
+    catch (const ConnectionLostException&)
+    {
+        m_itemLosses.insert(m_item);
+        m_pendingLoss = std::current_exception();
+    }
     m_itemMarks[m_item] = {m_mainVars ? m_mainVars->writerMark() : 0, m_observedVars ? m_observedVars->writerMark() : 0};
     ++m_item;
 }
@@ -1853,6 +1880,7 @@ bool HandHistoryDatabaseImport::processEnd(wxString& err)
     catch (const ConnectionLostException& e)
     {
         m_waiting.clear();
+        m_pendingLoss = nullptr;
         logMessage(kLogSource, "Hands left unwritten: " + wxString::FromUTF8(e.what()));
     }
     for (int index = 0; index < batchCount; ++index)

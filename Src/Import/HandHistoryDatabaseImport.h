@@ -39,6 +39,7 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -403,6 +404,9 @@ private:
         HandHistoryDatabase::tourney_summary_info tourney;
     };
     std::vector<waiting_hand> m_waiting;
+    // A connection lost while an item's last hands were written: passed on
+    // by the next call that writes.
+    std::exception_ptr m_pendingLoss;
     bool m_immediate = false;
     bool m_marksDetection = false;
     Array<cache_comp_info> m_cacheStates;

@@ -198,10 +198,10 @@ TEST_F(ImportServerStop, ManualImportEndsWithTheLossAndCountsWhatWasCommitted)
     EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
-// A second import of the PokerStars cash files, every hand of them stored,
-// stopped by the server going away in its middle (as a crash stops it):
-// the database it leaves has every session equal to its hands, and no
-// session or player row was written again.
+// A second import of the PokerStars cash files and of five long tables,
+// every hand of them stored, stopped by the server going away in its middle
+// (as a crash stops it): the database it leaves has every session equal to
+// its hands, and no session or player row was written again.
 TEST_F(ImportServerStop, AReimportStoppedByTheServerLeavesEveryRowAsItWas)
 {
     VLTEST_REQUIRE_FIXTURES();
@@ -209,10 +209,14 @@ TEST_F(ImportServerStop, AReimportStoppedByTheServerLeavesEveryRowAsItWas)
     ASSERT_GT(files.getSize(), 0);
     for (int i = 0; i < files.getSize(); ++i)
         m_files.push_back(files.access(i).utf8_string());
+    for (int f = 0; f < 5; ++f) {
+        m_files.push_back(m_input.file("table" + std::to_string(f) + ".txt"));
+        vltest::writeFile(m_files.back(), vltest::starsCashHands(100000L * (f + 1), 1000, f));
+    }
     importAll(-1);
     ImportManual* im = ImportManual::inst();
     const int imported = im->getCurrentHands();
-    ASSERT_GT(imported, 500);
+    ASSERT_GT(imported, 5000);
     const std::string versions =
         "SELECT concat_ws(' ', (SELECT count(*) || ':' || md5(string_agg(ctid::text || xmin::text, ',' ORDER BY "
         "ctid)) FROM holdem_table_session_summary), (SELECT count(*) || ':' || md5(string_agg(ctid::text || "
