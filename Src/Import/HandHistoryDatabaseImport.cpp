@@ -1231,7 +1231,17 @@ std::map<size_t, HandHistoryDatabaseImport::stored_hand> HandHistoryDatabaseImpo
         catch (const ConnectionLostException& e)
         {
             vars->lookupLost(wxString::FromUTF8(e.what()));
-            throw;
+            // The batches the slots committed before the server went are
+            // counted before the loss is passed on.
+            const std::exception_ptr lost = std::current_exception();
+            try
+            {
+                processConnections();
+            }
+            catch (const ConnectionLostException&)
+            {
+            }
+            std::rethrow_exception(lost);
         }
     }
     std::map<size_t, stored_hand> found;
