@@ -337,6 +337,15 @@ void DatabaseVariables::writerFailed(const queue_item& item, const wxString& mes
     noteFailure(item);
 }
 
+void DatabaseVariables::lookupLost(const wxString& message)
+{
+    logMessage(kSource, "Look-up lost: " + message);
+    if (!m_lossShown.exchange(true))
+        wxMessageBoxVL3Async("An error occurred in the internal import thread.\n\nException: " +
+                                 vlxMessageEscape(message),
+                             "Fatal Error", wxOK | wxICON_ERROR, nullptr, false);
+}
+
 // Sends a taken statement; whatever it throws (or thrown, what the test
 // hook threw for it) is reported and counted, and the caller goes on with
 // the next one.

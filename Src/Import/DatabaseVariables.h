@@ -179,6 +179,12 @@ public:
     // How many registered hands are kept.
     int registeredHandCount();
     bool handExists(wxString handNo, int siteId, wxString game, bool tourney);
+    // The connection the import's look-ups run on (the writer sends on it
+    // too, one statement at a time).
+    Connection* lookupConnection() { return m_connection.get(); }
+    // A look-up met the lost connection: the outage is told once, as a
+    // statement the writer lost tells it.
+    void lookupLost(const wxString& message);
 
     // Lookup ids.
     int getPlayerID(const wxString& name, int siteId, bool keepUnmarked, bool ownId);
@@ -223,8 +229,14 @@ public:
     bool flushSessions(wxString& error);
 
     // Tournaments and their summaries.
+    // withHand (when given) receives the statements that write the hand's
+    // rebuys and add-ons, for the hand's own transaction; without it they
+    // are sent at once.
     bool processTourney(wxString tourneyNo, int* tourneyId, HandHistoryDatabase::hand_info const& hand,
-                        wxString& error, HandHistoryDatabase::tourney_summary_info& summaryInfo);
+                        wxString& error, HandHistoryDatabase::tourney_summary_info& summaryInfo,
+                        wxString* withHand = nullptr);
+    // Appends the statements to batch (true when it made any); the caller
+    // sends them.
     bool processTourneyRebuysAddons(wxString tourneyNo, int* tourneyId, HandHistoryDatabase::hand_info const& hand,
                                     wxString& error, HandHistoryDatabase::tourney_summary_info& summaryInfo,
                                     wxString& batch, int index);

@@ -563,7 +563,8 @@ bool DatabaseVariables::tourneyRetrieve(wxString tourneyNo, int site, tourney_in
 }
 
 bool DatabaseVariables::processTourney(wxString tourneyNo, int* tourneyId, HandHistoryDatabase::hand_info const& hand,
-                                       wxString& error, HandHistoryDatabase::tourney_summary_info& summaryInfo)
+                                       wxString& error, HandHistoryDatabase::tourney_summary_info& summaryInfo,
+                                       wxString* withHand)
 {
     wxMutexLocker lock(m_lock);
     const TourneyStatements named(tourneyNo);
@@ -582,7 +583,7 @@ bool DatabaseVariables::processTourney(wxString tourneyNo, int* tourneyId, HandH
             return false;
         ++m_tourneyCount;
         *tourneyId = -1;
-        return processTourney(tourneyNo, tourneyId, hand, error, summaryInfo);
+        return processTourney(tourneyNo, tourneyId, hand, error, summaryInfo, withHand);
     }
 
     tourney_info& t = m_tourneys.access(index);
@@ -670,6 +671,13 @@ bool DatabaseVariables::processTourney(wxString tourneyNo, int* tourneyId, HandH
                                     "0.0, 0, 0, 0.0, false, 0);",
                                     prefix, t.id, t.site, alias, own, when, when);
     }
+    // A run stopped between a player's results row and the summary row's
+    // count left the count below the players listed: the tournament's next
+    // hand raises it, as the hand that listed the player would have.
+    if (!t.count_final && t.players < (int)t.player_list.size()) {
+        t.players = (int)t.player_list.size();
+        changed = true;
+    }
     if (!inserts.empty())
         execute(inserts);
     if (!fromSummary.empty())
@@ -686,7 +694,17 @@ bool DatabaseVariables::processTourney(wxString tourneyNo, int* tourneyId, HandH
                                  prefix, when, t.id, ids, when));
     }
     wxString batch;
-    processTourneyRebuysAddons(tourneyNo, tourneyId, hand, error, summaryInfo, batch, index);
+    if (processTourneyRebuysAddons(tourneyNo, tourneyId, hand, error, summaryInfo, batch, index)) {
+        // The hand's rebuys and add-ons are stored with the hand or not at
+        // all: added to the results in the hand's own transaction, they
+        // count once whatever stops the import.
+        if (withHand)
+            *withHand += batch;
+        else {
+            execute(batch);
+            waitForEmpty();
+        }
+    }
     if (!changed)
         return true;
     wxString sql = "UPDATE tourney_" + prefix + "_summary SET ";
@@ -727,8 +745,20 @@ bool DatabaseVariables::processTourneyRebuysAddons(wxString, int*, HandHistoryDa
         if (!place.rebuys_known)
             continue;
         int alias = getPlayerID(place.name, summaryInfo.site_id, true, false);
+        int handAlias = getPlayerID(place.name, hand.site_id, true, false);
         bool withAddons = true;
         if (place.created_by_rebuy) {
+            // The reports are added to the stored values by the statement
+            // itself, so that it adds what this hand brings to whatever the
+            // stored hands brought, committed before it or not. The place
+            // then holds the sums, for the running totals that later
+            // reports of it write.
+            batch += wxString::Format("UPDATE tourney_%s_results SET amt_rebuy=COALESCE(amt_rebuy, 0)+%.2f, "
+                                      "amt_addon=COALESCE(amt_addon, 0)+%.2f, cnt_rebuy=COALESCE(cnt_rebuy, 0)+%d, "
+                                      "cnt_addon=COALESCE(cnt_addon, 0)+%d WHERE id_tourney=%d AND id_site=%d AND "
+                                      "id_player=%d;",
+                                      prefix, place.rebuy_amount, place.addon_amount, place.rebuy_count,
+                                      place.addon_count, t.id, t.site, handAlias);
             SmartPointer<ResultSet> rs = m_connection->execute(wxString::Format(
                 "SELECT amt_rebuy, amt_addon, cnt_rebuy, cnt_addon FROM tourney_%s_results WHERE id_tourney=%d AND "
                 "id_site=%d AND id_player=%d",
@@ -740,11 +770,12 @@ bool DatabaseVariables::processTourneyRebuysAddons(wxString, int*, HandHistoryDa
                 place.addon_count += rs->getInt(3);
             }
             place.created_by_rebuy = false;
+            place.rebuys_known = false;
+            continue;
         } else {
             // Add-ons the hands cannot vouch for leave the stored values alone.
             withAddons = m_calculateAddons && !hand.observed;
         }
-        int handAlias = getPlayerID(place.name, hand.site_id, true, false);
         if (withAddons)
             batch += wxString::Format("UPDATE tourney_%s_results SET amt_rebuy=%.2f, amt_addon=%.2f, cnt_rebuy=%d, "
                                       "cnt_addon=%d WHERE id_tourney=%d AND id_site=%d AND id_player=%d;",
@@ -756,11 +787,7 @@ bool DatabaseVariables::processTourneyRebuysAddons(wxString, int*, HandHistoryDa
                                       prefix, place.rebuy_amount, place.rebuy_count, t.id, t.site, handAlias);
         place.rebuys_known = false;
     }
-    if (batch.empty())
-        return false;
-    execute(batch);
-    waitForEmpty();
-    return true;
+    return !batch.empty();
 }
 
 // A statement of a summary's results on their own connection, its rows (if

@@ -26,6 +26,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <tuple>
 
 typedef HandHistoryDatabaseImport::DatabaseVariables DatabaseVariables;
 
@@ -243,6 +244,15 @@ batchStatements(const std::vector<HandHistoryDatabaseImport::copy_info>& batch, 
         statements.back().statement = "COPY " + family + tables[t] + " FROM STDIN;";
         statements.back().data = std::move(texts[t]);
     }
+    wxString results;
+    for (const HandHistoryDatabaseImport::copy_info& info : batch)
+        if (!info.skip)
+            results += info.results;
+    if (!results.empty()) {
+        statements.emplace_back();
+        statements.back().statement = results;
+        statements.back().plain = true;
+    }
     return statements;
 }
 
@@ -372,7 +382,11 @@ private:
                 connection->execute(connection->begin(), error);
                 for (size_t i = 0; i < statements.size(); ++i) {
                     error.clear();
-                    if (copyUtf8(connection, statements[i].statement, statements[i].data, error).isNull()) {
+                    const bool failed =
+                        statements[i].plain
+                            ? connection->execute(statements[i].statement, error).isNull()
+                            : copyUtf8(connection, statements[i].statement, statements[i].data, error).isNull();
+                    if (failed) {
                         if (refused(connection, error, outcome))
                             return outcome;
                         outcome.step = int(i);
@@ -553,6 +567,8 @@ bool HandHistoryDatabaseImport::processBegin(int connections, wxString& err)
     m_mainVars = DatabaseVariables::get(m_mainDatabase, this, m_immediate);
     m_observedVars = DatabaseVariables::get(sameDatabase ? m_mainDatabase : m_observedDatabase, this, m_immediate);
     m_pending.clear();
+    m_waiting.clear();
+    m_pendingLoss = nullptr;
     m_inDoubt = 0;
     m_item = m_resultItem = 0;
     m_itemMarks.clear();
@@ -712,6 +728,8 @@ std::set<wxString> HandHistoryDatabaseImport::settleUnanswered()
 
 int HandHistoryDatabaseImport::processParsed(ImportParsedHand* parsed, wxString& err)
 {
+    if (m_pendingLoss)
+        writeWaiting();
     if (!parsed)
     {
         if (pollDue())
@@ -721,9 +739,25 @@ int HandHistoryDatabaseImport::processParsed(ImportParsedHand* parsed, wxString&
     processConnections();
     if (parsed->summary)
     {
+        // The hands before the summary are written first, as they came.
+        writeWaiting();
         int code = process(parsed->tourney, parsed->hand, parsed->text, err);
         if (parsed->hand.hand_no.empty())
             return code;
+    }
+    if (!m_immediate)
+    {
+        // The hand waits for the look-up of its stored copy, made for a
+        // batch of hands at once; it is written (or counted) in its turn.
+        if (!parsed->hand.should_import)
+            return resultHudOnly;
+        m_waiting.emplace_back();
+        waiting_hand& waiting = m_waiting.back();
+        std::swap(waiting.hand, parsed->hand);
+        std::swap(waiting.tourney, parsed->tourney);
+        if (m_waiting.size() >= size_t(batchSize))
+            writeWaiting();
+        return resultImported;
     }
     // The hand's tournament is the one parsed with it, not the hand
     // model's.
@@ -747,37 +781,67 @@ int HandHistoryDatabaseImport::batchIndex(bool holdem, bool tournament, bool obs
     return (holdem ? 0 : 4) + (tournament ? 2 : 0) + (observed ? 1 : 0);
 }
 
-int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& hand, wxString& err)
+bool HandHistoryDatabaseImport::admitted(const HandHistoryDatabase::hand_info& hand, wxString& err,
+                                         DatabaseVariables*& vars, int& code)
 {
     if (!hand.should_import)
-        return resultHudOnly;
+    {
+        code = resultHudOnly;
+        return false;
+    }
     if (!m_mainVars)
     {
         err = "The import has not begun.";
-        return resultError;
+        code = resultError;
+        return false;
     }
-    bool holdem = holdemHand(hand);
-    bool tournament = tournamentHand(hand);
-    DatabaseVariables* vars = m_mainVars;
+    vars = m_mainVars;
     if (hand.observed)
     {
         if (!ImportOptions::importObservedHands() && m_immediate)
-            return resultNothing;
+        {
+            code = resultNothing;
+            return false;
+        }
         vars = m_observedVars;
     }
+    code = resultError;
     if (!hand.date.IsValid())
     {
         // Sessions and tournaments are matched by date: a hand without one
         // cannot be placed.
         pendError("Invalid date for hand #" + hand.hand_no);
-        return resultError;
+        return false;
     }
     if (hand.players.getSize() > 10)
     {
         pendError(wxString::Format("Hand #%s has more than 10 players", hand.hand_no));
-        return resultError;
+        return false;
     }
+    return true;
+}
 
+int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& hand, wxString& err)
+{
+    DatabaseVariables* vars = nullptr;
+    int code = resultNothing;
+    if (!admitted(hand, err, vars, code))
+        return code;
+    // A stored hand is a duplicate before anything of it is written.
+    const std::map<size_t, stored_hand> stored = storedOf({{vars, &hand}});
+    if (!stored.empty())
+    {
+        countStored(vars, hand, stored.begin()->second);
+        return resultImported;
+    }
+    return writeHand(vars, hand, err);
+}
+
+int HandHistoryDatabaseImport::writeHand(DatabaseVariables* vars, const HandHistoryDatabase::hand_info& hand,
+                                         wxString&)
+{
+    bool holdem = holdemHand(hand);
+    bool tournament = tournamentHand(hand);
     const int writerLosses = vars->writerLosses();
     int limitId = vars->getLimitID(hand.limit, tournament, hand);
     if (limitId < 0)
@@ -812,6 +876,7 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& han
     }
 
     int tourneyId = 0;
+    wxString results;
     if (tournament)
     {
         HandHistoryDatabase::tourney_summary_info tourneySummary;
@@ -820,7 +885,7 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& han
         else if (m_source)
             m_source->copyTourneySummaryInfo(tourneySummary);
         wxString error;
-        if (!vars->processTourney(hand.tourney_no, &tourneyId, hand, error, tourneySummary))
+        if (!vars->processTourney(hand.tourney_no, &tourneyId, hand, error, tourneySummary, &results))
         {
             pendError(error);
             return resultError;
@@ -911,6 +976,7 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& han
         std::rethrow_exception(failure);
     }
     info.summary = summary;
+    info.results.swap(results);
     if (!hand.raw_text.empty() && (!hand.observed || ImportOptions::importObservedHandsText()))
     {
         info.history = std::to_string(m_handId);
@@ -1058,37 +1124,224 @@ std::map<wxString, HandHistoryDatabaseImport::stored_hand> HandHistoryDatabaseIm
     const wxString& game)
 {
     std::map<wxString, stored_hand> found;
-    std::set<int> sites;
+    std::map<int, std::vector<wxString>> numbers;
+    std::map<int, std::set<wxString>> counted;
     for (int i = 0; i < count; ++i)
-        if (!batch[i].skip)
-            sites.insert(batch[i].hand.site_id);
-    for (int site : sites)
     {
-        wxString list;
-        for (int i = 0; i < count; ++i)
+        const copy_info& info = batch[i];
+        if (info.skip || !digitsOnly(info.hand.hand_no))
+            continue;
+        numbers[info.hand.site_id].push_back(info.hand.hand_no);
+        counted[info.hand.site_id].insert(info.hand.hand_no);
+    }
+    for (const auto& site : numbers)
+        for (const auto& copy : storedCopies(connection, site.first, prefix, game, site.second, counted[site.first]))
+            found[wxString::Format("%d:", site.first) + copy.first] = copy.second;
+    return found;
+}
+
+std::map<wxString, HandHistoryDatabaseImport::stored_hand> HandHistoryDatabaseImport::storedCopies(
+    Connection* connection, int site, const wxString& prefix, const wxString& game,
+    const std::vector<wxString>& numbers, const std::set<wxString>& counted)
+{
+    std::map<wxString, stored_hand> found;
+    wxString list, flags;
+    for (const wxString& number : numbers)
+    {
+        if (!digitsOnly(number))
+            continue;
+        if (!list.empty())
         {
-            const copy_info& info = batch[i];
-            if (info.skip || info.hand.site_id != site || !digitsOnly(info.hand.hand_no))
-                continue;
-            if (!list.empty())
-                list += ",";
-            list += info.hand.hand_no;
+            list += ",";
+            flags += ",";
         }
-        if (list.empty())
-            continue;
-        wxString error;
-        SmartPointer<ResultSet> rs = connection->execute(
-            wxString::Format("SELECT s.hand_no, s.id_hand, count(p.id_hand) FILTER (WHERE p.id_holecard <> 0) FROM "
-                             "%s%s_hand_summary s LEFT JOIN %s%s_hand_player_statistics p ON p.id_hand = s.id_hand "
-                             "WHERE s.id_site = %d AND s.hand_no IN (%s) GROUP BY s.hand_no, s.id_hand;",
-                             prefix, game, prefix, game, site, list),
-            error);
-        if (rs.isNull())
-            continue;
-        while (rs->next())
-            found[wxString::Format("%d:%s", site, rs->getBigInt(0))] = stored_hand{rs->getInt(1), rs->getInt(2)};
+        list += number;
+        flags += counted.count(number) ? "t" : "f";
+    }
+    if (list.empty())
+        return found;
+    // Each number is looked for in the unique index by itself: the lateral
+    // look-up, kept from being flattened into a join (OFFSET 0), is a
+    // nested loop of index probes whatever the statistics say, so that the
+    // tables a first import filled and autovacuum has not analysed yet get
+    // no hash join over all their rows. The player rows are read only for
+    // the stored hands whose hole cards are asked for, each hand's by its
+    // index; a hand has ten players at most, and the limit tells the planner
+    // so (tables without statistics would otherwise be priced high enough
+    // to have the statement compiled at each look-up).
+    wxString error;
+    SmartPointer<ResultSet> rs = connection->execute(
+        wxString::Format("SELECT s.hand_no, s.id_hand, CASE WHEN n.counted THEN (SELECT count(*) FROM (SELECT 1 FROM "
+                         "%s%s_hand_player_statistics p WHERE p.id_hand = s.id_hand AND p.id_holecard <> 0 LIMIT 10) "
+                         "c) ELSE -1 END FROM unnest('{%s}'::bigint[], '{%s}'::boolean[]) AS n(hand_no, counted) CROSS JOIN "
+                         "LATERAL (SELECT hand_no, id_hand FROM %s%s_hand_summary WHERE hand_no = n.hand_no AND "
+                         "id_site = %d OFFSET 0) s;",
+                         prefix, game, list, flags, prefix, game, site),
+        error);
+    if (rs.isNull())
+        return found;
+    while (rs->next())
+    {
+        stored_hand& stored = found[rs->getBigInt(0)];
+        stored.id = rs->getInt(1);
+        const int holeCards = rs->getInt(2);
+        stored.counted = holeCards >= 0;
+        stored.holeCards = stored.counted ? holeCards : 0;
     }
     return found;
+}
+
+std::map<size_t, HandHistoryDatabaseImport::stored_hand> HandHistoryDatabaseImport::storedOf(
+    const std::vector<std::pair<DatabaseVariables*, const HandHistoryDatabase::hand_info*>>& hands)
+{
+    // One look-up per database, table family and site.
+    struct family
+    {
+        std::vector<wxString> numbers;
+        std::set<wxString> counted;
+    };
+    std::map<std::tuple<DatabaseVariables*, bool, bool, int>, family> families;
+    for (const auto& entry : hands)
+    {
+        const HandHistoryDatabase::hand_info& hand = *entry.second;
+        const wxString number = storedHandNo(hand.hand_no);
+        if (!digitsOnly(number))
+            continue;
+        family& f = families[std::make_tuple(entry.first, holdemHand(hand), tournamentHand(hand), hand.site_id)];
+        f.numbers.push_back(number);
+        if (!holdemHand(hand))
+            continue;
+        for (int i = 0; i < hand.players.getSize(); ++i)
+            if (!hand.players.access(i).card1.empty())
+            {
+                f.counted.insert(number);
+                break;
+            }
+    }
+    std::map<std::tuple<DatabaseVariables*, bool, bool, int>, std::map<wxString, stored_hand>> stored;
+    for (const auto& f : families)
+    {
+        DatabaseVariables* vars = std::get<0>(f.first);
+        try
+        {
+            stored[f.first] =
+                storedCopies(vars->lookupConnection(), std::get<3>(f.first), std::get<2>(f.first) ? "tourney_" : "",
+                             std::get<1>(f.first) ? "holdem" : "omaha", f.second.numbers, f.second.counted);
+        }
+        catch (const ConnectionLostException& e)
+        {
+            vars->lookupLost(wxString::FromUTF8(e.what()));
+            // The batches the slots committed before the server went are
+            // counted before the loss is passed on.
+            const std::exception_ptr lost = std::current_exception();
+            try
+            {
+                processConnections();
+            }
+            catch (const ConnectionLostException&)
+            {
+            }
+            std::rethrow_exception(lost);
+        }
+    }
+    std::map<size_t, stored_hand> found;
+    for (size_t i = 0; i < hands.size(); ++i)
+    {
+        const HandHistoryDatabase::hand_info& hand = *hands[i].second;
+        auto copies = stored.find(std::make_tuple(hands[i].first, holdemHand(hand), tournamentHand(hand), hand.site_id));
+        if (copies == stored.end())
+            continue;
+        auto copy = copies->second.find(storedHandNo(hand.hand_no));
+        if (copy != copies->second.end())
+            found[i] = copy->second;
+    }
+    return found;
+}
+
+void HandHistoryDatabaseImport::countStored(DatabaseVariables* vars, const HandHistoryDatabase::hand_info& hand,
+                                            const stored_hand& stored)
+{
+    ++pendingOf().duplicates;
+    const bool holdem = holdemHand(hand);
+    const bool tournament = tournamentHand(hand);
+    // The hand's id is used up as by a copy written and refused: the ids of
+    // the hands after it do not depend on whether a look-up or the COPY
+    // found the stored copy.
+    vars->nextHandId(holdem, tournament);
+    if (stored.counted)
+        completeHoleCards(vars->lookupConnection(), vars, hand, stored, tournament ? "tourney_" : "",
+                          holdem ? "holdem" : "omaha");
+    if (holdem)
+        m_holdemSeen = true;
+    else
+        m_omahaSeen = true;
+    if (tournament)
+        noteTourney(hand.site_id, hand.tourney_no, hand.game);
+}
+
+void HandHistoryDatabaseImport::writeWaiting()
+{
+    if (m_pendingLoss)
+    {
+        std::exception_ptr lost;
+        lost.swap(m_pendingLoss);
+        std::rethrow_exception(lost);
+    }
+    if (m_waiting.empty())
+        return;
+    std::vector<waiting_hand> waiting;
+    waiting.swap(m_waiting);
+    // The hands' checks first (their failures are told as before), then one
+    // look-up for the hands that passed them.
+    std::vector<std::pair<DatabaseVariables*, const HandHistoryDatabase::hand_info*>> hands;
+    std::vector<size_t> order;
+    for (size_t i = 0; i < waiting.size(); ++i)
+    {
+        DatabaseVariables* vars = nullptr;
+        int code = resultNothing;
+        wxString err;
+        if (!admitted(waiting[i].hand, err, vars, code))
+            continue;
+        hands.emplace_back(vars, &waiting[i].hand);
+        order.push_back(i);
+    }
+    if (hands.empty())
+        return;
+    // A lost connection ends the run: the hands not written yet are left
+    // for the next import, as the hands not parsed yet are.
+    const std::map<size_t, stored_hand> stored = storedOf(hands);
+    for (size_t n = 0; n < hands.size(); ++n)
+    {
+        auto copy = stored.find(n);
+        if (copy != stored.end())
+        {
+            countStored(hands[n].first, *hands[n].second, copy->second);
+            continue;
+        }
+        waiting_hand& hand = waiting[order[n]];
+        // The hand's tournament is the one parsed with it, not the hand
+        // model's.
+        m_parsedTourney = &hand.tourney;
+        wxString err;
+        try
+        {
+            writeHand(hands[n].first, hand.hand, err);
+        }
+        catch (const ConnectionLostException&)
+        {
+            m_parsedTourney = nullptr;
+            throw;
+        }
+        catch (const std::exception& e)
+        {
+            // The hand's own failure: the others go on.
+            m_parsedTourney = nullptr;
+            const wxString text = wxString::FromUTF8(e.what());
+            pendError("Hand #" + hand.hand.hand_no + ": " + (text.empty() ? wxString("Unknown Exception.") : text));
+            continue;
+        }
+        m_parsedTourney = nullptr;
+    }
 }
 
 void HandHistoryDatabaseImport::copyInfo(dbconn& slot, DatabaseVariables* vars, std::vector<copy_info>& batch,
@@ -1232,22 +1485,35 @@ void HandHistoryDatabaseImport::resendAlone(dbconn& slot, DatabaseVariables* var
     reportDropped(batch, count);
 }
 
-void HandHistoryDatabaseImport::completeHoleCards(dbconn& slot, DatabaseVariables* vars, const copy_info& info,
+void HandHistoryDatabaseImport::completeHoleCards(Connection* connection, DatabaseVariables* vars,
+                                                  const HandHistoryDatabase::hand_info& hand,
                                                   const stored_hand& storedHand, const wxString& prefix,
                                                   const wxString& game)
 {
     // Omaha rows hold four-card values, which this completion does not
     // rebuild: it is done for Hold'em only.
-    if (game != L"holdem" || !digitsOnly(info.hand.hand_no))
+    if (game != L"holdem" || !digitsOnly(storedHandNo(hand.hand_no)))
         return;
-    Connection* connection = slot.active.get();
-    const HandHistoryDatabase::hand_info& hand = info.hand;
     wxString error;
     const int storedId = storedHand.id;
     const int known = storedHand.holeCards;
+    // Only cards that name a pair are counted and written: a copy whose
+    // player shows one card only (or cards no pair index names) would write
+    // the same 0 again at every import of it.
+    auto pairOf = [](const HandHistoryDatabase::player_info& p) {
+        return p.card1.empty() ? 0 : LookupManager::getCardPairIndex(p.card1, p.card2);
+    };
+    // Nearly always the stored copy holds every card shown: that is told
+    // without naming the pairs.
     int shown = 0;
     for (int i = 0; i < hand.players.getSize(); ++i)
         if (!hand.players.access(i).card1.empty())
+            ++shown;
+    if (known >= shown)
+        return;
+    shown = 0;
+    for (int i = 0; i < hand.players.getSize(); ++i)
+        if (pairOf(hand.players.access(i)) != 0)
             ++shown;
     if (known >= shown)
         return;
@@ -1266,7 +1532,7 @@ void HandHistoryDatabaseImport::completeHoleCards(dbconn& slot, DatabaseVariable
         for (int i = 0; i < hand.players.getSize(); ++i)
         {
             const HandHistoryDatabase::player_info& p = hand.players.access(i);
-            if (p.card1.empty() || vars->getPlayerID(p.name, hand.site_id, true, false) != storedPlayer)
+            if (pairOf(p) == 0 || vars->getPlayerID(p.name, hand.site_id, true, false) != storedPlayer)
                 continue;
             statements += wxString::Format("UPDATE %s%s_hand_player_statistics SET id_holecard=%d WHERE id_hand=%d AND "
                                            "id_player=%d;",
@@ -1280,8 +1546,8 @@ void HandHistoryDatabaseImport::completeHoleCards(dbconn& slot, DatabaseVariable
     }
     if (statements.empty())
         return;
-    // The failed batch's transaction was rolled back before the stored hands
-    // were looked up: no transaction is open here.
+    // No transaction is open here: the look-up's connection runs none, and
+    // a failed batch's was rolled back before its stored hands were looked up.
     wxString text = connection->begin() + statements + connection->commit();
     if (connection->execute(text, error).isNull())
         rollbackQuietly(connection);
@@ -1408,7 +1674,7 @@ void HandHistoryDatabaseImport::processConnection(dbconn& slot)
                 continue;
             dropHand(vars, info, true, wxString());
             vars->forgetRegisteredHand(info.hand.hand_no, info.hand.site_id);
-            completeHoleCards(slot, vars, info, found->second, prefix, slot.game);
+            completeHoleCards(slot.active.get(), vars, info.hand, found->second, prefix, slot.game);
         }
         sendSlot(slot);
         return;
@@ -1534,6 +1800,18 @@ int HandHistoryDatabaseImport::checkResults(wxString& err)
 
 void HandHistoryDatabaseImport::endItem()
 {
+    // The item's last hands take their places before its mark is taken. A
+    // connection lost meanwhile is passed on by the next call that writes,
+    // so that the item is ended (and told as interrupted) first.
+    try
+    {
+        writeWaiting();
+    }
+    catch (const ConnectionLostException&)
+    {
+        m_itemLosses.insert(m_item);
+        m_pendingLoss = std::current_exception();
+    }
     m_itemMarks[m_item] = {m_mainVars ? m_mainVars->writerMark() : 0, m_observedVars ? m_observedVars->writerMark() : 0};
     ++m_item;
 }
@@ -1571,6 +1849,7 @@ bool HandHistoryDatabaseImport::itemWritten(int item)
 
 bool HandHistoryDatabaseImport::isFlushed()
 {
+    writeWaiting();
     for (int index : {0, 1, 2, 3, 4, 5, 6, 7})
     {
         if (m_batches[index].count > 0)
@@ -1601,7 +1880,19 @@ bool HandHistoryDatabaseImport::isFlushed()
 bool HandHistoryDatabaseImport::processEnd(wxString& err)
 {
     // Every batch is sent and every slot comes to rest; results that the
-    // caller did not collect stay pending.
+    // caller did not collect stay pending. Hands still waiting for their
+    // look-up are written first; with the connection lost they are left
+    // for the next import.
+    try
+    {
+        writeWaiting();
+    }
+    catch (const ConnectionLostException& e)
+    {
+        m_waiting.clear();
+        m_pendingLoss = nullptr;
+        logMessage(kLogSource, "Hands left unwritten: " + wxString::FromUTF8(e.what()));
+    }
     for (int index = 0; index < batchCount; ++index)
         if (m_batches[index].count > 0)
             sendBatch(index);

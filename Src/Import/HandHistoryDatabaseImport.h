@@ -18,9 +18,15 @@
 // results are told with it (resultItem); a file is written once every hand
 // of it and of the files before it is told (itemWritten).
 //
-// Duplicates are found by the database: the summary COPY fails on the
-// "-unique_" index (SQLSTATE 23505); one SELECT of the batch's hand numbers
-// then names the stored ones, which are dropped before the batch is sent again.
+// A hand already stored changes no row: before a hand takes its place in
+// its sessions, tournament or batch, the database is asked whether it holds
+// the hand (the manual import asks for up to a batch of hands at once, the
+// hands waiting meanwhile, in order). A stored hand is counted a duplicate
+// and its stored copy gains the hole cards it lacks. Another writer may
+// still store a hand between that look-up and the COPY: the summary COPY
+// then fails on the "-unique_" index (SQLSTATE 23505); the same look-up of
+// the batch's hand numbers names the stored ones, which are dropped (their
+// sessions undone) before the batch is sent again.
 #pragma once
 
 #include "Foundation/Array.h"
@@ -33,6 +39,7 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -73,6 +80,9 @@ public:
         std::vector<db_ho_hand_player_statistics> statistics;
         std::vector<db_ho_hand_player_detail> details;
         std::vector<db_ho_hand_player_combinations> combinations;
+        // Statements sent in the batch's transaction after its rows: the
+        // rebuys and add-ons the hand adds to its tournament's results.
+        wxString results;
         // Session (cash) or tournament id of each statistics row.
         Array<int> sessions;
         // The rows are of the Omaha tables.
@@ -104,6 +114,8 @@ public:
             wxString statement;
             // The COPY rows as UTF-8.
             std::string data;
+            // A statement of its own, not a COPY.
+            bool plain = false;
         };
 
         SmartPointer<Connection> main;
@@ -295,14 +307,46 @@ private:
     {
         int id = 0;
         int holeCards = 0;
+        // The hole cards were counted.
+        bool counted = false;
     };
-    // The stored copy of a rejected hand gains the hole cards it lacks.
-    void completeHoleCards(dbconn& slot, DatabaseVariables* vars, const copy_info& info, const stored_hand& stored,
-                           const wxString& prefix, const wxString& game);
+    // The stored copy of a hand gains the hole cards that the hand shows
+    // and it lacks (Hold'em only).
+    void completeHoleCards(Connection* connection, DatabaseVariables* vars, const HandHistoryDatabase::hand_info& hand,
+                           const stored_hand& stored, const wxString& prefix, const wxString& game);
     // Hands of the batch (its first count) whose number the summary table
     // already holds for their site, by "site:number".
     std::map<wxString, stored_hand> storedHands(Connection* connection, const std::vector<copy_info>& batch, int count,
                                                 const wxString& prefix, const wxString& game);
+    // The stored copies among hand numbers of one site in the tables of
+    // prefix and game (numbers as storedHandNo gives them, digits only), by
+    // number: their ids, and for the numbers in counted the hole cards their
+    // player rows hold. The hand numbers are looked up first, the player
+    // rows of the stored ones only, each by its index, so that the plan does
+    // not depend on the tables' statistics.
+    static std::map<wxString, stored_hand> storedCopies(Connection* connection, int site, const wxString& prefix,
+                                                        const wxString& game, const std::vector<wxString>& numbers,
+                                                        const std::set<wxString>& counted);
+    // A hand given to process: false when it is not written (code says
+    // why: a failure pended, a hand for the HUD only, ...); vars is the
+    // import state of its database.
+    bool admitted(const HandHistoryDatabase::hand_info& hand, wxString& err, DatabaseVariables*& vars, int& code);
+    // The rows of an admitted hand that the database does not hold: its
+    // lookup rows, tournament, sessions and place in its batch.
+    int writeHand(DatabaseVariables* vars, const HandHistoryDatabase::hand_info& hand, wxString& err);
+    // Which of the hands (each with the import state of its database) are
+    // stored already, as storedCopies tells; the hole cards are counted for
+    // the Hold'em hands that show some. By index into hands.
+    std::map<size_t, stored_hand> storedOf(const std::vector<std::pair<DatabaseVariables*,
+                                                                       const HandHistoryDatabase::hand_info*>>& hands);
+    // A hand found stored: counted a duplicate; its stored copy gains the
+    // hole cards it lacks.
+    void countStored(DatabaseVariables* vars, const HandHistoryDatabase::hand_info& hand, const stored_hand& stored);
+    // The parsed hands waiting for the look-up of their stored copies
+    // (manual import): each is written or counted a duplicate, in order.
+    // Done when a batch of them waits, before a summary, at an item's end
+    // and when the writer is asked to flush.
+    void writeWaiting();
     // Ends a slot's batch: every hand still in it imported, or failed. A
     // batch of several hands that failed is sent again hand by hand.
     void finishSlot(dbconn& slot, const wxString& error);
@@ -352,6 +396,17 @@ private:
     HandHistoryDatabase* m_source = nullptr;
     // While a hand parsed elsewhere is written: the tournament parsed with it.
     const HandHistoryDatabase::tourney_summary_info* m_parsedTourney = nullptr;
+    // Parsed hands of the current item waiting for their look-up (see
+    // writeWaiting), with the tournament parsed with each.
+    struct waiting_hand
+    {
+        HandHistoryDatabase::hand_info hand;
+        HandHistoryDatabase::tourney_summary_info tourney;
+    };
+    std::vector<waiting_hand> m_waiting;
+    // A connection lost while an item's last hands were written: passed on
+    // by the next call that writes.
+    std::exception_ptr m_pendingLoss;
     bool m_immediate = false;
     bool m_marksDetection = false;
     Array<cache_comp_info> m_cacheStates;

@@ -1,7 +1,8 @@
 // Import figures: a folder of hand histories imported by the manual import
 // (site detection, feeders, parser, hand model, hand writer) into a fresh
 // database on the server that the PG* environment variables name; then the
-// same folder again, where every hand is a duplicate. Every site the program
+// same folder again, where every hand is a duplicate (aim: at most half the
+// first import's time, since nothing is written). Every site the program
 // reads is registered, as the program registers them. Then a PokerStars
 // tournament summary of many places, imported twice (the second time it is a
 // duplicate), after a small summary that is the run's first import: the aim
@@ -499,7 +500,11 @@ int main(int argc, char** argv)
                             (const char*)error.utf8_str());
             }
         }
-        print("second import (every hand a duplicate)", runImport(input));
+        const RunFigures second = runImport(input);
+        print("second import (every hand a duplicate)", second);
+        // Every hand stored already: each is looked up, nothing is written.
+        if (first.seconds > 0)
+            printf("  second / first:     %.2f (aim at most 0.5)\n", second.seconds / first.seconds);
         printLookThrough(input);
     }
     if (places > 0)

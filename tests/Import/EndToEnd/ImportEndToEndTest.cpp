@@ -4,6 +4,7 @@
 #include "PgSupport.h"
 #include "FixtureFiles.h"
 #include "FreshSettings.h"
+#include "StoredRowsCheck.h"
 
 #include "Database/ConnectionManager.h"
 #include "Import/HandHistoryFeeder.h"
@@ -13,11 +14,13 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include <atomic>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -258,6 +261,55 @@ void ImportEndToEnd::importTwice(const std::vector<std::string>& folders, const 
 TEST_F(ImportEndToEnd, PokerStarsFilesAreStoredOnceWithTheirResults)
 {
     importTwice({"cash/Stars", "tour/Stars"}, "PokerStars (?:Hand|Game|Zoom Hand) #([0-9]+):");
+}
+
+// A second import of files whose every hand is stored changes no row:
+// another connection that checks the whole database again and again while
+// it runs finds every session equal to its hands each time, and no session,
+// player, tournament result, hand player or cache row is written again
+// (each row keeps the version the first import wrote).
+TEST_F(ImportEndToEnd, AReimportOfStoredHandsChangesNoRow)
+{
+    Array<wxString> files = vltest::fixtureTextFiles({"cash/Stars", "tour/Stars"});
+    ASSERT_GT(files.getSize(), 0);
+    ASSERT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
+    const int summaries = waitForImport();
+    const int imported = ImportManual::inst()->getCurrentHands();
+    const int duplicates = ImportManual::inst()->getDuplicateCount();
+    // Files that hold no hand are refused again the second time.
+    const int errors = ImportManual::inst()->getErrorCount();
+    ASSERT_GT(imported, 500);
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
+    std::string versions = "SELECT concat_ws(' ', 'rows'";
+    for (const char* table : {"holdem_table_session_summary", "omaha_table_session_summary", "player",
+                              "tourney_holdem_results", "holdem_hand_player_statistics",
+                              "holdem_cache", "tourney_holdem_cache"})
+        if (scalar(std::string("SELECT to_regclass('") + table + "') IS NOT NULL") == "t")
+            versions += std::string(", '") + table + "', (SELECT count(*) || ':' || md5(string_agg(ctid::text || "
+                        "xmin::text, ',' ORDER BY ctid)) FROM " + table + ")";
+    versions += ")";
+    const std::string before = scalar(versions);
+
+    std::atomic<bool> running{true};
+    std::atomic<int> checks{0};
+    std::vector<std::string> problems;
+    std::thread checker([&] {
+        while (running && problems.empty()) {
+            problems = vltest::storedRowsProblems(m_db->conninfo());
+            ++checks;
+        }
+    });
+    ASSERT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
+    waitForImport();
+    running = false;
+    checker.join();
+    EXPECT_TRUE(problems.empty()) << "after " << checks << " checks:\n" << vltest::joinProblems(problems);
+    EXPECT_GE(checks, 2);
+    EXPECT_EQ(ImportManual::inst()->getCurrentHands(), 0);
+    EXPECT_EQ(ImportManual::inst()->getErrorCount(), errors);
+    EXPECT_EQ(ImportManual::inst()->getDuplicateCount(), imported + duplicates + summaries);
+    EXPECT_EQ(scalar(versions), before);
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
 TEST_F(ImportEndToEnd, FullTiltFilesAreStoredOnceWithTheirResults)

@@ -389,3 +389,47 @@ TEST_F(StoppedImport, ATournamentStoppedAtAnyWriteIsDetectedAsAfterACleanImport)
         EXPECT_STORED_ROWS_CONSISTENT(db->conninfo());
     }
 }
+
+// A real tournament file with rebuys and add-ons (iPoker 6216361196: two
+// players rebuy and take an add-on in its eighth game, five more take an
+// add-on), its run stopped at each game of it and imported again: the
+// results count each rebuy and add-on once, as a clean import does, since
+// a game's rebuys and add-ons are stored with the game or not at all.
+TEST_F(StoppedImport, RebuysOfATournamentStoppedAtEachGameCountOnceAfterTheNextImport)
+{
+    VLTEST_REQUIRE_FIXTURES();
+    registerSiteInterfaces();
+    m_files = {vltest::fixturesDir() + "/handhistories/tour/iPoker/Flop/NLHE-GBP-MTT-5-201403.FPPbuyin.txt"};
+    const int kGames = 14;
+    const std::string stored =
+        "SELECT concat_ws(E'\\n', (SELECT concat_ws('|', tourney_no, cnt_players, date_start, date_end, "
+        "hand_no_start, hand_no_end, amt_buyin, amt_rake) FROM tourney_holdem_summary), (SELECT "
+        "string_agg(concat_ws('|', p.player_name, r.val_finish, r.amt_won, r.amt_rebuy, r.cnt_rebuy, r.amt_addon, "
+        "r.cnt_addon, r.date_start, r.date_end), E'\\n' ORDER BY p.player_name) FROM tourney_holdem_results r JOIN "
+        "player p ON p.id_player = r.id_player), (SELECT count(*) FROM tourney_holdem_hand_summary))";
+    const std::string rebuys = "SELECT string_agg(p.player_name || ' ' || r.cnt_rebuy || '/' || r.cnt_addon, ', ' "
+                               "ORDER BY p.player_name) FROM tourney_holdem_results r JOIN player p ON p.id_player = "
+                               "r.id_player WHERE r.cnt_rebuy > 0";
+    std::string clean;
+    {
+        auto db = freshDatabase("RebuysClean");
+        importAll();
+        EXPECT_EQ(ImportManual::inst()->getErrorCount(), 0);
+        clean = db->scalar(stored);
+        ASSERT_EQ(db->scalar(rebuys), "Player5 1/1, ade200sxx 1/1");
+        ASSERT_EQ(db->scalar("SELECT count(*) FROM tourney_holdem_hand_summary"), std::to_string(kGames));
+    }
+    // Every game of the tournament writes the times of its players'
+    // results: the stop comes at the game's, before its rows are stored.
+    for (int game = 1; game <= kGames; ++game) {
+        SCOPED_TRACE(testing::Message() << "stopped at game " << game);
+        auto db = freshDatabase("RebuysStopped");
+        importStoppedAt("UPDATE tourney_holdem_results SET date_start", game);
+
+        importAll();
+        EXPECT_EQ(ImportManual::inst()->getErrorCount(), 0);
+        EXPECT_EQ(db->scalar(rebuys), "Player5 1/1, ade200sxx 1/1");
+        EXPECT_EQ(db->scalar(stored), clean);
+        EXPECT_STORED_ROWS_CONSISTENT(db->conninfo());
+    }
+}

@@ -6,6 +6,8 @@
 // all the client wrote meanwhile, once the server is back. The test stops
 // the whole test server, so it runs alone.
 #include "PgSupport.h"
+#include "FixtureFiles.h"
+#include "FixtureHands.h"
 #include "FreshSettings.h"
 #include "LiveStarsImport.h"
 #include "ManualImportRun.h"
@@ -193,6 +195,48 @@ TEST_F(ImportServerStop, ManualImportEndsWithTheLossAndCountsWhatWasCommitted)
     EXPECT_EQ(ImportManual::inst()->getErrorCount(), 0);
     EXPECT_EQ(stored(), total);
     EXPECT_EQ(storedTwice(), 0);
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
+}
+
+// A second import of the PokerStars cash files and of five long tables,
+// every hand of them stored, stopped by the server going away in its middle
+// (as a crash stops it): the database it leaves has every session equal to
+// its hands, and no session or player row was written again.
+TEST_F(ImportServerStop, AReimportStoppedByTheServerLeavesEveryRowAsItWas)
+{
+    VLTEST_REQUIRE_FIXTURES();
+    const Array<wxString> files = vltest::fixtureTextFiles({"cash/Stars"});
+    ASSERT_GT(files.getSize(), 0);
+    for (int i = 0; i < files.getSize(); ++i)
+        m_files.push_back(files.access(i).utf8_string());
+    for (int f = 0; f < 5; ++f) {
+        m_files.push_back(m_input.file("table" + std::to_string(f) + ".txt"));
+        vltest::writeFile(m_files.back(), vltest::starsCashHands(100000L * (f + 1), 1000, f));
+    }
+    importAll(-1);
+    ImportManual* im = ImportManual::inst();
+    const int imported = im->getCurrentHands();
+    ASSERT_GT(imported, 5000);
+    const std::string versions =
+        "SELECT concat_ws(' ', (SELECT count(*) || ':' || md5(string_agg(ctid::text || xmin::text, ',' ORDER BY "
+        "ctid)) FROM holdem_table_session_summary), (SELECT count(*) || ':' || md5(string_agg(ctid::text || "
+        "xmin::text, ',' ORDER BY ctid)) FROM player))";
+    const std::string before = m_db->scalar(versions);
+
+    Array<wxString> all;
+    for (const std::string& f : m_files)
+        all.append(wxString::FromUTF8(f));
+    ASSERT_EQ(im->startImportingFiles(all, false), wxOK);
+    while (im->isImporting() && im->getDuplicateCount() < imported / 3)
+        wxMilliSleep(1);
+    ASSERT_TRUE(im->isImporting()) << "the import ended before the stop";
+    EXPECT_TRUE(testServerControl("stop", "immediate"));
+    const std::vector<wxString> messages = runMessages();
+    EXPECT_TRUE(testServerControl("start"));
+    EXPECT_TRUE(contains(messages, "Fatal Exception: Connection Lost to Database: ")) << joined(messages);
+    EXPECT_EQ(im->getCurrentHands(), 0);
+    EXPECT_EQ(std::stoi(m_db->scalar(vltest::storedHandsQuery())), imported);
+    EXPECT_EQ(m_db->scalar(versions), before);
     EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
