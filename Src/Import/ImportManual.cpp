@@ -263,18 +263,32 @@ bool ImportManual::isRunning()
 
 bool ImportManual::reapThread(int waitMs)
 {
-    std::lock_guard<std::mutex> lock(m_reapMutex);
-    ImportManualFeeder* thread = m_thread.load();
-    for (int waited = 0; thread && !thread->m_ended && waited < waitMs; ++waited)
+    for (int waited = 0;; ++waited) {
+        ImportManualFeeder* ended = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_reapMutex);
+            ImportManualFeeder* thread = m_thread.load();
+            if (!thread)
+                return true;
+            if (thread->m_ended && !m_reaping) {
+                m_reaping = true;
+                ended = thread;
+            }
+        }
+        if (ended) {
+            // Only the thread's exit is left: the join is at once. It is
+            // made without the lock (the thread library takes locks of its
+            // own meanwhile); others see the run's thread until it is gone.
+            ended->Wait();
+            delete ended; // clears m_thread
+            std::lock_guard<std::mutex> lock(m_reapMutex);
+            m_reaping = false;
+            return true;
+        }
+        if (waited >= waitMs)
+            return false;
         wxMilliSleep(1);
-    if (!thread)
-        return true;
-    if (!thread->m_ended)
-        return false;
-    // Only the thread's exit is left: the join is at once.
-    thread->Wait();
-    delete thread; // clears m_thread
-    return true;
+    }
 }
 
 bool ImportManual::isImporting()

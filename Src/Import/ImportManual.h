@@ -198,8 +198,10 @@ private:
     }
 
     std::atomic<ImportManualFeeder*> m_thread{nullptr};
-    // Held while the run's thread is joined (reapThread).
+    // Guards the taking of the run's thread to be joined (reapThread);
+    // m_reaping is set while one caller joins it.
     std::mutex m_reapMutex;
+    bool m_reaping = false;
     wxMutex m_mutex{wxMUTEX_RECURSIVE};
     bool m_importing = false;
     bool m_paused = false;
