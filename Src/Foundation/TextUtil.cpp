@@ -16,6 +16,23 @@
 #include <emmintrin.h>
 #endif
 
+// The fast length of a literal below reads the bytes of its block beyond
+// the literal's end, which can never fault but which AddressSanitizer
+// rightly reports: a build with it takes the plain loop instead.
+#if defined(__SANITIZE_ADDRESS__)
+#define VL_LITERAL_BLOCK_READS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VL_LITERAL_BLOCK_READS 0
+#endif
+#endif
+#if !defined(VL_LITERAL_BLOCK_READS) && defined(__SSE2__)
+#define VL_LITERAL_BLOCK_READS 1
+#endif
+#if !defined(VL_LITERAL_BLOCK_READS)
+#define VL_LITERAL_BLOCK_READS 0
+#endif
+
 const wxString vlxEmptyString;
 const wxString wxPathSeparator(wxFILE_SEP_PATH);
 
@@ -34,7 +51,7 @@ static_assert(wxUSE_UNICODE_WCHAR, "wxString holds wide characters");
 
 namespace {
 
-#if defined(__SSE2__)
+#if VL_LITERAL_BLOCK_READS
 // The movemasks of the 16 bytes at block: those that are zero, and those
 // with the high bit set.
 inline void literalBlockMasks(const __m128i bytes, unsigned& zeros, unsigned& high)
@@ -76,7 +93,7 @@ inline void literalBlockMasks(const __m128i bytes, unsigned& zeros, unsigned& hi
 // readable then, and are masked off).
 [[gnu::always_inline]] inline size_t asciiLength(const char* literal)
 {
-#if defined(__SSE2__)
+#if VL_LITERAL_BLOCK_READS
     const uintptr_t address = reinterpret_cast<uintptr_t>(literal);
     if ((address & 4095) <= 4096 - 16) {
         unsigned zeros, high;

@@ -20,7 +20,7 @@ class HudWindowMain : public wxFrame
 public:
     enum { ID_TIMER_REFRESH = 6009 };
     static const int tickMs = 100;
-    static const int executorsPerTick = 5;
+    static constexpr int executorsPerTick = 5;
 
     // Connects the channel client and starts the heartbeat.
     HudWindowMain();

@@ -459,6 +459,10 @@ HandHistoryDatabaseImport::~HandHistoryDatabaseImport()
     // Reached after a lost connection too: nothing may leave a destructor.
     try
     {
+        // A slot still sending (a loss or a time-out left it busy) has its
+        // sender wait for the writer of the import state: the senders end
+        // before the state goes.
+        m_slots.clear();
         if (m_mainVars)
             DatabaseVariables::release(m_mainVars, this);
         if (m_observedVars)

@@ -188,7 +188,7 @@ void ImportManual::forgetLastRun()
 bool ImportManual::resetForTests()
 {
     wxMutexLocker lock(m_mutex);
-    if (m_importing || m_thread.load())
+    if (m_importing || !reapThread(0))
         return false;
     forgetLastRun();
     m_emailRun = false;
@@ -202,9 +202,8 @@ void ImportManual::beginRun()
     m_emailRun = !m_mailBox.isNull();
 
     // The previous run's thread has passed its last use of the mutex (its run
-    // was over); wait for its object to go.
-    for (int waited = 0; m_thread.load() && waited < kLockedStartWaitMs; ++waited)
-        wxMilliSleep(1);
+    // was over); wait for it to end.
+    reapThread(kLockedStartWaitMs);
 
     // The run's thread takes the user's folders (its temporary files, the
     // processed files' folder) as they are now: it never reads the
@@ -259,7 +258,37 @@ void ImportManual::stopImport()
 
 bool ImportManual::isRunning()
 {
-    return m_thread.load() != nullptr;
+    return !reapThread(0);
+}
+
+bool ImportManual::reapThread(int waitMs)
+{
+    for (int waited = 0;; ++waited) {
+        ImportManualFeeder* ended = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_reapMutex);
+            ImportManualFeeder* thread = m_thread.load();
+            if (!thread)
+                return true;
+            if (thread->m_ended && !m_reaping) {
+                m_reaping = true;
+                ended = thread;
+            }
+        }
+        if (ended) {
+            // Only the thread's exit is left: the join is at once. It is
+            // made without the lock (the thread library takes locks of its
+            // own meanwhile); others see the run's thread until it is gone.
+            ended->Wait();
+            delete ended; // clears m_thread
+            std::lock_guard<std::mutex> lock(m_reapMutex);
+            m_reaping = false;
+            return true;
+        }
+        if (waited >= waitMs)
+            return false;
+        wxMilliSleep(1);
+    }
 }
 
 bool ImportManual::isImporting()
@@ -583,27 +612,39 @@ private:
     bool aheadDone = false;
 };
 
-ImportManual::ImportManualFeeder::ImportManualFeeder(ImportManual* owner) : wxThread(wxTHREAD_DETACHED), m_manual(owner)
+ImportManual::ImportManualFeeder::ImportManualFeeder(ImportManual* owner) : wxThread(wxTHREAD_JOINABLE), m_manual(owner)
 {
 }
 
 ImportManual::ImportManualFeeder::~ImportManualFeeder()
 {
+    // A thread that never ran still holds its claim.
     if (!m_database.empty())
         HandHistoryDatabaseImport::DatabaseVariables::endClaim(m_database);
-    ImportManualFeeder* self = this;
-    m_manual->m_thread.compare_exchange_strong(self, nullptr);
     m_feeder = SmartPointer<HandHistoryFeeder>();
     m_parser = SmartPointer<HandHistory>();
     m_detectQueue = Array<detect_info>();
+    ImportManualFeeder* self = this;
+    m_manual->m_thread.compare_exchange_strong(self, nullptr);
 }
 
 wxThread::ExitCode ImportManual::ImportManualFeeder::Entry()
 {
     logMessage("ImportManual::ImportManualFeeder::Entry", "Beginning thread.");
     wxThreadInitialize("ImportManual::ImportManualFeeder");
-    RunState run(*this);
-    run.run();
+    {
+        RunState run(*this);
+        run.run();
+    }
+    // Everything of the run is let go here, on this thread: the claim on
+    // the database ends as the run does, not when the thread is joined.
+    m_feeder = SmartPointer<HandHistoryFeeder>();
+    m_parser = SmartPointer<HandHistory>();
+    m_detectQueue = Array<detect_info>();
+    if (!m_database.empty())
+        HandHistoryDatabaseImport::DatabaseVariables::endClaim(m_database);
+    m_database.clear();
+    m_ended = true;
     return 0;
 }
 

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 class HandHistoryDatabase;
@@ -70,6 +71,9 @@ public:
         // The database the run imports into, claimed from the run's start
         // to the end of this thread (DatabaseVariables::claim).
         wxString m_database;
+        // Set as the thread's last step: from then on it touches nothing
+        // but its own exit, and may be joined (ImportManual::reapThread).
+        std::atomic<bool> m_ended{false};
 
     protected:
         ExitCode Entry() override;
@@ -180,6 +184,12 @@ private:
     // The start of a run of files; folders that could not be listed are
     // reported as its first errors.
     int startFiles(const Array<wxString>& files, const Array<wxString>& unreadableFolders);
+    // Joins and deletes the run's thread once it has ended, waiting at most
+    // waitMs for that end; true when no thread of a run is left. The thread
+    // is joinable so that its end is ordered: whoever sees no thread here
+    // (the window's status poll, a program ending) knows that nothing of
+    // the run runs any more, its thread's own exit included.
+    bool reapThread(int waitMs);
     // A field's value read under the mutex.
     template <class T> T read(const T& field)
     {
@@ -188,6 +198,10 @@ private:
     }
 
     std::atomic<ImportManualFeeder*> m_thread{nullptr};
+    // Guards the taking of the run's thread to be joined (reapThread);
+    // m_reaping is set while one caller joins it.
+    std::mutex m_reapMutex;
+    bool m_reaping = false;
     wxMutex m_mutex{wxMUTEX_RECURSIVE};
     bool m_importing = false;
     bool m_paused = false;

@@ -1,6 +1,12 @@
 # Shared by the scripts: the project folder, messages, and root/sudo.
 VL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-VL_BUILD="${VL_BUILD_DIR:-$VL_ROOT/build}"
+# VL_SANITIZE=1 builds and tests with AddressSanitizer and
+# UndefinedBehaviorSanitizer, in a build folder of its own.
+if [ "${VL_SANITIZE:-}" = 1 ]; then
+  VL_BUILD="${VL_BUILD_DIR:-$VL_ROOT/build-sanitize}"
+else
+  VL_BUILD="${VL_BUILD_DIR:-$VL_ROOT/build}"
+fi
 
 vl_say() { printf '%s\n' "$*" >&2; }
 vl_die() { printf 'error: %s\n' "$*" >&2; exit 1; }

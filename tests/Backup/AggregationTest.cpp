@@ -209,6 +209,14 @@ TEST_F(AggregationTest, NotesFilesReadInPlaceReadAsBefore)
 
 namespace {
 
+// AddressSanitizer pads every block and holds freed ones back for a while:
+// under it the resident figures say nothing of the code's own needs.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentMemoryMeasured = false;
+#else
+constexpr bool kResidentMemoryMeasured = true;
+#endif
+
 // The process's resident memory figure of /proc/self/status ("VmRSS",
 // "VmHWM"), in bytes.
 long long residentBytes(const char* field)
@@ -263,8 +271,10 @@ TEST_F(AggregationTest, ALargeNotesFileMergesWithinAFewTimesItsSizeInMemory)
     ASSERT_TRUE(resetResidentPeak()) << "/proc/self/clear_refs cannot be written: the peak cannot be measured";
     ASSERT_TRUE(Aggregation::mergeNotes("Target", wxString::FromUTF8(file), m_progress));
     const long long grown = residentBytes("VmHWM") - before;
-    EXPECT_LE(grown, 3 * fileBytes) << "the merge's peak: " << grown / 1048576 << " MB above the " << before / 1048576
-                                    << " MB before, for a file of " << fileBytes / 1048576 << " MB";
+    if (kResidentMemoryMeasured) {
+        EXPECT_LE(grown, 3 * fileBytes) << "the merge's peak: " << grown / 1048576 << " MB above the " << before / 1048576
+                                        << " MB before, for a file of " << fileBytes / 1048576 << " MB";
+    }
     EXPECT_TRUE(m_log.EndsWith(wxString::Format(".done. (%d notes merged of %d)\n", kNotes, kNotes))) << m_log.Right(200);
     EXPECT_EQ(std::to_string(kNotes), m_db->scalar("SELECT count(DISTINCT (id_x, date_note, notes)) FROM notes"));
     EXPECT_EQ("note 79999: raises & folds to a 3-bet, calls wide out of position, " + std::string(79999 % 40, 'x'),

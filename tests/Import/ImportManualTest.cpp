@@ -13,6 +13,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <atomic>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,6 +57,38 @@ Array<wxString> paths(const std::vector<std::string>& files)
     for (const std::string& f : files)
         out.append(wxString::FromUTF8(f));
     return out;
+}
+
+// What the run's thread lets go only at its own exit, as its thread-local
+// state: it lets go slowly, and says when it is done.
+std::atomic<bool> g_threadExitDone{false};
+struct ThreadExitSentinel
+{
+    bool armed = false;
+    ~ThreadExitSentinel()
+    {
+        if (!armed)
+            return;
+        wxMilliSleep(200);
+        g_threadExitDone = true;
+    }
+};
+thread_local ThreadExitSentinel t_exitSentinel;
+
+// A writer that arms the sentinel of the thread that ends the run.
+class SentinelWriter : public TestWriter
+{
+public:
+    bool processEnd(wxString& err) override
+    {
+        t_exitSentinel.armed = true;
+        return TestWriter::processEnd(err);
+    }
+};
+
+SmartPointer<ImportWriter> makeSentinelWriter(bool)
+{
+    return SmartPointer<ImportWriter>(new SentinelWriter);
 }
 
 class ImportManualTest : public FreshSettings
@@ -148,6 +181,19 @@ TEST_F(ImportManualTest, FilesAreRecognisedFedCountedAndSummed)
 // The day's log holds every file name and e-mail subject of its runs: only
 // its owner may read it, a file of an earlier run included, which is kept
 // and added to.
+TEST_F(ImportManualTest, ARunSeenOverHasNoThreadLeftEnding)
+{
+    // Once the status poll sees the run over, the run's thread has ended
+    // whole, its own exit included: a program may end then.
+    ImportWriter::setFactoryForTests(&makeSentinelWriter);
+    g_threadExitDone = false;
+    writeFile(dir.file("a.txt"), "HAND 1 T\n\n");
+    ASSERT_EQ(ImportManual::inst()->startImportingFiles(paths({dir.file("a.txt")}), false), wxOK);
+    messagesOfRun();
+    ASSERT_FALSE(ImportManual::inst()->isRunning());
+    EXPECT_TRUE(g_threadExitDone) << "the run's thread was still ending";
+}
+
 TEST_F(ImportManualTest, TheDaysLogIsReadableByItsOwnerOnly)
 {
     writeFile(dir.file("a.txt"), "HAND 1 T\n\n");

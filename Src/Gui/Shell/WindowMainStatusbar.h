@@ -28,7 +28,7 @@ public:
     virtual void OnButton(wxCommandEvent& event);
 
     // The widest a parked dialog's button gets.
-    static const int MaxButtonWidth = 160;
+    static constexpr int MaxButtonWidth = 160;
 
     const std::vector<WindowDialog*>& getDialogs() const { return m_dialogs; }
     const std::vector<wxButton*>& getButtons() const { return m_buttons; }
