@@ -1226,11 +1226,24 @@ std::map<size_t, HandHistoryDatabaseImport::stored_hand> HandHistoryDatabaseImpo
     for (const auto& f : families)
     {
         DatabaseVariables* vars = std::get<0>(f.first);
-        try
-        {
+        auto lookUp = [&]() {
             stored[f.first] =
                 storedCopies(vars->lookupConnection(), std::get<3>(f.first), std::get<2>(f.first) ? "tourney_" : "",
                              std::get<1>(f.first) ? "holdem" : "omaha", f.second.numbers, f.second.counted);
+        };
+        try
+        {
+            // The look-up only reads: a connection that a server restart
+            // left behind is made again and asked once more, as a batch
+            // in flight is sent again.
+            try
+            {
+                lookUp();
+            }
+            catch (const ConnectionLostException&)
+            {
+                lookUp();
+            }
         }
         catch (const ConnectionLostException& e)
         {
