@@ -308,7 +308,14 @@ TEST_P(MutatedFilesShare, DamagedHandHistoriesImportSoundly)
         // A summary the site made from the hands' finish lines is no record
         // of a file that holds none of its own.
         const int made = summaries == 0 ? outcome.summaryRefusals : 0;
-        const int missing = read ? hands + summaries - (outcome.total() - made) : 0;
+        // A file whose damage left nothing to read is refused as a whole:
+        // that error is the file's, not one of its records'.
+        const bool refusedWhole =
+            outcome.errors > 0 &&
+            std::any_of(outcome.problems.begin(), outcome.problems.end(), [](const std::string& problem) {
+                return problem.find("Nothing in it could be read as a hand history.") != std::string::npos;
+            });
+        const int missing = read ? hands + summaries - (outcome.total() - made - (refusedWhole ? 1 : 0)) : 0;
         const bool counted = std::abs(missing) <= handsTouched + summariesTouched;
         std::ostringstream problems;
         for (const std::string& problem : outcome.problems)
