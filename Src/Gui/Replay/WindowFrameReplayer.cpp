@@ -26,6 +26,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <dlfcn.h>
 
 #include <mutex>
@@ -597,12 +598,37 @@ void WindowFrameReplayer::drawCard(wxDC& dc, const wxString& card, int x, int y,
     dc.DrawBitmap(m_bmpCards.GetSubBitmap(r), x, y, mask);
 }
 
-void WindowFrameReplayer::drawChipAmount(wxDC& dc, double amount, int x, int y, int flags)
+wxString WindowFrameReplayer::amountText(double amount, int form) const
+{
+    if (form == 0)
+        return formatMoney(amount);
+    if (form == 1 || std::fabs(amount) < 1000)
+        return formatMoney(std::round(amount));
+    // The currency's sign as formatMoney writes it, without the figure.
+    wxString sign = formatMoney(0);
+    sign.RemoveLast(1);
+    const double size = std::fabs(amount);
+    const wxString figure = size >= 1e6 ? wxString::Format("%.2fM", size / 1e6) : wxString::Format("%.1fK", size / 1e3);
+    return (amount < 0 ? "-" : "") + sign + figure;
+}
+
+wxRect WindowFrameReplayer::chipAmountText(wxDC& dc, double amount, int x, int y, int flags, int points)
 {
     if (amount <= 0.009)
-        return;
+        return wxRect();
+    dc.SetFont(replayerFont(points));
+    wxCoord w = 0, h = 0, descent = 0;
+    dc.GetTextExtent(formatMoney(amount), &w, &h, &descent);
+    const ReplayerChips::Layout layout = ReplayerChips::layout(amount, x, y, flags, wxSize(w, h), descent);
+    return wxRect(layout.textAt, wxSize(w, h));
+}
+
+wxRect WindowFrameReplayer::drawChipAmount(wxDC& dc, double amount, int x, int y, int flags, int points)
+{
+    if (amount <= 0.009)
+        return wxRect();
     dc.SetTextForeground(wxColour(255, 255, 255));
-    dc.SetFont(replayerFont(10));
+    dc.SetFont(replayerFont(points));
     const wxString text = formatMoney(amount);
     wxCoord w = 0, h = 0, descent = 0;
     dc.GetTextExtent(text, &w, &h, &descent);
@@ -614,6 +640,7 @@ void WindowFrameReplayer::drawChipAmount(wxDC& dc, double amount, int x, int y, 
             dc.DrawBitmap(m_bmpChips.GetSubBitmap(r), chip.at.x, chip.at.y, true);
     }
     dc.DrawText(text, layout.textAt);
+    return wxRect(layout.textAt, wxSize(w, h));
 }
 
 void WindowFrameReplayer::winPaint(wxPaintEvent& event)
@@ -644,8 +671,42 @@ void WindowFrameReplayer::winPaint(wxPaintEvent& event)
     const Array<wxPoint> seats = shifted(m_seatArea10), bets = shifted(m_betArea10),
                          folds = shifted(m_foldArea10), dealers = shifted(m_dealerArea10);
 
+    // The amounts of the seats' bets (or wins) beside their chips: two that
+    // would run into each other are both drawn a point smaller, down to the
+    // floor, until none does.
+    double betAmount[10] = {};
+    int betPoints[10];
+    for (int i = 0; i < 10; ++i) {
+        betPoints[i] = 10;
+        for (int k = 0; k < m_players.getSize(); ++k)
+            if (m_players.access(k).seat == i + 1) {
+                const player_info& p = m_players.access(k);
+                betAmount[i] = p.won != 0 ? p.won : p.bet;
+                break;
+            }
+    }
+    for (bool shrunk = true; shrunk;) {
+        shrunk = false;
+        wxRect texts[10];
+        for (int i = 0; i < 10; ++i)
+            if (betAmount[i] != 0)
+                texts[i] = chipAmountText(dc, betAmount[i], bets.access(i).x, bets.access(i).y,
+                                          m_betAlign10.access(i), betPoints[i]);
+        bool smaller[10] = {};
+        for (int a = 0; a < 10; ++a)
+            for (int b = a + 1; b < 10; ++b)
+                if (!texts[a].IsEmpty() && !texts[b].IsEmpty() && texts[a].Intersects(texts[b]))
+                    smaller[a] = smaller[b] = true;
+        for (int i = 0; i < 10; ++i)
+            if (smaller[i] && betPoints[i] > kSmallestNameFont) {
+                --betPoints[i];
+                shrunk = true;
+            }
+    }
+
     for (int i = 0; i < 10; ++i) {
         const wxPoint s = seats.access(i);
+        m_drawnTexts[i] = SeatTexts();
         int j = -1;
         for (int k = 0; k < m_players.getSize(); ++k)
             if (m_players.access(k).seat == i + 1) {
@@ -690,42 +751,82 @@ void WindowFrameReplayer::winPaint(wxPaintEvent& event)
                 e -= 0.5;
             name += wxString::Format(" - %.0f%%", e);
         }
-        wxFont font = replayerFont(12);
-        dc.SetFont(font);
-        dc.SetTextForeground(wxColour(255, 255, 255));
         wxCoord w = 0, h = 0;
-        dc.GetTextExtent(name, &w, &h);
-        while (w + 4 > tagW && font.GetPointSize() > kSmallestNameFont) {
-            font = FontManager::inst()->getFont(font.GetPointSize() - 1, font.GetFamily(), font.GetStyle(),
-                                                font.GetWeight(), font.GetUnderlined(), font.GetFaceName());
+        const auto extent = [&](const wxString& text, const wxFont& font) {
             dc.SetFont(font);
-            dc.GetTextExtent(name, &w, &h);
+            dc.GetTextExtent(text, &w, &h);
+            return wxSize(w, h);
+        };
+        const auto smaller = [](const wxFont& font) {
+            return FontManager::inst()->getFont(font.GetPointSize() - 1, font.GetFamily(), font.GetStyle(),
+                                                font.GetWeight(), font.GetUnderlined(), font.GetFaceName());
+        };
+        wxFont nameFont = replayerFont(12);
+        wxSize nameSize = extent(name, nameFont);
+        while (nameSize.x + 4 > tagW && nameFont.GetPointSize() > kSmallestNameFont) {
+            nameFont = smaller(nameFont);
+            nameSize = extent(name, nameFont);
         }
-        dc.DrawText(name, s.x - w / 2 + tagW / 2, s.y + 1);
+        const int nameY = s.y + 1;
+
+        // The stack and the amount put in so far share the tag's lower line,
+        // the stack at its left and the amount at its right. While they do
+        // not fit side by side the font gets smaller, down to a readable
+        // floor, first with the cents, then in whole units, then in
+        // thousands or millions (the log keeps the exact amounts).
+        const bool showAction = pl.actionTime > 0;
+        const double stackAmount = pl.chips - pl.committed, putAmount = -pl.committed;
+        const int room = tagW - 10, gap = 6;
+        wxFont amountFont = replayerFont(10);
+        wxString stack, put;
+        wxSize stackSize, putSize;
+        if (!showAction) {
+            const int floor = kSmallestNameFont + 1;
+            for (int form = 0; form < 3; ++form) {
+                stack = amountText(stackAmount, form);
+                put = pl.committed != 0 ? amountText(putAmount, form) : wxString();
+                for (amountFont = replayerFont(10);; amountFont = smaller(amountFont)) {
+                    stackSize = extent(stack, amountFont);
+                    putSize = put.empty() ? wxSize() : extent(put, amountFont);
+                    const int width = stackSize.x + (put.empty() ? 0 : gap + putSize.x);
+                    if (width <= room || amountFont.GetPointSize() <= floor)
+                        break;
+                }
+                if (stackSize.x + (put.empty() ? 0 : gap + putSize.x) <= room)
+                    break;
+            }
+        }
+        const wxPoint stackAt(s.x + 5, s.y + 18), putAt(s.x + tagW - 5 - putSize.x, s.y + 18);
+
+        dc.SetFont(nameFont);
+        dc.SetTextForeground(wxColour(255, 255, 255));
+        const wxPoint nameAt(s.x - nameSize.x / 2 + tagW / 2, nameY);
+        dc.DrawText(name, nameAt);
+        m_drawnTexts[i].name = wxRect(nameAt, nameSize);
 
         if (pl.cardArea.x == -2)
             drawPicture(dc, m_bmpCardFold, folds.access(i).x, folds.access(i).y, true);
 
-        if (pl.actionTime > 0) {
+        if (showAction) {
             dc.SetFont(replayerFont(10, true));
             dc.SetTextForeground(wxColour(100, 100, 200));
             dc.GetTextExtent(pl.action, &w, &h);
             dc.DrawText(pl.action, s.x - w / 2 + tagW / 2, s.y + 16);
         } else {
-            dc.SetFont(replayerFont(10));
+            dc.SetFont(amountFont);
             dc.SetTextForeground(wxColour(0, 0, 0));
-            dc.DrawText(formatMoney(pl.chips - pl.committed), s.x + 5, s.y + 18);
-            if (pl.committed != 0) {
-                const wxString put = formatMoney(-pl.committed);
+            dc.DrawText(stack, stackAt);
+            m_drawnTexts[i].stack = wxRect(stackAt, stackSize);
+            if (!put.empty()) {
                 dc.SetTextForeground(pl.committed > 0 ? wxColour(155, 0, 0) : wxColour(0, 100, 0));
-                dc.GetTextExtent(put, &w, &h);
-                dc.DrawText(put, s.x - 5 - w + tagW, s.y + 18);
+                dc.DrawText(put, putAt);
+                m_drawnTexts[i].put = wxRect(putAt, putSize);
             }
         }
 
-        const double amount = pl.won != 0 ? pl.won : pl.bet;
-        if (amount != 0)
-            drawChipAmount(dc, amount, bets.access(i).x, bets.access(i).y, m_betAlign10.access(i));
+        if (betAmount[i] != 0)
+            m_drawnTexts[i].bet = drawChipAmount(dc, betAmount[i], bets.access(i).x, bets.access(i).y,
+                                                 m_betAlign10.access(i), betPoints[i]);
     }
 
     const int x0 = tableW / 2 - (5 * cardW + 25) / 2;

@@ -38,8 +38,15 @@ public:
     // Registers the replayer frames with the HUD's table manager.
     static void registerHooks();
 
-    // The chips and text of an amount anchored at (x, y) by the flag bits.
-    void drawChipAmount(wxDC& dc, double amount, int x, int y, int flags);
+    // The chips and text of an amount anchored at (x, y) by the flag bits,
+    // the text in the given point size; the rectangle of the text drawn
+    // (empty when nothing is drawn).
+    wxRect drawChipAmount(wxDC& dc, double amount, int x, int y, int flags, int points = 10);
+    // The amount as the name tag shows it: form 0 as formatMoney writes it,
+    // 1 in whole units, 2 in thousands ("K") or millions ("M") from 1,000 up.
+    wxString amountText(double amount, int form) const;
+    // Where drawChipAmount would draw the amount's text.
+    wxRect chipAmountText(wxDC& dc, double amount, int x, int y, int flags, int points);
 
     // Handlers (bound by the event table).
     void winPaint(wxPaintEvent& event);
@@ -88,6 +95,15 @@ public:
 
     // The smallest point size a name is shrunk to.
     static const int kSmallestNameFont = 6;
+
+    // The rectangles of the texts the last paint drew for each of the ten
+    // seats (empty where it drew none): the name, the stack, the amount put
+    // in so far and the bet's (or win's) amount beside its chips.
+    struct SeatTexts
+    {
+        wxRect name, stack, put, bet;
+    };
+    SeatTexts m_drawnTexts[10];
 
 protected:
     void showLoadFailure() override;

@@ -351,6 +351,95 @@ TEST_F(ReplayerFrame, TheLogShowsWholeLinesAtItsEnd)
     EXPECT_GE(shown, 3);
 }
 
+// A full table of large amounts: each seat's name, stack and amount put in
+// stay whole inside its name tag, and no text a seat draws (its bet's amount
+// included) runs into another text of the table.
+TEST_F(ReplayerFrame, LargeStacksAndBetsKeepTheirTextsApart)
+{
+    WindowFrameReplayer* frame = open({fixtureText(kUncalled)});
+    ASSERT_TRUE(frame);
+    ASSERT_GT(frame->m_players.getSize(), 0);
+    struct Case
+    {
+        double chips, committed, bet;
+    };
+    // Seats 1 to 9: long stacks with long amounts put in (lost and won),
+    // a long stack alone, a long amount beside a short stack, and the text
+    // of a bet too large for chips.
+    const Case cases[9] = {
+        {1234567.89, 1234567.89, 1234567.89}, {2345678.91, 345678.12, 345678.12},
+        {9876543.21, -1234567.89, 0},         {1234567.89, 0, 0},
+        {12.5, 1234567.89, 1234567.89},       {1234567.89, 1234567.89, 21474836.48},
+        {7654321.09, 654321.98, 54321.76},    {1234567.89, 1234567.89, 1234567.89},
+        {98765432.10, 87654321.09, 87654321.09},
+    };
+    const WindowFrameReplayer::player_info model = frame->m_players.access(0);
+    while (frame->m_players.getSize() > 0)
+        frame->m_players.remove(0);
+    for (int k = 0; k < 9; ++k) {
+        WindowFrameReplayer::player_info player = model;
+        player.seat = k + 1;
+        player.name = wxString::Format("Player%d", k + 1);
+        player.chips = cases[k].chips;
+        player.committed = cases[k].committed;
+        player.bet = cases[k].bet;
+        player.won = 0;
+        player.actionTime = 0;
+        frame->m_players.append(player);
+    }
+    frame->m_actor = -1;
+    shot(frame, "replayer-large-amounts");
+
+    // The shorter forms a tag falls back to, the sign kept before the
+    // currency's.
+    const struct
+    {
+        double amount;
+        int form;
+        const char* text;
+    } forms[] = {
+        {1234567.89, 0, "$1,234,567.89"}, {1234567.89, 1, "$1,234,568"}, {1234567.89, 2, "$1.23M"},
+        {-654321.98, 2, "-$654.3K"},      {-999.5, 2, "-$1,000"},        {12.5, 2, "$13"},
+    };
+    for (const auto& f : forms)
+        EXPECT_EQ(frame->amountText(f.amount, f.form), f.text) << f.amount << " form " << f.form;
+
+    const wxRect client(frame->GetClientSize());
+    std::vector<std::pair<std::string, wxRect>> drawn;
+    for (int k = 0; k < 9; ++k) {
+        const WindowFrameReplayer::SeatTexts& t = frame->m_drawnTexts[k];
+        const std::string seat = "seat " + std::to_string(k + 1);
+        ASSERT_FALSE(t.name.IsEmpty()) << seat;
+        ASSERT_FALSE(t.stack.IsEmpty()) << seat;
+        EXPECT_EQ(t.put.IsEmpty(), cases[k].committed == 0) << seat;
+        EXPECT_EQ(t.bet.IsEmpty(), cases[k].bet == 0) << seat;
+        // The tag's left and right edges.
+        const int left = WindowFrameReplayer::m_seatArea10.access(k).x, right = left + 100;
+        for (const wxRect& r : {t.name, t.stack, t.put}) {
+            if (r.IsEmpty())
+                continue;
+            EXPECT_GE(r.GetLeft(), left) << seat << ": a text cut at the tag's left";
+            EXPECT_LE(r.GetRight(), right) << seat << ": a text cut at the tag's right";
+            EXPECT_LE(r.GetHeight(), 36) << seat;
+        }
+        drawn.push_back({seat + " name", t.name});
+        drawn.push_back({seat + " stack", t.stack});
+        drawn.push_back({seat + " put", t.put});
+        drawn.push_back({seat + " bet", t.bet});
+    }
+    for (size_t a = 0; a < drawn.size(); ++a) {
+        if (drawn[a].second.IsEmpty())
+            continue;
+        EXPECT_TRUE(client.Contains(drawn[a].second)) << drawn[a].first << " leaves the frame";
+        for (size_t b = a + 1; b < drawn.size(); ++b) {
+            if (!drawn[b].second.IsEmpty()) {
+                EXPECT_FALSE(drawn[a].second.Intersects(drawn[b].second))
+                    << drawn[a].first << " runs into " << drawn[b].first;
+            }
+        }
+    }
+}
+
 TEST_F(ReplayerFrame, Screenshots)
 {
     WindowFrameReplayer* frame = open({fixtureText(kUncalled)});

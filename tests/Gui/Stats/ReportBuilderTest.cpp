@@ -165,9 +165,10 @@ protected:
         ThreadPool::inst()->shutdown();
     }
 
+    // The caller checks for the fixtures first (VLTEST_REQUIRE_FIXTURES at
+    // the test's level), so that a skip ends the test, not only this helper.
     void importHands()
     {
-        VLTEST_REQUIRE_FIXTURES();
         registerSiteInterfaces();
         Array<wxString> files;
         const wxString base = wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/");
@@ -518,6 +519,7 @@ TEST_F(ReportBuilder, SwitchingReportsAsksToSaveAChangedCopy)
 
 TEST_F(ReportBuilder, ReportsRunForAllPlayersOrTheSelectedOneAsTheDatabaseSays)
 {
+    VLTEST_REQUIRE_FIXTURES();
     importHands();
     vltest::RecordingBoxes boxes(wxNO);
     auto* builder = makeBuilder();
@@ -665,6 +667,7 @@ TEST_F(ReportBuilder, TheReportsSimpleFilterReplacesTheTabsFilterUnlessAChangeIs
 
 TEST_F(ReportBuilder, HandReportsOpenTheHandAndPlayEveryRowInGridOrder)
 {
+    VLTEST_REQUIRE_FIXTURES();
     importHands();
     vltest::RecordingBoxes boxes(wxNO);
     auto* builder = makeBuilder();
@@ -725,6 +728,7 @@ TEST_F(ReportBuilder, HandReportsOpenTheHandAndPlayEveryRowInGridOrder)
 
 TEST_F(ReportBuilder, PlayAndHandOpeningIgnoreAReportWithAVisibleFirstColumn)
 {
+    VLTEST_REQUIRE_FIXTURES();
     importHands();
     vltest::RecordingBoxes boxes(wxNO);
     auto* builder = makeBuilder();
