@@ -572,6 +572,8 @@ bool HandHistoryDatabaseImport::processBegin(int connections, wxString& err)
     m_observedVars = DatabaseVariables::get(sameDatabase ? m_mainDatabase : m_observedDatabase, this, m_immediate);
     m_pending.clear();
     m_waiting.clear();
+    m_spentWaiting.clear();
+    m_findsStored = false;
     m_pendingLoss = nullptr;
     m_inDoubt = 0;
     m_item = m_resultItem = 0;
@@ -730,10 +732,11 @@ std::set<wxString> HandHistoryDatabaseImport::settleUnanswered()
     return keys;
 }
 
-int HandHistoryDatabaseImport::processParsed(ImportParsedHand* parsed, wxString& err)
+int HandHistoryDatabaseImport::processParsed(std::unique_ptr<ImportParsedHand>& given, wxString& err)
 {
     if (m_pendingLoss)
         writeWaiting();
+    ImportParsedHand* parsed = given.get();
     if (!parsed)
     {
         if (pollDue())
@@ -741,6 +744,11 @@ int HandHistoryDatabaseImport::processParsed(ImportParsedHand* parsed, wxString&
         return resultNothing;
     }
     processConnections();
+    // A hand given while the hands before it were found stored may come
+    // unanalysed: analysed here, as the parse-ahead would have, before
+    // anything but the look-up of its stored copy reads it.
+    if (parsed->hand.analysis_pending && (m_immediate || parsed->summary))
+        HandHistoryDatabase::analyseHand(parsed->hand);
     if (parsed->summary)
     {
         // The hands before the summary are written first, as they came.
@@ -755,10 +763,17 @@ int HandHistoryDatabaseImport::processParsed(ImportParsedHand* parsed, wxString&
         // batch of hands at once; it is written (or counted) in its turn.
         if (!parsed->hand.should_import)
             return resultHudOnly;
-        m_waiting.emplace_back();
-        waiting_hand& waiting = m_waiting.back();
-        std::swap(waiting.hand, parsed->hand);
-        std::swap(waiting.tourney, parsed->tourney);
+        // The hand is taken whole (a hand's texts are not moved but copied),
+        // and a hand done with goes back in its place, so that the
+        // parse-ahead frees it on the thread that made its blocks: freed
+        // here, a hand's many blocks would each take the lock of the
+        // parse-ahead's allocator arena from under it.
+        m_waiting.push_back(std::move(given));
+        if (!m_spentWaiting.empty())
+        {
+            given = std::move(m_spentWaiting.back());
+            m_spentWaiting.pop_back();
+        }
         if (m_waiting.size() >= size_t(batchSize))
             writeWaiting();
         return resultImported;
@@ -1306,7 +1321,7 @@ void HandHistoryDatabaseImport::writeWaiting()
     }
     if (m_waiting.empty())
         return;
-    std::vector<waiting_hand> waiting;
+    std::vector<std::unique_ptr<ImportParsedHand>> waiting;
     waiting.swap(m_waiting);
     // The hands' checks first (their failures are told as before), then one
     // look-up for the hands that passed them.
@@ -1317,9 +1332,9 @@ void HandHistoryDatabaseImport::writeWaiting()
         DatabaseVariables* vars = nullptr;
         int code = resultNothing;
         wxString err;
-        if (!admitted(waiting[i].hand, err, vars, code))
+        if (!admitted(waiting[i]->hand, err, vars, code))
             continue;
-        hands.emplace_back(vars, &waiting[i].hand);
+        hands.emplace_back(vars, &waiting[i]->hand);
         order.push_back(i);
     }
     if (hands.empty())
@@ -1327,6 +1342,7 @@ void HandHistoryDatabaseImport::writeWaiting()
     // A lost connection ends the run: the hands not written yet are left
     // for the next import, as the hands not parsed yet are.
     const std::map<size_t, stored_hand> stored = storedOf(hands);
+    m_findsStored = stored.size() == hands.size();
     for (size_t n = 0; n < hands.size(); ++n)
     {
         auto copy = stored.find(n);
@@ -1335,13 +1351,16 @@ void HandHistoryDatabaseImport::writeWaiting()
             countStored(hands[n].first, *hands[n].second, copy->second);
             continue;
         }
-        waiting_hand& hand = waiting[order[n]];
+        ImportParsedHand& hand = *waiting[order[n]];
         // The hand's tournament is the one parsed with it, not the hand
         // model's.
         m_parsedTourney = &hand.tourney;
         wxString err;
         try
         {
+            // Left pending only for a hand that was expected stored.
+            if (hand.hand.analysis_pending)
+                HandHistoryDatabase::analyseHand(hand.hand);
             writeHand(hands[n].first, hand.hand, err);
         }
         catch (const ConnectionLostException&)
@@ -1359,6 +1378,9 @@ void HandHistoryDatabaseImport::writeWaiting()
         }
         m_parsedTourney = nullptr;
     }
+    // Kept to go back in the records of the next hands (see processParsed).
+    if (m_spentWaiting.empty())
+        m_spentWaiting.swap(waiting);
 }
 
 void HandHistoryDatabaseImport::copyInfo(dbconn& slot, DatabaseVariables* vars, std::vector<copy_info>& batch,

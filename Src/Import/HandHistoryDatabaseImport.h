@@ -157,7 +157,7 @@ public:
     bool processBegin(int connections, wxString& err) override;
     int process(wxString& err) override;
     bool takesParsedHands() const override { return true; }
-    int processParsed(ImportParsedHand* hand, wxString& err) override;
+    int processParsed(std::unique_ptr<ImportParsedHand>& hand, wxString& err) override;
     int process(const HandHistoryDatabase::hand_info& hand, wxString& err);
     // A tournament summary, or the finish lines of a hand.
     int process(const HandHistoryDatabase::tourney_summary_info& summaryInfo, const HandHistoryDatabase::hand_info& hand,
@@ -170,6 +170,7 @@ public:
     int writeLostHand(wxString& err) override;
     void getTournies(Array<tourney_info>& out) override;
     bool writesAcrossItems() const override { return !m_immediate; }
+    bool findsHandsStored() const override { return m_findsStored; }
     void endItem() override;
     int resultItem() const override { return m_resultItem; }
     bool itemWritten(int item) override;
@@ -398,16 +399,17 @@ private:
     const HandHistoryDatabase::tourney_summary_info* m_parsedTourney = nullptr;
     // Parsed hands of the current item waiting for their look-up (see
     // writeWaiting), with the tournament parsed with each.
-    struct waiting_hand
-    {
-        HandHistoryDatabase::hand_info hand;
-        HandHistoryDatabase::tourney_summary_info tourney;
-    };
-    std::vector<waiting_hand> m_waiting;
+    std::vector<std::unique_ptr<ImportParsedHand>> m_waiting;
+    // The hands of the last look-up, written or counted: each goes back in
+    // the place of a hand given later (processParsed), so that the hands
+    // are freed where they were made.
+    std::vector<std::unique_ptr<ImportParsedHand>> m_spentWaiting;
     // A connection lost while an item's last hands were written: passed on
     // by the next call that writes.
     std::exception_ptr m_pendingLoss;
     bool m_immediate = false;
+    // The last look-up of waiting hands found every one of them stored.
+    bool m_findsStored = false;
     bool m_marksDetection = false;
     Array<cache_comp_info> m_cacheStates;
     int m_handId = 0;

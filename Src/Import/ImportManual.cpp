@@ -1570,7 +1570,8 @@ bool ImportManual::ImportManualFeeder::RunState::chooseAheadItem()
     std::unique_ptr<ImportParsedStep> next = ahead->next(2);
     aheadIdle = !next;
     if (!next) {
-        writer->processParsed(nullptr, err);
+        std::unique_ptr<ImportParsedHand> none;
+        writer->processParsed(none, err);
         takeResults(err);
         flushWhenIdle();
         return true;
@@ -1651,10 +1652,12 @@ void ImportManual::ImportManualFeeder::RunState::stepAhead()
             }
             if (next->hand && next->hand->summary)
                 aheadQuiet = next->hand->tourney.begin_flag;
-            writer->processParsed(next->hand.get(), err);
+            writer->processParsed(next->hand, err);
+            ahead->leaveAnalysis(writer->findsHandsStored());
         } else if (!aheadEnded) {
             // Nothing parsed yet: the writer looks after its connections.
-            writer->processParsed(nullptr, err);
+            std::unique_ptr<ImportParsedHand> none;
+            writer->processParsed(none, err);
             flushWhenIdle();
         }
         takeResults(err);

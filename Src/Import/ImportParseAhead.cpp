@@ -504,13 +504,18 @@ bool ImportParseAhead::push(std::unique_ptr<ImportParsedStep> step, bool opensFi
     // once; any other waits for the analyst, which is woken once a run of
     // them waits (or anything but a line's record does), not for each: a
     // thread woken for every hand costs the worker more than the hand.
-    const bool pending = step->hand && step->hand->hand.analysis_pending;
+    const bool left = step->hand && step->hand->hand.analysis_pending && m_leaveAnalysis.load(std::memory_order_relaxed);
+    const bool pending = step->hand && step->hand->hand.analysis_pending && !left;
     const bool line = step->kind == ImportParsedStep::line;
     step->analysis = pending ? ImportParsedStep::toAnalyse : ImportParsedStep::analysed;
     m_steps.push_back(std::move(step));
     if (!pending && m_analysed + 1 == m_steps.size()) {
         ++m_analysed;
-        m_ready.notify_all();
+        // Hands whose analysis is left to the writer are told a run at a
+        // time, as the analyst tells its runs (the import thread takes the
+        // fewer ones when its wait runs out).
+        if (!left || m_analysed >= size_t(kAnalyseRun))
+            m_ready.notify_all();
     } else if (!line || m_steps.size() - m_analysed >= size_t(kAnalyseRun)) {
         m_pushed.notify_all();
     }

@@ -174,6 +174,11 @@ public:
     // with its hand, once a run of them is given back (or the run's end
     // does).
     void giveBack(std::unique_ptr<ImportParsedStep> step);
+    // While the writer finds the hands it is given stored already, the
+    // records made from then on pass without their hands' analysis (left
+    // pending for the writer, which analyses a hand it does write): a
+    // stored hand's analysis is thrown away.
+    void leaveAnalysis(bool leave) { m_leaveAnalysis.store(leave, std::memory_order_relaxed); }
 
     // A feeder whose file was not stored whole: going away, it leaves the
     // file where it is.
@@ -219,6 +224,7 @@ private:
     int m_filesOpen = 0;
     bool m_waitingForFiles = false;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_leaveAnalysis{false};
 
     // The worker's own hand model and problem catcher, for the whole run
     // (the hand model keeps a tournament's state from file to file).

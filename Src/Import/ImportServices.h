@@ -14,6 +14,8 @@
 
 #include <wx/string.h>
 
+#include <memory>
+
 class AutoImporter;
 class HandHistoryDatabase;
 class SiteInterface;
@@ -125,8 +127,15 @@ public:
     virtual bool takesParsedHands() const { return false; }
     // As process(), for a hand parsed elsewhere; null when no hand was
     // finished since the last call (the writer then only looks after its
-    // connections). The summary's text may be taken.
-    virtual int processParsed(ImportParsedHand*, wxString&) { return 1; }
+    // connections). The summary's text may be taken, and so may the hand
+    // itself: the writer may leave in its place a hand it is done with (or
+    // none), which then goes where the caller frees the hand.
+    virtual int processParsed(std::unique_ptr<ImportParsedHand>&, wxString&) { return 1; }
+    // Whether the last hands processParsed looked up were all stored
+    // already: the hands given next may then come with their analysis left
+    // pending (hand_info::analysis_pending), since a stored hand's is never
+    // used; the writer analyses such a hand itself before it writes it.
+    virtual bool findsHandsStored() const { return false; }
     // Whether the hands of the run's next item (file) may be given while
     // the writer still stores those of the items before it. endItem ends
     // the item the hands given so far belong to (the first is 0); each
