@@ -1057,13 +1057,18 @@ int HandHistoryDatabaseImport::writeHand(DatabaseVariables* vars, const HandHist
             sendBatch(index);
     }
 
+    noteSeen(hand, holdem, tournament);
+    return resultImported;
+}
+
+void HandHistoryDatabaseImport::noteSeen(const HandHistoryDatabase::hand_info& hand, bool holdem, bool tournament)
+{
     if (holdem)
         m_holdemSeen = true;
     else
         m_omahaSeen = true;
     if (tournament)
         noteTourney(hand.site_id, hand.tourney_no, hand.game);
-    return resultImported;
 }
 
 void HandHistoryDatabaseImport::noteTourney(int siteId, const wxString& tourneyNo, const wxString& game)
@@ -1303,12 +1308,7 @@ void HandHistoryDatabaseImport::countStored(DatabaseVariables* vars, const HandH
     if (stored.counted)
         completeHoleCards(vars->lookupConnection(), vars, hand, stored, tournament ? "tourney_" : "",
                           holdem ? "holdem" : "omaha");
-    if (holdem)
-        m_holdemSeen = true;
-    else
-        m_omahaSeen = true;
-    if (tournament)
-        noteTourney(hand.site_id, hand.tourney_no, hand.game);
+    noteSeen(hand, holdem, tournament);
 }
 
 void HandHistoryDatabaseImport::writeWaiting()

@@ -272,6 +272,9 @@ public:
 
 
 private:
+    // A hand of the game and kind of play, stored now or before: the caches
+    // and the tournament detection that the run's end looks at.
+    void noteSeen(const HandHistoryDatabase::hand_info& hand, bool holdem, bool tournament);
     // Lists the tournament for the detection after the import (once).
     void noteTourney(int siteId, const wxString& tourneyNo, const wxString& game);
 

@@ -9,6 +9,7 @@
 #include "FixtureHands.h"
 #include "FreshSettings.h"
 #include "FullTilt/ParserEvents.h"
+#include "SiteFileRead.h"
 #include "ManualImport/CryptologicSamples.h"
 #include "ManualImport/ManualModelRun.h"
 #include "ManualImport/OldAPSamples.h"
@@ -93,28 +94,14 @@ void takeEvents(ParserEvents& events, ReadOutcome& o)
 // hands came out whole and what was said about the others.
 ReadOutcome readFile(const std::string& path)
 {
+    vltest::SiteFileRead read = vltest::readSiteFile(path);
     ReadOutcome o;
-    const std::string bytes = vltest::readFile(path);
-    SmartPointer<HandHistory> parser;
-    ImportSite* site = ImportManual::siteReading(wxString::FromUTF8(path), bytes.substr(0, 1000), parser);
-    if (!site)
-        return o;
-    o.site = site->getSiteName().utf8_string();
-    SmartPointer<HandHistoryFeeder> feeder = site->getHandHistoryFeeder();
-    HandHistoryDatabase model;
-    model.listenTo(*parser, false);
-    ParserEvents events(*parser);
-    wxString err;
-    if (!feeder->loadFile(wxString::FromUTF8(path), true, err)) {
-        o.problems.push_back("load: " + err.utf8_string());
-        return o;
-    }
-    for (int guard = 0; guard < 1000000 && feeder->canProcessNow() && !feeder->isComplete(); ++guard) {
-        feeder->process(*parser);
-        if (model.isHandComplete())
-            ++o.hands;
-    }
-    takeEvents(events, o);
+    o.site = std::move(read.site);
+    o.hands = read.hands;
+    o.problems = std::move(read.problems);
+    for (std::string& e : read.events)
+        if (!unnamedAction(e))
+            o.events.push_back(std::move(e));
     return o;
 }
 

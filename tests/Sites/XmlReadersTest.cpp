@@ -8,7 +8,7 @@
 // feeder, its reader and the hand model.
 #include "FixtureHands.h"
 #include "FreshSettings.h"
-#include "FullTilt/ParserEvents.h"
+#include "SiteFileRead.h"
 
 #include "HandModel/HandHistoryDatabase.h"
 #include "Import/HandHistoryFeeder.h"
@@ -49,36 +49,16 @@ std::string shown(const XmlFileRead& read)
 
 XmlFileRead readXmlFile(const std::string& path)
 {
+    vltest::SiteFileRead file = vltest::readSiteFile(path);
     XmlFileRead read;
-    const std::string bytes = vltest::readFile(path);
-    SmartPointer<HandHistory> parser;
-    ImportSite* site = ImportManual::siteReading(wxString::FromUTF8(path), bytes.substr(0, 1000), parser);
-    if (!site)
-        return read;
-    read.site = site->getSiteName().utf8_string();
-    SmartPointer<HandHistoryFeeder> feeder = site->getHandHistoryFeeder();
-    HandHistoryDatabase model;
-    model.listenTo(*parser, false);
-    ParserEvents events(*parser);
-    wxString err;
-    if (!feeder->loadFile(wxString::FromUTF8(path), true, err)) {
-        read.problems.push_back("load: " + err.utf8_string());
-        return read;
-    }
-    for (int guard = 0; guard < 1000000 && feeder->canProcessNow() && !feeder->isComplete(); ++guard) {
-        feeder->process(*parser);
-        if (model.isHandComplete())
-            ++read.hands;
-    }
+    read.site = std::move(file.site);
+    read.hands = file.hands;
+    read.events = std::move(file.events);
     // The hands a converter leaves out are said by its feeder.
-    for (const wxString& reason : feeder->takeSkippedHands())
-        read.problems.push_back("Skipped(" + reason.utf8_string() + ")");
-    for (std::string& e : events.take()) {
-        if (e.rfind("Error(", 0) == 0 || e.rfind("Warning(", 0) == 0)
-            read.problems.push_back(e);
-        else
-            read.events.push_back(e);
-    }
+    for (const std::string& reason : file.skipped)
+        read.problems.push_back("Skipped(" + reason + ")");
+    for (std::string& problem : file.problems)
+        read.problems.push_back(std::move(problem));
     return read;
 }
 

@@ -14,7 +14,7 @@ const wxString kHeader = kBarriereClientName + " Game #";
 // What the client begins a hand with, whatever the marker: a hand that lacks
 // its closing empty line is ended by it.
 const wxString kNextHand = "BarrierePoker Game #";
-const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
+const wxString kUnexpectedHandEnd = "Encountered unexpected end of hand history.";
 
 using sitetext::amount;
 
@@ -98,7 +98,7 @@ void BarriereHandHistory::nextLine(const wxString& given)
         if (m_section == Section::Summary)
             endHand();
         else if (m_section != Section::BetweenHands)
-            refuseHand(*this, kUnexpectedEnd);
+            refuseHand(*this, kUnexpectedHandEnd);
         return;
     }
     readSection(line);
@@ -112,7 +112,7 @@ bool BarriereHandHistory::verifyLine(wxString& line)
 {
     if (!line.StartsWith(kHeader))
         return true;
-    refuseHand(*this, kUnexpectedEnd);
+    refuseHand(*this, kUnexpectedHandEnd);
     pushLine(line, false);
     m_fedBack = true;
     return false;
