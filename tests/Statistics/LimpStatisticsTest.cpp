@@ -10,7 +10,7 @@
 // callers.
 #include "PgSupport.h"
 
-#include "FreshSettings.h"
+#include "StarsStatsDatabase.h"
 #include "ManualImportRun.h"
 #include "StarsHandText.h"
 #include "StoredRowsCheck.h"
@@ -115,31 +115,10 @@ std::map<std::string, std::string> expectedLimps()
     };
 }
 
-class LimpStatistics : public FreshSettings
+class LimpStatistics : public StarsStatsDatabase
 {
 protected:
-    void SetUp() override
-    {
-        FreshSettings::SetUp();
-        VLTEST_REQUIRE_PG();
-        m_previous = Options::getDirectory();
-        Options::setDirectory(wxFileName(wxString(vlBuildTreeDataDir())).GetPath());
-        vltest::useStarsSite(m_prefs.path());
-        ImportOptions::moveProcessedFiles(false);
-        StatManager::inst()->loadStats();
-        m_db = std::make_unique<vltest::PgTestDatabase>();
-        m_name = dbtest::addDatabase("Limps", m_db->name());
-        ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(m_name, true));
-    }
-    void TearDown() override
-    {
-        ImportManual::inst()->stopImport();
-        vltest::waitForManualImport(60000);
-        ConnectionManager::inst()->clearConnections(true);
-        PokerStarsOptions::resetForTests();
-        if (!m_previous.empty())
-            Options::setDirectory(m_previous);
-    }
+    void SetUp() override { setUpDatabase("Limps"); }
 
     // Player -> the statistics' values ("LWPC RWPC" unless told), each with
     // one decimal as the HUD shows it, from the hand tables or through the
@@ -201,10 +180,7 @@ protected:
         return conn;
     }
 
-    vltest::TempDir m_prefs, m_input;
-    std::unique_ptr<vltest::PgTestDatabase> m_db;
-    wxString m_name;
-    wxString m_previous;
+    vltest::TempDir m_input;
 };
 
 } // namespace

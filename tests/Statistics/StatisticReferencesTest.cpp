@@ -4,7 +4,7 @@
 // through the statistics cache alike.
 #include "PgSupport.h"
 
-#include "FreshSettings.h"
+#include "StarsStatsDatabase.h"
 #include "ManualImportRun.h"
 #include "StarsHandText.h"
 #include "StoredRowsCheck.h"
@@ -61,22 +61,13 @@ const std::vector<RefUserStat>& refUserStats()
     return stats;
 }
 
-class StatisticReferences : public FreshSettings
+class StatisticReferences : public StarsStatsDatabase
 {
 protected:
     void SetUp() override
     {
-        FreshSettings::SetUp();
-        VLTEST_REQUIRE_PG();
+        setUpDatabase("References");
         VLTEST_REQUIRE_FIXTURES();
-        m_previous = Options::getDirectory();
-        Options::setDirectory(wxFileName(wxString(vlBuildTreeDataDir())).GetPath());
-        vltest::useStarsSite(m_prefs.path());
-        ImportOptions::moveProcessedFiles(false);
-        StatManager::inst()->loadStats();
-        m_db = std::make_unique<vltest::PgTestDatabase>();
-        m_name = dbtest::addDatabase("References", m_db->name());
-        ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(m_name, true));
     }
     void TearDown() override
     {
@@ -84,12 +75,7 @@ protected:
         stats->remReport(kRefSection, kRefReport);
         for (const RefUserStat& s : refUserStats())
             stats->remStat(kRefSection, s.name);
-        ImportManual::inst()->stopImport();
-        vltest::waitForManualImport(60000);
-        ConnectionManager::inst()->clearConnections(true);
-        PokerStarsOptions::resetForTests();
-        if (!m_previous.empty())
-            Options::setDirectory(m_previous);
+        StarsStatsDatabase::TearDown();
     }
 
     // The rows compared, with every failure reported.
@@ -132,10 +118,6 @@ protected:
         return compared;
     }
 
-    vltest::TempDir m_prefs;
-    std::unique_ptr<vltest::PgTestDatabase> m_db;
-    wxString m_name;
-    wxString m_previous;
 };
 
 } // namespace
