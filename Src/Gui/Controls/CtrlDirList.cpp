@@ -67,10 +67,15 @@ bool CtrlDirList::validate(wxString& path)
     wxPanel* panel = wxDynamicCast(GetParent(), wxPanel);
     if (!panel)
         panel = this;
-    return DirectoryValidate::HandHistory(path, autoDetect(false), panel, false);
+    return DirectoryValidate::HandHistory(path, clientFolders(), panel, false);
 }
 
 Array<wxString> CtrlDirList::autoDetect(bool)
+{
+    return Array<wxString>();
+}
+
+Array<wxString> CtrlDirList::clientFolders()
 {
     return Array<wxString>();
 }

@@ -32,12 +32,19 @@ public:
     void setDirectories(Array<wxString> folders);
 
     // Whether a folder chosen with Add may be listed; may rewrite it. The
-    // base asks the hand-history folder check with the list's parent panel.
+    // base asks the hand-history folder check with the list's parent panel,
+    // comparing the folder with clientFolders().
     virtual bool validate(wxString& path);
-    // The folders where the site's client writes hand histories; interactive
-    // only after the user pressed Auto Detect, when an empty answer keeps
-    // the list (the override tells the user). The base knows none.
+    // The folders Auto Detect finds for the site's client (a site may merge
+    // them with the listed ones); interactive only after the user pressed
+    // Auto Detect, when an empty answer keeps the list (the override tells
+    // the user). The base knows none.
     virtual Array<wxString> autoDetect(bool interactive);
+    // The folders the site's client saves hand histories to by its own
+    // settings, or its default folders where they name none; never a folder
+    // the user listed, so that a folder the user adds is compared only with
+    // the client's. Asks nothing. The base knows none.
+    virtual Array<wxString> clientFolders();
 
     // Emitted with the control after the user changed the list.
     Signal_1<CtrlDirList*> sigChange;

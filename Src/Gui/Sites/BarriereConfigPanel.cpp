@@ -22,6 +22,11 @@ Array<wxString> BarriereConfigPanel::vlDirListCustom::autoDetect(bool interactiv
     return detected;
 }
 
+Array<wxString> BarriereConfigPanel::vlDirListCustom::clientFolders()
+{
+    return BarriereOptions::detectHandHistoryDirectories();
+}
+
 wxString BarriereConfigPanel::getAlert()
 {
     if (!BarriereOptions::isInstalled())

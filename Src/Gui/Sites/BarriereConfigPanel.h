@@ -18,6 +18,8 @@ public:
     public:
         explicit vlDirListCustom(wxWindow* parent);
         Array<wxString> autoDetect(bool interactive) override;
+        // The folders the clients' option files give, or their default.
+        Array<wxString> clientFolders() override;
     };
 
     explicit BarriereConfigPanel(wxWindow* parent);

@@ -3,6 +3,7 @@
 #include "Foundation/MessageBox.h"
 #include "Sites/Boss/BossOptions.h"
 
+#include <wx/filefn.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 
@@ -20,6 +21,13 @@ Array<wxString> BossConfigPanel::CtrlDirListCustom::autoDetect(bool interactive)
         wxMessageBoxVL3("No GTECH G2 (Boss) skins were detected on this computer.", "No GTECH G2 (Boss) Skins Detected",
                         wxOK | wxICON_INFORMATION, this, false, wxOK, 0, "&OK", "&Cancel", "&Yes", "&No");
     return detected;
+}
+
+Array<wxString> BossConfigPanel::CtrlDirListCustom::clientFolders()
+{
+    if (!wxDirExists(BossOptions::bossFolder()))
+        return Array<wxString>();
+    return BossOptions::handHistoryDirectories(true);
 }
 
 BossConfigPanel::BossConfigPanel(wxWindow* parent) : SiteConfigPanel(parent)

@@ -24,6 +24,9 @@ public:
         // The detected folders (the stored ones when the client has no
         // folder); says so when nothing is found and the user asked.
         Array<wxString> autoDetect(bool interactive) override;
+        // The "history" folders below the client's folder; none without
+        // that folder (the stored ones are the user's).
+        Array<wxString> clientFolders() override;
     };
 
     explicit BossConfigPanel(wxWindow* parent);

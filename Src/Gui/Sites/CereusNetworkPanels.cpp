@@ -36,8 +36,10 @@ const CereusOptions::e_ttype g_typesLookup[] = {CereusOptions::Absolute, CereusO
 
 } // namespace
 
-DetectingDirList::DetectingDirList(wxWindow* parent, std::function<Array<wxString>(bool)> detect)
-    : CtrlDirList(parent, wxID_ANY, true, false, wxEmptyString, wxEmptyString), m_detect(std::move(detect))
+DetectingDirList::DetectingDirList(wxWindow* parent, std::function<Array<wxString>(bool)> detect,
+                                   std::function<Array<wxString>()> client)
+    : CtrlDirList(parent, wxID_ANY, true, false, wxEmptyString, wxEmptyString), m_detect(std::move(detect)),
+      m_client(std::move(client))
 {
 }
 
@@ -87,10 +89,13 @@ CereusConfigPanel::CereusConfigPanel(wxWindow* parent) : SiteConfigPanel(parent)
     createSeating(ID_TABLE_SIZE, ID_SEAT, {9, 6, 2}, seating);
 
     wxStaticBoxSizer* folders = new wxStaticBoxSizer(wxVERTICAL, this, "Directories Configuration");
-    m_folders = new DetectingDirList(this, [this](bool interactive) {
-        return mergeDetectedFolders(CereusOptions::handHistoryDirectories(), CereusOptions::detectedDirectories(),
-                                    interactive, "Unable to locate Cereus directories", this);
-    });
+    m_folders = new DetectingDirList(
+        this,
+        [this](bool interactive) {
+            return mergeDetectedFolders(CereusOptions::handHistoryDirectories(), CereusOptions::detectedDirectories(),
+                                        interactive, "Unable to locate Cereus directories", this);
+        },
+        [] { return CereusOptions::detectedDirectories(); });
     m_folders->setDirectories(CereusOptions::handHistoryDirectories());
     folders->Add(m_folders, 1, wxEXPAND | wxALL, 3);
     watchFolderList(m_folders);
@@ -151,13 +156,16 @@ Array<wxString> EntractionConfigPanel::detectedFolders()
 EntractionConfigPanel::EntractionConfigPanel(wxWindow* parent) : SiteConfigPanel(parent)
 {
     wxStaticBoxSizer* folders = new wxStaticBoxSizer(wxVERTICAL, this, "Directories Configuration");
-    m_folders = new DetectingDirList(this, [this](bool interactive) {
-        const Array<wxString> found = detectedFolders();
-        if (found.getSize() == 0 && interactive)
-            box("No IGT Poker Network skins found on this computer.", "No Entraction Skins Detected",
-                wxOK | wxICON_INFORMATION, this);
-        return found;
-    });
+    m_folders = new DetectingDirList(
+        this,
+        [this](bool interactive) {
+            const Array<wxString> found = detectedFolders();
+            if (found.getSize() == 0 && interactive)
+                box("No IGT Poker Network skins found on this computer.", "No Entraction Skins Detected",
+                    wxOK | wxICON_INFORMATION, this);
+            return found;
+        },
+        [] { return detectedFolders(); });
     m_folders->setDirectories(EntractionOptions::handHistoryDirectories());
     folders->Add(m_folders, 1, wxEXPAND | wxALL, 3);
     watchFolderList(m_folders);

@@ -11,15 +11,20 @@
 
 class wxComboBox;
 
-// The folder list of these pages: its Auto Detect asks the page's detection.
+// The folder list of these pages: its Auto Detect asks the page's detection,
+// and a folder the user adds is compared with what client gives (the
+// client's own folders; none when it is not given).
 class DetectingDirList : public CtrlDirList
 {
 public:
-    DetectingDirList(wxWindow* parent, std::function<Array<wxString>(bool interactive)> detect);
+    DetectingDirList(wxWindow* parent, std::function<Array<wxString>(bool interactive)> detect,
+                     std::function<Array<wxString>()> client = {});
     Array<wxString> autoDetect(bool interactive) override { return m_detect(interactive); }
+    Array<wxString> clientFolders() override { return m_client ? m_client() : Array<wxString>(); }
 
 private:
     std::function<Array<wxString>(bool)> m_detect;
+    std::function<Array<wxString>()> m_client;
 };
 
 // Detection that merges with the stored list: nothing detected keeps the

@@ -26,6 +26,11 @@ Array<wxString> EverleafConfigPanel::CtrlDirListCustom::autoDetect(bool interact
     return getDirectories();
 }
 
+Array<wxString> EverleafConfigPanel::CtrlDirListCustom::clientFolders()
+{
+    return EverleafOptions::detectHandHistoryDirectories();
+}
+
 EverleafConfigPanel::EverleafConfigPanel(wxWindow* parent) : SiteConfigPanel(parent)
 {
     wxStaticBoxSizer* folders = new wxStaticBoxSizer(wxVERTICAL, this, "Directory Configuration");

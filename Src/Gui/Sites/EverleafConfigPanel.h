@@ -23,6 +23,8 @@ public:
     public:
         explicit CtrlDirListCustom(wxWindow* parent);
         Array<wxString> autoDetect(bool interactive) override;
+        // The skins' folders found.
+        Array<wxString> clientFolders() override;
     };
 
     explicit EverleafConfigPanel(wxWindow* parent);

@@ -31,6 +31,11 @@ Array<wxString> MergeConfigPanel::CtrlDirListCustom::autoDetect(bool ask)
     return getDirectories();
 }
 
+Array<wxString> MergeConfigPanel::CtrlDirListCustom::clientFolders()
+{
+    return prv::detectHandHistoryDirectories();
+}
+
 MergeConfigPanel::MergeConfigPanel(wxWindow* parent) : SiteConfigPanel(parent)
 {
     wxStaticBoxSizer* folders = new wxStaticBoxSizer(wxVERTICAL, this, "Directories Configuration");

@@ -23,6 +23,8 @@ public:
         // The skins' folders; when none is found and the user asked, a box
         // says so and the listed folders stay.
         Array<wxString> autoDetect(bool ask) override;
+        // The skins' folders found.
+        Array<wxString> clientFolders() override;
     };
 
     explicit MergeConfigPanel(wxWindow* parent);

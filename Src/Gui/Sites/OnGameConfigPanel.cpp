@@ -19,7 +19,9 @@ wxEND_EVENT_TABLE()
 OnGameConfigPanel::OnGameConfigPanel(wxWindow* parent) : SiteConfigPanel(parent)
 {
     wxStaticBoxSizer* folders = new wxStaticBoxSizer(wxVERTICAL, this, "Directories Configuration");
-    m_folders = new DetectingDirList(this, [this](bool interactive) { return detectFolders(interactive, this); });
+    m_folders = new DetectingDirList(
+        this, [this](bool interactive) { return detectFolders(interactive, this); },
+        [] { return OnGameOptions::handHistoryDirectories(true); });
     m_folders->setDirectories(OnGameOptions::handHistoryDirectories(false));
     folders->Add(m_folders, 1, wxEXPAND | wxALL, 3);
     watchFolderList(m_folders);

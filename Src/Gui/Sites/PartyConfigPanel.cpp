@@ -36,6 +36,11 @@ Array<wxString> PartyConfigPanel::CtrlDirListCustom::autoDetect(bool ask)
     return sitefolders::mergeDetected(current, detected, ask, this);
 }
 
+Array<wxString> PartyConfigPanel::CtrlDirListCustom::clientFolders()
+{
+    return PartyOptions::clientHandHistoryDirectories();
+}
+
 PartyConfigPanel::PartyConfigPanel(wxWindow* parent) : SiteConfigPanel(parent)
 {
     wxStaticBoxSizer* folders = new wxStaticBoxSizer(wxVERTICAL, this, "Directories Configuration");

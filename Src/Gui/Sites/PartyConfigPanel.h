@@ -24,6 +24,8 @@ public:
         // The clients' folders merged with the stored ones; asks whether to
         // replace or append when both differ and the user asked.
         Array<wxString> autoDetect(bool ask) override;
+        // The clients' default folders that exist.
+        Array<wxString> clientFolders() override;
     };
 
     explicit PartyConfigPanel(wxWindow* parent);

@@ -69,6 +69,11 @@ Array<wxString> PokerStarsConfigPanel::CtrlDirListCustom::autoDetect(bool intera
     return merged;
 }
 
+Array<wxString> PokerStarsConfigPanel::CtrlDirListCustom::clientFolders()
+{
+    return PokerStarsOptions::clientHandHistoryDirectories();
+}
+
 PokerStarsConfigPanel::PokerStarsConfigPanel(wxWindow* parent) : SiteConfigPanel(parent)
 {
     wxStaticBoxSizer* folders = new wxStaticBoxSizer(wxVERTICAL, this, "Directory Configuration");

@@ -25,6 +25,8 @@ public:
         // The client's folders merged with the listed ones; asks whether to
         // replace or append when both differ.
         Array<wxString> autoDetect(bool interactive) override;
+        // The folders the client's own settings give.
+        Array<wxString> clientFolders() override;
     };
 
     explicit PokerStarsConfigPanel(wxWindow* parent);

@@ -30,6 +30,11 @@ Array<wxString> PartyOptions::handHistoryDirectories()
     if (kSite.hasFolders())
         return kSite.folders();
     // Nothing stored: the clients' own folders, found anew on every read.
+    return clientHandHistoryDirectories();
+}
+
+Array<wxString> PartyOptions::clientHandHistoryDirectories()
+{
     Array<wxString> found;
     for (const auto& skin : kSkins) {
         const wxString path = ClientPaths::map(wxString("~/") + skin.folder + "/HandHistory");

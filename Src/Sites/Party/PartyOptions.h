@@ -15,6 +15,8 @@ public:
     // Reset forgets the stored list: the next read detects the defaults again.
     using SiteFolderList<PartyOptions>::handHistoryDirectories;
     static Array<wxString> handHistoryDirectories();
+    // The clients' default history folders that exist, whatever is stored.
+    static Array<wxString> clientHandHistoryDirectories();
     static bool isSavingHands();
 
     // The installed clients' display names and program bundles.

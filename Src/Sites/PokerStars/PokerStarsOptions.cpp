@@ -135,15 +135,22 @@ wxString PokerStarsOptions::prvTourneySummaryHistoryDirectory()
 Array<wxString> PokerStarsOptions::handHistoryDirectories()
 {
     std::call_once(g_iniLogged, [] { logMessage("PokerStarsOptions", "Found INI File: " + prvGetIniFile()); });
-    wxString value = Options::getString(s_group, "HandHistoryDirectory", "");
-    if (value.empty()) {
-        value = prvHandHistoryDirectory();
-        if (value.empty())
-            return Array<wxString>();
-        const wxString summaries = prvTourneySummaryHistoryDirectory();
-        if (!summaries.empty())
-            value += ";" + summaries;
-    }
+    const wxString value = Options::getString(s_group, "HandHistoryDirectory", "");
+    if (value.empty())
+        return clientHandHistoryDirectories();
+    if (value == "-" || value == "-;")
+        return Array<wxString>();
+    return wxTokenize(value, ";", false);
+}
+
+Array<wxString> PokerStarsOptions::clientHandHistoryDirectories()
+{
+    wxString value = prvHandHistoryDirectory();
+    if (value.empty())
+        return Array<wxString>();
+    const wxString summaries = prvTourneySummaryHistoryDirectory();
+    if (!summaries.empty())
+        value += ";" + summaries;
     if (value == "-" || value == "-;")
         return Array<wxString>();
     return wxTokenize(value, ";", false);

@@ -23,6 +23,10 @@ public:
     static void handHistoryDirectories(Array<wxString> folders);
     // Follows the client's folders again.
     static void handHistoryDirectoriesReset();
+    // The client's own folders, whatever the user chose: its hand folder and
+    // its tournament-summary folder as its settings give them; none when its
+    // settings name no hand folder.
+    static Array<wxString> clientHandHistoryDirectories();
 
     // The user's preferred seat at a table of that size, else the client's;
     // 0 = none. Choosing the client's own preference clears the user's.

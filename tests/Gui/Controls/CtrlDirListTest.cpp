@@ -15,12 +15,15 @@
 
 namespace {
 
-// A list whose client writes to the folders given.
+// A list whose client writes to the folders given; its Auto Detect finds
+// them too unless told to answer other folders (as a site's detection that
+// merges in the listed folders does).
 class DetectingList : public CtrlDirList
 {
 public:
     DetectingList(wxWindow* parent, bool fileMode, Array<wxString> detected)
-        : CtrlDirList(parent, wxID_ANY, true, fileMode, wxEmptyString, wxEmptyString), m_detected(detected)
+        : CtrlDirList(parent, wxID_ANY, true, fileMode, wxEmptyString, wxEmptyString), m_detected(detected),
+          m_client(detected.copy())
     {
     }
     Array<wxString> autoDetect(bool interactive) override
@@ -28,10 +31,13 @@ public:
         trace += interactive ? "i" : "q";
         return m_detected.copy();
     }
+    Array<wxString> clientFolders() override { return m_client.copy(); }
+    void detectionAnswers(Array<wxString> folders) { m_detected = folders; }
     wxString trace;
 
 private:
     Array<wxString> m_detected;
+    Array<wxString> m_client;
 };
 
 Array<wxString> list(std::initializer_list<const char*> items)
@@ -146,6 +152,29 @@ TEST_F(CtrlDirListTest, FolderDifferingFromTheClientsAsksAndMayRevert)
     EXPECT_EQ(m_boxes.boxes[0].caption, "Hand History Directory Warning");
     EXPECT_EQ(m_boxes.boxes[0].labelCancel, "No - Revert to default.");
     EXPECT_TRUE(m_boxes.boxes[0].message.Contains("\n\t/client/hands\n\n"));
+}
+
+TEST_F(CtrlDirListTest, AddedFolderIsComparedOnlyWithTheClientsFolders)
+{
+    // The client knows no folder; the detection answers what is listed.
+    DetectingList* ctrl = make(false, list({}));
+    ctrl->setDirectories(list({"/mine/a"}));
+    ctrl->detectionAnswers(list({"/mine/a"}));
+    m_chooser.answer({"/mine/b"});
+    press(ctrl, CtrlDirList::ID_ADD);
+    EXPECT_EQ(entries(*ctrl), (std::vector<wxString>{"/mine/a", "/mine/b"}));
+    EXPECT_TRUE(m_boxes.boxes.empty()) << "a listed folder is not the client's";
+
+    // The client's folder is named alone, not the listed ones beside it.
+    DetectingList* client = make(false, list({"/client/hands"}));
+    client->setDirectories(list({"/mine/a"}));
+    client->detectionAnswers(list({"/mine/a", "/client/hands"}));
+    m_chooser.answer({"/mine/b"});
+    press(client, CtrlDirList::ID_ADD);
+    EXPECT_EQ(entries(*client), (std::vector<wxString>{"/mine/a", "/mine/b"}));
+    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_TRUE(m_boxes.boxes[0].message.Contains(":\n\t/client/hands\n\nVantrel finds")) << m_boxes.boxes[0].message;
+    EXPECT_FALSE(m_boxes.boxes[0].message.Contains("\t/mine/a")) << m_boxes.boxes[0].message;
 }
 
 TEST_F(CtrlDirListTest, FileModeAppendsEveryFileAndRemembersTheFolder)

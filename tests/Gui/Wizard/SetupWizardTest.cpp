@@ -406,10 +406,12 @@ TEST_F(SetupWizard, WholeRunImportsTheFilesOnDiskAndFinishes)
     ASSERT_EQ(panel.getSize(), 2);
     EXPECT_EQ(panel.access(1), c);
     EXPECT_EQ(PokerStarsOptions::handHistoryDirectories().getSize(), 2) << "stored by the panel";
-    // Add through the chooser puts b back.
+    // Add through the chooser puts b back, with no question: the client
+    // has no folder of its own, and a and c are the user's.
     chooser.answer({b});
-    boxes.answers.push_back(wxOK); // yes, this folder, though the client's differs
+    boxes.boxes.clear();
     clickButton(stars->m_addButton);
+    EXPECT_EQ(boxes.captions(), "");
     stars = block("PokerStars");
     ASSERT_TRUE(stars);
     EXPECT_EQ(stars->m_folderList->GetCount(), 3u) << boxes.captions() << chooser.calls.size();
@@ -459,6 +461,83 @@ TEST_F(SetupWizard, WholeRunImportsTheFilesOnDiskAndFinishes)
     EXPECT_FALSE(m_wizard->isTabEnabled(1));
     EXPECT_TRUE(m_wizard->m_pageFolders->m_rebuild);
     EXPECT_TRUE(m_wizard->m_pageImport->m_rebuild);
+}
+
+// Folders the user adds one after the other are the user's own: none is
+// held up to the next as the client's.
+TEST_F(SetupWizard, FoldersTheUserAddsAreNotTakenForTheClients)
+{
+    const wxString a = folder("mine/a"), b = folder("mine/b");
+    FullTiltOptions::handHistoryDirectory("");
+    open();
+    ASSERT_TRUE(siteRow("PokerStars"));
+    EXPECT_FALSE(siteRow("PokerStars")->m_chkSite->GetValue()) << "no client, no folder";
+    siteRow("PokerStars")->m_chkSite->SetValue(true);
+    wxCommandEvent none;
+    m_wizard->m_pageSites->chkSite(none);
+    next();
+    ASSERT_EQ(step(), 1);
+
+    for (const wxString& chosen : {a, b}) {
+        ASSERT_TRUE(block("PokerStars"));
+        chooser.answer({chosen});
+        clickButton(block("PokerStars")->m_addButton);
+    }
+    EXPECT_EQ(boxes.captions(), "");
+    ASSERT_TRUE(block("PokerStars"));
+    wxListBox* shown = block("PokerStars")->m_folderList;
+    ASSERT_EQ(shown->GetCount(), 2u);
+    EXPECT_EQ(shown->GetString(0), a);
+    EXPECT_EQ(shown->GetString(1), b);
+    const Array<wxString> kept = PokerStarsOptions::handHistoryDirectories();
+    ASSERT_EQ(kept.getSize(), 2);
+    EXPECT_EQ(kept.access(1), b);
+}
+
+// The client's folder, read from its settings, is the one the warning names
+// when the user adds another (not the user's folder listed beside it), and
+// "No - Revert to default." lists the client's folder instead.
+TEST_F(SetupWizard, AFolderOtherThanTheClientsIsWarnedOfAndNoTakesTheClients)
+{
+    const wxString client = folder("stars/client"), mine = folder("mine/a"), other = folder("mine/b");
+    vltest::writeFile(m_clients.file("com.pokerstars.PokerStars.plist"), "");
+    vltest::writeFile(m_clients.file("com.pokerstars.user.ini"),
+                      ("[Options]\nSaveMyHands=1\nSaveMyHandsPath=" + client + "\n").utf8_string());
+    PokerStarsOptions::resetForTests();
+    PokerStarsOptions::handHistoryDirectories(list({mine}));
+    FullTiltOptions::handHistoryDirectory("");
+    open();
+    ASSERT_TRUE(siteRow("PokerStars"));
+    EXPECT_TRUE(siteRow("PokerStars")->m_chkSite->GetValue());
+    next();
+    ASSERT_EQ(step(), 1);
+    WizSiteControlsP2* stars = block("PokerStars");
+    ASSERT_TRUE(stars);
+    ASSERT_EQ(stars->m_folderList->GetCount(), 1u);
+
+    // The chooser starts at the selected folder; the user picks another.
+    stars->m_folderList->SetSelection(0);
+    chooser.answer({other});
+    boxes.boxes.clear();
+    boxes.answers.push_back(wxCANCEL); // "No - Revert to default."
+    clickButton(stars->m_addButton);
+    ASSERT_EQ(boxes.captions(), "Hand History Directory Warning|");
+    EXPECT_EQ(boxes.boxes[0].labelCancel, "No - Revert to default.");
+    EXPECT_EQ(boxes.boxes[0].message,
+              "You chose this folder for the site's hand histories:\n\t" + other +
+                  "\n\nThe poker client saves them to this folder, by its own settings (or its default folder, "
+                  "where its settings name none):\n\t" +
+                  client +
+                  "\n\nVantrel finds new hands in the folder chosen here, so it should be the folder the poker "
+                  "client saves them to. Keep the folder you chose? (No takes the client's folder.)");
+    stars = block("PokerStars");
+    ASSERT_TRUE(stars);
+    ASSERT_EQ(stars->m_folderList->GetCount(), 2u);
+    EXPECT_EQ(stars->m_folderList->GetString(0), mine);
+    EXPECT_EQ(stars->m_folderList->GetString(1), client);
+    const Array<wxString> kept = PokerStarsOptions::handHistoryDirectories();
+    ASSERT_EQ(kept.getSize(), 2);
+    EXPECT_EQ(kept.access(1), client) << "stored by the panel";
 }
 
 TEST_F(SetupWizard, NothingDetectedLeadsStraightToTheFinish)
