@@ -36,7 +36,10 @@ public:
     static bool ProcessedDir(wxString path, ReportCtrl* grid, bool quiet);
     // Whether folder may be the hand-history folder of the site whose panel
     // is given; may replace folder (trailing separator dropped, or the
-    // client's folder when the user asks to revert to it).
+    // client's folder when the user asks to revert to it). clientFolders
+    // are only the folders the client's own settings or its default give,
+    // never folders the user chose: the warning calls them the client's.
+    // With none (or an empty first one) no such warning is shown.
     static bool HandHistory(wxString& folder, Array<wxString> clientFolders, wxPanel* sitePanel, bool quiet);
     // The folders configured on the site's panel; the field or list that
     // holds them is stored in the given out arguments.

@@ -3,16 +3,23 @@
 #include "TestSupport.h"
 
 #include "GuiFakes.h"
+#include "GuiTestUtil.h"
 
+#include "Foundation/BuildPaths.h"
+#include "Foundation/MessageBox.h"
 #include "Foundation/Options.h"
 #include "Gui/Controls/CtrlDirList.h"
 #include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 #include "Gui/Import/DirectoryValidate.h"
 #include "Gui/Import/WindowImport.h"
+#include "Gui/Shell/WindowDialogMessage.h"
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/html/htmlwin.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
@@ -258,4 +265,41 @@ TEST_F(DirectoryValidateTest, HandHistoryDirsReadsFieldOrList)
     EXPECT_EQ(DirectoryValidate::HandHistoryDirs("Beta", nullptr, nullptr).getSize(), 0);
     EXPECT_EQ(DirectoryValidate::HandHistoryDirs("Unknown", nullptr, nullptr).getSize(), 0);
     EXPECT_EQ(DirectoryValidate::HandHistoryDirs("NoSettings", nullptr, nullptr).getSize(), 0);
+}
+
+// The client warning as the program draws it: both folders in its text, the
+// answer buttons labelled, and "No - Revert to default." (clicked on the
+// dialog itself) takes the client's folder. Saved as
+// screenshots/folder-warning.png.
+TEST_F(DirectoryValidateTest, WarningAsDrawnAndItsNoButton)
+{
+    Options::setDirectory(wxFileName(VL_DATA_DIR).GetPath());
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    vlInstallGuiMessageBoxes();
+    const wxString client = root + "/client";
+    wxString page, yes, no;
+    bool saved = false;
+    guitest::DialogAnswerer answerer(wxCANCEL, [&](WindowDialogMessage* d) {
+        guitest::pumpUntil([] { return false; }, 300);
+        if (auto* html = dynamic_cast<wxHtmlWindow*>(d->FindWindow("htmlWindow")))
+            page = html->ToText();
+        if (wxButton* b = wxDynamicCast(d->FindWindow(wxOK), wxButton))
+            yes = b->GetLabel();
+        if (wxButton* b = wxDynamicCast(d->FindWindow(wxCANCEL), wxButton))
+            no = b->GetLabel();
+        EXPECT_EQ(guitest::cutTexts<ReportCtrl>(d), std::vector<wxString>{}) << "folder-warning";
+        saved = guitest::screenshot(d, "folder-warning");
+    });
+    wxString folder = root + "/mine";
+    EXPECT_TRUE(DirectoryValidate::HandHistory(folder, folders({client}), alpha, false));
+    vlxSetMessageBoxUi(&boxes);
+    EXPECT_TRUE(answerer.seen());
+    EXPECT_EQ(folder, client);
+    EXPECT_TRUE(page.Contains(root + "/mine")) << page;
+    EXPECT_TRUE(page.Contains(client)) << page;
+    EXPECT_TRUE(page.Contains("by its own settings")) << page;
+    EXPECT_EQ(yes, "Yes");
+    EXPECT_EQ(no, "No - Revert to default.");
+    EXPECT_TRUE(saved);
 }
