@@ -9,11 +9,49 @@
 
 #include <algorithm>
 #include <dlfcn.h>
+#include <map>
 #include <memory>
-#include <set>
 #include <vector>
 
 namespace {
+
+// The toolkit's headers are not part of the build: the few functions that
+// hand a window's stacking hint to the window manager are looked up in the
+// running program.
+struct StackingCalls
+{
+    using Widget = void* (*)(void*);
+    using Flag = int (*)(void*);
+    using SetHint = void (*)(void*, void*);
+    using Atom = void* (*)(const char*);
+    using DeleteProperty = void (*)(void*, void*);
+    using Connect = unsigned long (*)(void*, const char*, void (*)(void*, void*), void*, void*, int);
+    Flag realized = reinterpret_cast<Flag>(dlsym(RTLD_DEFAULT, "gtk_widget_get_realized"));
+    Widget gdkWindow = reinterpret_cast<Widget>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    SetHint setHint = reinterpret_cast<SetHint>(dlsym(RTLD_DEFAULT, "gdk_window_set_transient_for"));
+    Atom atom = reinterpret_cast<Atom>(dlsym(RTLD_DEFAULT, "gdk_atom_intern_static_string"));
+    DeleteProperty deleteProperty = reinterpret_cast<DeleteProperty>(dlsym(RTLD_DEFAULT, "gdk_property_delete"));
+    Connect connect = reinterpret_cast<Connect>(dlsym(RTLD_DEFAULT, "g_signal_connect_data"));
+    bool reachable() const { return realized && gdkWindow && setHint && atom && deleteProperty && connect; }
+
+    static const StackingCalls& get()
+    {
+        static const StackingCalls calls;
+        return calls;
+    }
+    // Tells the window manager that the window stays above the one of the
+    // other widget, or (none) that it is on its own again. Only a realized
+    // window has the toolkit window that carries the hint.
+    void hint(void* widget, void* above) const
+    {
+        if (!realized(widget))
+            return;
+        if (above && realized(above))
+            setHint(gdkWindow(widget), gdkWindow(above));
+        else
+            deleteProperty(gdkWindow(widget), atom("WM_TRANSIENT_FOR"));
+    }
+};
 
 // The modal dialogs running now, innermost last, and the windows shown beside
 // them in input groups of their own (while those windows exist).
@@ -46,15 +84,23 @@ public:
     {
         return std::any_of(m_open.begin(), m_open.end(), [&](const Open& open) { return open.dialog == window; });
     }
-    bool beside(wxTopLevelWindow* window) const { return m_beside.count(window) != 0; }
-    void addBeside(wxTopLevelWindow* window)
+    bool beside(wxTopLevelWindow* window) const { return m_beside.count(window->m_widget) != 0; }
+    // The window takes its input beside the modal dialogs and stays above
+    // the window of the widget "above" (none: it stacks as it likes).
+    void addBeside(wxTopLevelWindow* window, void* above)
     {
-        m_beside.insert(window);
-        window->Bind(wxEVT_DESTROY, [this, window](wxWindowDestroyEvent& event) {
-            event.Skip();
-            if (event.GetEventObject() == window)
-                m_beside.erase(window);
-        });
+        void* widget = window->m_widget;
+        m_beside[widget] = above;
+        const StackingCalls& calls = StackingCalls::get();
+        // Kept while the toolkit's window lives: it goes with the window's
+        // widget, which the window destroys last.
+        calls.connect(widget, "destroy", &ModalDialogs::destroyed, this, nullptr, 0);
+        if (!above)
+            return;
+        calls.hint(widget, above);
+        // Not made yet (a first show), or made again: the hint goes on once
+        // the toolkit window exists, before the window manager sees it.
+        calls.connect(widget, "realize", &ModalDialogs::realized, this, nullptr, kConnectAfter);
     }
 
 protected:
@@ -72,6 +118,12 @@ protected:
     }
     void Exit(wxDialog* dialog) override
     {
+        // The windows that stayed above the dialog stack on their own again.
+        for (auto& [widget, above] : m_beside)
+            if (above && above == dialog->m_widget) {
+                above = nullptr;
+                StackingCalls::get().hint(widget, nullptr);
+            }
         for (auto it = m_open.rbegin(); it != m_open.rend(); ++it)
             if (it->dialog == dialog) {
                 m_open.erase(std::next(it).base());
@@ -85,9 +137,21 @@ private:
         wxDialog* dialog;
         std::unique_ptr<wxWindowDisabler> disabled;
     };
+    // The toolkit's flag that runs a handler after the signal's own work.
+    static constexpr int kConnectAfter = 1;
+    // A window beside the modal dialogs was made: its stacking hint goes on.
+    static void realized(void* widget, void* self)
+    {
+        const auto& beside = static_cast<ModalDialogs*>(self)->m_beside;
+        if (const auto it = beside.find(widget); it != beside.end() && it->second)
+            StackingCalls::get().hint(widget, it->second);
+    }
+    static void destroyed(void* widget, void* self) { static_cast<ModalDialogs*>(self)->m_beside.erase(widget); }
     bool m_watching = false;
     std::vector<Open> m_open;
-    std::set<wxTopLevelWindow*> m_beside;
+    // The toolkit widget of each window beside the modal dialogs, with the
+    // widget whose window it stays above (or null).
+    std::map<void*, void*> m_beside;
 };
 
 } // namespace
@@ -171,7 +235,7 @@ void vlTakeInputBesideModal(wxTopLevelWindow* window)
         reinterpret_cast<TransientFor>(dlsym(RTLD_DEFAULT, "gtk_window_get_transient_for"));
     static const auto setTransientFor =
         reinterpret_cast<SetTransientFor>(dlsym(RTLD_DEFAULT, "gtk_window_set_transient_for"));
-    if (!newGroup || !addWindow || !unref || !transientFor || !setTransientFor) {
+    if (!newGroup || !addWindow || !unref || !transientFor || !setTransientFor || !StackingCalls::get().reachable()) {
         logMessage("Toolkit", "The toolkit's window groups are not reachable: a window opened from a modal dialog "
                               "takes no input until the dialog closes.");
         return;
@@ -180,8 +244,18 @@ void vlTakeInputBesideModal(wxTopLevelWindow* window)
     // program: the window stays above the dialog, where it can be seen and
     // clicked, as the window manager keeps a window above the one it is
     // transient for. A window transient for another already stays above that.
-    if (wxDialog* below = modal.innermost(); below && !transientFor(window->m_widget))
-        setTransientFor(window->m_widget, below->m_widget);
+    //
+    // The hint goes to the window manager alone, not into the toolkit's own
+    // record of the window's parent: while a modal dialog runs, the toolkit
+    // binding moves a window that has a group of its own back into the group
+    // of that parent as soon as one of its scroll bars is made, and gives it
+    // that group's grab. The hand window's lists have scroll bars: from then
+    // on the dialog, and every window but the hand window, took no input.
+    void* above = transientFor(window->m_widget);
+    if (above)
+        setTransientFor(window->m_widget, nullptr);
+    else if (wxDialog* below = modal.innermost())
+        above = below->m_widget;
     // The window holds the group; a window's toolkit group is a client-side
     // matter, so the window may be shown already.
     void* group = newGroup();
@@ -190,5 +264,5 @@ void vlTakeInputBesideModal(wxTopLevelWindow* window)
     // The toolkit passes the window manager's close request on to a frame
     // only while no modal dialog runs, or to a dialog.
     window->SetExtraStyle(window->GetExtraStyle() | wxTOPLEVEL_EX_DIALOG);
-    modal.addBeside(window);
+    modal.addBeside(window, above);
 }

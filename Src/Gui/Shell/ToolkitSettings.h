@@ -24,9 +24,11 @@ void vlAllocateBeforeFirstShow(wxTopLevelWindow* window);
 // graph) would take no input until the dialog closed, and could open behind
 // it. Called before a window's show, this gives a window shown while a modal
 // dialog runs a group of its own, where it takes its input beside the dialog
-// and closes on the manager's request, and makes it transient for the
-// dialog, so that it stays above it; the dialog being shown modally itself is
-// left as it is. A modal dialog that opens while such windows exist disables
+// and closes on the manager's request, and tells the window manager that it
+// is transient for the dialog, so that it stays above it until the dialog
+// ends (the toolkit itself keeps no parent for it, which would pull it back
+// into the dialog's group); the dialog being shown modally itself is left as
+// it is. A modal dialog that opens while such windows exist disables
 // every other window until it closes, so that none (the dialog below it among
 // them) takes input meanwhile. vlApplyToolkitSettings starts the watch of the
 // modal dialogs that this needs.

@@ -10,8 +10,10 @@
 
 #include <wx/button.h>
 #include <wx/display.h>
+#include <wx/listbox.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 
@@ -302,5 +304,70 @@ TEST(WindowsBesideAModalDialog, TakeInputWhileTheDialogRuns)
     EXPECT_TRUE(openerHeld) << "the window that opened a modal dialog took a click while the dialog ran";
     EXPECT_EQ(belowAfter, 1) << "the dialog took no click once the dialog above it ended";
     below->Destroy();
+    delete main;
+}
+
+// A window with scroll bars opened while a modal dialog runs (the hand
+// window's lists have them): once its scroll bars are made, the dialog and
+// the window each still take clicks and keys; when the dialog ends with the
+// window still open, the window and the main window take input.
+TEST(WindowsBesideAModalDialog, AWindowWithScrollBarsLeavesTheDialogItsInput)
+{
+    vltest::WindowManager manager;
+    VLTEST_REQUIRE_WINDOW_MANAGER(manager);
+    WindowMain* main = new WindowMain();
+    main->SetSize(0, 0, 300, 200);
+    auto* mainButton = new wxButton(main, wxID_ANY, "Count", wxPoint(10, 10), wxSize(120, 40));
+    int mainClicks = 0;
+    mainButton->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++mainClicks; });
+    main->Show();
+    shownOnScreen(main);
+
+    bool closed = false;
+    ClickedFrame* frame = nullptr;
+    int dialogClicks = -1, dialogKeys = -1, frameClicks = -1, frameKeys = -1;
+    auto* dialog = new BelowDialog(main, "Below", wxPoint(20, 300));
+    guitest::OnModal<BelowDialog> act([&](BelowDialog* d) {
+        shownOnScreen(d);
+        frame = new ClickedFrame(wxPoint(400, 20), &closed);
+        frame->SetSize(400, 300);
+        auto* list = new wxListBox(frame, wxID_ANY, wxPoint(10, 70), wxSize(200, 120));
+        for (int i = 0; i < 100; ++i)
+            list->Append(wxString::Format("Row %d", i));
+        // Beside the list: a frame's only child would have filled it.
+        frame->button->SetSize(220, 10, 120, 40);
+        frame->Show();
+        shownOnScreen(frame);
+        wxUIActionSimulator keys;
+        guitest::clickOn(d->button);
+        dialogClicks = d->clicks;
+        // The focused button takes the space bar as a click.
+        keys.Char(' ');
+        guitest::pumpUntil([&] { return d->clicks > dialogClicks; }, 1000);
+        dialogKeys = d->clicks - dialogClicks;
+        const int frameBefore = frame->clicks;
+        guitest::clickOn(frame->button);
+        frameClicks = frame->clicks - frameBefore;
+        keys.Char(' ');
+        guitest::pumpUntil([&] { return frame->clicks > frameBefore + frameClicks; }, 1000);
+        frameKeys = frame->clicks - frameBefore - frameClicks;
+        d->EndModal(wxID_OK);
+    });
+    EXPECT_EQ(dialog->ShowModal(), wxID_OK);
+    ASSERT_TRUE(act.seen());
+    EXPECT_EQ(dialogClicks, 1) << "the modal dialog took no click while the window beside it was open";
+    EXPECT_EQ(dialogKeys, 1) << "the modal dialog took no key while the window beside it was open";
+    EXPECT_EQ(frameClicks, 1) << "the window beside the modal dialog took no click";
+    EXPECT_EQ(frameKeys, 1) << "the window beside the modal dialog took no key";
+    dialog->Destroy();
+
+    // The dialog is gone and the window is still open: nothing holds input.
+    guitest::pumpUntil([] { return false; }, 200);
+    guitest::clickOn(mainButton);
+    EXPECT_EQ(mainClicks, 1) << "the main window took no click after the dialog ended";
+    ASSERT_FALSE(closed);
+    const int before = frame->clicks;
+    guitest::clickOn(frame->button);
+    EXPECT_EQ(frame->clicks, before + 1) << "the window took no click after the dialog ended";
     delete main;
 }

@@ -513,6 +513,118 @@ TEST_F(TourneyResults, WindowsOpenedFromTheModalEditorTakeInput)
     pumpUntil([] { return false; }, 100);
 }
 
+// The middle of a row's first cell of the list, on the screen.
+wxPoint rowOnScreen(ReportCtrl* list, int row)
+{
+    ReportCtrlScrollWindow* body = list->getBodyWindow();
+    const int height = list->model().layout.rowHeight;
+    return body->ClientToScreen(wxPoint(body->offsetX + list->getColumnWidth(0) / 2,
+                                        body->offsetY + row * height + height / 2));
+}
+
+void clickAt(wxPoint at)
+{
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(at);
+    pumpUntil([] { return false; }, 100);
+    mouse.MouseClick();
+    pumpUntil([] { return false; }, 100);
+}
+
+// On a desktop, with a hand window open beside the running editor: the
+// editor takes clicks and keys (a click picks a tournament, the Up key the
+// one above), the hand window takes clicks, a second hand window (of another
+// tournament) takes the Escape that closes it, and Escape closes the editor
+// while the first hand window stays open, which then takes the click on its
+// Close button.
+TEST_F(TourneyResults, TheEditorTakesInputBesideItsHandWindow)
+{
+    vltest::WindowManager manager;
+    VLTEST_REQUIRE_WINDOW_MANAGER(manager);
+    int rows = 0, picked = -1, stepped = 0, pickedAgain = -1;
+    bool handTookClick = false, secondOpened = false, secondClosed = false, editorClosed = false;
+    HOWindowFrameHandHistory* hand = nullptr;
+    OnModal<HOWindowDialogTourneyResults> inspect([&](HOWindowDialogTourneyResults* editor) {
+        pumpUntil([&] { return loaded(editor->getHands()) && grid(editor->getHands())->getRowCount() > 0; }, 30000);
+        ReportCtrl* tournaments = grid(editor->getTournaments());
+        rows = tournaments->getRowCount();
+        if (rows < 2)
+            return editor->EndModal(wxID_CANCEL);
+        editor->SetPosition(wxPoint(0, 0));
+        wxListEvent event(wxEVT_LIST_ITEM_ACTIVATED, HOWindowDialogTourneyResults::ID_HANDS);
+        event.SetIndex(0);
+        editor->GetEventHandler()->ProcessEvent(event);
+        pumpUntil([&] { return (hand = shownWindow<HOWindowFrameHandHistory>()) != nullptr; });
+        if (!hand)
+            return editor->EndModal(wxID_CANCEL);
+        // Beside the editor, where no click on one can reach the other.
+        const wxRect room = editor->GetScreenRect();
+        hand->SetSize(room.GetRight() + 20, 20, 1560 - room.GetRight(), 560);
+        pumpUntil([] { return false; }, 300);
+
+        clickAt(rowOnScreen(tournaments, 1));
+        pumpUntil([&] { return tournaments->getActiveRow() == 1; }, 2000);
+        picked = tournaments->getActiveRow();
+        wxUIActionSimulator keys;
+        const int before = tournaments->getActiveRow();
+        keys.Char(WXK_UP);
+        pumpUntil([&] { return tournaments->getActiveRow() != before; }, 2000);
+        stepped = before - tournaments->getActiveRow();
+
+        // A click on the hand window's hand number gives it the focus.
+        wxWindow* number = nullptr;
+        for (wxWindow* w = hand->FindWindow(HOWindowFrameHandHistory::ID_REPLAY); w && !number;
+             w = w->GetPrevSibling())
+            if (dynamic_cast<wxTextCtrl*>(w))
+                number = w;
+        if (number) {
+            guitest::clickOn(number);
+            handTookClick = pumpUntil([&] { return wxWindow::FindFocus() == number; }, 2000);
+        }
+
+        clickAt(rowOnScreen(tournaments, 1));
+        pumpUntil([&] { return tournaments->getActiveRow() == 1; }, 2000);
+        pickedAgain = tournaments->getActiveRow();
+
+        // A second hand window, of the tournament picked now.
+        pumpUntil([&] { return loaded(editor->getHands()) && grid(editor->getHands())->getRowCount() > 0; }, 30000);
+        editor->GetEventHandler()->ProcessEvent(event);
+        HOWindowFrameHandHistory* second = nullptr;
+        pumpUntil([&] { return (second = shownWindow<HOWindowFrameHandHistory>()) != hand && second; });
+        if (second && second != hand) {
+            secondOpened = true;
+            pumpUntil([&] { return second->IsActive(); }, 2000);
+            keys.Char(WXK_ESCAPE);
+            secondClosed = pumpUntil([&] { return shownWindow<HOWindowFrameHandHistory>() == hand; }, 3000);
+        }
+
+        // The editor has the focus again.
+        pumpUntil([&] { return editor->IsActive(); }, 2000);
+        keys.Char(WXK_ESCAPE);
+        editorClosed = pumpUntil([&] { return !editor->IsModal(); }, 3000);
+        if (!editorClosed)
+            editor->EndModal(wxID_CANCEL);
+    });
+    HOWindowDialogTourneyResults::display("Holdem");
+    ASSERT_TRUE(inspect.seen());
+    ASSERT_GE(rows, 2);
+    ASSERT_NE(hand, nullptr) << "no hand window opened";
+    EXPECT_EQ(picked, 1) << "the editor took no click while its hand window was open";
+    EXPECT_EQ(stepped, 1) << "the editor took no key while its hand window was open";
+    EXPECT_TRUE(handTookClick) << "the hand window took no click beside the editor";
+    EXPECT_EQ(pickedAgain, 1) << "the editor took no click after the hand window had the focus";
+    EXPECT_TRUE(secondOpened) << "the editor opened no second hand window";
+    EXPECT_TRUE(secondClosed) << "a second hand window did not close on Escape";
+    EXPECT_TRUE(editorClosed) << "the editor did not close on Escape while a hand window was open";
+
+    // The editor is gone, the hand window is still open and takes its input.
+    ASSERT_EQ(shownWindow<HOWindowFrameHandHistory>(), hand);
+    guitest::clickOn(hand->FindWindow(HOWindowFrameHandHistory::ID_CLOSE));
+    EXPECT_TRUE(pumpUntil([] { return shownWindow<HOWindowFrameHandHistory>() == nullptr; }, 3000))
+        << "the hand window took no click once the editor had closed";
+    pumpUntil([] { return false; }, 100);
+}
+
 TEST_F(TourneyResults, RefusedWhileAnImportRuns)
 {
     vltest::PgTestDatabase other;
