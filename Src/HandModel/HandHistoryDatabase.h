@@ -268,6 +268,10 @@ public:
     // and the hand's winning hand.
     static void analyseHand(hand_info& hand);
     void reset(bool, bool keepSummary);
+    // Whether listening to another reader now leaves the model as a new
+    // one: no tournament whose state goes on, no hand refused or being read
+    // again. A model that carries nothing reads a text as a new model does.
+    bool carriesNothing() const;
     bool isHandComplete();
     const hand_info& accessHandInfo() const { return m_hand; }
     static void copyHandInfo(const hand_info& from, hand_info& to);
