@@ -360,7 +360,10 @@ ImportOpenedFile ImportOpenedFile::open(const wxString& path)
     return found;
 }
 
-ImportParseAhead::ImportParseAhead(const Array<wxString>& files) : m_files(files), m_carried(new HandHistoryDatabase) {}
+ImportParseAhead::ImportParseAhead(const Array<wxString>& files, int parsers)
+    : m_files(files), m_parsersWanted(parsers), m_carried(new HandHistoryDatabase)
+{
+}
 
 ImportParseAhead::~ImportParseAhead()
 {
@@ -378,7 +381,8 @@ bool ImportParseAhead::start()
     // Parser threads where the machine has processors to spare for them:
     // the worker, the analyst and the import thread have theirs.
     const unsigned processors = std::thread::hardware_concurrency();
-    const int parsers = processors >= 4 ? kParsers : processors >= 2 ? 1 : 0;
+    const int parsers =
+        m_parsersWanted >= 0 ? m_parsersWanted : processors >= 4 ? kParsers : processors >= 2 ? 1 : 0;
     m_spent.resize(size_t(parsers) + 1);
     m_freeing.resize(size_t(parsers) + 1);
     for (int k = 1; k <= parsers; ++k) {

@@ -177,7 +177,10 @@ public:
     static const int kOpenAhead = 4;
     static const int kParsedSteps = 1024;
 
-    explicit ImportParseAhead(const Array<wxString>& files);
+    // parsers: how many parser threads read files apart (-1: as many as the
+    // machine has processors to spare for, up to kParsers; 0: the worker
+    // reads every file itself).
+    explicit ImportParseAhead(const Array<wxString>& files, int parsers = -1);
     // Stops the worker; what it parsed and nobody took is dropped, with
     // every feeder told to leave its file where it is.
     ~ImportParseAhead();
@@ -291,6 +294,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_leaveAnalysis{false};
 
+    int m_parsersWanted = -1;
     std::vector<std::thread> m_parsers;
     // The files opened and not yet passed on, in their order; whether some
     // thread passes on the first one's records.
