@@ -692,6 +692,11 @@ void HandHistoryDatabase::onPlayerInfo(int seat, const wxString& name, double ch
     player.chips_after = chipsAfter;
 
     Array<player_info>& players = m_hand.players;
+    // The table's seats, when its header gave them, are room enough for
+    // most hands: a list starts with ten records, each built and freed with
+    // the hand.
+    if (players.getCapacity() == 0 && m_hand.max_seats > 0 && m_hand.max_seats < 10)
+        players = Array<player_info>(0, m_hand.max_seats);
     for (int i = 0; i < players.getSize(); ++i)
     {
         if (players.access(i).seat == seat)

@@ -768,21 +768,28 @@ void ImportParseAhead::parseApart(int maker)
         }
         ParserProblems catcher;
         int made = 0;
+        // Once its turn came, a file's records go straight on, and it is no
+        // longer read again in its turn.
+        bool live = false;
         // The model stays with the file, which the thread whose turn it is
         // takes once the file's last record is passed on.
         parseLines(*parser, feeder, *model, catcher, said, maker, [&](std::unique_ptr<ImportParsedStep> step) {
-            if (++made % kHandOver == 0) {
+            // Before its turn, the records given back are freed here (in its
+            // turn, as the records are passed on).
+            if (!live && ++made % kHandOver == 0) {
                 {
                     std::lock_guard<std::mutex> lock(m_mutex);
                     freeing.swap(m_spent[size_t(maker)]);
                 }
                 freeing.clear();
             }
-            std::unique_lock<std::mutex> lock(m_fileMutex);
+            std::unique_lock<std::mutex> lock(m_fileMutex, std::defer_lock);
+            if (!live)
+                lock.lock();
             // Stopped, or the file is read in its turn instead.
-            if (m_stop || !file->apart)
+            if (!live && (m_stop || !file->apart))
                 return false;
-            if (!file->live) {
+            if (!live && !file->live) {
                 m_parsedRoom.wait(lock, [&] {
                     return m_stop || !file->apart || file->live || file->steps.size() < size_t(kParsedSteps);
                 });
@@ -793,7 +800,10 @@ void ImportParseAhead::parseApart(int maker)
                     return true;
                 }
             }
-            lock.unlock();
+            if (!live) {
+                live = true;
+                lock.unlock();
+            }
             const bool ended = step->kind == ImportParsedStep::fileEnded;
             if (!push(std::move(step), false, maker))
                 return false;
