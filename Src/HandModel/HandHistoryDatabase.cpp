@@ -206,6 +206,12 @@ HandHistoryDatabase::HandHistoryDatabase()
 
 HandHistoryDatabase::~HandHistoryDatabase() = default;
 
+void HandHistoryDatabase::stopListening()
+{
+    m_slots.reset();
+    m_history = nullptr;
+}
+
 void HandHistoryDatabase::listenTo(HandHistory& parser, bool buildXml)
 {
     m_buildXml = buildXml;

@@ -255,6 +255,10 @@ public:
     HandHistoryDatabase& operator=(const HandHistoryDatabase&) = delete;
 
     void listenTo(HandHistory& parser, bool buildXml);
+    // Ends the connections to the reader listened to (listenTo ends them
+    // too): a model handed to another thread lets go first, so that the
+    // reader, going away on this one, has nothing of the model to touch.
+    void stopListening();
     // Whether a completed hand's players' hands are valued (made hand, rank,
     // winning hand); on by default. A reader that wants only the hand's
     // number and the hero's cards (the replayer's chooser) turns it off.

@@ -376,6 +376,7 @@ bool ImportParseAhead::start()
     try {
         m_analyst = std::thread([this] { analyse(); });
         m_carried->analyseLater(true);
+        m_analysing = true;
     } catch (const std::exception&) {
     }
     // Parser threads where the machine has processors to spare for them:
@@ -612,7 +613,10 @@ bool ImportParseAhead::readInTurn(bool toTheEnd)
             // A parser thread read it as a new model would, which is not how
             // the files before it leave the model: opened again and read
             // here, and what that thread made of it dropped.
-            keepFile(opened->file.feeder);
+            {
+                std::lock_guard<std::mutex> lock(m_fileMutex);
+                keepFile(opened->file.feeder);
+            }
             opened = openRecord(file->path, parser, feeder);
         }
         const bool lines = !feeder.isNull();
@@ -763,9 +767,41 @@ void ImportParseAhead::parseApart(int maker)
             file->parser = SmartPointer<HandHistory>();
             file->feeder = SmartPointer<HandHistoryFeeder>();
             file->model.reset(new HandHistoryDatabase);
-            file->model->analyseLater(m_analyst.joinable());
+            file->model->analyseLater(m_analysing);
             model = file->model.get();
         }
+        try {
+            readApart(file, parser, feeder, *model, maker, said, freeing);
+        } catch (...) {
+            // A failure outside the file's lines: the file is read in its
+            // turn instead, unless its turn came (its records went on), when
+            // the run fails there, as a failure of the worker does.
+            bool live;
+            {
+                std::lock_guard<std::mutex> lock(m_fileMutex);
+                keepFile(feeder);
+                live = file->live;
+                if (!live)
+                    file->apart = false;
+                m_parsedRoom.notify_all();
+                m_turnTaken.notify_one();
+            }
+            if (live) {
+                std::unique_ptr<ImportParsedStep> fatal(new ImportParsedStep);
+                fatal->kind = ImportParsedStep::fatal;
+                fatal->maker = maker;
+                push(std::move(fatal), false, maker);
+            }
+        }
+    }
+}
+
+void ImportParseAhead::readApart(const std::shared_ptr<OpenFile>& file, const SmartPointer<HandHistory>& parser,
+                                 SmartPointer<HandHistoryFeeder>& feeder, HandHistoryDatabase& model, int maker,
+                                 std::vector<ImportManual::said>& said,
+                                 std::vector<std::unique_ptr<ImportParsedStep>>& freeing)
+{
+    {
         ParserProblems catcher;
         int made = 0;
         // Once its turn came, a file's records go straight on, and it is no
@@ -773,7 +809,7 @@ void ImportParseAhead::parseApart(int maker)
         bool live = false;
         // The model stays with the file, which the thread whose turn it is
         // takes once the file's last record is passed on.
-        parseLines(*parser, feeder, *model, catcher, said, maker, [&](std::unique_ptr<ImportParsedStep> step) {
+        parseLines(*parser, feeder, model, catcher, said, maker, [&](std::unique_ptr<ImportParsedStep> step) {
             // Before its turn, the records given back are freed here (in its
             // turn, as the records are passed on).
             if (!live && ++made % kHandOver == 0) {
@@ -811,7 +847,9 @@ void ImportParseAhead::parseApart(int maker)
                 passTurn(true, maker);
             return true;
         });
-        // A file not read to its end here stays where it is.
+        // A file not read to its end here stays where it is (the worker,
+        // reading it again, marks the same feeder: under the lock).
+        std::lock_guard<std::mutex> lock(m_fileMutex);
         keepFile(feeder);
     }
 }
@@ -928,8 +966,11 @@ bool ImportParseAhead::parseLines(HandHistory& parser, SmartPointer<HandHistoryF
         if (step->failed || !step->said.empty() || !step->problems.empty() || !step->skipped.empty() || step->hand) {
             step->progress = feeder->getInfoProgress();
             step->bytes = feeder->bytesRead();
-            if (!emit(std::move(step)))
+            if (!emit(std::move(step))) {
+                hand.stopListening();
+                catcher.stopListening();
                 return false;
+            }
         }
         if (complete) {
             std::unique_ptr<ImportParsedStep> ended(new ImportParsedStep);
@@ -940,10 +981,15 @@ bool ImportParseAhead::parseLines(HandHistory& parser, SmartPointer<HandHistoryF
             ended->progress = feeder->getInfoProgress();
             ended->bytes = feeder->bytesRead();
             // Let go before the import thread can: the feeder goes on the
-            // import thread, where its file is moved away.
+            // import thread, where its file is moved away. The model may go
+            // on on another thread once the record is passed on.
             feeder = SmartPointer<HandHistoryFeeder>();
+            hand.stopListening();
+            catcher.stopListening();
             return emit(std::move(ended));
         }
     }
+    hand.stopListening();
+    catcher.stopListening();
     return false;
 }

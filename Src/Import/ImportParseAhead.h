@@ -250,6 +250,9 @@ private:
     void passTurn(bool finished, int maker);
     // A parser thread's loop: the files to read apart, each in its turn.
     void parseApart(int maker);
+    void readApart(const std::shared_ptr<OpenFile>& file, const SmartPointer<HandHistory>& parser,
+                   SmartPointer<HandHistoryFeeder>& feeder, HandHistoryDatabase& model, int maker,
+                   std::vector<ImportManual::said>& said, std::vector<std::unique_ptr<ImportParsedStep>>& freeing);
     // Reads an opened file's lines into records, each handed to emit (false:
     // stop); false when it stopped before the file's end.
     bool parseLines(HandHistory& parser, SmartPointer<HandHistoryFeeder>& feeder, HandHistoryDatabase& hand,
@@ -293,6 +296,8 @@ private:
     bool m_waitingForFiles = false;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_leaveAnalysis{false};
+    // The analyst runs: the hand models leave the analysis to it.
+    bool m_analysing = false;
 
     int m_parsersWanted = -1;
     std::vector<std::thread> m_parsers;
