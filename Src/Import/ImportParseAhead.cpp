@@ -653,7 +653,12 @@ void ImportParseAhead::openFile(const wxString& path)
     file->path = path;
     file->opened = openRecord(path, file->parser, file->feeder);
     file->lines = !file->feeder.isNull();
-    file->apart = file->lines && !m_parsers.empty() && file->parser->readsApart();
+    // Read apart only while the writer finds the hands stored: the import
+    // thread then waits for the parser, and reading ahead is worth the
+    // hands it holds. While hands are written, the writer is the bound and
+    // the files are read in turn, with no more hands held than before.
+    file->apart = file->lines && !m_parsers.empty() && m_leaveAnalysis.load(std::memory_order_relaxed) &&
+                  file->parser->readsApart();
     addFile(file);
 }
 

@@ -7,10 +7,12 @@
 // effect on the files (a fed file is moved away when its feeder goes, which
 // only the import thread lets happen).
 //
-// The worker opens the files one after another, a few ahead. A file whose
-// reader owes nothing to other readers (HandHistory::readsApart) is read by
-// one of the parser threads, with a hand model of its own, while the files
-// before it are read; the records it makes before its turn wait with the
+// The worker opens the files one after another, a few ahead. While the
+// writer finds the hands stored (leaveAnalysis: a re-import, where the
+// import thread waits for the parser), a file whose reader owes nothing to
+// other readers (HandHistory::readsApart) is read by one of the parser
+// threads, with a hand model of its own, while the files before it are
+// read; the records it makes before its turn wait with the
 // file. When its turn comes, those records hold only if the files before it
 // left the hand model carrying nothing (HandHistoryDatabase::carriesNothing:
 // no tournament whose state goes on into the next file, nothing refused or
@@ -31,10 +33,13 @@
 //
 // The worker stays at most kFilesAhead files and kStepsAhead records ahead,
 // each parser thread kParsedSteps records of a file before its turn, and
-// kOpenAhead files are open before their turn; a stop is seen within a line. The records of lines come back to the worker
-// once taken, and the thread that made them frees them: a hand's many small
-// blocks go back to the allocator on the thread that made them. Records pass between the threads
-// a run at a time (see kAnalyseRun and kHandOver).
+// kOpenAhead files are open before their turn; a stop is seen within a line.
+// The records of lines come back once taken, and the thread that made them
+// frees them: a hand's many small blocks go back to the allocator on the
+// thread that made them. Records pass between the threads a run at a time
+// (see kAnalyseRun and kHandOver). Held records are what reading apart costs
+// in memory (a re-import of a million hands peaks near 190 MB, against about
+// 61 MB for their first import, where files are read in turn).
 #pragma once
 
 #include "Foundation/Array.h"

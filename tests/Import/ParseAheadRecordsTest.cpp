@@ -204,6 +204,8 @@ std::vector<std::string> recordsOfRun(const Array<wxString>& files, int parsers)
 {
     std::vector<std::string> records;
     ImportParseAhead ahead(files, parsers);
+    // As in a re-import: the writer finds the hands stored.
+    ahead.leaveAnalysis(true);
     EXPECT_TRUE(ahead.start());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
@@ -345,6 +347,7 @@ TEST(ParseAheadRecords, AStopEndsParserThreadsThatWaitForTheirFilesTurn)
     std::chrono::steady_clock::time_point stopped;
     {
         ImportParseAhead ahead(files, 2);
+        ahead.leaveAnalysis(true);
         ASSERT_TRUE(ahead.start());
         // The first file's opening, then its first hands; meanwhile the
         // parser threads read the next files, until their room is full.
