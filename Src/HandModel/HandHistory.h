@@ -83,6 +83,11 @@ public:
     // Whether this reader may ask for a hand's lines again (the retry flag):
     // the hand model keeps the text of each hand for that only then.
     virtual bool mayRetryHands() const { return true; }
+    // Whether this reader's outcome owes nothing to any other reader, nor
+    // to the order in which texts are read: it keeps nothing of its site's
+    // but what it reads from the settings. Texts of such readers may be read
+    // at the same time on several threads (each with its own hand model).
+    virtual bool readsApart() const { return false; }
 
     // Identity.
     wxString getPokerSite() const { return m_siteName; }

@@ -26,6 +26,21 @@ double HandHistoryDatabase::blindCap(const player_info& p, double amount) const
     return amount;
 }
 
+namespace {
+
+// A player's round on a street: most players act once or twice on a street,
+// so a street's first round gets room for two, not the ten a list starts
+// with (a hand holds a list per player and street, and each is copied,
+// kept and freed with the hand).
+void appendRound(Array<HandHistoryDatabase::round_info>& rounds, const HandHistoryDatabase::round_info& round)
+{
+    if (rounds.getCapacity() == 0)
+        rounds = Array<HandHistoryDatabase::round_info>(0, 2);
+    rounds.append(round);
+}
+
+} // namespace
+
 bool HandHistoryDatabase::validAmount(const wxString& name, double amount, bool stopNow)
 {
     if (std::isfinite(amount) && amount >= 0)
@@ -44,7 +59,7 @@ void HandHistoryDatabase::appendPostRound(player_info& p, bool onlyWhenNone, boo
         return;
     round_info r;
     r.allin = allin;
-    p.preflop_rounds.append(r);
+    appendRound(p.preflop_rounds, r);
 }
 
 void HandHistoryDatabase::postLive(player_info& p, double a)
@@ -434,7 +449,7 @@ void HandHistoryDatabase::streetAction(int s, const wxString& name, int kind, do
         }
     }
 
-    rounds(p, s).append(r);
+    appendRound(rounds(p, s), r);
     m_flags = saved;
     if (m_buildXml)
         appendXml(wxString::Format("<Action street=\"%s\" player=\"%s\" type=\"%s\" amount=\"%.2f\" allin=\"%s\"/>",
@@ -923,7 +938,7 @@ void HandHistoryDatabase::onActionEnd()
         {
             const round_info* before = lastRound(p, s - 1);
             if (m_boardStreet == s && before && before->action != HandHistory::fold && rounds(p, s).getSize() == 0)
-                rounds(p, s).append(round_info());
+                appendRound(rounds(p, s), round_info());
         }
     }
     appendXml(L"</HandAction>");

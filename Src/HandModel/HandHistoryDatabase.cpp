@@ -206,6 +206,12 @@ HandHistoryDatabase::HandHistoryDatabase()
 
 HandHistoryDatabase::~HandHistoryDatabase() = default;
 
+void HandHistoryDatabase::stopListening()
+{
+    m_slots.reset();
+    m_history = nullptr;
+}
+
 void HandHistoryDatabase::listenTo(HandHistory& parser, bool buildXml)
 {
     m_buildXml = buildXml;
@@ -258,11 +264,32 @@ void HandHistoryDatabase::listenTo(HandHistory& parser, bool buildXml)
     s += parser.sigShouldImport.connect(this, &HandHistoryDatabase::onShouldImport);
     s += parser.sigIgnoreInHud.connect(this, &HandHistoryDatabase::onIgnoreInHud);
     s += parser.sigIgnoreSeatInSession.connect(this, &HandHistoryDatabase::onIgnoreSeatInSession);
+    // The new text's first hand sees nothing of the last text's hands but
+    // the tournament they were in: what a hand's header sets, and what a
+    // hand sets only when it has it (its preflop raiser, its winning hand),
+    // starts empty, as in a new model.
+    {
+        hand_info fresh;
+        fresh.tourney_no = m_hand.tourney_no;
+        fresh.buyin_text = m_hand.buyin_text;
+        fresh.tourney_currency = m_hand.tourney_currency;
+        m_hand = fresh;
+    }
     m_hand.site_id = parser.getPokerSiteID();
     m_tourney.site_id = parser.getPokerSiteID();
     m_history = &parser;
     m_keepRetryText = parser.mayRetryHands();
     reset(true, true);
+}
+
+bool HandHistoryDatabase::carriesNothing() const
+{
+    // listenTo resets everything else, and the tournament's state too when
+    // its rebuys are not tracked. A first refusal is read only for the hand
+    // it names (and set anew for any other).
+    return !m_trackRebuys && m_hand.tourney_no.empty() && m_hand.buyin_text.empty() &&
+           m_hand.tourney_currency.empty() && !m_summaryBuyinRead && m_invalidAction.empty() &&
+           m_firstRefusalHand.empty() && m_handEndDepth == 0;
 }
 
 void HandHistoryDatabase::reset(bool, bool keepSummary)
@@ -671,6 +698,11 @@ void HandHistoryDatabase::onPlayerInfo(int seat, const wxString& name, double ch
     player.chips_after = chipsAfter;
 
     Array<player_info>& players = m_hand.players;
+    // The table's seats, when its header gave them, are room enough for
+    // most hands: a list starts with ten records, each built and freed with
+    // the hand.
+    if (players.getCapacity() == 0 && m_hand.max_seats > 0 && m_hand.max_seats < 10)
+        players = Array<player_info>(0, m_hand.max_seats);
     for (int i = 0; i < players.getSize(); ++i)
     {
         if (players.access(i).seat == seat)

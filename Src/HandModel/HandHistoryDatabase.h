@@ -255,6 +255,10 @@ public:
     HandHistoryDatabase& operator=(const HandHistoryDatabase&) = delete;
 
     void listenTo(HandHistory& parser, bool buildXml);
+    // Ends the connections to the reader listened to (listenTo ends them
+    // too): a model handed to another thread lets go first, so that the
+    // reader, going away on this one, has nothing of the model to touch.
+    void stopListening();
     // Whether a completed hand's players' hands are valued (made hand, rank,
     // winning hand); on by default. A reader that wants only the hand's
     // number and the hero's cards (the replayer's chooser) turns it off.
@@ -268,6 +272,10 @@ public:
     // and the hand's winning hand.
     static void analyseHand(hand_info& hand);
     void reset(bool, bool keepSummary);
+    // Whether listening to another reader now leaves the model as a new
+    // one: no tournament whose state goes on, no hand refused or being read
+    // again. A model that carries nothing reads a text as a new model does.
+    bool carriesNothing() const;
     bool isHandComplete();
     const hand_info& accessHandInfo() const { return m_hand; }
     static void copyHandInfo(const hand_info& from, hand_info& to);

@@ -360,7 +360,10 @@ ImportOpenedFile ImportOpenedFile::open(const wxString& path)
     return found;
 }
 
-ImportParseAhead::ImportParseAhead(const Array<wxString>& files) : m_files(files) {}
+ImportParseAhead::ImportParseAhead(const Array<wxString>& files, int parsers)
+    : m_files(files), m_parsersWanted(parsers), m_carried(new HandHistoryDatabase)
+{
+}
 
 ImportParseAhead::~ImportParseAhead()
 {
@@ -372,8 +375,23 @@ bool ImportParseAhead::start()
     // Without an analyst the worker analyses each hand as it ends.
     try {
         m_analyst = std::thread([this] { analyse(); });
-        m_hand.analyseLater(true);
+        m_carried->analyseLater(true);
+        m_analysing = true;
     } catch (const std::exception&) {
+    }
+    // Parser threads where the machine has processors to spare for them:
+    // the worker, the analyst and the import thread have theirs.
+    const unsigned processors = std::thread::hardware_concurrency();
+    const int parsers =
+        m_parsersWanted >= 0 ? m_parsersWanted : processors >= 4 ? kParsers : processors >= 2 ? 1 : 0;
+    m_spent.resize(size_t(parsers) + 1);
+    m_freeing.resize(size_t(parsers) + 1);
+    for (int k = 1; k <= parsers; ++k) {
+        try {
+            m_parsers.emplace_back([this, k] { parseApart(k); });
+        } catch (const std::exception&) {
+            break;
+        }
     }
     try {
         m_thread = std::thread([this] { run(); });
@@ -400,12 +418,23 @@ void ImportParseAhead::stop()
         m_room.notify_all();
         m_pushed.notify_all();
     }
+    {
+        std::lock_guard<std::mutex> lock(m_fileMutex);
+        m_turnTaken.notify_all();
+        m_fileToParse.notify_all();
+        m_parsedRoom.notify_all();
+    }
     if (m_thread.joinable())
         m_thread.join();
     if (m_analyst.joinable())
         m_analyst.join();
-    // The worker has let go of every feeder: the last share of each is here
-    // (or with the import thread), and none of these files was stored whole.
+    for (std::thread& parser : m_parsers)
+        if (parser.joinable())
+            parser.join();
+    m_parsers.clear();
+    // The threads have let go of every feeder: the last share of each is
+    // here (or with the import thread), and none of these files was stored
+    // whole.
     std::deque<std::unique_ptr<ImportParsedStep>> dropped;
     dropped.swap(m_taken);
     {
@@ -414,6 +443,16 @@ void ImportParseAhead::stop()
             dropped.push_back(std::move(step));
         m_steps.clear();
         m_analysed = 0;
+    }
+    std::deque<std::shared_ptr<OpenFile>> files;
+    {
+        std::lock_guard<std::mutex> lock(m_fileMutex);
+        files.swap(m_open);
+    }
+    for (const std::shared_ptr<OpenFile>& file : files) {
+        if (file->opened)
+            keepFile(file->opened->file.feeder);
+        keepFile(file->feeder);
     }
     for (const std::unique_ptr<ImportParsedStep>& step : dropped)
         keepFile(step->file.feeder);
@@ -453,8 +492,9 @@ void ImportParseAhead::giveBack(std::unique_ptr<ImportParsedStep> step)
     if (m_given.size() < size_t(kHandOver))
         return;
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (std::unique_ptr<ImportParsedStep>& given : m_given)
-        m_spent.push_back(std::move(given));
+    for (std::unique_ptr<ImportParsedStep>& given : m_given) {
+        m_spent[size_t(given->maker)].push_back(std::move(given));
+    }
     m_given.clear();
 }
 
@@ -471,7 +511,7 @@ void ImportParseAhead::fileDone()
     m_room.notify_all();
 }
 
-bool ImportParseAhead::push(std::unique_ptr<ImportParsedStep> step, bool opensFile)
+bool ImportParseAhead::push(std::unique_ptr<ImportParsedStep> step, bool opensFile, int maker)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     auto room = [&] {
@@ -492,7 +532,7 @@ bool ImportParseAhead::push(std::unique_ptr<ImportParsedStep> step, bool opensFi
     }
     // The records given back meanwhile, freed below once the lock is let go
     // (the two lists trade places, so neither grows again).
-    m_freeing.swap(m_spent);
+    m_freeing[size_t(maker)].swap(m_spent[size_t(maker)]);
     if (m_stop) {
         // Nobody takes it: its file stays where it is.
         keepFile(step->file.feeder);
@@ -520,7 +560,7 @@ bool ImportParseAhead::push(std::unique_ptr<ImportParsedStep> step, bool opensFi
         m_pushed.notify_all();
     }
     lock.unlock();
-    m_freeing.clear();
+    m_freeing[size_t(maker)].clear();
     return true;
 }
 
@@ -528,21 +568,294 @@ void ImportParseAhead::run()
 {
     wxThreadInitialize("ImportParseAhead");
     ImportManual::recordMessagesOfThisThread(&m_said);
+    // The run's last record, in its turn after every file's.
+    std::shared_ptr<OpenFile> last(new OpenFile);
+    last->opened.reset(new ImportParsedStep);
+    last->opened->kind = ImportParsedStep::allDone;
     try {
-        for (int i = 0; i < m_files.getSize() && !m_stop; ++i)
-            parseFile(m_files.access(i));
-        std::unique_ptr<ImportParsedStep> done(new ImportParsedStep);
-        done->kind = ImportParsedStep::allDone;
-        push(std::move(done), false);
+        for (int i = 0; i < m_files.getSize(); ++i) {
+            if (!readInTurn(false))
+                return;
+            openFile(m_files.access(i));
+        }
     } catch (const std::exception& e) {
-        std::unique_ptr<ImportParsedStep> fatal(new ImportParsedStep);
-        fatal->kind = ImportParsedStep::fatal;
-        fatal->text = wxString::FromUTF8(e.what());
-        push(std::move(fatal), false);
+        last->opened->kind = ImportParsedStep::fatal;
+        last->opened->text = wxString::FromUTF8(e.what());
     } catch (...) {
-        std::unique_ptr<ImportParsedStep> fatal(new ImportParsedStep);
-        fatal->kind = ImportParsedStep::fatal;
-        push(std::move(fatal), false);
+        last->opened->kind = ImportParsedStep::fatal;
+    }
+    addFile(last);
+    readInTurn(true);
+}
+
+bool ImportParseAhead::readInTurn(bool toTheEnd)
+{
+    for (;;) {
+        std::shared_ptr<OpenFile> file;
+        {
+            std::unique_lock<std::mutex> lock(m_fileMutex);
+            auto mine = [&] { return !m_open.empty() && !m_open.front()->apart && m_open.front()->live; };
+            m_turnTaken.wait(lock, [&] {
+                return m_stop || m_open.empty() || mine() || (!toTheEnd && int(m_open.size()) < kOpenAhead);
+            });
+            if (m_stop)
+                return false;
+            if (!mine())
+                return true;
+            file = m_open.front();
+        }
+        std::unique_ptr<ImportParsedStep> opened = std::move(file->opened);
+        SmartPointer<HandHistory> parser = file->parser;
+        SmartPointer<HandHistoryFeeder> feeder = file->feeder;
+        file->parser = SmartPointer<HandHistory>();
+        file->feeder = SmartPointer<HandHistoryFeeder>();
+        if (file->begun) {
+            // A parser thread read it as a new model would, which is not how
+            // the files before it leave the model: opened again and read
+            // here, and what that thread made of it dropped.
+            {
+                std::lock_guard<std::mutex> lock(m_fileMutex);
+                keepFile(opened->file.feeder);
+            }
+            opened = openRecord(file->path, parser, feeder);
+        }
+        const bool lines = !feeder.isNull();
+        if (!push(std::move(opened), true, 0))
+            return false;
+        if (lines && !parseLines(*parser, feeder, *m_carried, m_catcher, m_said, 0,
+                                 [this](std::unique_ptr<ImportParsedStep> step) { return push(std::move(step), false, 0); }))
+            return false;
+        passTurn(true, 0);
+    }
+}
+
+std::unique_ptr<ImportParsedStep> ImportParseAhead::openRecord(const wxString& path, SmartPointer<HandHistory>& parser,
+                                                                SmartPointer<HandHistoryFeeder>& feeder)
+{
+    std::unique_ptr<ImportParsedStep> opened(new ImportParsedStep);
+    opened->kind = ImportParsedStep::fileOpened;
+    opened->path = path;
+    opened->file = ImportOpenedFile::open(path);
+    opened->said.swap(m_said);
+    // The parser stays with the parse-ahead; the feeder is shared with the
+    // import thread, which lets go of it last.
+    parser = opened->file.parser;
+    opened->file.parser = SmartPointer<HandHistory>();
+    feeder = SmartPointer<HandHistoryFeeder>();
+    if (opened->file.kind == ImportOpenedFile::ready)
+        feeder = opened->file.feeder;
+    return opened;
+}
+
+void ImportParseAhead::openFile(const wxString& path)
+{
+    std::shared_ptr<OpenFile> file(new OpenFile);
+    file->path = path;
+    file->opened = openRecord(path, file->parser, file->feeder);
+    file->lines = !file->feeder.isNull();
+    // Read apart only while the writer finds the hands stored: the import
+    // thread then waits for the parser, and reading ahead is worth the
+    // hands it holds. While hands are written, the writer is the bound and
+    // the files are read in turn, with no more hands held than before.
+    file->apart = file->lines && !m_parsers.empty() && m_leaveAnalysis.load(std::memory_order_relaxed) &&
+                  file->parser->readsApart();
+    addFile(file);
+}
+
+void ImportParseAhead::addFile(const std::shared_ptr<OpenFile>& file)
+{
+    bool first = false;
+    {
+        std::lock_guard<std::mutex> lock(m_fileMutex);
+        m_open.push_back(file);
+        if (!m_inTurn) {
+            m_inTurn = true;
+            first = true;
+        }
+        if (file->apart)
+            m_fileToParse.notify_one();
+    }
+    if (first)
+        passTurn(false, 0);
+}
+
+void ImportParseAhead::passTurn(bool finished, int maker)
+{
+    std::unique_lock<std::mutex> lock(m_fileMutex);
+    auto done = [&] {
+        // What the file's reading left in the model is what the next file
+        // is read with.
+        if (m_open.front()->apart)
+            m_carried = std::move(m_open.front()->model);
+        m_open.pop_front();
+        m_turnTaken.notify_one();
+    };
+    if (finished)
+        done();
+    while (!m_open.empty() && !m_stop) {
+        std::shared_ptr<OpenFile> file = m_open.front();
+        // A file read apart began with a new model: its records hold only
+        // when the files before it left the model as a new one.
+        if (file->apart && !m_carried->carriesNothing()) {
+                file->apart = false;
+            file->steps.clear();
+            m_parsedRoom.notify_all();
+        }
+        if (!file->apart && file->lines) {
+            // The worker reads it in its turn.
+            file->live = true;
+            m_turnTaken.notify_one();
+            return;
+        }
+        std::unique_ptr<ImportParsedStep> opened = std::move(file->opened);
+        lock.unlock();
+        const bool opens = opened->kind == ImportParsedStep::fileOpened;
+        if (!push(std::move(opened), opens, maker))
+            return;
+        lock.lock();
+        if (!file->lines) {
+            done();
+            continue;
+        }
+        // The records its parser thread made while the files before it were
+        // passed on go first; then that thread passes on its own.
+        bool ended = false;
+        while (!ended) {
+            if (file->steps.empty()) {
+                file->live = true;
+                m_parsedRoom.notify_all();
+                return;
+            }
+            std::deque<std::unique_ptr<ImportParsedStep>> steps;
+            steps.swap(file->steps);
+            m_parsedRoom.notify_all();
+            lock.unlock();
+            for (std::unique_ptr<ImportParsedStep>& step : steps) {
+                ended = step->kind == ImportParsedStep::fileEnded;
+                if (!push(std::move(step), false, maker))
+                    return;
+            }
+            lock.lock();
+        }
+        done();
+    }
+    if (m_open.empty())
+        m_inTurn = false;
+}
+
+void ImportParseAhead::parseApart(int maker)
+{
+    wxThreadInitialize("ImportParseAhead parser");
+    std::vector<ImportManual::said> said;
+    ImportManual::recordMessagesOfThisThread(&said);
+    std::vector<std::unique_ptr<ImportParsedStep>> freeing;
+    for (;;) {
+        std::shared_ptr<OpenFile> file;
+        SmartPointer<HandHistory> parser;
+        SmartPointer<HandHistoryFeeder> feeder;
+        HandHistoryDatabase* model = nullptr;
+        {
+            std::unique_lock<std::mutex> lock(m_fileMutex);
+            auto waiting = [&] {
+                for (const std::shared_ptr<OpenFile>& f : m_open)
+                    if (f->apart && !f->begun)
+                        return f;
+                return std::shared_ptr<OpenFile>();
+            };
+            m_fileToParse.wait(lock, [&] { return m_stop || waiting(); });
+            if (m_stop)
+                return;
+            file = waiting();
+            file->begun = true;
+            parser = file->parser;
+            feeder = file->feeder;
+            file->parser = SmartPointer<HandHistory>();
+            file->feeder = SmartPointer<HandHistoryFeeder>();
+            file->model.reset(new HandHistoryDatabase);
+            file->model->analyseLater(m_analysing);
+            model = file->model.get();
+        }
+        try {
+            readApart(file, parser, feeder, *model, maker, said, freeing);
+        } catch (...) {
+            // A failure outside the file's lines: the file is read in its
+            // turn instead, unless its turn came (its records went on), when
+            // the run fails there, as a failure of the worker does.
+            bool live;
+            {
+                std::lock_guard<std::mutex> lock(m_fileMutex);
+                keepFile(feeder);
+                live = file->live;
+                if (!live)
+                    file->apart = false;
+                m_parsedRoom.notify_all();
+                m_turnTaken.notify_one();
+            }
+            if (live) {
+                std::unique_ptr<ImportParsedStep> fatal(new ImportParsedStep);
+                fatal->kind = ImportParsedStep::fatal;
+                fatal->maker = maker;
+                push(std::move(fatal), false, maker);
+            }
+        }
+    }
+}
+
+void ImportParseAhead::readApart(const std::shared_ptr<OpenFile>& file, const SmartPointer<HandHistory>& parser,
+                                 SmartPointer<HandHistoryFeeder>& feeder, HandHistoryDatabase& model, int maker,
+                                 std::vector<ImportManual::said>& said,
+                                 std::vector<std::unique_ptr<ImportParsedStep>>& freeing)
+{
+    {
+        ParserProblems catcher;
+        int made = 0;
+        // Once its turn came, a file's records go straight on, and it is no
+        // longer read again in its turn.
+        bool live = false;
+        // The model stays with the file, which the thread whose turn it is
+        // takes once the file's last record is passed on.
+        parseLines(*parser, feeder, model, catcher, said, maker, [&](std::unique_ptr<ImportParsedStep> step) {
+            // Before its turn, the records given back are freed here (in its
+            // turn, as the records are passed on).
+            if (!live && ++made % kHandOver == 0) {
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    freeing.swap(m_spent[size_t(maker)]);
+                }
+                freeing.clear();
+            }
+            std::unique_lock<std::mutex> lock(m_fileMutex, std::defer_lock);
+            if (!live)
+                lock.lock();
+            // Stopped, or the file is read in its turn instead.
+            if (!live && (m_stop || !file->apart))
+                return false;
+            if (!live && !file->live) {
+                m_parsedRoom.wait(lock, [&] {
+                    return m_stop || !file->apart || file->live || file->steps.size() < size_t(kParsedSteps);
+                });
+                if (m_stop || !file->apart)
+                    return false;
+                if (!file->live) {
+                    file->steps.push_back(std::move(step));
+                    return true;
+                }
+            }
+            if (!live) {
+                live = true;
+                lock.unlock();
+            }
+            const bool ended = step->kind == ImportParsedStep::fileEnded;
+            if (!push(std::move(step), false, maker))
+                return false;
+            if (ended)
+                passTurn(true, maker);
+            return true;
+        });
+        // A file not read to its end here stays where it is (the worker,
+        // reading it again, marks the same feeder: under the lock).
+        std::lock_guard<std::mutex> lock(m_fileMutex);
+        keepFile(feeder);
     }
 }
 
@@ -617,47 +930,36 @@ bool ImportParseAhead::analyseRun(std::unique_lock<std::mutex>& lock)
     return true;
 }
 
-void ImportParseAhead::parseFile(const wxString& path)
+bool ImportParseAhead::parseLines(HandHistory& parser, SmartPointer<HandHistoryFeeder>& feeder, HandHistoryDatabase& hand,
+                                  ParserProblems& catcher, std::vector<ImportManual::said>& said, int maker,
+                                  const std::function<bool(std::unique_ptr<ImportParsedStep>)>& emit)
 {
-    std::unique_ptr<ImportParsedStep> opened(new ImportParsedStep);
-    opened->kind = ImportParsedStep::fileOpened;
-    opened->path = path;
-    opened->file = ImportOpenedFile::open(path);
-    opened->said.swap(m_said);
-    // The parser stays with the worker; the feeder is shared with the import
-    // thread, which lets go of it last.
-    SmartPointer<HandHistory> parser = opened->file.parser;
-    opened->file.parser = SmartPointer<HandHistory>();
-    SmartPointer<HandHistoryFeeder> feeder;
-    if (opened->file.kind == ImportOpenedFile::ready)
-        feeder = opened->file.feeder;
-    if (!push(std::move(opened), true) || feeder.isNull())
-        return;
-
-    m_catcher.listen(*parser);
-    m_hand.listenTo(*parser, false);
+    catcher.listen(parser);
+    hand.listenTo(parser, false);
     bool textEnded = false;
     // A line's record, made anew only once one was sent: most lines have no
     // outcome and leave it as it was.
     std::unique_ptr<ImportParsedStep> step;
     while (!m_stop) {
-        if (!step)
+        if (!step) {
             step.reset(new ImportParsedStep);
+            step->maker = maker;
+        }
         try {
-            feeder->process(*parser);
+            feeder->process(parser);
             // All of the text is read: a hand it left open was cut off.
             if (!textEnded && feeder->isComplete()) {
                 textEnded = true;
-                parser->onTextEnd();
+                parser.onTextEnd();
             }
-            step->problems = m_catcher.take();
+            step->problems = catcher.take();
             // A hand refused on this line is dropped before the writer could
             // take it, unless the line went on to begin the next one.
-            if (!step->problems.empty() && (m_hand.hasError() || m_hand.hasWarning()))
-                m_hand.reset(false, false);
+            if (!step->problems.empty() && (hand.hasError() || hand.hasWarning()))
+                hand.reset(false, false);
             step->skipped = feeder->takeSkippedHands();
-            if (m_hand.isHandComplete())
-                step->hand = parsedHand(m_hand);
+            if (hand.isHandComplete())
+                step->hand = parsedHand(hand);
         } catch (const std::exception& e) {
             step->failed = true;
             step->text = wxString::FromUTF8(e.what());
@@ -665,25 +967,34 @@ void ImportParseAhead::parseFile(const wxString& path)
             step->failed = true;
         }
         const bool complete = feeder->isComplete();
-        step->said.swap(m_said);
+        step->said.swap(said);
         if (step->failed || !step->said.empty() || !step->problems.empty() || !step->skipped.empty() || step->hand) {
             step->progress = feeder->getInfoProgress();
             step->bytes = feeder->bytesRead();
-            if (!push(std::move(step), false))
-                return;
+            if (!emit(std::move(step))) {
+                hand.stopListening();
+                catcher.stopListening();
+                return false;
+            }
         }
         if (complete) {
             std::unique_ptr<ImportParsedStep> ended(new ImportParsedStep);
+            ended->maker = maker;
             ended->kind = ImportParsedStep::fileEnded;
             ended->text = feeder->getFileError();
-            ended->site = parser->getPokerSite();
+            ended->site = parser.getPokerSite();
             ended->progress = feeder->getInfoProgress();
             ended->bytes = feeder->bytesRead();
             // Let go before the import thread can: the feeder goes on the
-            // import thread, where its file is moved away.
+            // import thread, where its file is moved away. The model may go
+            // on on another thread once the record is passed on.
             feeder = SmartPointer<HandHistoryFeeder>();
-            push(std::move(ended), false);
-            return;
+            hand.stopListening();
+            catcher.stopListening();
+            return emit(std::move(ended));
         }
     }
+    hand.stopListening();
+    catcher.stopListening();
+    return false;
 }

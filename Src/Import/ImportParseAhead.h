@@ -5,8 +5,24 @@
 // the records in file order and does everything else itself: the messages
 // and counts, the ids, sessions and duplicates, the database and every
 // effect on the files (a fed file is moved away when its feeder goes, which
-// only the import thread lets happen). One worker parses the files one after
-// another, so the parsers see the files in the same order as a plain run.
+// only the import thread lets happen).
+//
+// The worker opens the files one after another, a few ahead. While the
+// writer finds the hands stored (leaveAnalysis: a re-import, where the
+// import thread waits for the parser), a file whose reader owes nothing to
+// other readers (HandHistory::readsApart) is read by one of the parser
+// threads, with a hand model of its own, while the files before it are
+// read; the records it makes before its turn wait with the
+// file. When its turn comes, those records hold only if the files before it
+// left the hand model carrying nothing (HandHistoryDatabase::carriesNothing:
+// no tournament whose state goes on into the next file, nothing refused or
+// read again), since a new model read the file; its model is then the one
+// the next file is read with. Otherwise, and for every other reader, the
+// worker reads the file in its turn with the model the files before it
+// left, opening it again when a parser thread had begun it (what that
+// thread made is dropped and its feeder leaves the file where it is). So
+// every record is what a plain run, reading the files in their order with
+// one model, would make; records pass to the import thread in file order.
 // A second worker, the analyst, does the analysis of each finished hand
 // (its made hands and draws) that the hand model leaves pending, a run of
 // records at a time in their order: a record reaches the import thread once
@@ -15,11 +31,15 @@
 // machine the analyst often waits for a processor) analyses the next run
 // itself.
 //
-// The worker stays at most kFilesAhead files and kStepsAhead records ahead; a
-// stop is seen within a line. The records of lines come back to the worker
-// once taken, and it frees them: a hand's many small blocks go back to the
-// allocator on the thread that made them. Records pass between the threads
-// a run at a time (see kAnalyseRun and kHandOver).
+// The worker stays at most kFilesAhead files and kStepsAhead records ahead,
+// each parser thread kParsedSteps records of a file before its turn, and
+// kOpenAhead files are open before their turn; a stop is seen within a line.
+// The records of lines come back once taken, and the thread that made them
+// frees them: a hand's many small blocks go back to the allocator on the
+// thread that made them. Records pass between the threads a run at a time
+// (see kAnalyseRun and kHandOver). Held records are what reading apart costs
+// in memory (a re-import of a million hands peaks near 190 MB, against about
+// 61 MB for their first import, where files are read in turn).
 #pragma once
 
 #include "Foundation/Array.h"
@@ -34,6 +54,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -131,6 +152,9 @@ struct ImportParsedStep
         analysed,
     };
     analysis_e analysis = toAnalyse;
+    // The parse-ahead's own: the thread that made the record (0 the worker,
+    // k the k-th parser thread), which frees it.
+    int maker = 0;
 };
 
 class ImportParseAhead
@@ -151,8 +175,17 @@ public:
     // million hands came within 1 MB of 64 MB.)
     static const int kAnalyseRun = 32;
     static const int kHandOver = 32;
+    // The parser threads, the files the worker keeps open ahead of the one
+    // whose records are passed on, and the records a parser thread makes of
+    // a file before its turn.
+    static const int kParsers = 2;
+    static const int kOpenAhead = 4;
+    static const int kParsedSteps = 1024;
 
-    explicit ImportParseAhead(const Array<wxString>& files);
+    // parsers: how many parser threads read files apart (-1: as many as the
+    // machine has processors to spare for, up to kParsers; 0: the worker
+    // reads every file itself).
+    explicit ImportParseAhead(const Array<wxString>& files, int parsers = -1);
     // Stops the worker; what it parsed and nobody took is dropped, with
     // every feeder told to leave its file where it is.
     ~ImportParseAhead();
@@ -185,8 +218,51 @@ public:
     static void keepFile(const SmartPointer<HandHistoryFeeder>& feeder);
 
 private:
+    // A file opened by the worker, waiting for its turn to pass its records
+    // on: read by a parser thread meanwhile, or by the worker in its turn.
+    struct OpenFile
+    {
+        wxString path;
+        // Its fileOpened record (allDone or fatal for the run's last).
+        std::unique_ptr<ImportParsedStep> opened;
+        SmartPointer<HandHistory> parser;
+        SmartPointer<HandHistoryFeeder> feeder;
+        // It has lines to read; they are read apart, by a parser thread
+        // with a model of the file's own; that thread took the file up;
+        // its turn came and its records go straight to the import thread.
+        bool lines = false;
+        bool apart = false;
+        bool begun = false;
+        bool live = false;
+        // The records read apart before its turn came, and the model that
+        // read them.
+        std::deque<std::unique_ptr<ImportParsedStep>> steps;
+        std::unique_ptr<HandHistoryDatabase> model;
+    };
+
     void run();
-    void parseFile(const wxString& path);
+    // The worker reads the files whose turn came that are not read apart,
+    // until there is room to open one more (or, toTheEnd, until every file
+    // is passed on); false when told to stop.
+    bool readInTurn(bool toTheEnd);
+    std::unique_ptr<ImportParsedStep> openRecord(const wxString& path, SmartPointer<HandHistory>& parser,
+                                                 SmartPointer<HandHistoryFeeder>& feeder);
+    void openFile(const wxString& path);
+    void addFile(const std::shared_ptr<OpenFile>& file);
+    // The turn goes on (finished: the first file's records are all passed
+    // on): the next files' records are passed on, as far as they are read,
+    // on the calling thread (whose records maker frees).
+    void passTurn(bool finished, int maker);
+    // A parser thread's loop: the files to read apart, each in its turn.
+    void parseApart(int maker);
+    void readApart(const std::shared_ptr<OpenFile>& file, const SmartPointer<HandHistory>& parser,
+                   SmartPointer<HandHistoryFeeder>& feeder, HandHistoryDatabase& model, int maker,
+                   std::vector<ImportManual::said>& said, std::vector<std::unique_ptr<ImportParsedStep>>& freeing);
+    // Reads an opened file's lines into records, each handed to emit (false:
+    // stop); false when it stopped before the file's end.
+    bool parseLines(HandHistory& parser, SmartPointer<HandHistoryFeeder>& feeder, HandHistoryDatabase& hand,
+                    ParserProblems& catcher, std::vector<ImportManual::said>& said, int maker,
+                    const std::function<bool(std::unique_ptr<ImportParsedStep>)>& emit);
     // The analyst's loop: the hands of the records pushed, in their order.
     void analyse();
     // With the lock held: analyses the next run of records that no thread
@@ -199,7 +275,7 @@ private:
     // up its analysis, m_steps.size() when none does.
     size_t firstToAnalyse() const;
     // Waits for room; false when told to stop.
-    bool push(std::unique_ptr<ImportParsedStep> step, bool opensFile);
+    bool push(std::unique_ptr<ImportParsedStep> step, bool opensFile, int maker);
 
     Array<wxString> m_files;
     std::thread m_thread;
@@ -215,8 +291,8 @@ private:
     size_t m_analysed = 0;
     // Records given back, freed by the worker at its next push; the
     // worker's own list of those it frees.
-    std::vector<std::unique_ptr<ImportParsedStep>> m_spent;
-    std::vector<std::unique_ptr<ImportParsedStep>> m_freeing;
+    std::vector<std::vector<std::unique_ptr<ImportParsedStep>>> m_spent{1};
+    std::vector<std::vector<std::unique_ptr<ImportParsedStep>>> m_freeing{1};
     // The import thread's own: records taken and not yet handed out, and
     // records done with and not yet given back.
     std::deque<std::unique_ptr<ImportParsedStep>> m_taken;
@@ -225,10 +301,25 @@ private:
     bool m_waitingForFiles = false;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_leaveAnalysis{false};
+    // The analyst runs: the hand models leave the analysis to it.
+    bool m_analysing = false;
 
-    // The worker's own hand model and problem catcher, for the whole run
-    // (the hand model keeps a tournament's state from file to file).
-    HandHistoryDatabase m_hand;
+    int m_parsersWanted = -1;
+    std::vector<std::thread> m_parsers;
+    // The files opened and not yet passed on, in their order; whether some
+    // thread passes on the first one's records.
+    std::mutex m_fileMutex;
+    std::condition_variable m_turnTaken;
+    std::condition_variable m_fileToParse;
+    std::condition_variable m_parsedRoom;
+    std::deque<std::shared_ptr<OpenFile>> m_open;
+    bool m_inTurn = false;
+
+    // The hand model as the files passed on so far left it: the next file
+    // in turn is read with it (the model keeps a tournament's state from
+    // file to file), and read apart only while it carries nothing. The
+    // worker's problem catcher.
+    std::unique_ptr<HandHistoryDatabase> m_carried;
     ParserProblems m_catcher;
     // What the worker's parsers said since the last record.
     std::vector<ImportManual::said> m_said;

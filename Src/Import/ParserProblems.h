@@ -27,6 +27,8 @@ public:
         *m_slots += parser.sigError.connect(this, &ParserProblems::onError);
         *m_slots += parser.sigWarning.connect(this, &ParserProblems::onWarning);
     }
+    // Ends the connections to the reader listened to.
+    void stopListening() { m_slots.reset(); }
     bool empty() const { return m_problems.empty(); }
     std::vector<problem> take()
     {

@@ -30,6 +30,7 @@ public:
     std::vector<std::string> headMarks(const wxString& fileName) const override;
     // Its hands are never read again.
     bool mayRetryHands() const override { return false; }
+    bool readsApart() const override { return true; }
     void reset() override;
     bool satelliteTicketValue(wxString text, double& buyin, double& fee) override;
 
