@@ -119,7 +119,8 @@ bool databaseComments(PostgresConnection& connection, const std::vector<wxString
     for (const wxString& name : names)
         list += (list.empty() ? "" : ", ") + PostgresConnection::quoteLiteral(name);
     SmartPointer<ResultSet> rs = connection.execute(
-        "SELECT datname, coalesce(pg_catalog.shobj_description(oid, 'pg_database'), '') FROM pg_database WHERE datname IN (" +
+        "SELECT datname, coalesce(pg_catalog.shobj_description(oid, 'pg_database'), '') FROM pg_database WHERE "
+        "datname IN (" +
             list + ");",
         error);
     if (rs.isNull())
@@ -263,8 +264,8 @@ bool endSessions(PostgresConnection& connection, const wxString& database, const
             .isNull())
         return false;
     for (int wait = 0; wait < 100; ++wait) {
-        SmartPointer<ResultSet> rs =
-            connection.execute("SELECT pg_catalog.count(*) FROM pg_catalog.pg_stat_activity WHERE " + which + ";", error);
+        SmartPointer<ResultSet> rs = connection.execute(
+            "SELECT pg_catalog.count(*) FROM pg_catalog.pg_stat_activity WHERE " + which + ";", error);
         if (rs.isNull() || !rs->next())
             return false;
         if (rs->getInt(0) == 0)

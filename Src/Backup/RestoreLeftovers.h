@@ -48,7 +48,7 @@ struct Leftover
     // database is then never dropped.
     wxString mark;
     // The role the dump is loaded as ("vl_load_" and 16 hexadecimal digits);
-    // "" when it is loaded as the connecting role.
+    // "" in a note of a version that loaded some dumps as the connecting role.
     wxString role;
 };
 

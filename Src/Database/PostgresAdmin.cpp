@@ -493,8 +493,8 @@ wxString PostgresConnection::getBinPath(SmartPointer<Connection> connection, con
 
 wxString PostgresConnection::size()
 {
-    SmartPointer<ResultSet> rs = execute("SELECT pg_catalog.pg_size_pretty(pg_catalog.pg_database_size(" + quoteLiteral(m_database) +
-                                         "::pg_catalog.name));");
+    SmartPointer<ResultSet> rs = execute("SELECT pg_catalog.pg_size_pretty(pg_catalog.pg_database_size(" +
+                                         quoteLiteral(m_database) + "::pg_catalog.name));");
     if (rs.isNull())
         return "error";
     return firstValue(rs);
