@@ -226,6 +226,7 @@ void HandHistoryDatabase::listenTo(HandHistory& parser, bool buildXml)
     s += parser.sigBlindPostSmall.connect(this, &HandHistoryDatabase::onBlindPostSmall);
     s += parser.sigBlindPostBig.connect(this, &HandHistoryDatabase::onBlindPostBig);
     s += parser.sigBlindPostDead.connect(this, &HandHistoryDatabase::onBlindPostDead);
+    s += parser.sigBlindPostStraddle.connect(this, &HandHistoryDatabase::onBlindPostStraddle);
     s += parser.sigAntePost.connect(this, &HandHistoryDatabase::onAntePost);
     s += parser.sigDownCards.connect(this, &HandHistoryDatabase::onDownCards);
     s += parser.sigPreflopAction.connect(this, &HandHistoryDatabase::onPreflopAction);
