@@ -804,7 +804,10 @@ void HandHistoryDatabase::onUncalledBet(const wxString& name, double amount, boo
         return;
     m_uncalled = amount;
     if (!returnNow)
+    {
+        m_uncalledReportedTo = index;
         return;
+    }
     player_info& p = playerAt(index);
     if (m_trackRebuys)
     {
@@ -844,15 +847,15 @@ void HandHistoryDatabase::settleStreet(int street)
         return;
     player_info& aggressor = players.access(g);
     bool giveBack = true;
-    if (street == 0)
+    // Before the flop nothing goes back when another player has as much in
+    // as the aggressor, unless the text itself returns it to him: a total
+    // holds a dead blind's dead part, so a dead blind who calls a raise
+    // all-in for less may have as much in as the raiser and still leave the
+    // raiser's excess unmatched.
+    if (street == 0 && m_uncalledReportedTo != g)
     {
-        // Nothing goes back when another player matched the aggressor's bet.
-        // Live money is compared: a dead blind is in a player's total but no
-        // part of what he called (a dead small blind who calls a raise
-        // all-in for less has as much in as the raiser and still leaves the
-        // raiser's excess unmatched).
         for (int i = 0; i < players.getSize(); ++i)
-            if (i != g && players.access(i).preflop_bet > aggressor.preflop_bet - 0.001)
+            if (i != g && players.access(i).preflop_total > aggressor.preflop_total - 0.001)
                 giveBack = false;
     }
     if (giveBack)

@@ -446,6 +446,9 @@ private:
     int m_aggressor = -1;
     bool m_blindAggressor = false;
     double m_uncalled = 0;
+    // The player an uncalled-bet event of the street named, to be paid back
+    // when the street ends (-1: none).
+    int m_uncalledReportedTo = -1;
     // Place index by name: of the list at m_placeIndexData, its first
     // m_placeIndexSize entries. An open-addressed table of positions (-1
     // free) with each indexed entry's name hash: the names stay in the list.

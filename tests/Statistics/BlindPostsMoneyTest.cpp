@@ -141,13 +141,15 @@ namespace {
 // Two hands of P1, a player named name and P3 numbered from first: the
 // named player posts the small blind, calls, check-raises the flop and bets
 // the turn uncalled; then raises, checks it down and shows the winner. P1's
-// chat line quotes an action, the named player's chat follows his call.
+// chat lines quote a post and an action, the named player's chat follows his
+// call.
 std::string chattyHands(long first, const std::string& name)
 {
     const std::string head = ":  Hold'em No Limit ($1/$2 USD) - 2012/07/01 12:0";
     const std::string seats = "Seat 1: P1 ($200 in chips)\nSeat 2: " + name + " ($200 in chips)\nSeat 3: P3 ($200 in chips)\n";
     return "PokerStars Hand #" + std::to_string(first) + head + "0:00 ET\nTable 'Chatty' 6-max Seat #1 is the button\n" +
-           seats + name + ": posts small blind $1\nP3: posts big blind $2\n*** HOLE CARDS ***\n" +
+           seats + name + ": posts small blind $1\nP3: posts big blind $2\nP1 said, \"P3: posts a round $5\"\n" +
+           "*** HOLE CARDS ***\n" +
            "P1 said, \"P3: raises $10 to $12\"\nP1: raises $4 to $6\n" + name + ": calls $5\n" + name +
            " said, \"gl\"\nP3: folds\n*** FLOP *** [2c 7d Jh]\n" + name + ": checks\nP1: bets $8\n" + name +
            ": raises $16 to $24\nP1: calls $16\n*** TURN *** [2c 7d Jh] [3s]\n" + name +

@@ -649,7 +649,8 @@ void PokerStarsHandHistory::processPlayers(const wxString& line)
 {
     if (!verifyLine(line, true))
         return;
-    if (vlxContains(line, ": posts ")) {
+    // Chat is no post, whatever it quotes.
+    if (vlxContains(line, ": posts ") && !isChatLine(line)) {
         postLine(line);
         return;
     }
@@ -893,10 +894,10 @@ void PokerStarsHandHistory::parseAction(const wxString& text, wxString& player, 
     int p = wxFind(text, ": ");
     if (p < 0)
         return;
-    // A chat line is never an action, whatever it quotes.
-    if (vlxContains(text.Left(p), " said, \"") && isChatLine(text))
-        return;
     wxString name = text.Left(p);
+    // A chat line is never an action, whatever it quotes.
+    if (vlxContains(name, " said, \"") && isChatLine(text))
+        return;
     // A capped bet's note is not part of the action; the line is copied
     // only then.
     const int cap = wxFind(text, " and has reached the ");
