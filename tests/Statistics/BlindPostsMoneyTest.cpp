@@ -40,6 +40,19 @@ protected:
         return said;
     }
 
+    struct HandNets
+    {
+        long hand;
+        const char* what;
+        const char* nets;
+    };
+    // Each stored hand's nets as worked out from its text.
+    void expectNets(const std::vector<HandNets>& cases)
+    {
+        for (const HandNets& c : cases)
+            EXPECT_EQ(nets(c.hand), c.nets) << c.what;
+    }
+
     // "P1 0.00 P2 -3.00 ..." for one stored hand, players by name.
     std::string nets(long handNo)
     {
@@ -64,12 +77,7 @@ TEST_F(BlindPostsMoney, AShortAllInCallFromADeadBlindLeavesTheRaisersReturnWithH
 {
     const std::string said = importFile(handsFile("dead-blind-allin.txt"));
     ASSERT_EQ(m_db->scalar("SELECT count(*) FROM holdem_hand_summary"), "4") << said;
-    const struct
-    {
-        long hand;
-        const char* what;
-        const char* nets;
-    } cases[] = {
+    expectNets({
         // P5 posts $9 ($3 dead), calls $51 all-in to $57 of P4's $60 and wins
         // the $123 collected: 123 - 60.
         {800001, "small and big blinds, the short player wins",
@@ -79,9 +87,7 @@ TEST_F(BlindPostsMoney, AShortAllInCallFromADeadBlindLeavesTheRaisersReturnWithH
         {800003, "a dead small blind, the short player wins",
          "P1 0.00 P2 -3.00 P3 -6.00 P4 -57.00 P5 63.00 P6 0.00"},
         {800004, "no dead blind (the control)", "P1 0.00 P2 -3.00 P3 -6.00 P4 -57.00 P5 63.00 P6 0.00"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(nets(c.hand), c.nets) << c.what;
+    });
     EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
@@ -93,12 +99,7 @@ TEST_F(BlindPostsMoney, AStraddleIsALiveBlindAboveTheBigBlind)
 {
     const std::string said = importFile(handsFile("straddles.txt"));
     ASSERT_EQ(m_db->scalar("SELECT count(*) FROM holdem_hand_summary"), "6") << said;
-    const struct
-    {
-        long hand;
-        const char* what;
-        const char* nets;
-    } cases[] = {
+    expectNets({
         // $0.02 of the $0.04 straddle returned; the $0.05 collected.
         {700001, "all fold to the straddler", "P1 0.00 P2 -0.01 P3 -0.02 P4 0.03 P5 0.00 P6 0.00"},
         {700002, "the straddler raises to $0.16 over two callers",
@@ -110,9 +111,7 @@ TEST_F(BlindPostsMoney, AStraddleIsALiveBlindAboveTheBigBlind)
          "P1 -0.04 P2 -0.01 P3 -0.16 P4 0.20 P5 0.00 P6 0.00"},
         // His raise to $0.50 is his whole stack, the straddle in it.
         {700006, "the straddler raises all-in and is called", "P1 0.00 P2 -0.01 P3 -0.02 P4 0.49 P5 -0.50 P6 0.00"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(nets(c.hand), c.nets) << c.what;
+    });
     // Nobody of the straddle hands is taken for a blind posted out of turn.
     EXPECT_EQ(m_db->scalar("SELECT count(*) FROM holdem_hand_player_statistics WHERE flg_blind_ds OR flg_blind_db"),
               "0");

@@ -94,14 +94,6 @@ protected:
     }
 };
 
-StatManager::st_override orderOverride(const char* key, const char* value)
-{
-    StatManager::st_override o;
-    o.key = key;
-    o.value = value;
-    return o;
-}
-
 } // namespace
 
 // Ordered by the money won, most first, then by name: the cached form orders
@@ -109,7 +101,7 @@ StatManager::st_override orderOverride(const char* key, const char* value)
 TEST_F(ReportOrderAndFilters, AnOrderOverrideOrdersTheRowsFromTheTablesAndThroughTheCache)
 {
     Array<StatManager::st_override> overrides;
-    overrides.append(orderOverride("orderby", "amt_won=desc;str_player_name=asc"));
+    overrides.append(StatManager::st_override{"orderby", "amt_won=desc;str_player_name=asc"});
     defineReport(Array<wxString>(), overrides);
     {
         Query query(kOrderSection, kOrderReport, false, StatManager::inst());
