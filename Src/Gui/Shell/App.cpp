@@ -320,8 +320,8 @@ void App::instanceTick(wxTimerEvent&)
 
 wxString App::alreadyRunningText()
 {
-    return "Vantrel is already running. Only one copy can run at a time: its window comes to the front when you "
-           "close this message.";
+    return "Vantrel is already running, and only one copy can run at a time. The running copy's window comes to "
+           "the front when you close this message.";
 }
 
 wxString App::resourcesDirectory()
