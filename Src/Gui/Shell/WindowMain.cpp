@@ -368,6 +368,10 @@ void WindowMain::winClose(wxCloseEvent& event)
     // the code that owns the dialog, are still on the stack. The frame goes
     // once every modal loop has returned; deleted now, from the idle time of
     // such a loop, it would delete that dialog among its children.
+    if (!vlModalDialogRunning()) {
+        Destroy();
+        return;
+    }
     m_closing = true;
     vlWhenNoModalDialog([frame = wxWeakRef<WindowMain>(this)] {
         if (frame)
