@@ -349,11 +349,15 @@ TEST_F(ManualStandIns, AnImportThatEndsUnderTheCloseQuestionEndsTheQuestion)
     std::vector<wxString> shown;
     guitest::ModalScript script({
         {guitest::isA<WindowDialogMessage>, [&](wxDialog* d) { shown.push_back(d->GetTitle()); }},
-        // Any other box (a countdown) is recorded and closed.
+        // Any other box (a countdown) is recorded and closed, and so is the
+        // question, so that a fault fails the test rather than hanging it.
         {[](wxDialog* d) { return guitest::isA<WindowDialogMessage>(d) && d->GetTitle() != "Import Running"; },
          [&](wxDialog* d) {
              shown.push_back(d->GetTitle());
              d->EndModal(wxCANCEL);
+             for (WindowDialog* open : WindowDialog::runningModally())
+                 if (open->GetTitle() == "Import Running")
+                     open->endModalWhenOnTop(wxNO);
          }},
     });
     wxString message, caption;
