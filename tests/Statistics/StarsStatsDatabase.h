@@ -34,6 +34,7 @@ protected:
         FreshSettings::SetUp();
         VLTEST_REQUIRE_PG();
         m_previous = Options::getDirectory();
+        m_directorySet = true;
         Options::setDirectory(wxFileName(wxString(vlBuildTreeDataDir())).GetPath());
         vltest::useStarsSite(m_prefs.path());
         ImportOptions::moveProcessedFiles(false);
@@ -48,8 +49,14 @@ protected:
         vltest::waitForManualImport(60000);
         ConnectionManager::inst()->clearConnections(true);
         PokerStarsOptions::resetForTests();
-        if (!m_previous.empty())
-            Options::setDirectory(m_previous);
+        if (!m_directorySet)
+            return;
+        Options::setDirectory(m_previous);
+        // The store holds again what the program folder before the test
+        // gives (nothing, where none was set): the shipped definitions left
+        // loaded would have every later activation build the cache tables
+        // to them.
+        StatManager::inst()->loadStats();
     }
 
     // Player -> the named cash statistics' values, each with one decimal as
@@ -87,4 +94,5 @@ protected:
     std::unique_ptr<vltest::PgTestDatabase> m_db;
     wxString m_name;
     wxString m_previous;
+    bool m_directorySet = false;
 };

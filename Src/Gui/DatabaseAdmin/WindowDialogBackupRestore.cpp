@@ -84,7 +84,7 @@ bool WindowDialogBackupRestore::readyToStart()
 {
     wxWindow* main = WindowMain::get();
     if (ImportManual::inst()->isRunning() || ImportAuto::inst()->isRunning()) {
-        box("This feature is unavailable during importing.", "Not Available", wxOK | wxICON_WARNING, main);
+        box(vlxMessageEscape(ConnectionManager::importRunningText()), "Not Available", wxOK | wxICON_WARNING, main);
         return false;
     }
     if (!WindowDialogDatabasePostgresSetup::validateDefaultParams(main)) {
