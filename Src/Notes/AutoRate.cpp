@@ -408,11 +408,16 @@ bool AutoRate::addHandsFilter(wxString& sql, const wxString& table, int minHands
                                                minHands));
         return true;
     }
-    const size_t where = sql.find(" WHERE", cache);
-    if (where == wxString::npos)
-        sql.insert(cache + wxString("AS CacheTable").length(), wxString::Format(" WHERE cnt_hands >=%d", minHands));
-    else
-        sql.insert(where + wxString(" WHERE").length(), wxString::Format(" cnt_hands >=%d AND", minHands));
+    // Over the statistics cache the rows of "AS CacheTable" are partial sums,
+    // the newer hands' and the cache's, which the outer GROUP BY adds up per
+    // player: the minimum holds for that total (the outer cnt_hands sum), so
+    // it is a HAVING of the outer statement, ahead of its ORDER BY. A
+    // condition on the rows themselves would test each part alone and drop
+    // a player whose parts together reach the minimum, or rate one on part
+    // of his hands.
+    const size_t order = sql.find(" ORDER BY", cache);
+    sql.insert(order == wxString::npos ? sql.length() : order,
+               wxString::Format(" HAVING sum(cnt_hands) >= %d", minHands));
     return true;
 }
 

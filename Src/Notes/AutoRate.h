@@ -87,9 +87,11 @@ public:
 
     // The report statement's minimum-hands condition (the rating run's SQL
     // editor): added to a report over the hand tables after the ")" that
-    // follows " GROUP BY", or to a report over the statistics cache after
-    // "AS CacheTable". False with error when the statement has neither
-    // place, so that no player is rated without it.
+    // follows " GROUP BY", or to a report over the statistics cache as a
+    // HAVING on the hands its outer statement adds up per player (after
+    // "AS CacheTable", ahead of an ORDER BY). False with error when a
+    // statement over the hand tables has no ")" after its GROUP BY, so that
+    // no player is rated without the condition.
     static bool addHandsFilter(wxString& sql, const wxString& table, int minHands, wxString& error);
 
 private:

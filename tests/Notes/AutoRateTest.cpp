@@ -450,9 +450,17 @@ TEST_F(AutoRateTest, MinimumHandsGoesWhereEachStatementFormTakesIt)
         {"SELECT a FROM (SELECT x FROM t GROUP BY x) s ORDER BY a",
          "SELECT a FROM (SELECT x FROM t GROUP BY x)HAVING (sum((case when(holdem_hand_player_statistics.id_hand > "
          "0) then 1 else 0 end))) >= 25 s ORDER BY a"},
-        {"SELECT * FROM (SELECT 1) AS CacheTable", "SELECT * FROM (SELECT 1) AS CacheTable WHERE cnt_hands >=25"},
-        {"SELECT * FROM (SELECT 1) AS CacheTable WHERE x=1",
-         "SELECT * FROM (SELECT 1) AS CacheTable WHERE cnt_hands >=25 AND x=1"},
+        // Over the cache: on each player's hands added up by the outer
+        // statement, never on the parts of its union; ahead of the outer
+        // ORDER BY, not of one inside the union.
+        {"SELECT id_player, sum(cnt_hands) FROM ( SELECT x GROUP BY x UNION ALL SELECT y GROUP BY y) AS CacheTable "
+         "GROUP BY id_player",
+         "SELECT id_player, sum(cnt_hands) FROM ( SELECT x GROUP BY x UNION ALL SELECT y GROUP BY y) AS CacheTable "
+         "GROUP BY id_player HAVING sum(cnt_hands) >= 25"},
+        {"SELECT id_player, sum(cnt_hands) FROM ( (SELECT x GROUP BY x ORDER BY x) UNION ALL SELECT y) AS CacheTable "
+         "WHERE z=1 GROUP BY id_player ORDER BY 2 desc",
+         "SELECT id_player, sum(cnt_hands) FROM ( (SELECT x GROUP BY x ORDER BY x) UNION ALL SELECT y) AS CacheTable "
+         "WHERE z=1 GROUP BY id_player HAVING sum(cnt_hands) >= 25 ORDER BY 2 desc"},
         {"SELECT x FROM t GROUP BY x", nullptr},
     };
     for (const Case& c : cases) {
