@@ -1,12 +1,17 @@
 // A hand history kept as HTML (a web page saved with the hand in a <pre>,
-// or a mailer's body of one <br> a line) is stored as its text form is:
-// every row of its hands, its table's name and its hand text the same.
+// a mailer's body of one <br> a line, a web mailer's part saved without a
+// document around it, its characters by their names, a <pre> of one <br>
+// and line end a line) is stored as its text form is: every row of its
+// hands, its table's name and its hand text the same.
 #include "FixtureImport.h"
 #include "StoredRowsCheck.h"
 
 #include <wx/filename.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -48,6 +53,27 @@ std::string htmlEscaped(const std::string& utf8)
     return out;
 }
 
+// The same by the names HTML gives the characters of the fixtures' names
+// and tables (a mailer writes "Jos&eacute;"), numbers for any other.
+std::string htmlNamed(const std::string& utf8)
+{
+    static const std::pair<unsigned, const char*> kNames[] = {
+        {'&', "&amp;"},     {'<', "&lt;"},      {'>', "&gt;"},     {'"', "&quot;"},  {'\'', "&apos;"},
+        {0xE5, "&aring;"},  {0xED, "&iacute;"}, {0xF6, "&ouml;"},  {0xE9, "&eacute;"}, {0x20AC, "&euro;"}};
+    std::string out;
+    for (const wxUniChar c : wxString::FromUTF8(utf8)) {
+        const unsigned code = c.GetValue();
+        const auto named = std::find_if(std::begin(kNames), std::end(kNames), [&](const auto& n) { return n.first == code; });
+        if (named != std::end(kNames))
+            out += named->second;
+        else if (code >= 128)
+            out += "&#" + std::to_string(code) + ";";
+        else
+            out += static_cast<char>(code);
+    }
+    return out;
+}
+
 std::string withoutCarriageReturns(std::string text)
 {
     std::string out;
@@ -75,6 +101,37 @@ std::string mailerBody(const std::string& text)
         from = end + 1;
     }
     return out + "</div></body></html>\r\n";
+}
+
+// A web mailer's part saved as a file: its body's first element, no
+// document around it, a <br> a line, the characters by their names.
+std::string mailerPart(const std::string& text)
+{
+    std::string out = "<div dir=\"ltr\">";
+    size_t from = 0;
+    while (from < text.size()) {
+        size_t end = text.find('\n', from);
+        if (end == std::string::npos)
+            end = text.size();
+        out += htmlNamed(text.substr(from, end - from)) + "<br>";
+        from = end + 1;
+    }
+    return out + "</div>\n";
+}
+
+// A <pre> whose lines each end with a <br> and a line end: one line end.
+std::string preWithBreaks(const std::string& text)
+{
+    std::string out = "<pre>";
+    size_t from = 0;
+    while (from < text.size()) {
+        size_t end = text.find('\n', from);
+        if (end == std::string::npos)
+            end = text.size();
+        out += htmlNamed(text.substr(from, end - from)) + "<br>\r\n";
+        from = end + 1;
+    }
+    return out + "</pre>\n";
 }
 
 class HtmlHandFiles : public FixtureImport
@@ -117,6 +174,8 @@ TEST_F(HtmlHandFiles, TheHtmlFormOfAHandFileIsStoredAsItsTextFormIs)
         "cash/PartyPoker/Flop/LHE-6max-USD-15-30-201104.live.second.sb.txt",
         // Names and a game beyond ASCII.
         "cash/Stars/Flop/HH20100819 Vibilia II - $0,02-$0,04 - USD Лимит Холдем.txt",
+        "cash/Stars/Flop/NLHE-6max-USD-0.05-0.10-200912.Allin-pre.txt",
+        "cash/Winamax/Flop/PLO8-6max-EUR-1.00-2.00-201611.txt",
     };
     for (const char* file : files) {
         SCOPED_TRACE(file);
@@ -133,6 +192,10 @@ TEST_F(HtmlHandFiles, TheHtmlFormOfAHandFileIsStoredAsItsTextFormIs)
         EXPECT_EQ(storedAfter(name, savedPage(text), said), stored) << "saved page\n" << said;
         said.clear();
         EXPECT_EQ(storedAfter(name, mailerBody(text), said), stored) << "mailer body\n" << said;
+        said.clear();
+        EXPECT_EQ(storedAfter(name, mailerPart(text), said), stored) << "mailer part\n" << said;
+        said.clear();
+        EXPECT_EQ(storedAfter(name, preWithBreaks(text), said), stored) << "<pre> with <br>\n" << said;
     }
 }
 
