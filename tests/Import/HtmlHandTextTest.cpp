@@ -18,6 +18,28 @@ wxString inChunks(const wxString& text, size_t n)
     return out;
 }
 
+struct PlainCase
+{
+    const char* html;
+    const char* plain;
+};
+
+// Each HTML text reads as its plain text (line ends as "\n", the page's
+// blanks at the ends left out), whatever chunks it comes in.
+void expectPlainTexts(std::initializer_list<PlainCase> cases)
+{
+    for (const PlainCase& c : cases) {
+        SCOPED_TRACE(c.html);
+        const wxString html = wxString::FromUTF8(c.html);
+        wxString plain = HtmlHandText::plain(html);
+        plain.Replace("\r", "");
+        plain.Trim();
+        EXPECT_EQ(plain.utf8_string(), std::string(c.plain));
+        for (size_t n : {1, 5})
+            EXPECT_EQ(inChunks(html, n), HtmlHandText::plain(html)) << "chunks of " << n;
+    }
+}
+
 } // namespace
 
 TEST(HtmlHandText, TheLinesOfAHandKeptAsHtml)
@@ -106,11 +128,7 @@ TEST(HtmlHandText, TextThatDoesNotBeginAsHtmlGoesOnUnchanged)
 
 TEST(HtmlHandText, WhatIsNoReferenceOrTagStaysAsWritten)
 {
-    const struct
-    {
-        const char* html;
-        const char* plain;
-    } cases[] = {
+    expectPlainTexts({
         {"<pre>a &unknown; b</pre>", "a &unknown; b"},
         {"<pre>a & b</pre>", "a & b"},
         {"<pre>a &#0; &#xD800; &#99999999; b</pre>", "a &#0; &#xD800; &#99999999; b"},
@@ -120,15 +138,7 @@ TEST(HtmlHandText, WhatIsNoReferenceOrTagStaysAsWritten)
         // Cut off by the text's end: as written.
         {"<pre>a &am", "a &am"},
         {"<pre>a <b", "a <b"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.html);
-        const wxString html = wxString::FromUTF8(c.html);
-        wxString plain = HtmlHandText::plain(html);
-        plain.Trim();
-        EXPECT_EQ(plain.utf8_string(), std::string(c.plain));
-        EXPECT_EQ(inChunks(html, 1), HtmlHandText::plain(html));
-    }
+    });
 }
 
 // Every named reference HTML defines is decoded as HTML reads it: letters
@@ -136,11 +146,7 @@ TEST(HtmlHandText, WhatIsNoReferenceOrTagStaysAsWritten)
 // without ";" (on their own or at the start of a longer word).
 TEST(HtmlHandText, NamedReferencesAreReadAsHtmlReadsThem)
 {
-    const struct
-    {
-        const char* html;
-        const char* plain;
-    } cases[] = {
+    expectPlainTexts({
         {"<pre>Jos&eacute; &Eacute;mile Bj&ouml;rn &Aring;sa</pre>", "Jos\xC3\xA9 \xC3\x89mile Bj\xC3\xB6rn \xC3\x85sa"},
         {"<pre>&Lcy;&icy;&mcy;&icy;&tcy; &alpha;&Omega; &scaron;&OElig;</pre>",
          "\xD0\x9B\xD0\xB8\xD0\xBC\xD0\xB8\xD1\x82 \xCE\xB1\xCE\xA9 \xC5\xA1\xC5\x92"},
@@ -148,38 +154,16 @@ TEST(HtmlHandText, NamedReferencesAreReadAsHtmlReadsThem)
         {"<pre>a &amp b &eacute, &copy2010 &notin; &notit;</pre>", "a & b \xC3\xA9, \xC2\xA9" "2010 \xE2\x88\x89 \xC2\xACit;"},
         // A non-breaking blank is the plain text's blank.
         {"<pre>a&nbsp;b&nbsp c</pre>", "a b  c"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.html);
-        const wxString html = wxString::FromUTF8(c.html);
-        wxString plain = HtmlHandText::plain(html);
-        plain.Trim();
-        EXPECT_EQ(plain.utf8_string(), std::string(c.plain));
-        EXPECT_EQ(inChunks(html, 1), HtmlHandText::plain(html));
-        EXPECT_EQ(inChunks(html, 5), HtmlHandText::plain(html));
-    }
+    });
 }
 
 // Inside <pre> a <br> ends a line: with a line end right after it, that is
 // the same end (an empty line after it stays one).
 TEST(HtmlHandText, ABreakAndTheLineEndAfterItInsideAPreAreOneLineEnd)
 {
-    const struct
-    {
-        const char* html;
-        const char* plain;
-    } cases[] = {
+    expectPlainTexts({
         {"<pre>a<br>\nb<br>\r\nc<br></font>\nd</pre>", "a\nb\nc\nd"},
         {"<pre>a<br>\n\nb<br><br>\nc</pre>", "a\n\nb\n\nc"},
         {"<pre>a<br>b\nc</pre>", "a\nb\nc"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.html);
-        const wxString html = wxString::FromUTF8(c.html);
-        wxString plain = HtmlHandText::plain(html);
-        plain.Replace("\r", "");
-        plain.Trim();
-        EXPECT_EQ(plain.utf8_string(), std::string(c.plain));
-        EXPECT_EQ(inChunks(html, 1), HtmlHandText::plain(html));
-    }
+    });
 }

@@ -29,42 +29,23 @@ const char* const kHtmlStoredRows =
 
 // The text with what HTML writes as references so written: the markup
 // characters, the apostrophe (as mailers write it) and every character
-// beyond ASCII.
-std::string htmlEscaped(const std::string& utf8)
+// beyond ASCII, by number, or (byName) by the names HTML gives the
+// characters of the fixtures' names and tables (a mailer writes
+// "Jos&eacute;") and by number for any other.
+std::string htmlEscaped(const std::string& utf8, bool byName = false)
 {
+    static const std::pair<unsigned, const char*> kNumbered[] = {
+        {'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}, {'\'', "&#x27;"}};
+    static const std::pair<unsigned, const char*> kNamed[] = {
+        {'&', "&amp;"},    {'<', "&lt;"},      {'>', "&gt;"},    {'"', "&quot;"},    {'\'', "&apos;"},
+        {0xE5, "&aring;"}, {0xED, "&iacute;"}, {0xF6, "&ouml;"}, {0xE9, "&eacute;"}, {0x20AC, "&euro;"}};
     std::string out;
     for (const wxUniChar c : wxString::FromUTF8(utf8)) {
         const unsigned code = c.GetValue();
-        if (code == '&')
-            out += "&amp;";
-        else if (code == '<')
-            out += "&lt;";
-        else if (code == '>')
-            out += "&gt;";
-        else if (code == '"')
-            out += "&quot;";
-        else if (code == '\'')
-            out += "&#x27;";
-        else if (code >= 128)
-            out += "&#" + std::to_string(code) + ";";
-        else
-            out += static_cast<char>(code);
-    }
-    return out;
-}
-
-// The same by the names HTML gives the characters of the fixtures' names
-// and tables (a mailer writes "Jos&eacute;"), numbers for any other.
-std::string htmlNamed(const std::string& utf8)
-{
-    static const std::pair<unsigned, const char*> kNames[] = {
-        {'&', "&amp;"},     {'<', "&lt;"},      {'>', "&gt;"},     {'"', "&quot;"},  {'\'', "&apos;"},
-        {0xE5, "&aring;"},  {0xED, "&iacute;"}, {0xF6, "&ouml;"},  {0xE9, "&eacute;"}, {0x20AC, "&euro;"}};
-    std::string out;
-    for (const wxUniChar c : wxString::FromUTF8(utf8)) {
-        const unsigned code = c.GetValue();
-        const auto named = std::find_if(std::begin(kNames), std::end(kNames), [&](const auto& n) { return n.first == code; });
-        if (named != std::end(kNames))
+        const auto is = [&](const auto& entry) { return entry.first == code; };
+        const auto* named = byName ? std::find_if(std::begin(kNamed), std::end(kNamed), is)
+                                   : std::find_if(std::begin(kNumbered), std::end(kNumbered), is);
+        if (named != (byName ? std::end(kNamed) : std::end(kNumbered)))
             out += named->second;
         else if (code >= 128)
             out += "&#" + std::to_string(code) + ";";
@@ -83,6 +64,21 @@ std::string withoutCarriageReturns(std::string text)
     return out;
 }
 
+// Each line of the text escaped, followed by lineEnd.
+std::string everyLine(const std::string& text, bool byName, const std::string& lineEnd)
+{
+    std::string out;
+    size_t from = 0;
+    while (from < text.size()) {
+        size_t end = text.find('\n', from);
+        if (end == std::string::npos)
+            end = text.size();
+        out += htmlEscaped(text.substr(from, end - from), byName) + lineEnd;
+        from = end + 1;
+    }
+    return out;
+}
+
 std::string savedPage(const std::string& text)
 {
     return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Hands</title></head>\n<body><pre>" +
@@ -91,47 +87,20 @@ std::string savedPage(const std::string& text)
 
 std::string mailerBody(const std::string& text)
 {
-    std::string out = "<html><body><div dir=\"ltr\">";
-    size_t from = 0;
-    while (from < text.size()) {
-        size_t end = text.find('\n', from);
-        if (end == std::string::npos)
-            end = text.size();
-        out += htmlEscaped(text.substr(from, end - from)) + "<br>\r\n";
-        from = end + 1;
-    }
-    return out + "</div></body></html>\r\n";
+    return "<html><body><div dir=\"ltr\">" + everyLine(text, false, "<br>\r\n") + "</div></body></html>\r\n";
 }
 
 // A web mailer's part saved as a file: its body's first element, no
 // document around it, a <br> a line, the characters by their names.
 std::string mailerPart(const std::string& text)
 {
-    std::string out = "<div dir=\"ltr\">";
-    size_t from = 0;
-    while (from < text.size()) {
-        size_t end = text.find('\n', from);
-        if (end == std::string::npos)
-            end = text.size();
-        out += htmlNamed(text.substr(from, end - from)) + "<br>";
-        from = end + 1;
-    }
-    return out + "</div>\n";
+    return "<div dir=\"ltr\">" + everyLine(text, true, "<br>") + "</div>\n";
 }
 
 // A <pre> whose lines each end with a <br> and a line end: one line end.
 std::string preWithBreaks(const std::string& text)
 {
-    std::string out = "<pre>";
-    size_t from = 0;
-    while (from < text.size()) {
-        size_t end = text.find('\n', from);
-        if (end == std::string::npos)
-            end = text.size();
-        out += htmlNamed(text.substr(from, end - from)) + "<br>\r\n";
-        from = end + 1;
-    }
-    return out + "</pre>\n";
+    return "<pre>" + everyLine(text, true, "<br>\r\n") + "</pre>\n";
 }
 
 class HtmlHandFiles : public FixtureImport
