@@ -147,11 +147,13 @@ TEST(HtmlHandText, WhatIsNoReferenceOrTagStaysAsWritten)
 TEST(HtmlHandText, NamedReferencesAreReadAsHtmlReadsThem)
 {
     expectPlainTexts({
-        {"<pre>Jos&eacute; &Eacute;mile Bj&ouml;rn &Aring;sa</pre>", "Jos\xC3\xA9 \xC3\x89mile Bj\xC3\xB6rn \xC3\x85sa"},
+        {"<pre>Jos&eacute; &Eacute;mile Bj&ouml;rn &Aring;sa</pre>",
+         "Jos\xC3\xA9 \xC3\x89mile Bj\xC3\xB6rn \xC3\x85sa"},
         {"<pre>&Lcy;&icy;&mcy;&icy;&tcy; &alpha;&Omega; &scaron;&OElig;</pre>",
          "\xD0\x9B\xD0\xB8\xD0\xBC\xD0\xB8\xD1\x82 \xCE\xB1\xCE\xA9 \xC5\xA1\xC5\x92"},
         {"<pre>&CounterClockwiseContourIntegral; &NotEqualTilde; &AMP;</pre>", "\xE2\x88\xB3 \xE2\x89\x82\xCC\xB8 &"},
-        {"<pre>a &amp b &eacute, &copy2010 &notin; &notit;</pre>", "a & b \xC3\xA9, \xC2\xA9" "2010 \xE2\x88\x89 \xC2\xACit;"},
+        {"<pre>a &amp b &eacute, &copy2010 &notin; &notit;</pre>",
+         "a & b \xC3\xA9, \xC2\xA9" "2010 \xE2\x88\x89 \xC2\xACit;"},
         // A non-breaking blank is the plain text's blank.
         {"<pre>a&nbsp;b&nbsp c</pre>", "a b  c"},
     });

@@ -148,8 +148,8 @@ TEST_F(BetfairIntoDatabase, AHandTheReaderNeverGetsPastIsRefusedAndTheImportEnds
 // short or long, and a byte at a time; each file a hand numbered apart.
 TEST_F(BetfairIntoDatabase, AHandFollowedLiveIsStoredToItsLastWinnerWhereverTheClientPauses)
 {
-    const std::string fixture = vltest::readFile(
-        vltest::fixturesDir() + "/handhistories/cash/Betfair/Flop/PLO-6max-USD-0.05-0.10-200909.All.in.river.splitpot.txt");
+    const std::string fixture = vltest::readFile(vltest::fixturesDir() + "/handhistories/cash/Betfair/Flop/"
+                                                                         "PLO-6max-USD-0.05-0.10-200909.All.in.river.splitpot.txt");
     const std::string firstWinner = "Player4 wins $6.26 from side pot #1";
     ASSERT_NE(fixture.find(firstWinner + " with a straight flush, Seven to Three\nPlayer4 wins $4.44 from main pot"),
               std::string::npos);
@@ -180,7 +180,8 @@ TEST_F(BetfairIntoDatabase, AHandFollowedLiveIsStoredToItsLastWinnerWhereverTheC
     for (size_t k = 0; k < std::size(cases); ++k) {
         SCOPED_TRACE(cases[k].what);
         const std::string text = numbered(k);
-        const int fd = ::open(folder.file("table" + std::to_string(k) + ".txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        const std::string path = folder.file("table" + std::to_string(k) + ".txt");
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         ASSERT_GE(fd, 0);
         const size_t pauseAt = text.find('\n', text.find(firstWinner)) + 1;
         for (size_t at = 0; at < text.size();) {

@@ -366,10 +366,10 @@ TEST_F(CakeParsing, CutHandsAndHeadersInsideAHand)
     wxString cut = gap;
     cut.Replace("\n***SHOW DOWN***\nVill***3 wins $0.20\n\n\n", "\n");
     events = parse(cut + next, {"HandBegin(", "Error(", "Winner(", "HandEnd("});
-    EXPECT_EQ(events, (std::vector<std::string>{"HandBegin(2589013774000163|2011-05-08 14:37:17|0)",
-                                                "Error(Encountered unexpected end of hand history. (Hand #2589013774000163))",
-                                                "HandBegin(2589013774000164|2011-05-08 14:37:17|0)",
-                                                "Winner(Vill***|0.2)", "HandEnd(0|0)"}));
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          "HandBegin(2589013774000163|2011-05-08 14:37:17|0)",
+                          "Error(Encountered unexpected end of hand history. (Hand #2589013774000163))",
+                          "HandBegin(2589013774000164|2011-05-08 14:37:17|0)", "Winner(Vill***|0.2)", "HandEnd(0|0)"}));
 }
 
 TEST_F(CakeParsing, GarbageSeatElevenAndEmptyTextAreRefused)

@@ -221,7 +221,8 @@ TEST_F(WinamaxIntoDatabase, APageOfTheWebSiteIsRefusedByName)
 // text is the hand's whole text.
 TEST_F(WinamaxIntoDatabase, AHiLoHandEndsAfterItsLowHalfsLine)
 {
-    const std::string path = vltest::fixturesDir() + "/handhistories/cash/Winamax/Flop/PLO8-6max-EUR-1.00-2.00-201611.txt";
+    const std::string path =
+        vltest::fixturesDir() + "/handhistories/cash/Winamax/Flop/PLO8-6max-EUR-1.00-2.00-201611.txt";
     const std::string text = vltest::readFile(path);
     ASSERT_EQ(text.substr(text.size() - 14), "High card : 7\n");
     wxString said;
