@@ -515,9 +515,16 @@ bool HandHistoryDatabase::checkRetry()
 {
     if (!(m_flags & HandHistory::FLAG_RETRY) || !m_history)
         return false;
+    // The hand's lines (each ends with its line end), an empty line after
+    // each empty one (the stack's mark of an empty line), and the empty line
+    // that ends the hand once more.
     wxString text = wxReplace(m_retryText, "\\n", "\n");
     text = wxReplace(text, "\n\n", "\n\n\n");
-    m_history->pushLine(text, false);
+    text += "\n";
+    // In front of whatever the reader put back meanwhile: a next hand's
+    // header that ended this hand is read after this hand's second reading,
+    // not before it (which would read this hand's text into the next one).
+    m_history->pushLine(text, true);
     reset(true, true);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "Import/HtmlHandText.h"
 
+#include "Import/HtmlReferences.h"
+
 #include <cstring>
 
 namespace {
@@ -15,7 +17,7 @@ wxUniChar lower(wxUniChar c)
 }
 
 // Whether text at `at` begins with the ASCII word (any case) followed by a
-// blank or ">".
+// blank, ">" or "/" (a tag's end: "<br/>").
 bool opensWith(const wxString& text, size_t at, const char* word)
 {
     const size_t n = std::strlen(word);
@@ -25,7 +27,7 @@ bool opensWith(const wxString& text, size_t at, const char* word)
         if (lower(text[at + i]) != wxUniChar(word[i]))
             return false;
     const wxUniChar next = text[at + n];
-    return blank(next) || next == '>';
+    return blank(next) || next == '>' || next == '/';
 }
 
 // The element name of a tag's text ("/div class=x" gives "div"), lower case.
@@ -60,54 +62,52 @@ bool isHidden(const wxString& name)
     return name == "head" || name == "title" || name == "script" || name == "style";
 }
 
-struct Named
-{
-    const char* name;
-    unsigned code;
-};
+// The longest name of a named reference (31 characters) and its ";".
+const size_t kLongestReference = 32;
 
-// The named references a hand history's characters come as.
-const Named kNamed[] = {{"amp", '&'},     {"lt", '<'},       {"gt", '>'},       {"quot", '"'},
-                        {"apos", '\''},   {"nbsp", ' '},     {"euro", 0x20AC},  {"pound", 0xA3},
-                        {"yen", 0xA5},    {"cent", 0xA2},    {"copy", 0xA9},    {"reg", 0xAE},
-                        {"trade", 0x2122}, {"hellip", 0x2026}, {"ndash", 0x2013}, {"mdash", 0x2014}};
-
-// The character a reference names (its text between "&" and ";"); 0 when
-// it names none.
-unsigned referenced(const wxString& name)
+// The character of a numeric reference (its text between "&" and ";",
+// "#233" or "#xE9"); 0 when it names none.
+unsigned numbered(const wxString& name)
 {
-    if (name.length() >= 2 && name[0] == '#') {
-        const bool hex = name[1] == 'x' || name[1] == 'X';
-        const size_t from = hex ? 2 : 1;
-        if (from >= name.length() || name.length() - from > 7)
+    const bool hex = name.length() >= 2 && (name[1] == 'x' || name[1] == 'X');
+    const size_t from = hex ? 2 : 1;
+    if (from >= name.length() || name.length() - from > 7)
+        return 0;
+    unsigned long code = 0;
+    for (size_t i = from; i < name.length(); ++i) {
+        const wxUniChar c = lower(name[i]);
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<int>(c.GetValue() - '0');
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = static_cast<int>(c.GetValue() - 'a' + 10);
+        if (digit < 0)
             return 0;
-        unsigned long code = 0;
-        for (size_t i = from; i < name.length(); ++i) {
-            const wxUniChar c = lower(name[i]);
-            int digit = -1;
-            if (c >= '0' && c <= '9')
-                digit = static_cast<int>(c.GetValue() - '0');
-            else if (hex && c >= 'a' && c <= 'f')
-                digit = static_cast<int>(c.GetValue() - 'a' + 10);
-            if (digit < 0)
-                return 0;
-            code = code * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
-        }
-        if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return 0;
-        return static_cast<unsigned>(code);
+        code = code * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
     }
-    for (const Named& entry : kNamed)
-        if (name == entry.name)
-            return entry.code;
-    return 0;
+    if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return static_cast<unsigned>(code);
 }
 
-} // namespace
+// The named reference, if HTML defines one, of the name as written (letters
+// and digits only: no other character is part of a name).
+const HtmlReference* named(const wxString& name)
+{
+    return HtmlReference::find(name.ToAscii());
+}
 
-namespace {
-
-const char* const kOpenings[] = {"<!doctype html", "<html", "<pre"};
+// What a text kept as HTML begins with: a document's start, or the tag of
+// an element of HTML, as a web mailer's part saved as a file begins with
+// its body's first element ("<div dir="ltr">"). No plain hand history
+// begins with "<", and the XML files of the sites that write them begin
+// with "<?xml" or with an element of their own ("<session", "<HISTORY",
+// "<Game", ...), none of which is HTML's.
+const char* const kOpenings[] = {
+    "<!doctype html", "<html", "<head", "<body", "<meta", "<title", "<style", "<pre", "<div", "<p", "<span",
+    "<br", "<table", "<tbody", "<tr", "<td", "<font", "<b", "<i", "<u", "<em", "<strong", "<small", "<big",
+    "<center", "<tt", "<code", "<blockquote", "<ul", "<ol", "<li", "<h1", "<h2", "<h3", "<h4", "<h5", "<h6",
+    "<hr", "<a", "<img", "<section", "<article", "<header", "<footer", "<main"};
 
 // Whether the text from `at` on is too short to tell: empty, or the start of
 // an opening (or an opening without the character after it).
@@ -166,6 +166,12 @@ void HtmlHandText::addText(wxUniChar c)
     if (m_hidden)
         return;
     if (m_inPre) {
+        // A line end right after a <br> is the one the <br> stood for.
+        if (m_afterBreak && (c == '\r' || c == '\n')) {
+            m_afterBreak = c == '\r';
+            return;
+        }
+        m_afterBreak = false;
         m_out += c;
         m_lineEmpty = c == '\n';
         return;
@@ -183,6 +189,7 @@ void HtmlHandText::takeTag()
     const wxString name = tagName(m_held, closing);
     if (name == "br") {
         endLine(true);
+        m_afterBreak = m_inPre && !m_hidden;
     } else if (name == "pre") {
         endLine(false);
         m_inPre = !closing;
@@ -193,20 +200,43 @@ void HtmlHandText::takeTag()
     }
 }
 
+void HtmlHandText::addReferenced(const char* utf8)
+{
+    for (const wxUniChar c : wxString::FromUTF8(utf8))
+        // A non-breaking blank stands for the blank of the plain text.
+        addText(c == wxUniChar(0xA0) ? wxUniChar(' ') : c);
+}
+
 void HtmlHandText::takeReference(bool complete)
 {
-    const unsigned code = complete ? referenced(m_held) : 0;
-    if (code != 0) {
-        // A non-breaking blank stands for the blank of the plain text.
-        addText(wxUniChar(code));
+    const wxString end = complete ? wxString(";") : wxString();
+    if (m_held.StartsWith("#")) {
+        const unsigned code = complete ? numbered(m_held) : 0;
+        if (code != 0) {
+            addText(wxUniChar(code));
+            return;
+        }
+    } else if (const HtmlReference* reference = named(m_held + end)) {
+        addReferenced(reference->text);
         return;
+    } else {
+        // As HTML reads it: the longest of the names it knows without their
+        // ";" ("&eacute", "&not") that the text begins with stands for its
+        // character, and the rest is text ("&notin" is "¬in").
+        for (size_t n = m_held.length(); n > 1; --n) {
+            const HtmlReference* legacy = named(m_held.Left(n));
+            if (!legacy)
+                continue;
+            addReferenced(legacy->text);
+            for (const wxUniChar c : m_held.Mid(n) + end)
+                addText(c);
+            return;
+        }
     }
     // No reference: the text as written.
     addText('&');
-    for (const wxUniChar c : m_held)
+    for (const wxUniChar c : m_held + end)
         addText(c);
-    if (complete)
-        addText(';');
 }
 
 wxString HtmlHandText::next(const wxString& given, bool last)
@@ -262,8 +292,9 @@ wxString HtmlHandText::next(const wxString& given, bool last)
             if (c == ';') {
                 m_state = State::Text;
                 takeReference(true);
-            } else if (m_held.length() < 10 &&
-                       ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '#')) {
+            } else if (m_held.length() < kLongestReference &&
+                       ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        (c == '#' && m_held.empty()))) {
                 m_held += c;
             } else {
                 m_state = State::Text;

@@ -5,12 +5,17 @@
 // "Table &#x27;Owa III&#x27;").
 //
 // A text is taken for HTML only by its start (after blanks and a byte-order
-// mark): "<!DOCTYPE html", "<html" or "<pre", any case, followed by a blank
-// or ">". No plain hand history begins so, and the XML files of the sites
-// that write them begin otherwise ("<?xml", "<session", ...): every other
-// text goes on unchanged.
+// mark): "<!DOCTYPE html", or the tag of an element of HTML ("<html",
+// "<pre", "<div dir="ltr">", "<br/>"), any case, its name followed by a
+// blank, ">" or "/". No plain hand history begins with "<", and the XML
+// files of the sites that write them begin otherwise ("<?xml", "<session",
+// "<HISTORY", ...): every other text goes on unchanged.
 //
-// Lines: inside <pre> the text's own line ends are the lines. Elsewhere
+// References: the numeric ones and every named one HTML defines, also its
+// legacy names written without ";" ("&eacute"), read as HTML reads them.
+//
+// Lines: inside <pre> the text's own line ends are the lines, and a <br>
+// ends one (with a line end right after it, that is the same end). Elsewhere
 // <br> ends a line (an empty one too: "<div><br></div>" is the empty line
 // between two hands), and a line end of the source and the block elements
 // (p, div, tr, li, table, headings, pre, body) end the line when it holds
@@ -48,6 +53,8 @@ private:
     };
     void takeTag();
     void takeReference(bool complete);
+    // The text a reference stands for (UTF-8), as the page's text.
+    void addReferenced(const char* utf8);
     void endLine(bool always);
     void addText(wxUniChar c);
 
@@ -63,4 +70,7 @@ private:
     bool m_hidden = false;
     // The output line holds nothing yet.
     bool m_lineEmpty = true;
+    // Inside <pre>, a <br> was the last thing read: a line end right after
+    // it is the one it stands for.
+    bool m_afterBreak = false;
 };

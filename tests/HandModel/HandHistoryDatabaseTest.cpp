@@ -935,14 +935,17 @@ TEST(HandHistoryDatabase, RetryHandsTheLinesBackToTheParser)
     t.seat(1, "Ann", 100);
     t.parser.onActionBegin(H::FLAG_RETRY);
     t.pre("Ann", 42, 5);
+    // The next hand's header, which ended this hand, was put back already.
+    t.parser.pushLine("next header", false);
     t.parser.onHandEnd(0, 0, false);
     EXPECT_FALSE(t.model.hasError());
     EXPECT_FALSE(t.model.isHandComplete());
     std::vector<wxString> lines;
     while (t.parser.hasLine())
         lines.push_back(t.parser.popLine());
-    // The trailing empty line stands for the line that ended the hand.
-    EXPECT_EQ(lines, (std::vector<wxString>{"line one", "line two", "\n"}));
+    // The trailing empty line stands for the line that ended the hand; what
+    // comes after the hand is read after its second reading, whole.
+    EXPECT_EQ(lines, (std::vector<wxString>{"line one", "line two", "\n", "next header"}));
 
     Table u;
     u.begin();

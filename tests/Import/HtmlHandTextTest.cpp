@@ -18,6 +18,28 @@ wxString inChunks(const wxString& text, size_t n)
     return out;
 }
 
+struct PlainCase
+{
+    const char* html;
+    const char* plain;
+};
+
+// Each HTML text reads as its plain text (line ends as "\n", the page's
+// blanks at the ends left out), whatever chunks it comes in.
+void expectPlainTexts(std::initializer_list<PlainCase> cases)
+{
+    for (const PlainCase& c : cases) {
+        SCOPED_TRACE(c.html);
+        const wxString html = wxString::FromUTF8(c.html);
+        wxString plain = HtmlHandText::plain(html);
+        plain.Replace("\r", "");
+        plain.Trim();
+        EXPECT_EQ(plain.utf8_string(), std::string(c.plain));
+        for (size_t n : {1, 5})
+            EXPECT_EQ(inChunks(html, n), HtmlHandText::plain(html)) << "chunks of " << n;
+    }
+}
+
 } // namespace
 
 TEST(HtmlHandText, TheLinesOfAHandKeptAsHtml)
@@ -79,6 +101,14 @@ TEST(HtmlHandText, TextThatDoesNotBeginAsHtmlGoesOnUnchanged)
         "<HISTORY><GAME> &#x27; <br></GAME></HISTORY>\n",
         "<htmlish>not a page</htmlish>\n",
         "<prefix> &amp;\n",
+        // The other sites' XML: none begins with an element of HTML.
+        "<description type=\"Holdem\">&amp;</description>\n",
+        "<SESSION time=\"1\">&amp;</SESSION>\n",
+        "<Game id=\"1\">&amp;</Game>\n",
+        "<ROOT>&amp;</ROOT>\n",
+        "<game id=\"1\">&amp;</game>\n",
+        "<bold> &amp;\n",
+        "<p2> &amp;\n",
         "",
         "\n\n  \n",
     };
@@ -89,31 +119,53 @@ TEST(HtmlHandText, TextThatDoesNotBeginAsHtmlGoesOnUnchanged)
         EXPECT_EQ(inChunks(t, 3), t) << text;
     }
     // Blank lines and a byte-order mark before the start decide nothing.
-    for (const char* start : {"\xEF\xBB\xBF<HTML>", "\n\n<html lang=\"en\">", " <!doctype HTML>", "<PRE>x"})
+    for (const char* start : {"\xEF\xBB\xBF<HTML>", "\n\n<html lang=\"en\">", " <!doctype HTML>", "<PRE>x",
+                              // A web mailer's part: its body's first element.
+                              "<div dir=\"ltr\">x", "<DIV>x", "<p>x", "<br/>x", "<span style=\"x\">x",
+                              "<table>x", "<font face=\"Arial\">x"})
         EXPECT_TRUE(HtmlHandText::startsAsHtml(wxString::FromUTF8(start))) << start;
 }
 
 TEST(HtmlHandText, WhatIsNoReferenceOrTagStaysAsWritten)
 {
-    const struct
-    {
-        const char* html;
-        const char* plain;
-    } cases[] = {
+    expectPlainTexts({
         {"<pre>a &unknown; b</pre>", "a &unknown; b"},
         {"<pre>a & b</pre>", "a & b"},
         {"<pre>a &#0; &#xD800; &#99999999; b</pre>", "a &#0; &#xD800; &#99999999; b"},
-        {"<pre>a &amp b</pre>", "a &amp b"},
+        {"<pre>a &#39 b</pre>", "a &#39 b"},
+        {"<pre>a &EACUTE; &Zz; &#x; &x#1; b</pre>", "a &EACUTE; &Zz; &#x; &x#1; b"},
+        {"<pre>a &CounterClockwiseContourIntegralx; b</pre>", "a &CounterClockwiseContourIntegralx; b"},
         // Cut off by the text's end: as written.
         {"<pre>a &am", "a &am"},
         {"<pre>a <b", "a <b"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.html);
-        const wxString html = wxString::FromUTF8(c.html);
-        wxString plain = HtmlHandText::plain(html);
-        plain.Trim();
-        EXPECT_EQ(plain.utf8_string(), std::string(c.plain));
-        EXPECT_EQ(inChunks(html, 1), HtmlHandText::plain(html));
-    }
+    });
+}
+
+// Every named reference HTML defines is decoded as HTML reads it: letters
+// of every alphabet, the names of two characters, the legacy names written
+// without ";" (on their own or at the start of a longer word).
+TEST(HtmlHandText, NamedReferencesAreReadAsHtmlReadsThem)
+{
+    expectPlainTexts({
+        {"<pre>Jos&eacute; &Eacute;mile Bj&ouml;rn &Aring;sa</pre>",
+         "Jos\xC3\xA9 \xC3\x89mile Bj\xC3\xB6rn \xC3\x85sa"},
+        {"<pre>&Lcy;&icy;&mcy;&icy;&tcy; &alpha;&Omega; &scaron;&OElig;</pre>",
+         "\xD0\x9B\xD0\xB8\xD0\xBC\xD0\xB8\xD1\x82 \xCE\xB1\xCE\xA9 \xC5\xA1\xC5\x92"},
+        {"<pre>&CounterClockwiseContourIntegral; &NotEqualTilde; &AMP;</pre>", "\xE2\x88\xB3 \xE2\x89\x82\xCC\xB8 &"},
+        {"<pre>a &amp b &eacute, &copy2010 &notin; &notit;</pre>",
+         "a & b \xC3\xA9, \xC2\xA9" "2010 \xE2\x88\x89 \xC2\xACit;"},
+        // A non-breaking blank is the plain text's blank.
+        {"<pre>a&nbsp;b&nbsp c</pre>", "a b  c"},
+    });
+}
+
+// Inside <pre> a <br> ends a line: with a line end right after it, that is
+// the same end (an empty line after it stays one).
+TEST(HtmlHandText, ABreakAndTheLineEndAfterItInsideAPreAreOneLineEnd)
+{
+    expectPlainTexts({
+        {"<pre>a<br>\nb<br>\r\nc<br></font>\nd</pre>", "a\nb\nc\nd"},
+        {"<pre>a<br>\n\nb<br><br>\nc</pre>", "a\n\nb\n\nc"},
+        {"<pre>a<br>b\nc</pre>", "a\nb\nc"},
+    });
 }

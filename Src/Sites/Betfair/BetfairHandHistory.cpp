@@ -11,6 +11,8 @@ namespace {
 
 const wxString kHeader = "***** Betfair Poker Hand History ";
 const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
+// How the last line of a hand ends.
+const wxString kEndMark = " ends  ************";
 
 } // namespace
 
@@ -120,6 +122,12 @@ void BetfairHandHistory::nextLine(const wxString& given)
     if (!m_joinNextLine)
         onLine(line);
     m_previousLine = line;
+    // The summary's last line, "************  Game <no> ends  ************",
+    // ends the hand as the empty line after it would: a hand followed live
+    // is stored once the client wrote its end, however long the empty line
+    // takes to come.
+    if (m_section == Section::Summary && vlxEndsWith(line, kEndMark))
+        pushLine(wxString(), true);
 }
 
 void BetfairHandHistory::reportTranscript()
@@ -221,7 +229,7 @@ bool BetfairHandHistory::verifyLine(wxString& line)
         pushLine(line, false);
         return false;
     }
-    if (vlxEndsWith(line, " ends  ************")) {
+    if (vlxEndsWith(line, kEndMark)) {
         onActionEnd();
         return false;
     }

@@ -1,7 +1,5 @@
 #include "Sites/Betfair/BetfairHandHistoryFeederText.h"
 
-#include "Foundation/TextUtil.h"
-
 #include <wx/ffile.h>
 #include <wx/log.h>
 
@@ -54,12 +52,7 @@ wxString BetfairHandHistoryFeederText::readMore()
             kept += raw[i];
         return convertChunk(kept);
     }
-    wxString text = HandHistoryFeederUTF8::readMore();
-    // Asked before the new text is in the buffer: false when everything
-    // read earlier has been fed and the file has nothing more. A last line
-    // the client is still writing is not ended here.
-    const bool lastLineWhole = !text.empty() && (text.Last() == '\n' || text.Last() == '\r');
-    if (vlxContains(text.Right(100), " wins ") && lastLineWhole && !canProcessNow())
-        text += "\n\n";
-    return text;
+    // A hand ends at its own end line (the reader's affair), never at its
+    // first winner line: more winners (side and split pots) may follow it.
+    return HandHistoryFeederUTF8::readMore();
 }

@@ -2,7 +2,6 @@
 // as UTF-8 where its bytes are valid UTF-8 and as Windows-1252 otherwise.
 // Some files hold every character followed by a line feed ("S\nu\nm\n..."):
 // a file whose first bytes show that pattern has every second byte dropped.
-// A hand whose winner line reaches the end of what is on disk ends at once.
 #pragma once
 
 #include "Import/HandHistoryFeeder.h"

@@ -134,18 +134,6 @@ void CakeHandHistory::nextLine(const wxString& given)
         return;
     }
 
-    // The hand was cut by an empty line: the next header closes it and is
-    // read right after the end.
-    if (m_handCutOff && !line.empty() && line.StartsWith("Hand#")) {
-        m_handCutOff = false;
-        if (m_state != kWaitHeader) {
-            m_state = kSummary;
-            m_replayLines.push_back(line);
-            pushLine("\n", true);
-            return;
-        }
-    }
-
     // The next hand's header on the line right after a hand's last line (no
     // empty line between them) ends that hand as an empty line would, and
     // is read again as the first line of its own hand.
@@ -163,20 +151,17 @@ void CakeHandHistory::nextLine(const wxString& given)
             } else {
                 onHandEnd(0, 0, false);
                 m_prevSeatNames = m_seatNames;
-                for (const wxString& replay : m_replayLines)
-                    pushLine(replay, true);
-                m_replayLines.clear();
                 m_lastEndedHand = m_handNumber;
             }
             m_state = kWaitHeader;
             if (m_interface)
                 m_interface->handImported();
-        } else if (m_state != kWaitHeader) {
-            if (m_currentBet == 0 && m_actionCount == 1)
-                m_state = kWaitHeader;
-            else
-                m_handCutOff = true;
+        } else if (m_state != kWaitHeader && m_currentBet == 0 && m_actionCount == 1) {
+            m_state = kWaitHeader;
         }
+        // An empty line before the summary leaves the hand open: the lines
+        // after it go on with it, and a header (verifyLine) refuses it as
+        // cut off and begins the next hand whatever this one left unfinished.
         return;
     }
 
@@ -240,9 +225,15 @@ void CakeHandHistory::checkNextSection(wxString line)
         } else if (line.StartsWith("*** RIVER")) {
             m_state = kRiver;
             processRiver(line);
-        } else if (m_state != kSummary && line.StartsWith("***SHOW DOWN")) {
+        } else if (line.StartsWith("***SHOW DOWN")) {
             m_state = kSummary;
             onActionEnd();
+        } else {
+            // A section marker the client never writes (a damaged one): the
+            // lines after it cannot be placed in the hand.
+            onError("Invalid section line encountered: " + line.Left(200));
+            m_state = kWaitHeader;
+            return;
         }
     }
     if (line.Contains(": shows") || line.Contains(": mucks") || line.Contains(" collected ")) {
@@ -508,7 +499,7 @@ void CakeHandHistory::processGameInfo(wxString& line)
         seat.clear();
     m_seatCount = m_blindPosts = m_actionCount = 0;
     m_currentBet = m_maxAnte = m_smallBlindPosted = 0;
-    m_nameWithColon = m_handCutOff = m_seatShiftChecked = false;
+    m_nameWithColon = m_seatShiftChecked = false;
     m_lastPlayer.clear();
     m_smallBlindPlayer.clear();
     m_unresolvedMarkers.clear();

@@ -129,7 +129,5 @@ private:
     wxString m_dealtHandNumber;
     wxString m_lastEndedHand;
     wxString m_heroName;
-    bool m_handCutOff = false;
     wxString m_lastTourneyStakes = "0/10/20";
-    std::vector<wxString> m_replayLines;
 };

@@ -11,6 +11,12 @@ namespace {
 
 const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
 
+// The first line of a hand or of a tournament summary, played or watched.
+bool startsHand(const wxString& line)
+{
+    return line.StartsWith("Game #") || line.StartsWith("OBSERVED Game #");
+}
+
 } // namespace
 
 CryptologicHandHistory::CryptologicHandHistory()
@@ -36,6 +42,15 @@ std::vector<std::string> CryptologicHandHistory::headMarks(const wxString&) cons
 void CryptologicHandHistory::nextLine(const wxString& given)
 {
     wxString line = given;
+    // The next header right after a summary (no empty line between them)
+    // ends the hand as that empty line would, and is read again after it
+    // as the first line of its own hand or summary (a line apart, so that
+    // the import takes the ended hand before the next one begins).
+    if (m_section == Section::Summary && startsHand(line)) {
+        pushLine(line, true);
+        pushLine(wxString(), true);
+        return;
+    }
     // A tournament summary is read by its own reader.
     if (m_summary.takes(line, m_section == Section::BetweenHands))
         return;
@@ -53,7 +68,7 @@ void CryptologicHandHistory::nextLine(const wxString& given)
 
 bool CryptologicHandHistory::verifyLine(const wxString& line, bool reportError)
 {
-    if (!line.StartsWith("Game #"))
+    if (!startsHand(line))
         return true;
     if (reportError)
         onError(kUnexpectedEnd);

@@ -492,6 +492,7 @@ void FullTiltHandHistory::processGameInfo(wxString& line)
     m_sidePotLines = Array<wxString>();
     m_summarySeen = false;
     m_totalSeen = false;
+    m_runTwice = m_boardListSeen = false;
     m_sidePotsBeforeSummary = Array<wxString>();
     for (int i = 0; i < m_seatNames.getSize(); ++i)
         m_seatNames.access(i).clear();

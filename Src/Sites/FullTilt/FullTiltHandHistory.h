@@ -145,6 +145,11 @@ private:
     // The summary's "Total pot" line of the current hand has been read: the
     // pot and rake are known.
     bool m_totalSeen = false;
+    // The players agreed to run it twice: the summary lists every seat once
+    // for each board, each list under its "*** SUMMARY <n> ***" line, which
+    // has been read once m_boardListSeen is set.
+    bool m_runTwice = false;
+    bool m_boardListSeen = false;
 
     static bool m_rushNeedsInit;
     static Array<wxString> m_rushTables;

@@ -84,14 +84,18 @@ bool FullTiltHandHistory::verifyLine(wxString& line)
             pushLine(wxString(), false);
             return false;
         }
+        // Read again next, in the summary: in front of lines still queued
+        // (a repaired hand's text), which come after it.
         m_state = 7;
-        pushLine(line, false);
+        pushLine(line, true);
         line.clear();
         onActionEnd();
         return false;
     }
-    if (line.StartsWith("Players agree to Run It Twice"))
+    if (line.StartsWith("Players agree to Run It Twice")) {
         m_seatCount *= 2;
+        m_runTwice = true;
+    }
     return true;
 }
 
@@ -434,21 +438,23 @@ void FullTiltHandHistory::checkNextSection(wxString& line)
             onActionEnd();
         }
     }
+    // The summary's lines end the betting and are read again next, in the
+    // summary (before any line still queued, which comes after them).
     if (line.StartsWith("Total pot")) {
         m_state = 7;
         onActionEnd();
-        pushLine(line, false);
+        pushLine(line, true);
         line.clear();
     }
     if (line.Contains(" wins the ")) {
         m_state = 7;
-        pushLine(line, false);
+        pushLine(line, true);
         line.clear();
         onActionEnd();
     }
     if (line.Contains(" ties for the pot ")) {
         m_state = 7;
-        pushLine(line, false);
+        pushLine(line, true);
         line.clear();
         onActionEnd();
     }
@@ -532,6 +538,8 @@ void FullTiltHandHistory::processSummary(wxString& line)
         if (m_winners > 0)
             m_winners = -1;
         m_summarySeen = true;
+        if (c.length() > 12 && wxIsdigit(c[12]))
+            m_boardListSeen = true;
         return;
     }
     if (c.StartsWith("Total ")) {
@@ -559,7 +567,10 @@ void FullTiltHandHistory::processSummary(wxString& line)
         if (c.Contains(" Seat ") && c.Contains(": "))
             c = before(c, " Seat ");
         player = playerPrefix(c);
-        if (!player.empty() && --m_seatCount <= 0)
+        // The hand ends after the last line of its seat list (of each
+        // board's list when it ran twice: a pot's line before them, "Seat 2:
+        // Player1  wins the side pot ($76.35)", is none of them).
+        if (!player.empty() && (!m_runTwice || m_boardListSeen) && --m_seatCount <= 0)
             pushLine(wxString(), false);
     } else {
         player = playerPrefix(c);

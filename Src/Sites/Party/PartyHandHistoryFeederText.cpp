@@ -1,7 +1,5 @@
 #include "Sites/Party/PartyHandHistoryFeederText.h"
 
-#include "Foundation/TextUtil.h"
-
 #include <wx/ffile.h>
 #include <wx/log.h>
 
@@ -69,21 +67,4 @@ wxString PartyHandHistoryFeederText::readMore()
         }
     }
     return HandHistoryFeederUTF16::readMore();
-}
-
-bool PartyHandHistoryFeederText::canProcessNow()
-{
-    // (A last line the client has not finished writing waits for its end:
-    // the base feeder holds it back.)
-    if (HandHistoryFeederUTF16::canProcessNow())
-        return true;
-    // The newest hand's summary is on disk: end it now rather than when the
-    // client writes the next hand.
-    const wxString tail = m_buffer.Right(256);
-    if ((vlxContains(tail, " wins ") || vlxContains(tail, "finished in")) && !vlxContains(tail, "starts.") &&
-        vlxEndsWith(m_buffer, "\n") && !vlxEndsWith(m_buffer, "\n\n")) {
-        m_buffer += "\n\n";
-        return true;
-    }
-    return false;
 }

@@ -753,7 +753,10 @@ void WinamaxHandHistory::processSummary(wxString& line)
         }
         if (line.Contains(" ["))
             onShowdown(name, extractCards(line), line.Contains("mucked ["));
-        if (++m_summarySeats == m_seated)
+        // The hand ends after its last seat's line, but in a hi/lo game a
+        // seat's line for the high half may be followed by its line for the
+        // low half: there the empty line (or the next header) ends it.
+        if (++m_summarySeats == m_seated && !m_limitText.Contains(" Hi/Lo"))
             pushLine(wxString(), true);
         return;
     }

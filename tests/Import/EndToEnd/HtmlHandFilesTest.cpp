@@ -1,12 +1,17 @@
 // A hand history kept as HTML (a web page saved with the hand in a <pre>,
-// or a mailer's body of one <br> a line) is stored as its text form is:
-// every row of its hands, its table's name and its hand text the same.
+// a mailer's body of one <br> a line, a web mailer's part saved without a
+// document around it, its characters by their names, a <pre> of one <br>
+// and line end a line) is stored as its text form is: every row of its
+// hands, its table's name and its hand text the same.
 #include "FixtureImport.h"
 #include "StoredRowsCheck.h"
 
 #include <wx/filename.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -24,22 +29,24 @@ const char* const kHtmlStoredRows =
 
 // The text with what HTML writes as references so written: the markup
 // characters, the apostrophe (as mailers write it) and every character
-// beyond ASCII.
-std::string htmlEscaped(const std::string& utf8)
+// beyond ASCII, by number, or (byName) by the names HTML gives the
+// characters of the fixtures' names and tables (a mailer writes
+// "Jos&eacute;") and by number for any other.
+std::string htmlEscaped(const std::string& utf8, bool byName = false)
 {
+    static const std::pair<unsigned, const char*> kNumbered[] = {
+        {'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}, {'\'', "&#x27;"}};
+    static const std::pair<unsigned, const char*> kNamed[] = {
+        {'&', "&amp;"},    {'<', "&lt;"},      {'>', "&gt;"},    {'"', "&quot;"},    {'\'', "&apos;"},
+        {0xE5, "&aring;"}, {0xED, "&iacute;"}, {0xF6, "&ouml;"}, {0xE9, "&eacute;"}, {0x20AC, "&euro;"}};
     std::string out;
     for (const wxUniChar c : wxString::FromUTF8(utf8)) {
         const unsigned code = c.GetValue();
-        if (code == '&')
-            out += "&amp;";
-        else if (code == '<')
-            out += "&lt;";
-        else if (code == '>')
-            out += "&gt;";
-        else if (code == '"')
-            out += "&quot;";
-        else if (code == '\'')
-            out += "&#x27;";
+        const auto is = [&](const auto& entry) { return entry.first == code; };
+        const auto* named = byName ? std::find_if(std::begin(kNamed), std::end(kNamed), is)
+                                   : std::find_if(std::begin(kNumbered), std::end(kNumbered), is);
+        if (named != (byName ? std::end(kNamed) : std::end(kNumbered)))
+            out += named->second;
         else if (code >= 128)
             out += "&#" + std::to_string(code) + ";";
         else
@@ -57,6 +64,21 @@ std::string withoutCarriageReturns(std::string text)
     return out;
 }
 
+// Each line of the text escaped, followed by lineEnd.
+std::string everyLine(const std::string& text, bool byName, const std::string& lineEnd)
+{
+    std::string out;
+    size_t from = 0;
+    while (from < text.size()) {
+        size_t end = text.find('\n', from);
+        if (end == std::string::npos)
+            end = text.size();
+        out += htmlEscaped(text.substr(from, end - from), byName) + lineEnd;
+        from = end + 1;
+    }
+    return out;
+}
+
 std::string savedPage(const std::string& text)
 {
     return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Hands</title></head>\n<body><pre>" +
@@ -65,16 +87,20 @@ std::string savedPage(const std::string& text)
 
 std::string mailerBody(const std::string& text)
 {
-    std::string out = "<html><body><div dir=\"ltr\">";
-    size_t from = 0;
-    while (from < text.size()) {
-        size_t end = text.find('\n', from);
-        if (end == std::string::npos)
-            end = text.size();
-        out += htmlEscaped(text.substr(from, end - from)) + "<br>\r\n";
-        from = end + 1;
-    }
-    return out + "</div></body></html>\r\n";
+    return "<html><body><div dir=\"ltr\">" + everyLine(text, false, "<br>\r\n") + "</div></body></html>\r\n";
+}
+
+// A web mailer's part saved as a file: its body's first element, no
+// document around it, a <br> a line, the characters by their names.
+std::string mailerPart(const std::string& text)
+{
+    return "<div dir=\"ltr\">" + everyLine(text, true, "<br>") + "</div>\n";
+}
+
+// A <pre> whose lines each end with a <br> and a line end: one line end.
+std::string preWithBreaks(const std::string& text)
+{
+    return "<pre>" + everyLine(text, true, "<br>\r\n") + "</pre>\n";
 }
 
 class HtmlHandFiles : public FixtureImport
@@ -117,6 +143,8 @@ TEST_F(HtmlHandFiles, TheHtmlFormOfAHandFileIsStoredAsItsTextFormIs)
         "cash/PartyPoker/Flop/LHE-6max-USD-15-30-201104.live.second.sb.txt",
         // Names and a game beyond ASCII.
         "cash/Stars/Flop/HH20100819 Vibilia II - $0,02-$0,04 - USD Лимит Холдем.txt",
+        "cash/Stars/Flop/NLHE-6max-USD-0.05-0.10-200912.Allin-pre.txt",
+        "cash/Winamax/Flop/PLO8-6max-EUR-1.00-2.00-201611.txt",
     };
     for (const char* file : files) {
         SCOPED_TRACE(file);
@@ -133,6 +161,10 @@ TEST_F(HtmlHandFiles, TheHtmlFormOfAHandFileIsStoredAsItsTextFormIs)
         EXPECT_EQ(storedAfter(name, savedPage(text), said), stored) << "saved page\n" << said;
         said.clear();
         EXPECT_EQ(storedAfter(name, mailerBody(text), said), stored) << "mailer body\n" << said;
+        said.clear();
+        EXPECT_EQ(storedAfter(name, mailerPart(text), said), stored) << "mailer part\n" << said;
+        said.clear();
+        EXPECT_EQ(storedAfter(name, preWithBreaks(text), said), stored) << "<pre> with <br>\n" << said;
     }
 }
 

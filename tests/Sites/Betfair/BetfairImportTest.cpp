@@ -5,8 +5,17 @@
 #include "TestSupport.h"
 
 #include "SiteIntoDatabase.h"
+#include "Import/ImportAuto.h"
 #include "Import/ImportManual.h"
 #include "Sites/Betfair/BetfairInterface.h"
+#include "Sites/Betfair/BetfairOptions.h"
+
+#include <wx/utils.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -130,4 +139,80 @@ TEST_F(BetfairIntoDatabase, AHandTheReaderNeverGetsPastIsRefusedAndTheImportEnds
     EXPECT_TRUE(said.Contains("The line cannot be read: ** Dealing down cards ** (Hand #401)")) << said;
     EXPECT_EQ(scalar("SELECT string_agg(hand_no::text, ' ') FROM holdem_hand_summary"), "402");
     EXPECT_STORED_ROWS_CONSISTENT(conninfo());
+}
+
+// The client writes a hand's lines as it goes: wherever it pauses, the hand
+// followed live is stored when its own end line comes, with every winner
+// line before it. The real split pot (Player4 wins a side pot and the main
+// pot, 6.57 net) written with a pause right after its first winner line,
+// short or long, and a byte at a time; each file a hand numbered apart.
+TEST_F(BetfairIntoDatabase, AHandFollowedLiveIsStoredToItsLastWinnerWhereverTheClientPauses)
+{
+    const std::string fixture = vltest::readFile(vltest::fixturesDir() + "/handhistories/cash/Betfair/Flop/"
+                                                                         "PLO-6max-USD-0.05-0.10-200909.All.in.river.splitpot.txt");
+    const std::string firstWinner = "Player4 wins $6.26 from side pot #1";
+    ASSERT_NE(fixture.find(firstWinner + " with a straight flush, Seven to Three\nPlayer4 wins $4.44 from main pot"),
+              std::string::npos);
+    struct
+    {
+        const char* what;
+        int pauseMs;    // after the first winner line and its line end
+        size_t largest; // bytes written at a time (0: the rest at once)
+    } cases[] = {
+        {"a pause of 0.05 s after the first winner", 50, 0},
+        {"a pause of 1 s after the first winner", 1000, 0},
+        {"a byte at a time", 0, 1},
+    };
+    vltest::TempDir folder;
+    Array<wxString> folders;
+    folders.append(wxString::FromUTF8(folder.path()));
+    BetfairOptions::handHistoryDirectories(folders);
+    ImportAuto* ia = ImportAuto::inst();
+    ia->startImporting();
+    ia->startImporting("Betfair");
+
+    const auto numbered = [&](size_t k) {
+        std::string text = fixture;
+        for (size_t at = text.find("Game 100000000"); at != std::string::npos; at = text.find("Game 100000000", at))
+            text.replace(at, 14, "Game 20000000" + std::to_string(k));
+        return text;
+    };
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(cases[k].what);
+        const std::string text = numbered(k);
+        const std::string path = folder.file("table" + std::to_string(k) + ".txt");
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        ASSERT_GE(fd, 0);
+        const size_t pauseAt = text.find('\n', text.find(firstWinner)) + 1;
+        for (size_t at = 0; at < text.size();) {
+            size_t piece = cases[k].largest ? cases[k].largest : (at < pauseAt ? pauseAt : text.size()) - at;
+            piece = std::min(piece, text.size() - at);
+            ASSERT_EQ(::write(fd, text.data() + at, piece), static_cast<ssize_t>(piece));
+            at += piece;
+            if (at == pauseAt && cases[k].pauseMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(cases[k].pauseMs));
+        }
+        ::close(fd);
+        for (int waited = 0; waited < 20000 && storedHands() < static_cast<int>(k) + 1; waited += 20)
+            wxMilliSleep(20);
+        const std::string handNo = "20000000" + std::to_string(k);
+        EXPECT_EQ(scalar("SELECT string_agg(p.player_name || '=' || s.amt_won, ' ' ORDER BY p.player_name) FROM "
+                         "omaha_hand_player_statistics s JOIN player p ON p.id_player = s.id_player JOIN "
+                         "omaha_hand_summary h ON h.id_hand = s.id_hand WHERE s.amt_won > 0 AND h.hand_no = " +
+                         handNo),
+                  "Player4=6.57");
+        EXPECT_EQ(scalar("SELECT amt_pot || ' ' || amt_rake FROM omaha_hand_summary WHERE hand_no = " + handNo),
+                  "11.26 0.56");
+        EXPECT_EQ(scalar("SELECT t.history FROM omaha_hand_histories t JOIN omaha_hand_summary h USING (id_hand) "
+                         "WHERE h.hand_no = " + handNo),
+                  text);
+    }
+    wxMilliSleep(300);
+    ia->stopImport();
+    int imported = 0, errors = 0, duplicates = 0;
+    ia->getInfo(imported, errors, duplicates);
+    EXPECT_EQ(imported, 3);
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(storedHands(), 3);
+    expectStoredRowsConsistent();
 }

@@ -47,11 +47,16 @@ void appendFile(const std::string& path, const std::string& bytes)
     out << bytes;
 }
 
-// Feeds what the feeder can give now.
+// Feeds what the feeder can give now, as the auto-import's rounds do: each
+// round hands on at least one line (a line the parser put back waits for
+// the next round, not for the file to grow).
 void feedAvailable(HandHistoryFeeder& feeder, HandHistory& parser)
 {
-    for (int guard = 0; guard < 100000 && feeder.canProcessNow() && !feeder.isComplete(); ++guard)
+    int quietRounds = 0;
+    for (int guard = 0; guard < 100000 && !feeder.isComplete() && quietRounds < 3; ++guard) {
         feeder.process(parser);
+        quietRounds = feeder.canProcessNow() ? 0 : quietRounds + 1;
+    }
 }
 
 class LineRecorder : public HandHistory
@@ -132,24 +137,31 @@ TEST(BetfairFeeder, AGrowingPairedFileCutBetweenACharacterAndItsLineFeedKeepsIts
                                         "Player(1|J\xC3\xBCrgen|5)", "Player(2|Bob|5)", "HandEnd(0|0)"}));
 }
 
-TEST(BetfairFeeder, TheLastHandOfALiveFileEndsOnceItsWinnerIsOnDisk)
+// A hand of a file the client is still writing ends at its own end line,
+// never at its first winner line, which more winners (side or split pots)
+// may follow: the second winner written later is the hand's too.
+TEST(BetfairFeeder, ALiveHandEndsAtItsEndLineNotAtItsFirstWinner)
 {
+    const std::string endLine = "************  Game 7 ends  ************\n";
+    const std::string moreWinners = "Bob wins $0.10 from side pot #1\n";
     struct
     {
-        std::string text;
-        bool ends;
+        const char* what;
+        std::string first;
+        std::string later;
+        std::vector<std::string> events; // after the first write, then after the later one
     } cases[] = {
-        {kHand, true},
-        // The winner line lies more than 100 characters before the end.
-        {kHand + "Bob said: thanks for the game, see you at the tables later tonight, good luck to all of "
-                 "you!!!!!!!!!\n",
-         false},
-        {kHand.substr(0, kHand.find("** Hand Conclusion")), false},
+        {"stopped after its first winner", kHand, moreWinners + endLine,
+         {"Winner(Bob|0.15)", "|", "Winner(Bob|0.1)", "HandEnd(0|0)"}},
+        {"written to its end line", kHand + endLine, "", {"Winner(Bob|0.15)", "HandEnd(0|0)", "|"}},
+        {"stopped inside its end line", kHand + endLine.substr(0, 20), endLine.substr(20),
+         {"Winner(Bob|0.15)", "|", "HandEnd(0|0)"}},
+        {"stopped before its summary", kHand.substr(0, kHand.find("** Hand Conclusion")), "", {"|"}},
     };
     for (const auto& c : cases) {
         vltest::TempDir dir;
         const std::string path = dir.file("live.txt");
-        vltest::writeFile(path, c.text);
+        vltest::writeFile(path, c.first);
         BetfairHandHistoryFeederText feeder;
         BetfairHandHistory parser;
         ParserEvents events(parser);
@@ -157,7 +169,15 @@ TEST(BetfairFeeder, TheLastHandOfALiveFileEndsOnceItsWinnerIsOnDisk)
         ASSERT_TRUE(feeder.loadFile(wxString::FromUTF8(path), false, err)) << err;
         EXPECT_FALSE(feeder.pairedBytes());
         feedAvailable(feeder, parser);
-        EXPECT_EQ(events.take({"HandEnd"}).size(), c.ends ? 1u : 0u) << c.text;
+        std::vector<std::string> seen = events.take({"Winner", "HandEnd", "Error"});
+        seen.push_back("|");
+        if (!c.later.empty()) {
+            appendFile(path, c.later);
+            feedAvailable(feeder, parser);
+            for (const std::string& e : events.take({"Winner", "HandEnd", "Error"}))
+                seen.push_back(e);
+        }
+        EXPECT_EQ(seen, c.events) << c.what;
     }
 }
 

@@ -351,14 +351,25 @@ TEST_F(CakeParsing, CutHandsAndHeadersInsideAHand)
                                                 "Error(Encountered unexpected end of hand history. (Hand #2589013774000163))",
                                                 "HandBegin(2589013774000164|2011-05-08 14:37:17|0)", "HandEnd(0|0)"}));
 
-    // An empty line inside a hand leaves it open; the next header closes it
-    // with a normal end and is read right after.
-    wxString cut = kMaskedHand;
-    cut.Replace("Hero: checks\n", "Hero: checks\n\n");
+    // An empty line inside a hand leaves it open: the hand goes on after it
+    // to its summary and ends whole.
+    wxString gap = kMaskedHand;
+    gap.Replace("Hero: checks\n", "Hero: checks\n\n");
+    events = parse(gap + next, {"HandBegin(", "Error(", "Winner(", "HandEnd("});
+    EXPECT_EQ(events, (std::vector<std::string>{"HandBegin(2589013774000163|2011-05-08 14:37:17|0)",
+                                                "Winner(Vill***|0.2)", "HandEnd(0|0)",
+                                                "HandBegin(2589013774000164|2011-05-08 14:37:17|0)",
+                                                "Winner(Vill***|0.2)", "HandEnd(0|0)"}));
+
+    // Cut there and never finished: the next header refuses it under its own
+    // number and begins the next hand, which is read whole.
+    wxString cut = gap;
     cut.Replace("\n***SHOW DOWN***\nVill***3 wins $0.20\n\n\n", "\n");
-    events = parse(cut + next, {"HandBegin(", "Error(", "HandEnd("});
-    EXPECT_EQ(events, (std::vector<std::string>{"HandBegin(2589013774000163|2011-05-08 14:37:17|0)", "HandEnd(0|0)",
-                                                "HandBegin(2589013774000164|2011-05-08 14:37:17|0)", "HandEnd(0|0)"}));
+    events = parse(cut + next, {"HandBegin(", "Error(", "Winner(", "HandEnd("});
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          "HandBegin(2589013774000163|2011-05-08 14:37:17|0)",
+                          "Error(Encountered unexpected end of hand history. (Hand #2589013774000163))",
+                          "HandBegin(2589013774000164|2011-05-08 14:37:17|0)", "Winner(Vill***|0.2)", "HandEnd(0|0)"}));
 }
 
 TEST_F(CakeParsing, GarbageSeatElevenAndEmptyTextAreRefused)

@@ -9,6 +9,7 @@
 #include "Sites/SiteRegistration.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -153,4 +154,84 @@ TEST_F(CakeImport, AHandHeaderRightAfterAHandsLastLineBeginsTheNextHand)
     importFolder(wxString::FromUTF8(asWritten.path()));
     EXPECT_EQ(im->getCurrentHands(), 0);
     EXPECT_EQ(im->getDuplicateCount(), 20);
+}
+
+// Two hands of the sample file, the first left unfinished in several ways:
+// the first is refused under its own number and the second is stored as it is
+// from the undamaged pair, whatever the first left open. Each case gets hand
+// numbers of its own, so that every case lives in one database.
+TEST_F(CakeImport, AHandLeftUnfinishedIsRefusedByItsOwnNumberAndTheNextHandIsStoredWhole)
+{
+    const std::string sample = vltest::readFile(vltest::fixturesDir() +
+                                                "/handhistories/cash/Cake/Flop/NLHE-6-max-0.05-0.10-201108.Sample.txt");
+    const size_t from = sample.find("Hand#2701011985001702");
+    const size_t second = sample.find("Hand#2701011985001703");
+    const size_t to = sample.find("Hand#2701011985001704");
+    ASSERT_TRUE(from != std::string::npos && second != std::string::npos && to != std::string::npos);
+    const std::string first = sample.substr(from, second - from);
+    const std::string next = sample.substr(second, to - second);
+    ASSERT_NE(first.find("***SHOW DOWN***\nHero: mucks\nHero wins $0.20\n\n"), std::string::npos) << first;
+
+    const auto replaced = [](std::string text, const std::string& what, const std::string& with) {
+        text.replace(text.find(what), what.size(), with);
+        return text;
+    };
+    struct
+    {
+        const char* what;
+        std::string first;
+        // The refusal of the first hand; "#" stands for its number.
+        const char* refusal;
+    } cases[] = {
+        {"undamaged", first, nullptr},
+        // One byte of the showdown line flipped, as a damaged copy has it.
+        {"a damaged section line", replaced(first, "***SHOW DOWN***", "***\xE1HOW DOWN***"),
+         "Invalid section line encountered: ***\xC3\xA1HOW DOWN*** (Hand ##)"},
+        {"its summary missing", replaced(first, "***SHOW DOWN***\nHero: mucks\nHero wins $0.20\n", ""),
+         "Encountered unexpected end of hand history. (Hand ##)"},
+        // Without a winner the hand is read a second time before it is
+        // refused; the next header right after it waits for that reading.
+        {"its winner missing", replaced(first, "Hero wins $0.20\n", ""),
+         "Invalid pot size/winnings for hand ## (pot: $0.20; no winner)"},
+        {"its winner and the empty lines after it missing", replaced(first, "Hero wins $0.20\n\n\n", ""),
+         "Invalid pot size/winnings for hand ## (pot: $0.20; no winner)"},
+    };
+    // The rows of a stored hand but for its keys and its number.
+    const auto rowsOf = [this](const std::string& number) {
+        return scalar("SELECT (to_jsonb(h) - 'id_hand' - 'hand_no' - 'date_imported')::text || E'\\n' || "
+                      "replace(t.history, h.hand_no::text, '#') || E'\\n' || (SELECT string_agg(p.player_name || ' ' "
+                      "|| (to_jsonb(s) - 'id_hand' - 'id_player' - 'id_player_real' - 'id_session')::text, E'\\n' "
+                      "ORDER BY p.player_name) FROM holdem_hand_player_statistics s JOIN player p ON p.id_player = "
+                      "s.id_player WHERE s.id_hand = h.id_hand) FROM holdem_hand_summary h JOIN holdem_hand_histories "
+                      "t USING (id_hand) WHERE h.hand_no = " +
+                      number);
+    };
+    std::string controlRows;
+    ImportManual* im = ImportManual::inst();
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(cases[k].what);
+        // 270101198500k702 and 270101198500k703.
+        const std::string prefix = "Hand#270101198500" + std::to_string(k);
+        const std::string firstNo = prefix.substr(5) + "702", nextNo = prefix.substr(5) + "703";
+        vltest::TempDir dir;
+        vltest::writeFile(dir.file("h.txt"), replaced(cases[k].first, "Hand#2701011985001", prefix) +
+                                                 replaced(next, "Hand#2701011985001", prefix));
+        wxString said;
+        ASSERT_TRUE(importFile(dir.file("h.txt"), said));
+        const std::string rows = rowsOf(nextNo);
+        ASSERT_NE(rows, "") << said;
+        if (!cases[k].refusal) {
+            EXPECT_EQ(im->getCurrentHands(), 2) << said;
+            controlRows = rows;
+            continue;
+        }
+        EXPECT_EQ(im->getCurrentHands(), 1) << said;
+        EXPECT_EQ(im->getErrorCount(), 1) << said;
+        std::string refusal = cases[k].refusal;
+        refusal.replace(refusal.find("##"), 2, "#" + firstNo);
+        EXPECT_TRUE(said.Contains(wxString::FromUTF8(refusal))) << said;
+        EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_summary WHERE hand_no = " + firstNo), "0");
+        EXPECT_EQ(rows, controlRows);
+    }
+    expectStoredRowsConsistent();
 }

@@ -172,6 +172,21 @@ TEST_F(CryptologicParsing, BadInputRefusesTheHandAndTheNextOneParses)
     }
 }
 
+// The header of a watched hand begins a hand as well: inside an open hand it
+// refuses that hand, cut off, and the watched hand and the next are read.
+TEST_F(CryptologicParsing, AWatchedHandsHeaderInsideAHandEndsIt)
+{
+    std::string cut = cryptosamples::kCashNoLimit;
+    cut = cut.substr(0, cut.find("----- SUMMARY"));
+    CryptologicHandHistory parser;
+    const auto run =
+        throughModel(parser, wxString::FromUTF8(cut + cryptosamples::kObserved + cryptosamples::kFixedLimit));
+    EXPECT_EQ(run.reports, (std::vector<std::string>{"Error(Encountered unexpected end of hand history. (Hand #1001))"}));
+    ASSERT_EQ(run.hands.size(), 2u);
+    EXPECT_EQ(run.results(0), "1005: Alice=0 Bob=0.5");
+    EXPECT_EQ(run.results(1), "1003: Gus=0 Hal=0 Ivy=6.2");
+}
+
 TEST_F(CryptologicParsing, RecognisesOnlyItsOwnFiles)
 {
     CryptologicHandHistory parser;

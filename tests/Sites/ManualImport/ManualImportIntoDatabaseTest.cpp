@@ -75,6 +75,22 @@ protected:
         EXPECT_EQ(storedHands(), 6);
     }
 
+    // A stored hand's rows but for its keys and its number (written "#"
+    // in its text): the summary, the text and every player's figures.
+    std::string rowsOf(const std::string& handNo)
+    {
+        std::string parts;
+        for (const char* game : {"holdem", "omaha"})
+            parts += std::string(parts.empty() ? "" : " UNION ALL ") +
+                     "SELECT (to_jsonb(h) - 'id_hand' - 'hand_no' - 'date_imported')::text || E'\\n' || "
+                     "replace(t.history, h.hand_no::text, '#') || E'\\n' || (SELECT string_agg(p.player_name || ' ' "
+                     "|| (to_jsonb(s) - 'id_hand' - 'id_player' - 'id_player_real' - 'id_session')::text, E'\\n' "
+                     "ORDER BY p.player_name) FROM " + game + "_hand_player_statistics s JOIN player p ON p.id_player = "
+                     "s.id_player WHERE s.id_hand = h.id_hand) AS r FROM " + game + "_hand_summary h JOIN " + game +
+                     "_hand_histories t USING (id_hand) WHERE h.hand_no = " + handNo;
+        return scalar("SELECT string_agg(r, '') FROM (" + parts + ") w");
+    }
+
     Site m_siteInterface;
 };
 
@@ -129,4 +145,42 @@ TEST_F(OldUBIntoDatabase, SamplesAreStoredOnceWithTheirWinnings)
                                   {"10041", "Alice=-0.50 Bob=-0.50 Carl=0.00 Dan=1.00"},
                                   {"10071", "Alice=0.25 Bob=-0.25"}},
                                  "2001"});
+}
+
+// The client does not always write an empty line after a hand's summary: the
+// next header, of a hand played or watched, then ends the hand as the empty
+// line would. Every hand is stored as the same hand written with the empty
+// lines (numbered apart, so that both live in one database).
+TEST_F(CryptologicIntoDatabase, AHeaderRightAfterASummaryEndsThatHand)
+{
+    using namespace cryptosamples;
+    const std::string written = std::string(kCashNoLimit) + kObserved + kOmahaHiLo + kDeadPost + kFixedLimit;
+    std::string joined;
+    for (size_t at = 0; at < written.size();) {
+        const size_t end = written.find('\n', at) + 1;
+        if (end > at + 1)
+            joined += written.substr(at, end - at);
+        at = end;
+    }
+    ASSERT_EQ(joined.find("\n\n"), std::string::npos);
+    for (size_t at = joined.find("Game #100"); at != std::string::npos; at = joined.find("Game #100", at))
+        joined.replace(at, 9, "Game #300");
+
+    vltest::TempDir dir;
+    ImportManual* im = ImportManual::inst();
+    for (const auto& [name, text] : {std::pair{"written.txt", written}, std::pair{"joined.txt", joined}}) {
+        vltest::writeFile(dir.file(name), text);
+        wxString said;
+        ASSERT_TRUE(importFile(dir.file(name), said));
+        // Four hands; the watched one is read but not stored.
+        EXPECT_EQ(im->getCurrentHands(), 4) << said;
+        EXPECT_EQ(im->getErrorCount(), 0) << said;
+    }
+    for (const char* n : {"1", "2", "3", "4"}) {
+        const std::string rows = rowsOf(std::string("100") + n);
+        EXPECT_NE(rows, "") << "hand 100" << n;
+        EXPECT_TRUE(rowsOf(std::string("300") + n) == rows) << "hand 300" << n << " differs from hand 100" << n;
+    }
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_summary WHERE hand_no IN (1005, 3005)"), "0");
+    expectStoredRowsConsistent();
 }

@@ -1,6 +1,6 @@
-// The partypoker feeder (encodings, stray zero bytes, a live file whose last
-// hand ends at once), the settings, the auto-importer's folders and masks,
-// and the descriptor (windows, table sizes, payouts, rooms).
+// The partypoker feeder (encodings, stray zero bytes, a live file whose hand
+// ends when the next one starts), the settings, the auto-importer's folders
+// and masks, and the descriptor (windows, table sizes, payouts, rooms).
 #include "TestSupport.h"
 
 #include "../FullTilt/ParserEvents.h"
@@ -110,43 +110,46 @@ TEST(PartyFeeder, ReadsEveryEncodingTheClientsWrote)
     EXPECT_TRUE(readThrough(dir.file("empty.txt"), {""}).empty());
 }
 
-TEST(PartyFeeder, TheLastHandOfALiveFileEndsOnceItsWinnerIsOnDisk)
+// A hand of a file the client is still writing ends when the client starts
+// the next one (its "starts." line and the empty line after it), never at
+// a winner line that more winners (side pots) may follow.
+TEST(PartyFeeder, ALiveHandEndsWhenTheNextOneStartsNotAtItsWinnerLine)
 {
     vltest::TempDir dir;
     const std::string path = dir.file("live.txt");
-    const std::string hand = kHand;
-    const size_t cut = hand.find("Bob wins");
-    vltest::writeFile(path, hand.substr(0, cut));
+    vltest::writeFile(path, kHand);
+    const auto append = [&](const char* text) {
+        if (FILE* f = std::fopen(path.c_str(), "ab")) {
+            std::fputs(text, f);
+            std::fclose(f);
+        }
+    };
 
     PartyHandHistoryFeederText feeder;
     PartyHandHistory parser;
     ParserEvents events(parser);
     wxString err;
     ASSERT_TRUE(feeder.loadFile(wxString::FromUTF8(path), false, err)) << err;
+    // As the auto-import's rounds do: at least one step each.
     const auto drain = [&] {
-        for (int guard = 0; guard < 10000 && feeder.canProcessNow(); ++guard)
+        for (int round = 0; round < 3; ++round) {
             feeder.process(parser);
+            for (int guard = 0; guard < 10000 && feeder.canProcessNow(); ++guard)
+                feeder.process(parser);
+        }
     };
     drain();
-    EXPECT_TRUE(events.take({"HandEnd"}).empty());
+    EXPECT_EQ(events.take({"Winner", "HandEnd", "Error"}), (std::vector<std::string>{"Winner(Bob|0.15)"}));
 
-    // The winner line arrives; nothing follows it.
-    if (FILE* f = std::fopen(path.c_str(), "ab")) {
-        std::fputs(hand.substr(cut).c_str(), f);
-        std::fclose(f);
-    }
+    // The client goes on after a pause: the side pot's winner is the hand's.
+    append("Ann wins \xE2\x82\xAC" "0.05 EUR from the side pot #1\n");
     drain();
-    EXPECT_EQ(events.take({"HandEnd"}), (std::vector<std::string>{"HandEnd(0|0)"}));
-    EXPECT_FALSE(feeder.canProcessNow());
+    EXPECT_EQ(events.take({"Winner", "HandEnd", "Error"}), (std::vector<std::string>{"Winner(Ann|0.05)"}));
+
+    append("Game #9864152001 starts.\n\n");
+    drain();
+    EXPECT_EQ(events.take({"Winner", "HandEnd", "Error"}), (std::vector<std::string>{"HandEnd(0|0)"}));
     EXPECT_TRUE(feeder.atLastHand());
-
-    // Once another hand has started, its own winner line decides again.
-    if (FILE* f = std::fopen(path.c_str(), "ab")) {
-        std::fputs("Game #9864152001 starts.\n\n", f);
-        std::fclose(f);
-    }
-    drain();
-    EXPECT_TRUE(events.take({"HandEnd", "Error"}).empty());
 }
 
 TEST(PartyFeeder, TextKindOfTheFirstBytes)

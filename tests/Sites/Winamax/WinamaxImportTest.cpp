@@ -214,3 +214,25 @@ TEST_F(WinamaxIntoDatabase, APageOfTheWebSiteIsRefusedByName)
     EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_summary"), "0");
     expectStoredRowsConsistent();
 }
+
+// An Omaha hi/lo hand whose winner takes both halves: his seat has a summary
+// line for each, and the hand ends after the second, not at the count of its
+// seats. Both halves are won, the rake is the one written, and the stored
+// text is the hand's whole text.
+TEST_F(WinamaxIntoDatabase, AHiLoHandEndsAfterItsLowHalfsLine)
+{
+    const std::string path =
+        vltest::fixturesDir() + "/handhistories/cash/Winamax/Flop/PLO8-6max-EUR-1.00-2.00-201611.txt";
+    const std::string text = vltest::readFile(path);
+    ASSERT_EQ(text.substr(text.size() - 14), "High card : 7\n");
+    wxString said;
+    ASSERT_TRUE(importFile(path, said));
+    EXPECT_EQ(ImportManual::inst()->getCurrentHands(), 1) << said;
+    EXPECT_EQ(scalar("SELECT amt_pot || ' ' || amt_rake FROM omaha_hand_summary WHERE hand_no = 9247976000238"),
+              "10.60 0.69");
+    EXPECT_EQ(scalar("SELECT string_agg(p.player_name || '=' || s.amt_won, ' ' ORDER BY p.player_name) FROM "
+                     "omaha_hand_player_statistics s JOIN player p ON p.id_player = s.id_player"),
+              "Hero=4.61 Player0=-5.30");
+    EXPECT_EQ(scalar("SELECT history FROM omaha_hand_histories"), text);
+    EXPECT_STORED_ROWS_CONSISTENT(conninfo());
+}
