@@ -1481,6 +1481,22 @@ bool loadIntoPlace(RestoreHost& host, const RestoreTarget& target, const wxStrin
     }
 }
 
+bool restoreSingleDump(RestoreHost& host, const RestoreTarget& target, const wxString& pgRestore, const wxString& dump,
+                       bool replace)
+{
+    // The log says what was cleared.
+    clearLeftovers({});
+    bool restored = false;
+    const ToolOutcome listed = host.runTool(pgRestoreListRun(pgRestore, dump));
+    if (listed.result == kToolSuccess)
+        restored = loadIntoPlace(host, target, dump, replace, false);
+    else if (!host.stopRequested())
+        host.report("Error: " + dump + " is not a readable archive:\n" + listed.errorText);
+    if (!restored && host.stopRequested())
+        host.report("Restore Canceled.\n");
+    return restored;
+}
+
 namespace {
 
 bool putInPlace(RestoreHost& host, const RestoreTarget& target, Leftover& noted, bool exists,

@@ -150,6 +150,16 @@ bool reportedRun(RestoreHost& host, const ToolRun& run, wxString* firstError = n
 bool loadIntoPlace(RestoreHost& host, const RestoreTarget& target, const wxString& dump, bool exists, bool plain,
                    wxString* why = nullptr);
 
+// The restore of one tar-format dump (a ".backup" file) into the target,
+// replacing a database of its name when replace is set: what an earlier
+// restore cut short left goes first, the dump must list whole, then it loads
+// as loadIntoPlace says. What goes wrong is reported; a stop (the host's
+// stopRequested, whose runTool ends the tool running) ends the report with
+// "Restore Canceled." and leaves nothing of the load. True when the target
+// now holds the dump.
+bool restoreSingleDump(RestoreHost& host, const RestoreTarget& target, const wxString& pgRestore, const wxString& dump,
+                       bool replace);
+
 // Tests only: the check a dump passes before its load, in the place of
 // checkDumpFileForLoad (which an empty one puts back), so that a test can
 // hand the load's psql what the check refuses and see the server refuse it.

@@ -13,6 +13,7 @@
 #include "StoredRowsCheck.h"
 #include "ImportedStarsHands.h"
 #include "ManualImportRun.h"
+#include "PastTheDumpCheck.h"
 #include "PrivateCluster.h"
 #include "RecordingRestoreHost.h"
 
@@ -40,6 +41,7 @@
 #include <ctime>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -1535,12 +1537,7 @@ TEST_F(RestoreRunTest, TheServerRefusesADumpPastTheCheckWhatItsLoadRoleMayNotDo)
         {"a database made and another dropped", "CREATE DATABASE " + role + ";\nDROP DATABASE " + victim.name() + ";\n",
          "CREATE DATABASE cannot run inside a transaction block"},
     };
-    Backup::setDumpCheckForTests([](const wxString& path) {
-        // The parts a load leaves out are still left out; the rest passes.
-        Backup::DumpCheck check = Backup::checkDumpFileForLoad(path);
-        check.accepted = true;
-        return check;
-    });
+    vltest::PastTheDumpCheck unchecked;
     for (const Case& c : cases) {
         ArchiveLayout layout;
         layout.databases = {element("Databases/DB0.backup", "Existing", victim.name())};
@@ -1575,7 +1572,6 @@ TEST_F(RestoreRunTest, TheServerRefusesADumpPastTheCheckWhatItsLoadRoleMayNotDo)
         EXPECT_EQ("", leftoverDatabases()) << c.what;
         EXPECT_TRUE(Backup::notedLeftovers().empty()) << c.what;
     }
-    Backup::setDumpCheckForTests({});
     EXPECT_STORED_ROWS_CONSISTENT(victim.conninfo());
 }
 
@@ -1841,12 +1837,9 @@ TEST_F(RestoreRunTest, WhatADumpGrantsIsTakenAwayAndAnotherRoleMayNeitherCreateN
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        std::optional<vltest::PastTheDumpCheck> unchecked;
         if (c.pastTheCheck)
-            Backup::setDumpCheckForTests([](const wxString& path) {
-                Backup::DumpCheck check = Backup::checkDumpFileForLoad(path);
-                check.accepted = true;
-                return check;
-            });
+            unchecked.emplace();
         const std::string target = uniqueName("vltest_granted");
         ArchiveLayout layout;
         layout.databases = {element("Databases/DB0.backup", "Granted", target)};
@@ -1857,7 +1850,7 @@ TEST_F(RestoreRunTest, WhatADumpGrantsIsTakenAwayAndAnotherRoleMayNeitherCreateN
         host.merges = false;
         Backup::Restore run(host, choices(archive));
         EXPECT_TRUE(run.restore()) << host.log;
-        Backup::setDumpCheckForTests({});
+        unchecked.reset();
         ConnectionManager::inst()->clearConnections(true);
         EXPECT_NE(wxNOT_FOUND, host.log.Find("The restored database no longer grants what its dump granted"))
             << host.log;
@@ -1890,6 +1883,67 @@ TEST_F(RestoreRunTest, WhatADumpGrantsIsTakenAwayAndAnotherRoleMayNeitherCreateN
     server.exec("DROP ROLE " + other);
 }
 
+namespace {
+
+// Stops the host's run once the psql of its load is seen sleeping on the
+// server, as a user's Cancel would; the role it loads as is kept.
+class StopWhenTheLoadSleeps
+{
+public:
+    explicit StopWhenTheLoadSleeps(RecordingHost& host)
+    {
+        host.beforeTool = [this, &host](const Backup::ToolRun& run) {
+            if (!run.argv[0].EndsWith("/psql"))
+                return;
+            loader = run.user.utf8_string();
+            m_watcher = std::thread([&host, who = loader] {
+                vltest::PgTestDatabase probe(false);
+                for (int i = 0; i < 600 && !host.stopNow; ++i) {
+                    if (probe.scalar("SELECT count(*) FROM pg_stat_activity WHERE usename = '" + who +
+                                     "' AND wait_event = 'PgSleep'") != "0")
+                        host.stopNow = true;
+                    else
+                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                }
+            });
+        };
+    }
+    ~StopWhenTheLoadSleeps() { join(); }
+    void join()
+    {
+        if (m_watcher.joinable())
+            m_watcher.join();
+    }
+    std::string loader;
+
+private:
+    std::thread m_watcher;
+};
+
+// A stopped load leaves nothing: it was stopped while it slept and well
+// within a minute, and its load role, that role's sessions, its temporary
+// database and its note are gone.
+void expectTheStoppedLoadLeftNothing(const RecordingHost& host, const std::string& loader, long long seconds)
+{
+    EXPECT_TRUE(host.stopNow) << host.log;
+    EXPECT_LT(seconds, 60);
+    EXPECT_NE(wxNOT_FOUND, host.log.Find("the restore was canceled while psql loaded it")) << host.log;
+    EXPECT_TRUE(host.log.EndsWith("Restore Canceled.\n")) << host.log;
+    ASSERT_TRUE(Backup::loadRoleForm(wxString::FromUTF8(loader))) << loader;
+    EXPECT_FALSE(roleExists(loader));
+    EXPECT_EQ("0", vltest::PgTestDatabase(false).scalar("SELECT count(*) FROM pg_stat_activity WHERE usename = '" +
+                                                        loader + "'"));
+    EXPECT_EQ("", leftoverDatabases());
+    EXPECT_TRUE(Backup::notedLeftovers().empty());
+}
+
+long long secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
 // A dump whose SQL never ends: a stop while psql loads it ends psql and the
 // load role's server session, and the restore ends as canceled with nothing
 // left (no database, no role, no session, no note) and the database there as
@@ -1901,11 +1955,7 @@ TEST_F(RestoreRunTest, AStopWhilePsqlLoadsEndsItsSessionAndLeavesNothing)
     vltest::PgTestDatabase source;
     const std::string dump = dumpOf(source.name(), m_out);
     const std::string before = tablesText(victim.name());
-    Backup::setDumpCheckForTests([](const wxString& path) {
-        Backup::DumpCheck check = Backup::checkDumpFileForLoad(path);
-        check.accepted = true;
-        return check;
-    });
+    vltest::PastTheDumpCheck unchecked;
     ArchiveLayout layout;
     layout.databases = {element("Databases/DB0.backup", "Existing", victim.name())};
     layout.entries = {{"Databases/DB0.backup", withBeforeItsEnd(dump, "SELECT pg_catalog.pg_sleep(600);\n")}};
@@ -1913,43 +1963,55 @@ TEST_F(RestoreRunTest, AStopWhilePsqlLoadsEndsItsSessionAndLeavesNothing)
     writeArchive(archive, layout);
     RecordingHost host;
     host.merges = false;
-    // The stop comes once the load's session sleeps, as a user's Cancel would.
-    std::string loader;
-    std::thread canceler;
-    host.beforeTool = [&](const Backup::ToolRun& run) {
-        if (!run.argv[0].EndsWith("/psql"))
-            return;
-        loader = run.user.utf8_string();
-        canceler = std::thread([&host, who = loader] {
-            vltest::PgTestDatabase probe(false);
-            for (int i = 0; i < 600 && !host.stopNow; ++i) {
-                if (probe.scalar("SELECT count(*) FROM pg_stat_activity WHERE usename = '" + who +
-                                 "' AND query LIKE '%pg_sleep%'") != "0")
-                    host.stopNow = true;
-                else
-                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-        });
-    };
+    StopWhenTheLoadSleeps stopper(host);
     Backup::Restore run(host, choices(archive));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(run.restore());
-    const auto seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
-    if (canceler.joinable())
-        canceler.join();
-    Backup::setDumpCheckForTests({});
+    const long long seconds = secondsSince(start);
+    stopper.join();
     ConnectionManager::inst()->clearConnections(true);
-    EXPECT_TRUE(host.stopNow) << host.log;
-    EXPECT_LT(seconds, 60);
-    EXPECT_NE(wxNOT_FOUND, host.log.Find("the restore was canceled while psql loaded it")) << host.log;
-    EXPECT_TRUE(host.log.EndsWith("Restore Canceled.\n")) << host.log;
-    ASSERT_TRUE(Backup::loadRoleForm(wxString::FromUTF8(loader))) << loader;
-    EXPECT_FALSE(roleExists(loader));
-    EXPECT_EQ("0", vltest::PgTestDatabase(false).scalar("SELECT count(*) FROM pg_stat_activity WHERE usename = '" +
-                                                        loader + "'"));
-    EXPECT_EQ("", leftoverDatabases());
-    EXPECT_TRUE(Backup::notedLeftovers().empty());
+    expectTheStoppedLoadLeftNothing(host, stopper.loader, seconds);
+    EXPECT_TRUE(before == tablesText(victim.name()));
+    EXPECT_STORED_ROWS_CONSISTENT(victim.conninfo());
+}
+
+// The same stop in the restore of a single tar-format dump (a ".backup"
+// file): the database the dump names is kept as it was, with what was
+// written after the dump.
+TEST_F(RestoreRunTest, AStopWhilePsqlLoadsASingleDumpEndsItsSessionAndLeavesNothing)
+{
+    vltest::PgTestDatabase victim;
+    const std::string dump = m_out.file("sleeping.backup");
+    Backup::ToolRun tar = Backup::dumpRun(PostgresConnection::getBinPath(SmartPointer<Connection>(), "pg_dump"),
+                                          wxString::FromUTF8(dump), dbtest::server(), dbtest::port(), dbtest::user(),
+                                          "", wxString::FromUTF8(victim.name()));
+    for (size_t i = 0; i + 1 < tar.argv.size(); ++i)
+        if (tar.argv[i] == "-F")
+            tar.argv[i + 1] = "t";
+    const Backup::ToolOutcome dumped = Backup::runTool(tar);
+    ASSERT_EQ(Backup::kToolSuccess, dumped.result) << dumped.errorText;
+    victim.exec("INSERT INTO settings VALUES ('written-after-the-dump', 'yes')");
+    victim.closeSession();
+    const std::string before = tablesText(victim.name());
+    wxString why;
+    Backup::RestoreTarget target;
+    target.database = Backup::dumpDatabaseName(BackupArchive::readTarEntry("toc.dat", wxString::FromUTF8(dump), why));
+    ASSERT_EQ(wxString::FromUTF8(victim.name()), target.database) << why;
+    target.server = dbtest::server();
+    target.port = dbtest::port();
+    target.user = dbtest::user();
+    // The SQL pg_restore writes out of the dump ends sleeping.
+    vltest::PastTheDumpCheck sleeping("SELECT pg_catalog.pg_sleep(600);\n");
+    RecordingHost host;
+    StopWhenTheLoadSleeps stopper(host);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Backup::restoreSingleDump(host, target,
+                                           PostgresConnection::getBinPath(SmartPointer<Connection>(), "pg_restore"),
+                                           wxString::FromUTF8(dump), true));
+    const long long seconds = secondsSince(start);
+    stopper.join();
+    ConnectionManager::inst()->clearConnections(true);
+    expectTheStoppedLoadLeftNothing(host, stopper.loader, seconds);
     EXPECT_TRUE(before == tablesText(victim.name()));
     EXPECT_STORED_ROWS_CONSISTENT(victim.conninfo());
 }

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 namespace vltest {
 
@@ -33,6 +34,19 @@ bool grabScreen(wxRect rect, wxImage& out)
             *rgb++ = static_cast<unsigned char>(pixel & 0xff);
         }
     XDestroyImage(image);
+    XCloseDisplay(display);
+    return true;
+}
+
+bool clickThroughServer(const wxRect& rect)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XTestFakeMotionEvent(display, -1, rect.x + rect.width / 2, rect.y + rect.height / 2, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
     XCloseDisplay(display);
     return true;
 }

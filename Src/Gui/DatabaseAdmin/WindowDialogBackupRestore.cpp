@@ -2,7 +2,6 @@
 
 #include "Backup/BackupArchive.h"
 #include "Backup/BackupTables.h"
-#include "Backup/RestoreLeftovers.h"
 #include "Backup/RestoreRun.h"
 #include "Database/ConnectionManager.h"
 #include "Database/DatabaseOptions.h"
@@ -143,13 +142,14 @@ wxString WindowDialogBackupRestore::fileSearch(wxWindow* parent, const wxString&
 
 namespace {
 
-// The single-dump restore's tool runs, on the GUI thread with events
-// processed; what they report is the error text of the confirm dialog.
+// The single-dump restore's side of the confirm dialog: its tools run there
+// (on the GUI thread with events processed, ended by its Cancel), and what
+// they report is its error text.
 class SingleDumpHost : public Backup::RestoreHost
 {
 public:
-    SingleDumpHost(wxWindow* parent, SmartPointer<Connection> connection, wxString& text)
-        : m_parent(parent), m_connection(connection), m_text(text)
+    SingleDumpHost(WindowDialogDatabaseBackupRestore& dialog, SmartPointer<Connection> connection, wxString& text)
+        : m_dialog(dialog), m_connection(connection), m_text(text)
     {
     }
     void report(const wxString& text) override
@@ -158,24 +158,17 @@ public:
         if (!text.StartsWith(" ") && text != "...Success.\n" && text != "\n")
             m_text += text;
     }
-    bool stopRequested() override { return false; }
-    Backup::ToolOutcome runTool(const Backup::ToolRun& run) override
-    {
-        wxWindowDisabler disabled(m_parent ? wxGetTopLevelParent(m_parent) : nullptr);
-        return Backup::runTool(run, [] {
-            if (wxTheApp)
-                wxTheApp->Yield(true);
-        });
-    }
+    bool stopRequested() override { return m_dialog.stopRequested(); }
+    Backup::ToolOutcome runTool(const Backup::ToolRun& run) override { return m_dialog.runTool(run); }
     wxString toolPath(const wxString& tool, const Backup::DatabaseChoice&) override
     {
         int status = WindowDialogBackupRestore::STATUS_OK;
-        return WindowDialogBackupRestore::getPostgresEXEPath(m_parent, m_connection, tool, status);
+        return WindowDialogBackupRestore::getPostgresEXEPath(&m_dialog, m_connection, tool, status);
     }
     int ask(const wxString& message, const wxString& title, int style, const wxString&, const wxString&,
             const wxString&) override
     {
-        return box(message, title, style, m_parent);
+        return box(message, title, style, &m_dialog);
     }
     bool editDatabase(Backup::RestoreTarget&) override { return false; }
     void setSizeRecord(const Backup::RestoreTarget*) override {}
@@ -184,7 +177,7 @@ public:
     void setFinished() override {}
 
 private:
-    wxWindow* m_parent;
+    WindowDialogDatabaseBackupRestore& m_dialog;
     SmartPointer<Connection> m_connection;
     wxString& m_text;
 };
@@ -241,18 +234,9 @@ bool WindowDialogBackupRestore::restoreSingleDB(wxWindow* parent, const wxString
                          "require a restart after completion.",
                          vlxMessageEscape(path), vlxMessageEscape(database), "Vantrel");
     wxString errorText;
-    auto work = [&](bool replace, wxString& errors) {
-        SingleDumpHost host(parent, connection, errors);
-        // What an earlier restore that was cut short left goes first (the
-        // log says what was done).
-        Backup::clearLeftovers({});
-        // The dump must list whole before any database is touched.
-        Backup::ToolOutcome listed = host.runTool(Backup::pgRestoreListRun(pgRestore, path));
-        if (listed.result != Backup::kToolSuccess) {
-            errors += "Error: " + path + " is not a readable archive:\n" + listed.errorText;
-            return false;
-        }
-        return Backup::loadIntoPlace(host, target, path, replace, false);
+    auto work = [&](WindowDialogDatabaseBackupRestore& dialog, bool replace, wxString& errors) {
+        SingleDumpHost host(dialog, connection, errors);
+        return Backup::restoreSingleDump(host, target, pgRestore, path, replace);
     };
     bool restored = false;
     {
@@ -288,6 +272,22 @@ bool WindowDialogBackupRestore::restoreSingleDB(wxWindow* parent, const wxString
         wxQueueEvent(parent->GetEventHandler(), new wxCommandEvent(wxEVT_BUTTON, 5101));
     restartProgram();
     return true;
+}
+
+Backup::ToolOutcome WindowDialogBackupRestore::runToolWithCancel(wxWindow* dialog, const Backup::ToolRun& run,
+                                                                 const std::function<bool()>& stop)
+{
+    // Every other window waits for the tool; the dialog keeps its Cancel
+    // (what else of it must wait it disables itself), and a Cancel ends the
+    // tool: a dump that loads for ever can be stopped.
+    wxWindowDisabler disabled(dialog);
+    return Backup::runTool(
+        run,
+        [] {
+            if (wxTheApp)
+                wxTheApp->Yield(true);
+        },
+        stop);
 }
 
 // The windows hold connections to the databases the restore replaced: the
@@ -1100,23 +1100,11 @@ void WindowDialogBackupRestore::btnCMD_EXE(wxCommandEvent& event)
         request->result = Backup::kToolFailure;
         return;
     }
-    Backup::ToolOutcome outcome;
-    {
-        // Every other window waits for the tool; this one keeps its Cancel
-        // (the rest of it is suspended while the run goes on), and a
-        // Cancel ends the tool: a dump that loads for ever can be stopped.
-        wxWindowDisabler disabled(this);
-        outcome = Backup::runTool(
-            run,
-            [] {
-                if (wxTheApp)
-                    wxTheApp->Yield(true);
-            },
-            [this] {
-                wxCriticalSectionLocker lock(m_lock);
-                return m_worker && m_worker->testDelete();
-            });
-    }
+    // The rest of the dialog is suspended while the run goes on.
+    const Backup::ToolOutcome outcome = runToolWithCancel(this, run, [this] {
+        wxCriticalSectionLocker lock(m_lock);
+        return m_worker && m_worker->testDelete();
+    });
     request->outcome = outcome;
     // Last: this releases the waiting worker.
     request->result = outcome.result;

@@ -74,6 +74,11 @@ public:
     static bool restoreSingleDB(wxWindow* parent, const wxString& path);
     // After a restore: the program ends and starts again.
     static void restartProgram();
+    // A PostgreSQL tool of a restore or backup run on the GUI thread, events
+    // processed: every window but the dialog waits, the dialog's Cancel stays
+    // live, and once stop says true the tool is ended (Backup::runTool).
+    static Backup::ToolOutcome runToolWithCancel(wxWindow* dialog, const Backup::ToolRun& run,
+                                                 const std::function<bool()>& stop);
 
     bool canClose(wxString& message, wxString& caption) override;
     void btnCancel(wxCommandEvent& event) override;

@@ -6,6 +6,7 @@
 #include "Foundation/MessageBox.h"
 #include "Foundation/Options.h"
 #include "Gui/DatabaseAdmin/LogoBanner.h"
+#include "Gui/DatabaseAdmin/WindowDialogBackupRestore.h"
 
 #include <wx/button.h>
 #include <wx/gauge.h>
@@ -69,19 +70,12 @@ WindowDialogDatabaseBackupRestore::WindowDialogDatabaseBackupRestore(wxWindow* p
     : WindowDialog(parent, caption, true, false, false, true, false, false), m_caption(caption), m_target(target),
       m_errorText(errorText), m_work(std::move(work)), m_timer(this, wxNewId())
 {
-    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
-    const wxString faceColour = wxString::Format("rgb(%d,%d,%d)", face.Red(), face.Green(), face.Blue());
-    wxString html = page(message, style, faceColour);
-    html.Replace("<body>", wxString::Format("<body bgcolor='%s' link='rgb(0,88,0)'><font face='%s' size='3'>",
-                                            faceColour, GetFont().GetFaceName()));
-    html.Replace("</body>", "</font></body>");
-
     wxBoxSizer* main = new wxBoxSizer(wxVERTICAL);
     main->Add(logoBanner(this), 0, wxEXPAND);
     main->Add(new wxStaticLine(this), 0, wxEXPAND);
     m_html = new HtmlWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHW_SCROLLBAR_AUTO, "htmlWindow");
     m_html->SetFont(GetFont());
-    m_html->SetPage(html);
+    m_html->SetPage(shownPage(message, style));
     main->Add(m_html, 1, wxEXPAND);
     m_gauge = new wxGauge(this, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL);
     main->Add(m_gauge, 0, wxEXPAND | wxALL, 30);
@@ -103,7 +97,8 @@ WindowDialogDatabaseBackupRestore::WindowDialogDatabaseBackupRestore(wxWindow* p
         escape = wxNO;
     }
     if (style & wxCANCEL) {
-        buttons->Add(new wxButton(this, wxCANCEL, cancelLabel), 0, wxALL, 3);
+        m_cancel = new wxButton(this, wxCANCEL, cancelLabel);
+        buttons->Add(m_cancel, 0, wxALL, 3);
         escape = wxCANCEL;
     }
     main->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 10);
@@ -136,6 +131,22 @@ WindowDialogDatabaseBackupRestore::~WindowDialogDatabaseBackupRestore()
     m_timer.Stop();
 }
 
+wxString WindowDialogDatabaseBackupRestore::shownPage(const wxString& message, long style) const
+{
+    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    const wxString faceColour = wxString::Format("rgb(%d,%d,%d)", face.Red(), face.Green(), face.Blue());
+    wxString html = page(message, style, faceColour);
+    html.Replace("<body>", wxString::Format("<body bgcolor='%s' link='rgb(0,88,0)'><font face='%s' size='3'>",
+                                            faceColour, GetFont().GetFaceName()));
+    html.Replace("</body>", "</font></body>");
+    return html;
+}
+
+Backup::ToolOutcome WindowDialogDatabaseBackupRestore::runTool(const Backup::ToolRun& run)
+{
+    return WindowDialogBackupRestore::runToolWithCancel(this, run, [this] { return m_stopRequested; });
+}
+
 bool WindowDialogDatabaseBackupRestore::canClose(wxString&, wxString&)
 {
     return m_ended;
@@ -149,6 +160,20 @@ void WindowDialogDatabaseBackupRestore::btnNo(wxCommandEvent&)
 
 void WindowDialogDatabaseBackupRestore::btnCancelled(wxCommandEvent&)
 {
+    // A click that arrives once the dialog has ended changes nothing.
+    if (m_ended)
+        return;
+    if (m_working) {
+        // The tool running ends at once; the work then clears what it made
+        // and OK ends the dialog with what it says.
+        if (!m_stopRequested) {
+            m_stopRequested = true;
+            if (m_cancel)
+                m_cancel->Enable(false);
+            m_html->SetPage(shownPage("Canceling " + m_caption + ". Please wait.", 0));
+        }
+        return;
+    }
     m_ended = true;
     EndModal(wxCANCEL);
 }
@@ -185,15 +210,18 @@ void WindowDialogDatabaseBackupRestore::btnOK(wxCommandEvent&)
     m_ok->Enable(false);
     m_timer.Start(100);
     wxString errors;
-    m_succeeded = m_work ? m_work(replace, errors) : false;
+    m_working = true;
+    m_succeeded = m_work ? m_work(*this, replace, errors) : false;
+    m_working = false;
     m_timer.Stop();
     if (m_errorText)
         *m_errorText += errors;
     m_ended = true;
     EndModal(wxOK);
     if (!m_succeeded) {
-        logMessage("WindowDialogDatabaseBackupRestore", m_caption + " Error: " + errors);
-        box(vlxMessageEscape(errors), m_caption + " Error", wxOK, this);
+        const wxString ending = m_stopRequested ? " Canceled" : " Error";
+        logMessage("WindowDialogDatabaseBackupRestore", m_caption + ending + ": " + errors);
+        box(vlxMessageEscape(errors), m_caption + ending, wxOK, this);
     } else {
         box(m_caption + " Success.", m_caption, wxOK, this);
     }

@@ -4,7 +4,9 @@
 // through the dialog with its worker and GUI-thread tool runs.
 #include "AdminFixture.h"
 #include "GuiFakes.h"
+#include "PastTheDumpCheck.h"
 #include "PrivateCluster.h"
+#include "ScreenGrab.h"
 #include "StderrCapture.h"
 #include "StoredRowsCheck.h"
 #include "WindowManager.h"
@@ -13,6 +15,7 @@
 #include "Backup/BackupRun.h"
 #include "Backup/BackupTables.h"
 #include "Backup/BackupToc.h"
+#include "Backup/RestoreLeftovers.h"
 #include "Foundation/Platform.h"
 #include "Gui/DatabaseAdmin/WindowDialogBackupRestore.h"
 #include "Gui/DatabaseAdmin/WindowDialogDatabaseBackupRestore.h"
@@ -24,12 +27,15 @@
 #include <wx/statbox.h>
 #include <wx/textdlg.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -759,6 +765,114 @@ TEST_F(BackupDialog, ARestoreFromDatabaseManagementEndsTheDialogAndThenClosesFor
     App::requestRestart(false);
     ConnectionManager::inst()->clearConnections(true);
     EXPECT_EQ("in the dump", firstValue(source.name(), "SELECT a FROM kept"));
+    EXPECT_STORED_ROWS_CONSISTENT(source.conninfo());
+}
+
+namespace {
+
+// While a restore's tool runs (the only time its dialog processes events),
+// each tick looks for the load's server session asleep and then clicks the
+// Cancel button once, through the X server as a user's click arrives. A
+// Cancel that has not ended the load a minute later is followed by the end
+// of that session on the server, so that the test fails at once instead of
+// waiting out the sleep.
+class CancelWhenTheLoadSleeps : public wxTimer
+{
+public:
+    explicit CancelWhenTheLoadSleeps(wxDialog* dialog) : m_dialog(dialog) { Start(100); }
+    void Notify() override
+    {
+        const std::string sleeping = "FROM pg_stat_activity WHERE datname LIKE 'vl\\_restore\\_" +
+                                     std::to_string(getpid()) + "\\_%' AND wait_event = 'PgSleep'";
+        if (!clicked) {
+            loader = m_probe.scalar("SELECT coalesce(min(usename), '') " + sleeping);
+            if (loader.empty())
+                return;
+            guitest::windowShot(m_dialog, "single-dump-restore-loading");
+            clicked = vltest::clickThroughServer(m_dialog->FindWindow(wxCANCEL)->GetScreenRect());
+            m_clickedAt = std::chrono::steady_clock::now();
+        } else if (std::chrono::steady_clock::now() - m_clickedAt > std::chrono::minutes(1)) {
+            m_probe.scalar("SELECT count(pg_terminate_backend(pid)) " + sleeping);
+            Stop();
+        }
+    }
+    bool clicked = false;
+    // The role the load runs as.
+    std::string loader;
+
+private:
+    wxDialog* m_dialog;
+    vltest::PgTestDatabase m_probe{false};
+    std::chrono::steady_clock::time_point m_clickedAt;
+};
+
+} // namespace
+
+// Database > Database Management > Restore of a single dump whose load never
+// ends (its SQL ends sleeping for ten minutes). Clicked while psql loads,
+// Cancel ends psql and the load role's session well within a minute; the
+// dialog says the restore was canceled, and nothing is left: no load role,
+// session, temporary database or note, no entry and no restart, and the
+// database as it was.
+TEST_F(BackupDialog, CancelWhilePsqlLoadsASingleDumpFromDatabaseManagementLeavesNothing)
+{
+    vltest::PgTestDatabase source;
+    const std::string dump = m_out.file("sleeping.backup");
+    dumpInto(source.name(), dump, true);
+    source.exec("INSERT INTO settings VALUES ('written-after-the-dump', 'yes')");
+    source.closeSession();
+    // The SQL pg_restore writes out of the dump ends sleeping.
+    vltest::PastTheDumpCheck sleeping("SELECT pg_catalog.pg_sleep(600);\n");
+
+    ShellServices::setForTests(nullptr);
+    vltest::ScriptedChooser chooser;
+    chooser.answer({wxString::FromUTF8(dump)});
+    // Yes to replacing the database.
+    CaptionBoxes answered(boxes);
+    answered.answers = {{"Restore", {wxYES}}};
+    bool clicked = false;
+    std::string loader;
+    long long seconds = -1;
+    guitest::ModalScript script({
+        // The management dialog stays open after a restore that changed
+        // nothing: closed then.
+        {guitest::isA<WindowDialogDatabaseMaintain>,
+         [](wxDialog* d) {
+             admintest::click(d, WindowDialogDatabaseMaintain::ID_RESTORE);
+             admintest::click(d, wxID_OK);
+         }},
+        {guitest::isA<WindowDialogDatabaseBackupRestore>,
+         [&](wxDialog* d) {
+             CancelWhenTheLoadSleeps canceler(d);
+             const auto start = std::chrono::steady_clock::now();
+             // Returns once the run has ended.
+             admintest::click(d, wxOK);
+             seconds =
+                 std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+             clicked = canceler.clicked;
+             loader = canceler.loader;
+         }},
+    });
+    command(m_main, WindowMain::ID_DBASE_MAINTAIN);
+    EXPECT_EQ(2, script.done);
+    ConnectionManager::inst()->clearConnections(true);
+    ASSERT_TRUE(clicked) << "the load never slept";
+    EXPECT_LT(seconds, 60);
+    EXPECT_EQ("Restore|Restore Canceled|", answered.captions);
+    const wxString said = answered.last.message;
+    EXPECT_TRUE(said.Contains("Restore Canceled.")) << said;
+    EXPECT_TRUE(said.Contains("the existing database " + wxString::FromUTF8(source.name()) + " was not changed"))
+        << said;
+    EXPECT_FALSE(App::restartRequested());
+    EXPECT_LT(DatabaseOptions::indexFromName(wxString::FromUTF8(source.name()) + "-Restored"), 0);
+    ASSERT_TRUE(Backup::loadRoleForm(wxString::FromUTF8(loader))) << loader;
+    EXPECT_EQ("0", firstValue("postgres", "SELECT count(*) FROM pg_roles WHERE rolname = '" + loader + "'"));
+    EXPECT_EQ("0", firstValue("postgres", "SELECT count(*) FROM pg_stat_activity WHERE usename = '" + loader + "'"));
+    EXPECT_EQ("0", firstValue("postgres", "SELECT count(*) FROM pg_database WHERE datname LIKE 'vl\\_restore\\_" +
+                                              std::to_string(getpid()) + "\\_%'"));
+    EXPECT_TRUE(Backup::notedLeftovers().empty());
+    EXPECT_EQ("1", firstValue(source.name(), "SELECT count(*) FROM settings WHERE setting_name = "
+                                             "'written-after-the-dump'"));
     EXPECT_STORED_ROWS_CONSISTENT(source.conninfo());
 }
 
