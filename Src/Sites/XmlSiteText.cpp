@@ -30,6 +30,67 @@ size_t valueAt(sv text, sv name)
     return sv::npos;
 }
 
+// Whether a text is one or more decimal digits.
+bool digitsOnly(sv text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string refusal(sv called, sv tag, sv name, sv value)
+{
+    return std::string(called) + " (" + std::string(name) + "=" + quoted(value) + ") in " + quoted(tag);
+}
+
+// Whether the value is one of a "|"-separated list.
+bool listed(sv value, sv list)
+{
+    for (size_t at = 0; at <= list.size();) {
+        const size_t end = std::min(list.find('|', at), list.size());
+        if (list.substr(at, end - at) == value)
+            return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+// The start tag from the "<" at the text's start: up to its first ">"
+// outside a quoted value, included (the rest of the text when none).
+sv startTagAt(sv text)
+{
+    bool quoted = false;
+    for (size_t i = 1; i < text.size(); ++i) {
+        if (text[i] == '"')
+            quoted = !quoted;
+        else if (text[i] == '>' && !quoted)
+            return text.substr(0, i + 1);
+    }
+    return text;
+}
+
+bool decimalReadsWhole(sv text)
+{
+    const size_t point = text.find('.');
+    return digitsOnly(text.substr(0, point)) && (point == sv::npos || digitsOnly(text.substr(point + 1)));
+}
+
+bool groupedReadsWhole(sv text)
+{
+    const size_t point = text.find('.');
+    if (point != sv::npos && !digitsOnly(text.substr(point + 1)))
+        return false;
+    sv whole = text.substr(0, point);
+    // The first group holds one to three digits, every later one three.
+    const size_t comma = whole.find(',');
+    if (comma == sv::npos)
+        return digitsOnly(whole);
+    if (comma > 3 || !digitsOnly(whole.substr(0, comma)))
+        return false;
+    for (whole.remove_prefix(comma); !whole.empty(); whole.remove_prefix(4))
+        if (whole.size() < 4 || whole[0] != ',' || !digitsOnly(whole.substr(1, 3)))
+            return false;
+    return true;
+}
+
 } // namespace
 
 sv attribute(sv text, sv name)
@@ -88,11 +149,53 @@ bool amountReadsWhole(sv text)
     return std::all_of(digits.begin(), digits.end(), [&](char c) { return digit(c) || c == '.' || c == ','; });
 }
 
-std::string unreadableNumber(sv element, sv name, sv value)
+bool valueReads(sv value, const AttributeRule& rule)
 {
-    const size_t close = element.find('>');
-    return "a number that does not read whole (" + std::string(name) + "=" + quoted(value) + ") in " +
-           quoted(element.substr(0, close == sv::npos ? sv::npos : close + 1));
+    if (!rule.also.empty() && listed(value, rule.also))
+        return true;
+    long long number = 0;
+    switch (rule.form) {
+    case Form::Number: return xmlsite::number(value, rule.least, rule.most, number);
+    case Form::Decimal: return decimalReadsWhole(value);
+    case Form::Grouped: return groupedReadsWhole(value);
+    case Form::SignedGrouped:
+        for (const sv sign : {sv("$"), sv("\xE2\x82\xAC"), sv("\xC2\xA3")})
+            if (value.substr(0, sign.size()) == sign)
+                return groupedReadsWhole(value.substr(sign.size()));
+        return groupedReadsWhole(value);
+    case Form::Amount: return amountReadsWhole(value);
+    case Form::Listed: return false;
+    }
+    return false;
+}
+
+std::string unreadableValue(sv text, std::span<const AttributeRule> rules)
+{
+    const sv glued = gluedTag(text);
+    if (!glued.empty())
+        return "an attribute written against its element's name in " + quoted(glued);
+    for (size_t at = text.find('<'); at != sv::npos; at = text.find('<', at + 1)) {
+        const sv rest = text.substr(at + 1);
+        const sv name = rest.substr(0, std::min(rest.find_first_of(" \t\r\n/>"), rest.size()));
+        sv tag;
+        for (const AttributeRule& rule : rules) {
+            if (!rule.element.empty() && rule.element != name)
+                continue;
+            if (tag.empty())
+                tag = startTagAt(text.substr(at));
+            if (rule.applies && !rule.applies(tag))
+                continue;
+            if (!hasAttribute(tag, rule.attribute)) {
+                if (rule.required)
+                    return refusal(rule.called, tag, rule.attribute, sv());
+                continue;
+            }
+            const sv value = attribute(tag, rule.attribute);
+            if (!valueReads(value, rule))
+                return refusal(rule.called, tag, rule.attribute, value);
+        }
+    }
+    return std::string();
 }
 
 sv gluedTag(sv text)

@@ -324,7 +324,7 @@ TEST_F(EverestConverter, DroppedHandsAddNothingAndTheOthersAreConverted)
     EXPECT_EQ(feeder.droppedHands(),
               (std::vector<std::string>{"13: no BLIND before the hole cards", "13: no HOLE",
                                         "13: a seat position outside 0 to 9 (position=\"12\") in \"<SEAT "
-                                        "position=\\x2212\\x22 name=\\x22C\\x22 balance=\\x222500\\x22\""}));
+                                        "position=\\x2212\\x22 name=\\x22C\\x22 balance=\\x222500\\x22/>\""}));
 }
 
 // A position is read where it is used, as every attribute is read: one
