@@ -54,15 +54,17 @@ bool seatedPlayer(sv tag)
 }
 
 // Every number the converter reads, as the client writes it: seats 1 to 10,
-// cards 0 to 51 (or "b", a card's back), and amounts.
+// cards 0 to 51 (or "b", a card's back), and amounts as plain decimals
+// ("1000.50"): the client writes neither a currency sign nor a separator
+// in them, so that "1,000.50", "1000,50" or "$1000.50" cannot be placed.
 const xmlsite::AttributeRule kRules[] = {
     {.element = "PLAYER", .attribute = "SEAT", .least = 1, .most = 10, .required = true, .applies = seatedPlayer},
-    {.element = "PLAYER", .attribute = "AMOUNT", .form = xmlsite::Form::Amount, .applies = seatedPlayer},
-    {.element = "ACTION", .attribute = "VALUE", .form = xmlsite::Form::Amount, .applies = playAction},
+    {.element = "PLAYER", .attribute = "AMOUNT", .form = xmlsite::Form::Decimal, .applies = seatedPlayer},
+    {.element = "ACTION", .attribute = "VALUE", .form = xmlsite::Form::Decimal, .applies = playAction},
     {.element = "CARD", .attribute = "LINK", .least = 0, .most = 51, .also = "b", .required = true},
-    {.element = "SHOWDOWN", .attribute = "POT", .form = xmlsite::Form::Amount},
-    {.element = "SHOWDOWN", .attribute = "RAKE", .form = xmlsite::Form::Amount},
-    {.element = "RESULT", .attribute = "WIN", .form = xmlsite::Form::Amount},
+    {.element = "SHOWDOWN", .attribute = "POT", .form = xmlsite::Form::Decimal},
+    {.element = "SHOWDOWN", .attribute = "RAKE", .form = xmlsite::Form::Decimal},
+    {.element = "RESULT", .attribute = "WIN", .form = xmlsite::Form::Decimal},
 };
 
 // The card codes of the CARD elements of a text, by their LINK numbers

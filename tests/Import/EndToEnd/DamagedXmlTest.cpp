@@ -8,6 +8,8 @@
 #include "StoredRowsCheck.h"
 
 #include <algorithm>
+#include <cstring>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -249,3 +251,55 @@ TEST_F(DamagedXml, TheUnknownBossActionReproducerIsRefused)
         return p.find("does not know (TYPE \"HAND_BL\\x16NDS\")") != std::string::npos;
     })) << told;
 }
+
+// A value in a form its client does not write, which the reader would take
+// for another number: a thousands or decimal comma, a currency sign, a
+// blank or a suffix in a Boss amount. The hand is refused naming the
+// element, the file's other hands are stored as the control's are.
+TEST_F(DamagedXml, AValueInAFormItsClientDoesNotWriteRefusesItsHandByName)
+{
+    VLTEST_REQUIRE_PG();
+    const char* const boss = "cash/Boss/Flop/NLHE-CAD-0.02-0.04.Sample.espacejeux.com.txt";
+    const struct
+    {
+        const char* path;
+        const char* written; // its first occurrence in the file
+        const char* crooked;
+        const char* said;
+    } cases[] = {
+        {boss, "VALUE=\"0.04\"", "VALUE=\"1,000.50\"", "does not read whole (VALUE=\"1,000.50\")"},
+        {boss, "VALUE=\"0.04\"", "VALUE=\"1000,50\"", "does not read whole (VALUE=\"1000,50\")"},
+        {boss, "VALUE=\"0.04\"", "VALUE=\"$1000.50\"", "does not read whole (VALUE=\"$1000.50\")"},
+        {boss, "VALUE=\"0.04\"", "VALUE=\"\xE2\x82\xAC" "1000.50\"",
+         "does not read whole (VALUE=\"\xE2\x82\xAC" "1000.50\")"},
+        {boss, "VALUE=\"0.04\"", "VALUE=\"1 000.50\"", "does not read whole (VALUE=\"1 000.50\")"},
+        {boss, "VALUE=\"0.04\"", "VALUE=\"1.5K\"", "does not read whole (VALUE=\"1.5K\")"},
+        {boss, "HAND_SHOWDOWN\" POT=\"0.19\"", "HAND_SHOWDOWN\" POT=\"1,000.19\"",
+         "does not read whole (POT=\"1,000.19\")"},
+        {boss, "AMOUNT=\"4.00\"", "AMOUNT=\"$4.00\"", "does not read whole (AMOUNT=\"$4.00\")"},
+    };
+    std::map<std::string, Imported> controls;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + ": " + c.crooked);
+        if (!controls.count(c.path))
+            controls[c.path] = importAlone(xmlFixture(c.path));
+        const Imported& control = controls[c.path];
+        std::string text = vltest::readFile(xmlFixture(c.path));
+        const size_t at = text.find(c.written);
+        ASSERT_NE(at, std::string::npos) << c.written;
+        text.replace(at, std::strlen(c.written), c.crooked);
+        const Imported copy = importCopy(c.path, text);
+        const std::string told = xmlOutcomeText(copy.outcome);
+        EXPECT_EQ(copy.outcome.hands, control.outcome.hands - 1) << told;
+        EXPECT_EQ(copy.outcome.errors + copy.outcome.notStored,
+                  control.outcome.errors + control.outcome.notStored + 1)
+            << told;
+        EXPECT_TRUE(std::any_of(copy.outcome.problems.begin(), copy.outcome.problems.end(),
+                                [&](const std::string& p) { return p.find(c.said) != std::string::npos; }))
+            << "no message naming " << c.said << ": " << told;
+        EXPECT_EQ(copy.hands.size(), control.hands.size() - 1) << told;
+        EXPECT_TRUE(std::includes(control.hands.begin(), control.hands.end(), copy.hands.begin(), copy.hands.end()))
+            << told;
+    }
+}
+
