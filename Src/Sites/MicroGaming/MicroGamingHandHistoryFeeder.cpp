@@ -486,8 +486,9 @@ bool valuedAction(sv tag)
     return std::find(std::begin(kinds), std::end(kinds), xmlsite::attribute(tag, "type")) != std::end(kinds);
 }
 
-// Every number the converter reads, as the client writes it: seats 1 to 10,
-// orders and amounts.
+// Every number and card the converter reads, as the client writes them:
+// seats 1 to 10, orders, amounts, and each card's value and suit as a
+// letter, digits or a word.
 const xmlsite::AttributeRule kRules[] = {
     {.element = "Seat", .attribute = "num", .least = 1, .most = 10},
     {.element = "Seat", .attribute = "balance", .form = xmlsite::Form::Amount},
@@ -496,6 +497,18 @@ const xmlsite::AttributeRule kRules[] = {
     {.element = "Action", .attribute = "seq", .least = 0, .most = 2147483647},
     {.element = "Action", .attribute = "seat", .least = 1, .most = 10},
     {.element = "Action", .attribute = "value", .form = xmlsite::Form::Amount, .applies = valuedAction},
+    {.element = "Card",
+     .attribute = "value",
+     .form = xmlsite::Form::Listed,
+     .also = "2|3|4|5|6|7|8|9|10|J|Q|K|A|Jack|Queen|King|Ace",
+     .required = true,
+     .called = "a card that does not read whole"},
+    {.element = "Card",
+     .attribute = "suit",
+     .form = xmlsite::Form::Listed,
+     .also = "c|d|h|s|C|D|H|S|Clubs|Diamonds|Hearts|Spades|clubs|diamonds|hearts|spades",
+     .required = true,
+     .called = "a card that does not read whole"},
 };
 
 // The kinds of a player's play, and the other kinds the converter knows.

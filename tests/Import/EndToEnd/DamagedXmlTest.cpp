@@ -14,17 +14,17 @@
 
 namespace {
 
-std::string xmlReproDir()
+std::string xmlReproDir(const char* set = "import-5")
 {
-    return vltest::fixturesDir() + "/../repro/import-5";
+    return vltest::fixturesDir() + "/../repro/" + set;
 }
 
-#define REQUIRE_XML_REPRODUCERS()                                                                 \
+#define REQUIRE_XML_REPRODUCERS(...)                                                              \
     do {                                                                                      \
-        if (!wxDirExists(wxString::FromUTF8(xmlReproDir()))) {                                   \
+        if (!wxDirExists(wxString::FromUTF8(xmlReproDir(__VA_ARGS__)))) {                        \
             if (vltest::runningInCi())                                                        \
-                FAIL() << "reproducers missing: " << xmlReproDir();                              \
-            GTEST_SKIP() << "reproducers absent (" << xmlReproDir() << "): skipping";            \
+                FAIL() << "reproducers missing: " << xmlReproDir(__VA_ARGS__);                   \
+            GTEST_SKIP() << "reproducers absent (" << xmlReproDir(__VA_ARGS__) << "): skipping"; \
         }                                                                                     \
     } while (0)
 
@@ -253,13 +253,15 @@ TEST_F(DamagedXml, TheUnknownBossActionReproducerIsRefused)
 }
 
 // A value in a form its client does not write, which the reader would take
-// for another number: a thousands or decimal comma, a currency sign, a
-// blank or a suffix in a Boss amount. The hand is refused naming the
-// element, the file's other hands are stored as the control's are.
+// for another number or for no card: a thousands or decimal comma, a
+// currency sign, a blank or a suffix in a Boss amount; a MicroGaming card's
+// value or suit that names no card. The hand is refused naming the element, the file's other hands
+// are stored as the control's are.
 TEST_F(DamagedXml, AValueInAFormItsClientDoesNotWriteRefusesItsHandByName)
 {
     VLTEST_REQUIRE_PG();
     const char* const boss = "cash/Boss/Flop/NLHE-CAD-0.02-0.04.Sample.espacejeux.com.txt";
+    const char* const microgaming = "cash/Microgaming/Flop/NLHE-EUR-1.00-2.00-200911.2allins.txt";
     const struct
     {
         const char* path;
@@ -277,6 +279,10 @@ TEST_F(DamagedXml, AValueInAFormItsClientDoesNotWriteRefusesItsHandByName)
         {boss, "HAND_SHOWDOWN\" POT=\"0.19\"", "HAND_SHOWDOWN\" POT=\"1,000.19\"",
          "does not read whole (POT=\"1,000.19\")"},
         {boss, "AMOUNT=\"4.00\"", "AMOUNT=\"$4.00\"", "does not read whole (AMOUNT=\"$4.00\")"},
+        {microgaming, "value=\"10\" suit=\"d\"", "value=\"10.0\" suit=\"d\"",
+         "a card that does not read whole (value=\"10.0\")"},
+        {microgaming, "value=\"10\" suit=\"d\"", "value=\"99\" suit=\"d\"",
+         "a card that does not read whole (value=\"99\")"},
     };
     std::map<std::string, Imported> controls;
     for (const auto& c : cases) {
@@ -303,3 +309,33 @@ TEST_F(DamagedXml, AValueInAFormItsClientDoesNotWriteRefusesItsHandByName)
     }
 }
 
+// The reproducers: Hero's first card written "1O", "" or with the suit "x"
+// was stored as no card (0) with "0 errors"; the control stores it.
+TEST_F(DamagedXml, TheCrookedCardReproducersAreRefusedByName)
+{
+    VLTEST_REQUIRE_PG();
+    REQUIRE_XML_REPRODUCERS("import-7");
+    const std::string dir = xmlReproDir("import-7") + "/mg_card_text_crooked/";
+    const Imported control = importAlone(dir + "x_mg_control/g.txt");
+    ASSERT_EQ(control.outcome.hands, 1) << xmlOutcomeText(control.outcome);
+    const struct
+    {
+        const char* folder;
+        const char* said;
+    } cases[] = {
+        {"mgcard_value_1O", "a card that does not read whole (value=\"1O\") in \"<Card value="},
+        {"mgcard_value_empty", "a card that does not read whole (value=\"\") in \"<Card value="},
+        {"mgcard_suit_x", "a card that does not read whole (suit=\"x\") in \"<Card value="},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const Imported copy = importAlone(dir + c.folder + "/g.txt");
+        const std::string told = xmlOutcomeText(copy.outcome);
+        EXPECT_EQ(copy.outcome.hands, 0) << told;
+        EXPECT_TRUE(copy.hands.empty()) << told;
+        EXPECT_EQ(copy.outcome.errors + copy.outcome.notStored, 1) << told;
+        EXPECT_TRUE(std::any_of(copy.outcome.problems.begin(), copy.outcome.problems.end(),
+                                [&](const std::string& p) { return p.find(c.said) != std::string::npos; }))
+            << told;
+    }
+}

@@ -298,6 +298,43 @@ TEST_F(MicroGamingConverter, ANumberThatDoesNotReadWholeRefusesTheGameNamingItsE
               std::vector<wxString>{"Hand #77: an action of a kind the converter does not know (type \"F0ld\")"});
 }
 
+// A card whose value or suit names no card would be stored as no card at
+// all: the game is refused naming the element. The client's own forms of
+// the values and suits read (see the rule for cards above).
+TEST_F(MicroGamingConverter, ACardThatDoesNotReadWholeRefusesTheGameNamingItsElement)
+{
+    const wxString seen = "<Card value=\"K\" suit=\"d\"/>";
+    const auto deal = [&](const wxString& card) {
+        return game(kCash, kTwoSeats, "<Action seq=\"1\" type=\"DealCards\" seat=\"1\">" + seen + card + "</Action>");
+    };
+    const struct
+    {
+        const char* card;
+        const char* said; // after "Hand #77: a card that does not read whole "
+    } cases[] = {
+        {"<Card value=\"1O\" suit=\"d\"/>", "(value=\"1O\") in \"<Card value=\\x221O\\x22 suit=\\x22d\\x22/>\""},
+        {"<Card value=\"\" suit=\"d\"/>", "(value=\"\") in \"<Card value=\\x22\\x22 suit=\\x22d\\x22/>\""},
+        {"<Card value=\"10.0\" suit=\"d\"/>", "(value=\"10.0\")"},
+        {"<Card value=\"99\" suit=\"d\"/>", "(value=\"99\")"},
+        {"<Card value=\"1\" suit=\"d\"/>", "(value=\"1\")"},
+        {"<Card value=\"10\" suit=\"x\"/>", "(suit=\"x\")"},
+        {"<Card value=\"10\" suit=\"\"/>", "(suit=\"\")"},
+        {"<Card value=\"10\" suit=\"Diamond\"/>", "(suit=\"Diamond\")"},
+        {"<Card suit=\"d\"/>", "(value=\"\")"},
+        {"<Card value=\"10\"/>", "(suit=\"\")"},
+    };
+    MicroGamingHandHistoryFeeder control(false);
+    ASSERT_TRUE(control.parseXML(deal("<Card value=\"10\" suit=\"d\"/>")).Contains("Ann: K of d, 10 of d\n"));
+    for (const auto& c : cases) {
+        MicroGamingHandHistoryFeeder feeder(false);
+        EXPECT_EQ(feeder.parseXML(deal(c.card)), "") << c.card;
+        const std::vector<wxString> said = feeder.takeSkippedHands();
+        ASSERT_EQ(said.size(), 1u) << c.card;
+        const wxString named = wxString("Hand #77: a card that does not read whole ") + c.said;
+        EXPECT_TRUE(said[0].StartsWith(named)) << said[0];
+    }
+}
+
 TEST_F(MicroGamingConverter, GameXmlFileKeepsAnUnfinishedGameForTheNextRead)
 {
     MicroGamingHandHistoryFeeder feeder(false);
