@@ -183,18 +183,20 @@ bool playWithoutMoney(sv tag)
 // Every number the converter reads, as the client writes it: the seat,
 // player and dealer slots 0 to 9 (the player of cards, or of an element that
 // moves no money, may be -1, nobody, as the board's is), and amounts and
-// balances.
+// balances with a dollar sign or none ("$12.50", "0.04") and thousands
+// separators where they belong, as they are read; "1000,50" cannot be
+// placed.
 const xmlsite::AttributeRule kRules[] = {
     {.element = "players", .attribute = "dealer", .least = 0, .most = 9},
     {.element = "player", .attribute = "seat", .least = 0, .most = 9},
-    {.element = "player", .attribute = "balance", .form = xmlsite::Form::Amount},
+    {.element = "player", .attribute = "balance", .form = xmlsite::Form::SignedGrouped},
     {.element = "cards", .attribute = "player", .least = 0, .most = 9, .also = "-1"},
     {.element = "winner", .attribute = "player", .least = 0, .most = 9, .applies = movesMoney},
     {.element = "winner", .attribute = "player", .least = 0, .most = 9, .also = "-1", .applies = movesNoMoney},
     {.element = "event", .attribute = "player", .least = 0, .most = 9, .applies = playWithMoney},
     {.element = "event", .attribute = "player", .least = 0, .most = 9, .also = "-1", .applies = playWithoutMoney},
-    {.element = "winner", .attribute = "amount", .form = xmlsite::Form::Amount},
-    {.element = "event", .attribute = "amount", .form = xmlsite::Form::Amount},
+    {.element = "winner", .attribute = "amount", .form = xmlsite::Form::SignedGrouped},
+    {.element = "event", .attribute = "amount", .form = xmlsite::Form::SignedGrouped},
 };
 
 // The type of the first event of a game that the converter does not know

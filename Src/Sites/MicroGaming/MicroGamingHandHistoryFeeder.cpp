@@ -487,16 +487,17 @@ bool valuedAction(sv tag)
 }
 
 // Every number and card the converter reads, as the client writes them:
-// seats 1 to 10, orders, amounts, and each card's value and suit as a
-// letter, digits or a word.
+// seats 1 to 10, orders, amounts without a sign ("0.30", "10"; the parser
+// reads a thousands separator where one belongs, while "1000,50" cannot be
+// placed), and each card's value and suit as a letter, digits or a word.
 const xmlsite::AttributeRule kRules[] = {
     {.element = "Seat", .attribute = "num", .least = 1, .most = 10},
-    {.element = "Seat", .attribute = "balance", .form = xmlsite::Form::Amount},
-    {.element = "Seat", .attribute = "endbalance", .form = xmlsite::Form::Amount},
-    {.element = "Seat", .attribute = "amount", .form = xmlsite::Form::Amount},
+    {.element = "Seat", .attribute = "balance", .form = xmlsite::Form::Grouped},
+    {.element = "Seat", .attribute = "endbalance", .form = xmlsite::Form::Grouped},
+    {.element = "Seat", .attribute = "amount", .form = xmlsite::Form::Grouped},
     {.element = "Action", .attribute = "seq", .least = 0, .most = 2147483647},
     {.element = "Action", .attribute = "seat", .least = 1, .most = 10},
-    {.element = "Action", .attribute = "value", .form = xmlsite::Form::Amount, .applies = valuedAction},
+    {.element = "Action", .attribute = "value", .form = xmlsite::Form::Grouped, .applies = valuedAction},
     {.element = "Card",
      .attribute = "value",
      .form = xmlsite::Form::Listed,

@@ -254,14 +254,16 @@ TEST_F(DamagedXml, TheUnknownBossActionReproducerIsRefused)
 
 // A value in a form its client does not write, which the reader would take
 // for another number or for no card: a thousands or decimal comma, a
-// currency sign, a blank or a suffix in a Boss amount; a MicroGaming card's
-// value or suit that names no card. The hand is refused naming the element, the file's other hands
+// currency sign, a blank or a suffix in a Boss amount; a decimal comma in a
+// MicroGaming or Merge amount; a MicroGaming card's value or suit that names
+// no card. The hand is refused naming the element, the file's other hands
 // are stored as the control's are.
 TEST_F(DamagedXml, AValueInAFormItsClientDoesNotWriteRefusesItsHandByName)
 {
     VLTEST_REQUIRE_PG();
     const char* const boss = "cash/Boss/Flop/NLHE-CAD-0.02-0.04.Sample.espacejeux.com.txt";
     const char* const microgaming = "cash/Microgaming/Flop/NLHE-EUR-1.00-2.00-200911.2allins.txt";
+    const char* const merge = "cash/Merge/Flop/FLHE-9max-USD-0.02-0.04.20110416.xml";
     const struct
     {
         const char* path;
@@ -283,6 +285,10 @@ TEST_F(DamagedXml, AValueInAFormItsClientDoesNotWriteRefusesItsHandByName)
          "a card that does not read whole (value=\"10.0\")"},
         {microgaming, "value=\"10\" suit=\"d\"", "value=\"99\" suit=\"d\"",
          "a card that does not read whole (value=\"99\")"},
+        {microgaming, "type=\"BigBlind\" seat=\"3\" value=\"2.00\"", "type=\"BigBlind\" seat=\"3\" value=\"2,00\"",
+         "does not read whole (value=\"2,00\")"},
+        {merge, "player=\"6\" amount=\"0.04\"", "player=\"6\" amount=\"0,04\"",
+         "does not read whole (amount=\"0,04\")"},
     };
     std::map<std::string, Imported> controls;
     for (const auto& c : cases) {

@@ -241,7 +241,7 @@ TEST_F(MicroGamingConverter, ANumberThatDoesNotReadWholeRefusesTheGameNamingItsE
         const wxString before = from.Left(at + attribute.length());
         const wxString oldValue = from.Mid(at + attribute.length()).BeforeFirst('"');
         const std::vector<wxString> crooked =
-            p.amount ? std::vector<wxString>{"-1", "", " 3", "+3", "0x3", "3 "}
+            p.amount ? std::vector<wxString>{"-1", "", " 3", "+3", "0x3", "3 ", "1000,50", "0,30", kEuro + "0.30"}
                      : std::vector<wxString>{"99", "-1", "2147483648", "", " 3", "+3", "0x3"};
         for (const wxString& value : crooked) {
             if (!p.amount && value == "99" && wxString(p.name) == "seq")
