@@ -57,14 +57,26 @@ bool listed(sv value, sv list)
 // outside a quoted value, included (the rest of the text when none).
 sv startTagAt(sv text)
 {
-    bool quoted = false;
-    for (size_t i = 1; i < text.size(); ++i) {
-        if (text[i] == '"')
-            quoted = !quoted;
-        else if (text[i] == '>' && !quoted)
-            return text.substr(0, i + 1);
+    size_t quotes = 0;
+    size_t from = 1;
+    for (size_t close = text.find('>', 1); close != sv::npos; close = text.find('>', close + 1)) {
+        quotes += static_cast<size_t>(std::count(text.begin() + from, text.begin() + close, '"'));
+        if (quotes % 2 == 0)
+            return text.substr(0, close + 1);
+        from = close;
     }
     return text;
+}
+
+// The name of the element whose "<" starts the text: up to the first blank,
+// "/" or ">".
+sv elementName(sv text)
+{
+    size_t end = 1;
+    while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != '\r' && text[end] != '\n' &&
+           text[end] != '/' && text[end] != '>')
+        ++end;
+    return text.substr(1, end - 1);
 }
 
 bool decimalReadsWhole(sv text)
@@ -91,15 +103,25 @@ bool groupedReadsWhole(sv text)
     return true;
 }
 
+// Whether the text holds the attribute; value receives it as attribute
+// gives it.
+bool valueOf(sv text, sv name, sv& value)
+{
+    const size_t from = valueAt(text, name);
+    if (from == sv::npos)
+        return false;
+    const size_t to = text.find('"', from);
+    value = to == sv::npos ? sv() : text.substr(from, to - from);
+    return true;
+}
+
 } // namespace
 
 sv attribute(sv text, sv name)
 {
-    const size_t from = valueAt(text, name);
-    if (from == sv::npos)
-        return sv();
-    const size_t to = text.find('"', from);
-    return to == sv::npos ? sv() : text.substr(from, to - from);
+    sv value;
+    valueOf(text, name, value);
+    return value;
 }
 
 bool hasAttribute(sv text, sv name)
@@ -171,12 +193,15 @@ bool valueReads(sv value, const AttributeRule& rule)
 
 std::string unreadableValue(sv text, std::span<const AttributeRule> rules)
 {
-    const sv glued = gluedTag(text);
-    if (!glued.empty())
-        return "an attribute written against its element's name in " + quoted(glued);
+    // One pass: a glued tag anywhere is the reason, before any value.
+    std::string unreadable;
     for (size_t at = text.find('<'); at != sv::npos; at = text.find('<', at + 1)) {
-        const sv rest = text.substr(at + 1);
-        const sv name = rest.substr(0, std::min(rest.find_first_of(" \t\r\n/>"), rest.size()));
+        const sv name = elementName(text.substr(at));
+        if (name.find('=') != sv::npos)
+            return "an attribute written against its element's name in " + quoted(gluedTag(text.substr(at)));
+        // End tags, declarations and comments hold no attribute.
+        if (!unreadable.empty() || name.empty() || name[0] == '/' || name[0] == '?' || name[0] == '!')
+            continue;
         sv tag;
         for (const AttributeRule& rule : rules) {
             if (!rule.element.empty() && rule.element != name)
@@ -185,17 +210,18 @@ std::string unreadableValue(sv text, std::span<const AttributeRule> rules)
                 tag = startTagAt(text.substr(at));
             if (rule.applies && !rule.applies(tag))
                 continue;
-            if (!hasAttribute(tag, rule.attribute)) {
-                if (rule.required)
-                    return refusal(rule.called, tag, rule.attribute, sv());
+            sv value;
+            if (!valueOf(tag, rule.attribute, value)) {
+                if (!rule.required)
+                    continue;
+            } else if (valueReads(value, rule)) {
                 continue;
             }
-            const sv value = attribute(tag, rule.attribute);
-            if (!valueReads(value, rule))
-                return refusal(rule.called, tag, rule.attribute, value);
+            unreadable = refusal(rule.called, tag, rule.attribute, value);
+            break;
         }
     }
-    return std::string();
+    return unreadable;
 }
 
 sv gluedTag(sv text)

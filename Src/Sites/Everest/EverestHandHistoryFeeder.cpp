@@ -14,12 +14,16 @@
 namespace {
 
 using sv = std::string_view;
+using xmlsite::append;
 using xmlsite::attribute;
 
 const sv kHandStart = "<HAND ";
 const sv kHandEnd = "</HAND>";
 // Elements read after the hole cards of one hand, at most.
 const int kMostElements = 1000;
+// A session file is read in steps of this size, so that a long file is
+// converted a part at a time as the text feeder asks for more.
+const size_t kReadStep = 64 * 1024;
 
 bool isSpace(char c)
 {
@@ -211,15 +215,34 @@ wxString EverestHandHistoryFeeder::readXml()
     wxFileOffset length = 0;
     if (!sessionLengthFrom(m_consumed, length))
         return wxString();
-    // Everything the client appended since the last complete hand taken up,
-    // in one piece; a hand it is still writing stays for a later read.
-    std::string bytes(static_cast<size_t>(length - m_consumed), '\0');
-    bytes.resize(sessionRead(m_consumed, bytes.data(), bytes.size()));
-    m_sessionBytesRead += static_cast<long long>(bytes.size());
-    const bool finished = m_fileComplete && m_consumed + static_cast<long long>(bytes.size()) >= length;
+    // What the client appended since the last hand taken up, a step at a
+    // time: a step ends where the last hand that begins after a whole one
+    // begins, so that every hand before it comes with the results that
+    // follow it. The file's end is read as one piece: a hand the client is
+    // still writing stays for a later read.
+    sessionSeek(m_consumed);
+    std::string bytes;
+    size_t cut = std::string::npos;
+    wxFileOffset readTo = m_consumed;
+    while (readTo < length && cut == std::string::npos) {
+        const size_t from = bytes.size();
+        const size_t want = static_cast<size_t>(std::min<wxFileOffset>(kReadStep, length - readTo));
+        bytes.resize(from + want);
+        const size_t got = sessionRead(readTo, &bytes[from], want);
+        bytes.resize(from + got);
+        readTo += static_cast<wxFileOffset>(got);
+        m_sessionBytesRead += static_cast<long long>(got);
+        if (got == 0)
+            break;
+        const size_t lastEnd = bytes.rfind(kHandEnd);
+        if (lastEnd != std::string::npos)
+            cut = bytes.find(kHandStart, lastEnd);
+    }
+    const bool toTheEnd = readTo >= length;
     std::string out;
-    m_consumed += static_cast<long long>(convertData(bytes, finished, out));
-    return vlxDecodeUTF8Lenient(out, false, nullptr);
+    m_consumed += static_cast<long long>(
+        convertData(toTheEnd ? sv(bytes) : sv(bytes).substr(0, cut), m_fileComplete && toTheEnd, out));
+    return xmlsite::decoded(out);
 }
 
 void EverestHandHistoryFeeder::drop(sv handNo, sv reason)
@@ -355,18 +378,32 @@ namespace {
 // "$1,000.00".
 std::string money(long long hundredths, const std::string& currency)
 {
-    std::string out = hundredths < 0 ? "-" : "";
-    const unsigned long long value = static_cast<unsigned long long>(hundredths < 0 ? -hundredths : hundredths);
-    const std::string whole = std::to_string(value / 100);
-    std::string grouped;
-    for (size_t i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0)
-            grouped += ',';
-        grouped += whole[i];
+    // Written from the end: the cents, then the whole part in groups of three.
+    unsigned long long value = static_cast<unsigned long long>(hundredths < 0 ? -hundredths : hundredths);
+    char digits[40];
+    char* const end = digits + sizeof digits;
+    char* at = end;
+    *--at = static_cast<char>('0' + value % 10);
+    *--at = static_cast<char>('0' + value / 10 % 10);
+    *--at = '.';
+    value /= 100;
+    for (int group = 0;; ++group) {
+        if (group == 3) {
+            *--at = ',';
+            group = 0;
+        }
+        *--at = static_cast<char>('0' + value % 10);
+        value /= 10;
+        if (value == 0)
+            break;
     }
-    char cents[4];
-    std::snprintf(cents, sizeof cents, "%02u", static_cast<unsigned>(value % 100));
-    return out + currency + grouped + "." + cents;
+    std::string out;
+    out.reserve(1 + currency.size() + static_cast<size_t>(end - at));
+    if (hundredths < 0)
+        out += '-';
+    out += currency;
+    out.append(at, end);
+    return out;
 }
 
 // The working values of one hand.
@@ -451,8 +488,8 @@ void writeSeats(sv hand, HandState& st)
         const sv seat = seats.substr(open, close - open);
         const int position = positionOf(seat);
         st.seatName[position] = std::string(attribute(seat, "name"));
-        st.text += "Seat " + std::to_string(position + 1) + ": " + st.seatName[position] + " (" +
-                   st.money(amountOf(seat, "balance")) + ")\n";
+        append(st.text, "Seat ", std::to_string(position + 1), ": ", st.seatName[position], " (",
+               st.money(amountOf(seat, "balance")), ")\n");
         seats = stripped(seats.substr(close));
     }
 }
@@ -469,8 +506,8 @@ void writeAntes(sv hand, HandState& st)
     for (const ActionInfo& ante : list)
         st.acted[ante.position] = true;
     for (const ActionInfo& ante : list)
-        st.text += st.seatName[ante.position] + " posts the ante of " + st.money(amountOf(ante.element, "amount")) +
-                   "\n";
+        append(st.text, st.seatName[ante.position], " posts the ante of ", st.money(amountOf(ante.element, "amount")),
+               "\n");
 }
 
 // The lines of the BLIND elements: the first the small blind, the second
@@ -496,12 +533,12 @@ void writeBlinds(sv blinds, bool stakesWritten, HandState& st)
             st.betLevel = amount;
         const long long penalty = amountOf(blind.element, "penalty");
         if (xmlsite::hasAttribute(blind.element, "penalty") && penalty == 0) {
-            st.text += name + " posts the " + std::string(kind) + " of " + st.money(amount) + "\n";
+            append(st.text, name, " posts the ", kind, " of ", st.money(amount), "\n");
             st.committed[blind.position] += amount;
         } else {
-            st.text += name + " posts the " + std::string(kind) + " of " + st.money(penalty) + "\n";
+            append(st.text, name, " posts the ", kind, " of ", st.money(penalty), "\n");
             if (!xmlsite::hasAttribute(blind.element, "amount") || amount != 0) {
-                st.text += name + " posts " + st.money(amount) + "\n";
+                append(st.text, name, " posts ", st.money(amount), "\n");
                 st.committed[blind.position] += amount;
             }
         }
@@ -564,9 +601,9 @@ sv writePlay(sv body, HandState& st)
             text += line;
     };
     // Lines after the first winner have no round left to go to.
-    const auto action = [&](const std::string& line) {
+    const auto action = [&](const auto&... parts) {
         if (street >= 0)
-            streetText[street] += line;
+            append(streetText[street], parts...);
     };
     for (int n = 0; n < kMostElements; ++n) {
         const size_t start = body.find('<');
@@ -589,23 +626,23 @@ sv writePlay(sv body, HandState& st)
         if (name == "<BET") {
             const long long amount = amountOf(element, "amount");
             const bool allIn = attribute(element, "allin") == "1";
-            const std::string suffix = allIn ? ", and is all-in\n" : "\n";
+            const sv suffix = allIn ? ", and is all-in\n" : "\n";
             if (amount != 0) {
                 const long long total = st.committed[position] + amount;
                 if (total > st.betLevel) {
-                    action(player + (st.betLevel != 0 ? " raises to " : " bets ") + st.money(total) + suffix);
+                    action(player, st.betLevel != 0 ? " raises to " : " bets ", st.money(total), suffix);
                     st.betLevel = total;
                 } else {
-                    action(player + " calls " + st.money(amount) + suffix);
+                    action(player, " calls ", st.money(amount), suffix);
                 }
                 st.committed[position] = total;
             } else {
-                action(player + (allIn ? " has been disconnected, and is allin\n" : " checks\n"));
+                action(player, allIn ? " has been disconnected, and is allin\n" : " checks\n");
             }
         } else if (name == "<FOLD") {
-            action(player + " folds\n");
+            action(player, " folds\n");
         } else if (name == "<PUSH") {
-            action("Uncalled bet of " + st.money(amountOf(element, "amount")) + " returned to " + player + "\n");
+            action("Uncalled bet of ", st.money(amountOf(element, "amount")), " returned to ", player, "\n");
         } else if (name == "<COMMUNITY") {
             const sv cards = content(element);
             size_t from = 0;
@@ -634,7 +671,7 @@ sv writePlay(sv body, HandState& st)
         } else if (name == "<WIN") {
             if (street != -1)
                 writeRounds();
-            text += player + " collects " + st.money(amountOf(element, "amount")) + "\n";
+            append(text, player, " collects ", st.money(amountOf(element, "amount")), "\n");
             ++winners;
             street = -1;
         } else if (!passedOver(name.substr(1)) && xmlsite::holdsMoney(attribute(element, "amount"))) {
