@@ -8,6 +8,7 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <optional>
 #include <cctype>
 
 namespace xmlsite {
@@ -53,20 +54,6 @@ bool listed(sv value, sv list)
     return false;
 }
 
-// The start tag from the "<" at the text's start: up to its first ">"
-// outside a quoted value, included (the rest of the text when none).
-sv startTagAt(sv text)
-{
-    size_t quotes = 0;
-    size_t from = 1;
-    for (size_t close = text.find('>', 1); close != sv::npos; close = text.find('>', close + 1)) {
-        quotes += static_cast<size_t>(std::count(text.begin() + from, text.begin() + close, '"'));
-        if (quotes % 2 == 0)
-            return text.substr(0, close + 1);
-        from = close;
-    }
-    return text;
-}
 
 // The name of the element whose "<" starts the text: up to the first blank,
 // "/" or ">".
@@ -115,6 +102,28 @@ bool valueOf(sv text, sv name, sv& value)
     return true;
 }
 
+// The end of the start tag whose "<" begins the text (the first ">" outside
+// a quoted value), found in one pass that tells each "=\"" on the way to
+// equals; text.size() when the tag does not end.
+template <class Equals>
+size_t tagEnd(sv text, Equals equals)
+{
+    bool quoted = false;
+    for (size_t i = 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (c == '>') {
+            if (!quoted)
+                return i;
+        } else if (c == '=' && i + 1 < text.size() && text[i + 1] == '"') {
+            equals(i);
+        }
+    }
+    return text.size();
+}
+
+
 } // namespace
 
 sv attribute(sv text, sv name)
@@ -127,6 +136,51 @@ sv attribute(sv text, sv name)
 bool hasAttribute(sv text, sv name)
 {
     return valueAt(text, name) != sv::npos;
+}
+
+sv startTag(sv text)
+{
+    const size_t end = tagEnd(text, [](size_t) {});
+    return text.substr(0, end < text.size() ? end + 1 : end);
+}
+
+StartTag::StartTag(sv element)
+{
+    const size_t end = tagEnd(element, [this](size_t at) {
+        if (m_count < m_equals.size())
+            m_equals[m_count++] = at;
+        else
+            m_overflow = true;
+    });
+    m_text = element.substr(0, end < element.size() ? end + 1 : end);
+}
+
+bool StartTag::find(sv name, sv& value) const
+{
+    if (m_overflow)
+        return valueOf(m_text, name, value);
+    const size_t n = name.size();
+    for (size_t i = 0; i < m_count; ++i) {
+        // A name is looked for only where an "=\"" ends it, the first such
+        // place whose name starts a word, as valueAt takes it.
+        const size_t eq = m_equals[i];
+        if (n == 0 || eq < n || m_text[eq - n] != name[0] || m_text.compare(eq - n, n, name) != 0)
+            continue;
+        const size_t at = eq - n;
+        if (at > 0 && (std::isalnum(static_cast<unsigned char>(m_text[at - 1])) || m_text[at - 1] == '_'))
+            continue;
+        const size_t end = m_text.find('"', eq + 2);
+        value = end == sv::npos ? sv() : m_text.substr(eq + 2, end - eq - 2);
+        return true;
+    }
+    return false;
+}
+
+sv StartTag::attribute(sv name) const
+{
+    sv value;
+    find(name, value);
+    return value;
 }
 
 bool number(sv text, long long least, long long most, long long& value)
@@ -202,22 +256,23 @@ std::string unreadableValue(sv text, std::span<const AttributeRule> rules)
         // End tags, declarations and comments hold no attribute.
         if (!unreadable.empty() || name.empty() || name[0] == '/' || name[0] == '?' || name[0] == '!')
             continue;
-        sv tag;
+        std::optional<StartTag> tag;
         for (const AttributeRule& rule : rules) {
-            if (!rule.element.empty() && rule.element != name)
+            // The first character before the whole name: most names differ there.
+            if (!rule.element.empty() && (rule.element[0] != name[0] || rule.element != name))
                 continue;
-            if (tag.empty())
-                tag = startTagAt(text.substr(at));
-            if (rule.applies && !rule.applies(tag))
+            if (!tag)
+                tag.emplace(text.substr(at));
+            if (rule.applies && !rule.applies(*tag))
                 continue;
             sv value;
-            if (!valueOf(tag, rule.attribute, value)) {
+            if (!tag->find(rule.attribute, value)) {
                 if (!rule.required)
                     continue;
             } else if (valueReads(value, rule)) {
                 continue;
             }
-            unreadable = refusal(rule.called, tag, rule.attribute, value);
+            unreadable = refusal(rule.called, tag->text(), rule.attribute, value);
             break;
         }
     }

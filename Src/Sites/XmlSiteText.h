@@ -9,6 +9,7 @@
 
 #include <wx/string.h>
 
+#include <array>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -25,6 +26,32 @@ std::string_view attribute(std::string_view text, std::string_view name);
 // Whether the text holds the attribute as attribute finds it (an empty value
 // is one; a missing attribute is not).
 bool hasAttribute(std::string_view text, std::string_view name);
+// The start tag of the element whose "<" begins the text: up to its first
+// ">" outside a quoted value, included (the whole text when there is none).
+// An element's own attributes are read from it, not from its children.
+std::string_view startTag(std::string_view element);
+
+// An element's start tag (startTag) with the places of its attributes found
+// in the same pass, for reading several of them: attribute gives what
+// xmlsite::attribute gives of the tag.
+class StartTag
+{
+public:
+    explicit StartTag(std::string_view element);
+
+    std::string_view text() const { return m_text; }
+    std::string_view attribute(std::string_view name) const;
+    // Whether the tag holds the attribute; value receives it.
+    bool find(std::string_view name, std::string_view& value) const;
+
+private:
+    std::string_view m_text;
+    // Where each "=\"" of the tag stands (the first ones, when there are
+    // more than the room; the tag is then searched as attribute searches).
+    std::array<size_t, 24> m_equals;
+    size_t m_count = 0;
+    bool m_overflow = false;
+};
 
 // A number of the markup read whole: the value a plain decimal, digits
 // only (leading zeros read as the number), from least to most. A sign, a
@@ -80,7 +107,7 @@ struct AttributeRule
     bool required = false;
     // Whether the rule is for an element, by its start tag; for every
     // element of the name when null.
-    bool (*applies)(std::string_view startTag) = nullptr;
+    bool (*applies)(const StartTag& tag) = nullptr;
     // What the message calls a value that breaks the rule.
     std::string_view called = "a number that does not read whole";
 };

@@ -135,9 +135,9 @@ TEST(XmlSiteText, EachFormReadsItsClientsValuesWholeOrNotAtAll)
 
 namespace {
 
-bool folds(std::string_view tag)
+bool folds(const xmlsite::StartTag& tag)
 {
-    return xmlsite::attribute(tag, "type") == "fold";
+    return tag.attribute("type") == "fold";
 }
 
 } // namespace
@@ -178,4 +178,39 @@ TEST(XmlSiteText, TheFirstValueThatBreaksItsRuleIsNamedWithItsElement)
     };
     for (const auto& c : cases)
         EXPECT_EQ(xmlsite::unreadableValue(c.text, rules), c.said) << c.text;
+}
+
+// A start tag's attributes found in one pass read as attribute reads them in
+// the tag: the converters' checks and their reading see the same values.
+TEST(XmlSiteText, AStartTagReadsItsAttributesAsAttributeDoes)
+{
+    std::string many = "<a";
+    for (int i = 0; i < 30; ++i)
+        many += " k" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    many += " last=\"yes\"/>";
+    const struct
+    {
+        std::string element;
+        std::vector<const char*> names;
+    } cases[] = {
+        {"<ACTION TYPE=\"ACTION_CALL\" PLAYER=\"Cy\" VALUE=\"0.20\"><CARD VALUE=\"9\"/></ACTION>",
+         {"TYPE", "PLAYER", "VALUE", "LINK", "YPE", ""}},
+        // A value holding ">", or ending in what looks like another attribute.
+        {"<p name=\"a>b\" seat=\"3\">", {"name", "seat"}},
+        {"<p name=\"x seat=\" seat=\"3\"/>", {"name", "seat"}},
+        // A name inside another one, one written twice, one without its end.
+        {"<p myseat=\"1\" seat=\"2\" seat=\"3\" open=\"4", {"seat", "myseat", "open", "eat"}},
+        {many, {"k0", "k23", "k24", "k29", "last", "k30"}},
+    };
+    for (const auto& c : cases) {
+        const xmlsite::StartTag tag(c.element);
+        EXPECT_EQ(tag.text(), xmlsite::startTag(c.element));
+        for (const char* name : c.names) {
+            std::string_view value;
+            EXPECT_EQ(tag.find(name, value), xmlsite::hasAttribute(tag.text(), name)) << c.element << " " << name;
+            EXPECT_EQ(tag.attribute(name), xmlsite::attribute(tag.text(), name)) << c.element << " " << name;
+        }
+    }
+    EXPECT_EQ(xmlsite::startTag("<p name=\"a>b\" seat=\"3\">text</p>"), "<p name=\"a>b\" seat=\"3\">");
+    EXPECT_EQ(xmlsite::StartTag("<p seat=\"3\"/>x").attribute("seat"), "3");
 }

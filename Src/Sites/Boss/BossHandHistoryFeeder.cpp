@@ -42,25 +42,40 @@ bool isPlay(sv type)
     return std::find(std::begin(kPlay), std::end(kPlay), type) != std::end(kPlay);
 }
 
-bool playAction(sv tag)
+// The play that moves money, and the play that does not.
+bool movesMoney(const xmlsite::StartTag& tag)
 {
-    return isPlay(attribute(tag, "TYPE"));
+    const sv type = tag.attribute("TYPE");
+    return isPlay(type) && type != "ACTION_FOLD" && type != "ACTION_CHECK";
+}
+
+bool foldOrCheck(const xmlsite::StartTag& tag)
+{
+    const sv type = tag.attribute("TYPE");
+    return type == "ACTION_FOLD" || type == "ACTION_CHECK";
 }
 
 // A player the client does not know is written "UNKNOWN": he has no seat.
-bool seatedPlayer(sv tag)
+bool seatedPlayer(const xmlsite::StartTag& tag)
 {
-    return attribute(tag, "NAME") != "UNKNOWN";
+    return tag.attribute("NAME") != "UNKNOWN";
 }
 
 // Every number the converter reads, as the client writes it: seats 1 to 10,
 // cards 0 to 51 (or "b", a card's back), and amounts as plain decimals
 // ("1000.50"): the client writes neither a currency sign nor a separator
-// in them, so that "1,000.50", "1000,50" or "$1000.50" cannot be placed.
+// in them, so that "1,000.50", "1000,50" or "$1000.50" cannot be placed. A
+// post, call, bet, raise or all-in without its amount moves no money that
+// can be read.
 const xmlsite::AttributeRule kRules[] = {
     {.element = "PLAYER", .attribute = "SEAT", .least = 1, .most = 10, .required = true, .applies = seatedPlayer},
     {.element = "PLAYER", .attribute = "AMOUNT", .form = xmlsite::Form::Decimal, .applies = seatedPlayer},
-    {.element = "ACTION", .attribute = "VALUE", .form = xmlsite::Form::Decimal, .applies = playAction},
+    {.element = "ACTION",
+     .attribute = "VALUE",
+     .form = xmlsite::Form::Decimal,
+     .required = true,
+     .applies = movesMoney},
+    {.element = "ACTION", .attribute = "VALUE", .form = xmlsite::Form::Decimal, .applies = foldOrCheck},
     {.element = "CARD", .attribute = "LINK", .least = 0, .most = 51, .also = "b", .required = true},
     {.element = "SHOWDOWN", .attribute = "POT", .form = xmlsite::Form::Decimal},
     {.element = "SHOWDOWN", .attribute = "RAKE", .form = xmlsite::Form::Decimal},
@@ -74,12 +89,15 @@ void getCards(sv text, std::vector<std::string>& cards)
 {
     static const char ranks[] = "A23456789TJQK";
     static const char suits[] = "dchs";
-    std::vector<sv> items;
-    parseActions(text, items, "CARD", "</CARD");
-    for (sv item : items) {
+    // The elements as parseActions cuts them, taken in place.
+    for (size_t at = text.find("<CARD"); at != sv::npos; at = text.find("<CARD", at)) {
+        const size_t end = text.find("</CARD", at);
+        if (end == sv::npos)
+            return;
         int n = 0;
-        if (xmlsite::number(attribute(item, "LINK"), 0, 51, n))
+        if (xmlsite::number(attribute(text.substr(at, end - at), "LINK"), 0, 51, n))
             cards.push_back({ranks[n % 13], suits[n / 13]});
+        at = end;
     }
 }
 
@@ -118,12 +136,12 @@ std::string joined(const std::vector<std::string>& cards, size_t from, size_t to
     return out;
 }
 
-std::string lookup(sv value, std::initializer_list<std::pair<sv, sv>> table, sv otherwise)
+sv lookup(sv value, std::initializer_list<std::pair<sv, sv>> table, sv otherwise)
 {
     for (const auto& [key, text] : table)
         if (value == key)
-            return std::string(text);
-    return std::string(otherwise);
+            return text;
+    return otherwise;
 }
 
 void logError(sv message, sv handNo, bool warning)
@@ -281,9 +299,9 @@ struct Hand
 // The currency sign of a cash table's amounts.
 std::string cashCurrency(sv code, const std::string& euro, const std::string& pound)
 {
-    return code == "EUR"   ? euro
-           : code == "GBP" ? pound
-                           : lookup(code, {{"TRY", "TL"}, {"SEK", "kr"}, {"CAD", "C$"}}, "$");
+    if (code == "EUR" || code == "GBP")
+        return code == "EUR" ? euro : pound;
+    return std::string(lookup(code, {{"TRY", "TL"}, {"SEK", "kr"}, {"CAD", "C$"}}, "$"));
 }
 
 // The game line of the hand's start tag, and a tournament's currency line
@@ -296,10 +314,10 @@ void writeHeader(sv tag, Hand& hand)
     std::string table = prv_fixName(attribute(tag, "TABLE"));
     if (kind == "GAMEKIND_SITGO")
         table += " [SNG]";
-    std::string game = lookup(attribute(tag, "GAME"),
-                              {{"GAME_THM", "Hold'em"}, {"GAME_OMAHL", "Omaha Hi/Lo"}, {"GAME_OMA", "Omaha"}},
-                              attribute(tag, "GAME"));
-    game = lookup(attribute(tag, "LIMIT"), {{"NL", "No Limit "}, {"PL", "Pot Limit "}}, "Limit ") + game;
+    std::string game(lookup(attribute(tag, "LIMIT"), {{"NL", "No Limit "}, {"PL", "Pot Limit "}}, "Limit "));
+    game += lookup(attribute(tag, "GAME"),
+                   {{"GAME_THM", "Hold'em"}, {"GAME_OMAHL", "Omaha Hi/Lo"}, {"GAME_OMA", "Omaha"}},
+                   attribute(tag, "GAME"));
     if (tournament) {
         // The tournament number is the session file's: "session4711.xml".
         const sv session = attribute(tag, "SESSION");
@@ -338,15 +356,16 @@ void writeSeats(sv players, Hand& hand)
 {
     std::vector<sv> items;
     parseActions(players, items, "PLAYER", "</PLAYER>");
-    for (sv player : items) {
-        const sv name = attribute(player, "NAME");
+    for (sv element : items) {
+        const xmlsite::StartTag player(element);
+        const sv name = player.attribute("NAME");
         if (name == "UNKNOWN")
             continue;
         int seat = 0;
-        xmlsite::number(attribute(player, "SEAT"), 1, 10, seat);
-        append(hand.text, "Seat ", std::to_string(seat), ": ", prv_fixName(name), " (", hand.currency,
-               attribute(player, "AMOUNT"), ")\r\n");
+        xmlsite::number(player.attribute("SEAT"), 1, 10, seat);
         hand.names.push_back(prv_fixName(name));
+        append(hand.text, "Seat ", std::to_string(seat), ": ", hand.names.back(), " (", hand.currency,
+               player.attribute("AMOUNT"), ")\r\n");
         hand.seats.push_back(seat);
     }
 }
@@ -411,17 +430,21 @@ bool writeActions(sv actions, Hand& hand)
     std::vector<std::string> acted;
     std::vector<std::pair<std::string, sv>> unknownOf;
     for (sv action : items) {
-        const sv type = attribute(action, "TYPE");
-        const std::string player = prv_fixName(attribute(action, "PLAYER"));
-        const std::string value = hand.currency + std::string(attribute(action, "VALUE"));
+        // The action's own attributes: its cards are elements of their own.
+        const xmlsite::StartTag tag(action);
+        const sv type = tag.attribute("TYPE");
+        const std::string player = prv_fixName(tag.attribute("PLAYER"));
+        const sv value = tag.attribute("VALUE");
+        const std::string& currency = hand.currency;
         if (isPlay(type))
             acted.push_back(player);
         if (type == "HAND_BLINDS") {
-            sv blind = attribute(action, "KIND");
+            sv blind = tag.attribute("KIND");
             blind = blind.substr(0, 5) == "HAND_" ? blind.substr(5) : sv();
-            const std::string name = lookup(blind, {{"BB", "big blind"}, {"SB", "small blind"}, {"STB", "straddle"}},
-                                            "dead blind");
-            const std::string line = player + " posts the " + name + " of " + value + "\r\n";
+            const sv name =
+                lookup(blind, {{"BB", "big blind"}, {"SB", "small blind"}, {"STB", "straddle"}}, "dead blind");
+            std::string line;
+            append(line, player, " posts the ", name, " of ", currency, value, "\r\n");
             if (blind == "BB" || name == "dead blind") {
                 held.push_back(line);
             } else {
@@ -431,7 +454,7 @@ bool writeActions(sv actions, Hand& hand)
             }
             blindPoint = text.size();
         } else if (type == "HAND_ANTE") {
-            append(text, player, " antes ", value, "\r\n");
+            append(text, player, " antes ", currency, value, "\r\n");
         } else if (type == "HAND_DEAL") {
             if (!dealt)
                 text += "<<<button>>> is the button\r\n*** HOLE CARDS ***\r\n";
@@ -444,20 +467,20 @@ bool writeActions(sv actions, Hand& hand)
         } else if (type == "ACTION_FOLD") {
             append(text, player, " folds\r\n");
         } else if (type == "ACTION_CALL") {
-            append(text, player, " calls ", value, "\r\n");
+            append(text, player, " calls ", currency, value, "\r\n");
         } else if (type == "ACTION_CHECK") {
             append(text, player, " checks\r\n");
         } else if (type == "ACTION_BET") {
-            append(text, player, " bets ", value, "\r\n");
+            append(text, player, " bets ", currency, value, "\r\n");
         } else if (type == "ACTION_RAISE") {
-            append(text, player, " raises ", value, "\r\n");
+            append(text, player, " raises ", currency, value, "\r\n");
         } else if (type == "ACTION_ALLIN") {
-            append(text, player, " goes all-in with ", value, "\r\n");
+            append(text, player, " goes all-in with ", currency, value, "\r\n");
         } else if (type == "HAND_BOARD") {
             std::vector<std::string> cards;
             getCards(action, cards);
             writeBoard(cards, hand);
-        } else if (xmlsite::holdsMoney(attribute(action, "VALUE"))) {
+        } else if (xmlsite::holdsMoney(value)) {
             // An action of a kind not known that moves money: written
             // without it, the hand would be stored with its money wrong.
             return hand.fail(hand.unknownKind(type));
@@ -478,8 +501,9 @@ bool writeActions(sv actions, Hand& hand)
 bool writeSummary(sv results, Hand& hand)
 {
     std::string& text = hand.text;
-    text += "*** SUMMARY ***\r\nTotal pot " + hand.currency + std::string(attribute(results, "POT")) + " | Rake " +
-            hand.currency + std::string(attribute(results, "RAKE")) + "\r\n";
+    const xmlsite::StartTag showdown(results);
+    append(text, "*** SUMMARY ***\r\nTotal pot ", hand.currency, showdown.attribute("POT"), " | Rake ", hand.currency,
+           showdown.attribute("RAKE"), "\r\n");
     if (!hand.board.empty())
         text += "Board: [" + hand.board + "]\r\n";
     std::vector<sv> items;
@@ -487,7 +511,8 @@ bool writeSummary(sv results, Hand& hand)
     if (items.empty())
         return hand.fail("No results found for hand #" + std::string(hand.number), true);
     for (sv result : items) {
-        append(text, prv_fixName(attribute(result, "PLAYER")), " won (", hand.currency, attribute(result, "WIN"),
+        const xmlsite::StartTag tag(result);
+        append(text, prv_fixName(tag.attribute("PLAYER")), " won (", hand.currency, tag.attribute("WIN"),
                "), ");
         std::vector<std::string> cards;
         getCards(result, cards);

@@ -158,26 +158,26 @@ bool silentEvent(sv type)
     return std::find(std::begin(kSilentEvents), std::end(kSilentEvents), type) != std::end(kSilentEvents);
 }
 
-bool movesMoney(sv tag)
+bool movesMoney(const xmlsite::StartTag& tag)
 {
-    return xmlsite::holdsMoney(xmlsite::attribute(tag, "amount"));
+    return xmlsite::holdsMoney(tag.attribute("amount"));
 }
 
-bool movesNoMoney(sv tag)
+bool movesNoMoney(const xmlsite::StartTag& tag)
 {
     return !movesMoney(tag);
 }
 
 // An event of a player's play (a chat's player, and that of any event passed
 // over, is a name).
-bool playWithMoney(sv tag)
+bool playWithMoney(const xmlsite::StartTag& tag)
 {
-    return !silentEvent(xmlsite::attribute(tag, "type")) && movesMoney(tag);
+    return !silentEvent(tag.attribute("type")) && movesMoney(tag);
 }
 
-bool playWithoutMoney(sv tag)
+bool playWithoutMoney(const xmlsite::StartTag& tag)
 {
-    return !silentEvent(xmlsite::attribute(tag, "type")) && !movesMoney(tag);
+    return !silentEvent(tag.attribute("type")) && !movesMoney(tag);
 }
 
 // Every number the converter reads, as the client writes it: the seat,

@@ -480,16 +480,17 @@ wxString MicroGamingHandHistoryFeeder::readDatabase()
 namespace {
 
 // The kinds of action whose value is an amount.
-bool valuedAction(sv tag)
+bool valuedAction(const xmlsite::StartTag& tag)
 {
     static const sv kinds[] = {"Call", "Raise", "Bet", "AllIn", "SmallBlind", "BigBlind", "PostedToPlay", "Ante"};
-    return std::find(std::begin(kinds), std::end(kinds), xmlsite::attribute(tag, "type")) != std::end(kinds);
+    return std::find(std::begin(kinds), std::end(kinds), tag.attribute("type")) != std::end(kinds);
 }
 
 // Every number and card the converter reads, as the client writes them:
 // seats 1 to 10, orders, amounts without a sign ("0.30", "10"; the parser
 // reads a thousands separator where one belongs, while "1000,50" cannot be
-// placed), and each card's value and suit as a letter, digits or a word.
+// placed; a post, call, bet, raise or all-in has one), and each card's value
+// and suit as a letter, digits or a word.
 const xmlsite::AttributeRule kRules[] = {
     {.element = "Seat", .attribute = "num", .least = 1, .most = 10},
     {.element = "Seat", .attribute = "balance", .form = xmlsite::Form::Grouped},
@@ -497,7 +498,11 @@ const xmlsite::AttributeRule kRules[] = {
     {.element = "Seat", .attribute = "amount", .form = xmlsite::Form::Grouped},
     {.element = "Action", .attribute = "seq", .least = 0, .most = 2147483647},
     {.element = "Action", .attribute = "seat", .least = 1, .most = 10},
-    {.element = "Action", .attribute = "value", .form = xmlsite::Form::Grouped, .applies = valuedAction},
+    {.element = "Action",
+     .attribute = "value",
+     .form = xmlsite::Form::Grouped,
+     .required = true,
+     .applies = valuedAction},
     {.element = "Card",
      .attribute = "value",
      .form = xmlsite::Form::Listed,
@@ -511,6 +516,21 @@ const xmlsite::AttributeRule kRules[] = {
      .required = true,
      .called = "a card that does not read whole"},
 };
+
+// An action's own attributes: the text of its start tag, up to its first ">"
+// outside a quoted value (its cards and winners are elements of their own).
+wxString ownTag(const wxString& action)
+{
+    bool quoted = false;
+    for (size_t i = 0; i < action.length(); ++i) {
+        const wxUniChar c = action[i];
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == '>' && !quoted)
+            return action.Left(i + 1);
+    }
+    return action;
+}
 
 // The kinds of a player's play, and the other kinds the converter knows.
 const wxString kPlay[] = {wxS("Check"),    wxS("Call"),         wxS("Raise"), wxS("Bet"),
@@ -601,8 +621,9 @@ std::vector<wxString> orderedActions(const wxString& play)
     std::vector<std::pair<int, wxString>> order;
     for (int i = 0; i < actions.getSize(); ++i) {
         const wxString& action = actions.access(i);
-        const bool numbered = action.find(wxS("seq=\"")) != wxString::npos;
-        order.emplace_back(numbered ? wholeNumber(attribute(action, wxS("seq=\""))) : actions.getSize(), action);
+        const wxString own = ownTag(action);
+        const bool numbered = own.find(wxS("seq=\"")) != wxString::npos;
+        order.emplace_back(numbered ? wholeNumber(attribute(own, wxS("seq=\""))) : actions.getSize(), action);
     }
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<wxString> ordered;
@@ -633,8 +654,9 @@ void writeWinners(const wxString& action, GameText& game)
 bool writeAction(const wxString& kind, const wxString& action, GameText& game)
 {
     wxString& text = game.text;
-    const wxString p = game.nameOf(attribute(action, wxS("seat=\"")));
-    const wxString v = attribute(action, wxS("value=\""));
+    const wxString own = ownTag(action);
+    const wxString p = game.nameOf(attribute(own, wxS("seat=\"")));
+    const wxString v = attribute(own, wxS("value=\""));
     if (kind == wxS("Check")) {
         text += p + wxS(" checked\n");
     } else if (kind == wxS("Call")) {
@@ -745,15 +767,16 @@ wxString MicroGamingHandHistoryFeeder::parseXML(const wxString& gameXml)
     std::vector<bool> acted(11, false);
     std::vector<wxString> unknownOf(11);
     for (const wxString& action : orderedActions(section(gameXml, wxS("<Gameplay>"), wxS("</Gameplay>")))) {
-        const wxString kind = attribute(action, wxS("type=\""));
-        const int seat = wholeNumber(attribute(action, wxS("seat=\"")));
+        const wxString own = ownTag(action);
+        const wxString kind = attribute(own, wxS("type=\""));
+        const int seat = wholeNumber(attribute(own, wxS("seat=\"")));
         if (among(kind, kPlay))
             acted[seat] = true;
         else if (!among(kind, kOther) && unknownOf[seat].empty())
             unknownOf[seat] = kind;
         if (writeAction(kind, action, game))
             continue;
-        if (xmlsite::holdsMoney(attribute(action, wxS("value=\"")).utf8_string())) {
+        if (xmlsite::holdsMoney(attribute(own, wxS("value=\"")).utf8_string())) {
             // An action of a kind not known that moves money: written
             // without it, the hand would be stored with its money wrong.
             skip(handNo, unknownKind(kind));

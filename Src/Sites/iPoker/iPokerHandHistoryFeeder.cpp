@@ -123,12 +123,6 @@ const xmlsite::AttributeRule kRules[] = {
     {.element = "action", .attribute = "sum", .form = xmlsite::Form::Amount, .also = "DP"},
 };
 
-sv roundText(sv game, int number)
-{
-    const std::string open = "<round no=\"" + std::to_string(number) + "\">";
-    return between(game, open, "</round>");
-}
-
 // The betting of a game type, from its words: "NL" (or "SL", a capped no
 // limit), "PL" (or "LP"), "L", spelled out ("No limit", "Pot limit") or in
 // Russian ("БЛ", "ПЛ", "Л"); empty when the type names none the reader knows.
@@ -315,22 +309,34 @@ struct Rounds
 Rounds readRounds(sv game)
 {
     Rounds rounds;
+    // The first "<round no=\"n\">" of each round, found in one pass.
+    const sv open = "<round no=\"";
+    std::array<size_t, 5> starts;
+    starts.fill(sv::npos);
+    for (size_t at = game.find(open); at != sv::npos; at = game.find(open, at + 1)) {
+        const size_t digit = at + open.size();
+        if (digit + 2 < game.size() && game[digit] >= '0' && game[digit] <= '4' && game[digit + 1] == '"' &&
+            game[digit + 2] == '>' && starts[game[digit] - '0'] == sv::npos)
+            starts[game[digit] - '0'] = digit + 3;
+    }
     std::vector<sv> items;
     for (int n = 0; n <= 4; ++n) {
-        rounds.text[n] = roundText(game, n);
+        const size_t end = starts[n] == sv::npos ? sv::npos : game.find("</round>", starts[n]);
+        rounds.text[n] = end == sv::npos ? sv() : game.substr(starts[n], end - starts[n]);
         items.clear();
         xmlsite::elements(rounds.text[n], items, "action", "/>");
         std::vector<Act>& acts = rounds.actions[n];
         acts.reserve(items.size());
         for (sv item : items) {
+            const xmlsite::StartTag tag(item);
             Act act;
             act.element = item;
             // Read whole before the game was converted.
-            xmlsite::number(attribute(item, "no"), 0, 2147483647, act.number);
-            act.player = attribute(item, "player");
-            act.type = attribute(item, "type");
+            xmlsite::number(tag.attribute("no"), 0, 2147483647, act.number);
+            act.player = tag.attribute("player");
+            act.type = tag.attribute("type");
             xmlsite::number(act.type, 0, 2147483647, act.kind);
-            act.sum = attribute(item, "sum");
+            act.sum = tag.attribute("sum");
             act.amount = act.sum == "DP" ? 0 : amountOf(act.sum);
             acts.push_back(act);
         }
@@ -767,11 +773,12 @@ std::vector<Seat> readSeats(sv game, Play& play, bool& rebuyOrAddon)
     std::vector<Seat> seats;
     std::vector<sv> items;
     xmlsite::elements(element(game, "players"), items, "player ", "/>");
-    for (sv player : items) {
-        const Seat s{attribute(player, "name"),  attribute(player, "seat"),  attribute(player, "chips"),
-                     attribute(player, "dealer"), attribute(player, "addon"), attribute(player, "rebuy"),
-                     amountOf(attribute(player, "win")), amountOf(attribute(player, "bet"))};
-        if (s.chips == attribute(player, "bet"))
+    for (sv element : items) {
+        const xmlsite::StartTag player(element);
+        const Seat s{player.attribute("name"),   player.attribute("seat"),  player.attribute("chips"),
+                     player.attribute("dealer"), player.attribute("addon"), player.attribute("rebuy"),
+                     amountOf(player.attribute("win")), amountOf(player.attribute("bet"))};
+        if (s.chips == player.attribute("bet"))
             play.allInCandidates.insert(std::string(s.name));
         if (!s.rebuy.empty() || !s.addon.empty())
             rebuyOrAddon = true;

@@ -313,6 +313,32 @@ TEST(BossConverter, ANumberThatDoesNotReadWholeRefusesTheHandNamingItsElement)
                    "\"<PLAYERNAME=\\x22Bob\\x22 SEAT=\\x222\\x22 AMOUNT=\\x228.00\\x22>\"");
 }
 
+// A post, call, bet, raise or all-in moves the amount of its own VALUE: one
+// without it (were it on a card inside the action) refuses the hand, naming
+// the action. A fold or check needs none.
+TEST(BossConverter, AnActionThatMovesMoneyWithoutItsOwnAmountRefusesTheHand)
+{
+    const std::string call = "<ACTION TYPE=\"ACTION_CALL\" PLAYER=\"Cy\" VALUE=\"0.20\"></ACTION>";
+    const std::string named =
+        "Hand #1001 holds a number that does not read whole (VALUE=\"\") in \"<ACTION TYPE=\\x22ACTION_CALL";
+    for (const std::string& crooked :
+         {std::string("<ACTION TYPE=\"ACTION_CALL\" PLAYER=\"Cy\"></ACTION>"),
+          std::string("<ACTION TYPE=\"ACTION_CALL\" PLAYER=\"Cy\"><CARD LINK=\"b\" VALUE=\"0.20\"></CARD></ACTION>")}) {
+        BossHandHistoryFeeder feeder;
+        std::string out, why;
+        EXPECT_FALSE(feeder.convertHand(replaced(kHand, call, crooked), out, &why)) << crooked;
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(why.substr(0, named.size()), named) << why;
+    }
+    BossHandHistoryFeeder feeder;
+    std::string out;
+    EXPECT_TRUE(feeder.convertHand(replaced(kHand, "<ACTION TYPE=\"ACTION_FOLD\" PLAYER=\"Bob\"></ACTION>",
+                                            "<ACTION TYPE=\"ACTION_FOLD\" PLAYER=\"Bob\"><CARD LINK=\"b\" "
+                                            "VALUE=\"9\"></CARD></ACTION>"),
+                                   out));
+    EXPECT_EQ(out, kText);
+}
+
 // An action of a kind the converter does not know in place of a player's
 // only play (his fold) would leave him out of the hand: it is refused with
 // the type. After his other play it is passed over.

@@ -335,6 +335,30 @@ TEST_F(MicroGamingConverter, ACardThatDoesNotReadWholeRefusesTheGameNamingItsEle
     }
 }
 
+// A post, call, bet, raise or all-in moves the amount of its own value: one
+// without it refuses the game, were a card inside the action to carry a
+// value; the action's other attributes are its own too.
+TEST_F(MicroGamingConverter, AnActionReadsItsOwnAttributesAndOneThatMovesMoneyNeedsItsAmount)
+{
+    const wxString named = "Hand #77: a number that does not read whole (value=\"\") in \"<Action seq=\\x221";
+    for (const wxString& crooked : {wxString("<Action seq=\"1\" type=\"Call\" seat=\"1\"/>"),
+                                    wxString("<Action seq=\"1\" type=\"Call\" seat=\"1\"><Card value=\"10\" "
+                                             "suit=\"d\"/></Action>")}) {
+        MicroGamingHandHistoryFeeder feeder(false);
+        EXPECT_EQ(feeder.parseXML(game(kCash, kTwoSeats, crooked)), "") << crooked;
+        const std::vector<wxString> said = feeder.takeSkippedHands();
+        ASSERT_EQ(said.size(), 1u) << crooked;
+        EXPECT_TRUE(said[0].StartsWith(named)) << said[0];
+    }
+    // The seat and order of a deal are its own, not its winners'.
+    MicroGamingHandHistoryFeeder feeder(false);
+    const wxString text = feeder.parseXML(game(
+        kCash, kTwoSeats,
+        "<Action seq=\"2\" type=\"Check\" seat=\"2\"/><Action type=\"DealFlop\"><Card value=\"K\" suit=\"d\" "
+        "seq=\"0\"/></Action><Action seq=\"1\" type=\"Check\" seat=\"1\"/>"));
+    EXPECT_TRUE(text.Contains("Ann checked\nBob checked\n** Dealing the flop: K of d\n")) << text;
+}
+
 TEST_F(MicroGamingConverter, GameXmlFileKeepsAnUnfinishedGameForTheNextRead)
 {
     MicroGamingHandHistoryFeeder feeder(false);
