@@ -18,10 +18,6 @@ using sv = std::string_view;
 
 const sv kHandStart = "<HISTORY ";
 const sv kHandEnd = "</HISTORY>";
-// Session files are read in steps of this size, so that a long file is
-// converted a part at a time as the text feeder asks for more (a step's text
-// stays small enough to be made and fed in memory already in use).
-const size_t kReadStep = 64 * 1024;
 
 using xmlsite::append;
 using xmlsite::attribute;
@@ -186,24 +182,12 @@ wxString BossHandHistoryFeeder::readXml()
         return wxString();
     // Only the text not yet taken up is read: up to the end of the last
     // complete hand in what was read, a step at a time.
-    sessionSeek(m_consumed);
-    std::string bytes;
-    size_t lastEnd = std::string::npos;
     wxFileOffset readTo = m_consumed;
-    while (readTo < length) {
-        const size_t from = bytes.size();
-        const size_t want = static_cast<size_t>(std::min<wxFileOffset>(kReadStep, length - readTo));
-        bytes.resize(from + want);
-        const size_t got = sessionRead(readTo, &bytes[from], want);
-        bytes.resize(from + got);
-        readTo += static_cast<wxFileOffset>(got);
-        m_sessionBytesRead += static_cast<long long>(got);
-        if (got == 0)
-            break;
-        lastEnd = bytes.rfind(kHandEnd);
-        if (lastEnd != std::string::npos)
-            break;
-    }
+    const std::string bytes = sessionSteps(
+        m_consumed, length, [](const std::string& read) { return read.rfind(kHandEnd) != std::string::npos; },
+        readTo);
+    m_sessionBytesRead += static_cast<long long>(bytes.size());
+    const size_t lastEnd = bytes.rfind(kHandEnd);
     // A file that no longer grows: a last hand the client never closed is
     // converted as far as it goes, nothing more will come.
     const bool finishTail = m_fileComplete && readTo >= length;

@@ -21,9 +21,6 @@ const sv kHandStart = "<HAND ";
 const sv kHandEnd = "</HAND>";
 // Elements read after the hole cards of one hand, at most.
 const int kMostElements = 1000;
-// A session file is read in steps of this size, so that a long file is
-// converted a part at a time as the text feeder asks for more.
-const size_t kReadStep = 64 * 1024;
 
 bool isSpace(char c)
 {
@@ -220,24 +217,15 @@ wxString EverestHandHistoryFeeder::readXml()
     // begins, so that every hand before it comes with the results that
     // follow it. The file's end is read as one piece: a hand the client is
     // still writing stays for a later read.
-    sessionSeek(m_consumed);
-    std::string bytes;
-    size_t cut = std::string::npos;
+    const auto cutAt = [](const std::string& read) {
+        const size_t lastEnd = read.rfind(kHandEnd);
+        return lastEnd == std::string::npos ? std::string::npos : read.find(kHandStart, lastEnd);
+    };
     wxFileOffset readTo = m_consumed;
-    while (readTo < length && cut == std::string::npos) {
-        const size_t from = bytes.size();
-        const size_t want = static_cast<size_t>(std::min<wxFileOffset>(kReadStep, length - readTo));
-        bytes.resize(from + want);
-        const size_t got = sessionRead(readTo, &bytes[from], want);
-        bytes.resize(from + got);
-        readTo += static_cast<wxFileOffset>(got);
-        m_sessionBytesRead += static_cast<long long>(got);
-        if (got == 0)
-            break;
-        const size_t lastEnd = bytes.rfind(kHandEnd);
-        if (lastEnd != std::string::npos)
-            cut = bytes.find(kHandStart, lastEnd);
-    }
+    const std::string bytes = sessionSteps(
+        m_consumed, length, [&](const std::string& read) { return cutAt(read) != std::string::npos; }, readTo);
+    m_sessionBytesRead += static_cast<long long>(bytes.size());
+    const size_t cut = cutAt(bytes);
     const bool toTheEnd = readTo >= length;
     std::string out;
     m_consumed += static_cast<long long>(
