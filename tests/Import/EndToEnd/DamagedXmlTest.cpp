@@ -123,6 +123,24 @@ std::string xmlFixture(const std::string& path)
     return vltest::fixturesDir() + "/handhistories/" + path;
 }
 
+// The copy refuses one hand more than its control, with a message that holds
+// both texts given, and every hand it stores is one of the control's, stored
+// as it was.
+void expectOneRefused(const Imported& control, const Imported& copy, const std::string& said,
+                      const std::string& named)
+{
+    const std::string told = xmlOutcomeText(copy.outcome);
+    EXPECT_EQ(copy.outcome.hands, control.outcome.hands - 1) << told;
+    EXPECT_EQ(copy.outcome.errors + copy.outcome.notStored, control.outcome.errors + control.outcome.notStored + 1)
+        << told;
+    EXPECT_TRUE(std::any_of(copy.outcome.problems.begin(), copy.outcome.problems.end(), [&](const std::string& p) {
+        return p.find(said) != std::string::npos && p.find(named) != std::string::npos;
+    })) << "no message naming " << named << ": " << told;
+    EXPECT_EQ(copy.hands.size(), control.hands.size() - 1) << told;
+    EXPECT_TRUE(std::includes(control.hands.begin(), control.hands.end(), copy.hands.begin(), copy.hands.end()))
+        << told;
+}
+
 // One real file of each XML site, with the places to damage: a tag's name,
 // an attribute's name and an attribute's value inside a hand, the hand's own
 // tag, and an action that moves money (with its type made one no reader
@@ -216,22 +234,7 @@ TEST_F(DamagedXml, AnActionOfAKindTheReaderDoesNotKnowRefusesItsHandByName)
         const size_t at = text.find(site.action);
         ASSERT_NE(at, std::string::npos) << site.action;
         text.replace(at, site.action.size(), site.unknownAction);
-        const Imported copy = importCopy(site.path, text);
-        const std::string told = xmlOutcomeText(copy.outcome);
-        EXPECT_EQ(copy.outcome.hands, control.outcome.hands - 1) << told;
-        EXPECT_EQ(copy.outcome.errors + copy.outcome.notStored,
-                  control.outcome.errors + control.outcome.notStored + 1)
-            << told;
-        EXPECT_TRUE(std::any_of(copy.outcome.problems.begin(), copy.outcome.problems.end(),
-                                [&](const std::string& p) {
-                                    return p.find("does not know") != std::string::npos &&
-                                           p.find(site.shown) != std::string::npos;
-                                }))
-            << "no message naming " << site.shown << ": " << told;
-        // Every hand stored is one of the control's, stored as it was.
-        EXPECT_EQ(copy.hands.size(), control.hands.size() - 1) << told;
-        EXPECT_TRUE(std::includes(control.hands.begin(), control.hands.end(), copy.hands.begin(), copy.hands.end()))
-            << told;
+        expectOneRefused(control, importCopy(site.path, text), "does not know", site.shown);
     }
 }
 
@@ -300,18 +303,7 @@ TEST_F(DamagedXml, AValueInAFormItsClientDoesNotWriteRefusesItsHandByName)
         const size_t at = text.find(c.written);
         ASSERT_NE(at, std::string::npos) << c.written;
         text.replace(at, std::strlen(c.written), c.crooked);
-        const Imported copy = importCopy(c.path, text);
-        const std::string told = xmlOutcomeText(copy.outcome);
-        EXPECT_EQ(copy.outcome.hands, control.outcome.hands - 1) << told;
-        EXPECT_EQ(copy.outcome.errors + copy.outcome.notStored,
-                  control.outcome.errors + control.outcome.notStored + 1)
-            << told;
-        EXPECT_TRUE(std::any_of(copy.outcome.problems.begin(), copy.outcome.problems.end(),
-                                [&](const std::string& p) { return p.find(c.said) != std::string::npos; }))
-            << "no message naming " << c.said << ": " << told;
-        EXPECT_EQ(copy.hands.size(), control.hands.size() - 1) << told;
-        EXPECT_TRUE(std::includes(control.hands.begin(), control.hands.end(), copy.hands.begin(), copy.hands.end()))
-            << told;
+        expectOneRefused(control, importCopy(c.path, text), c.said, c.said);
     }
 }
 
