@@ -8,8 +8,8 @@
 #include <wx/log.h>
 
 #include <algorithm>
-#include <optional>
 #include <cctype>
+#include <optional>
 
 namespace xmlsite {
 
@@ -53,7 +53,6 @@ bool listed(sv value, sv list)
     }
     return false;
 }
-
 
 // The name of the element whose "<" starts the text: up to the first blank,
 // "/" or ">".
@@ -123,7 +122,6 @@ size_t tagEnd(sv text, Equals equals)
     return text.size();
 }
 
-
 } // namespace
 
 sv attribute(sv text, sv name)
@@ -136,12 +134,6 @@ sv attribute(sv text, sv name)
 bool hasAttribute(sv text, sv name)
 {
     return valueAt(text, name) != sv::npos;
-}
-
-sv startTag(sv text)
-{
-    const size_t end = tagEnd(text, [](size_t) {});
-    return text.substr(0, end < text.size() ? end + 1 : end);
 }
 
 StartTag::StartTag(sv element)

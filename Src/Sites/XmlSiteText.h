@@ -26,13 +26,10 @@ std::string_view attribute(std::string_view text, std::string_view name);
 // Whether the text holds the attribute as attribute finds it (an empty value
 // is one; a missing attribute is not).
 bool hasAttribute(std::string_view text, std::string_view name);
-// The start tag of the element whose "<" begins the text: up to its first
-// ">" outside a quoted value, included (the whole text when there is none).
-// An element's own attributes are read from it, not from its children.
-std::string_view startTag(std::string_view element);
-
-// An element's start tag (startTag) with the places of its attributes found
-// in the same pass, for reading several of them: attribute gives what
+// The start tag of the element whose "<" begins the text, up to its first ">"
+// outside a quoted value (the whole text when there is none), with the
+// places of its attributes found in the same pass. An element's own
+// attributes are read from it, not from its children: attribute gives what
 // xmlsite::attribute gives of the tag.
 class StartTag
 {

@@ -204,13 +204,13 @@ TEST(XmlSiteText, AStartTagReadsItsAttributesAsAttributeDoes)
     };
     for (const auto& c : cases) {
         const xmlsite::StartTag tag(c.element);
-        EXPECT_EQ(tag.text(), xmlsite::startTag(c.element));
         for (const char* name : c.names) {
             std::string_view value;
             EXPECT_EQ(tag.find(name, value), xmlsite::hasAttribute(tag.text(), name)) << c.element << " " << name;
             EXPECT_EQ(tag.attribute(name), xmlsite::attribute(tag.text(), name)) << c.element << " " << name;
         }
     }
-    EXPECT_EQ(xmlsite::startTag("<p name=\"a>b\" seat=\"3\">text</p>"), "<p name=\"a>b\" seat=\"3\">");
+    EXPECT_EQ(xmlsite::StartTag("<p name=\"a>b\" seat=\"3\">text</p>").text(), "<p name=\"a>b\" seat=\"3\">");
+    EXPECT_EQ(xmlsite::StartTag("<p name=\"a>b").text(), "<p name=\"a>b");
     EXPECT_EQ(xmlsite::StartTag("<p seat=\"3\"/>x").attribute("seat"), "3");
 }

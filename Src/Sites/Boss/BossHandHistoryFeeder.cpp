@@ -29,7 +29,7 @@ void parseActions(sv text, std::vector<sv>& items, sv name, sv endMarker)
     xmlsite::elements(text, items, name, endMarker);
 }
 
-// The kinds of action that are a player's play; their VALUE is money.
+// The kinds of action that are a player's play.
 const sv kPlay[] = {"HAND_BLINDS",  "HAND_ANTE",  "ACTION_FOLD",  "ACTION_CALL",
                     "ACTION_CHECK", "ACTION_BET", "ACTION_RAISE", "ACTION_ALLIN"};
 
