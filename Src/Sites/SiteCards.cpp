@@ -16,22 +16,29 @@ bool lastBracketedGroup(const wxString& line, wxString& group)
     return true;
 }
 
+// The separators and the ten's two forms, made once: cards are read on many
+// lines of every hand.
+const wxString kCommaBlank = ", ";
+const wxString kBlank = " ";
+const wxString kTen = "10";
+const wxString kT = "T";
+
 } // namespace
 
 Array<wxString> lastBracketedCards(const wxString& line)
 {
     wxString group;
-    return lastBracketedGroup(line, group) ? wxTokenize(group, ", ", false) : Array<wxString>();
+    return lastBracketedGroup(line, group) ? wxTokenize(group, kCommaBlank, false) : Array<wxString>();
 }
 
 Array<wxString> lastBracketedCardsAtBlanks(const wxString& line)
 {
     wxString group;
-    return lastBracketedGroup(line, group) ? wxTokenize(group, " ", false) : Array<wxString>();
+    return lastBracketedGroup(line, group) ? wxTokenize(group, kBlank, false) : Array<wxString>();
 }
 
 Array<wxString> lastBracketedCardsTenAsT(const wxString& line)
 {
     wxString group;
-    return lastBracketedGroup(line, group) ? wxTokenize(wxReplace(group, "10", "T"), " ", false) : Array<wxString>();
+    return lastBracketedGroup(line, group) ? wxTokenize(wxReplace(group, kTen, kT), kBlank, false) : Array<wxString>();
 }

@@ -1,5 +1,7 @@
 #include "Sites/SitePosts.h"
 
+#include "Foundation/TextUtil.h"
+
 namespace siteposts {
 
 bool postByKind(HandHistory& parser, const wxString& player, double value, const wxString& kind, int& postCount)
@@ -8,14 +10,14 @@ bool postByKind(HandHistory& parser, const wxString& player, double value, const
         parser.onBlindPostDead(player, value);
         return false;
     }
-    if (kind == "small blind" || kind == "big blind") {
-        if (kind == "small blind")
+    if (vlxEquals(kind, "small blind") || vlxEquals(kind, "big blind")) {
+        if (vlxEquals(kind, "small blind"))
             parser.onBlindPostSmall(player, value);
         else
             parser.onBlindPostBig(player, value);
         return true;
     }
-    if (kind == "ante") {
+    if (vlxEquals(kind, "ante")) {
         --postCount;
         parser.onAntePost(player, value);
     } else {

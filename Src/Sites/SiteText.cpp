@@ -114,7 +114,7 @@ wxString badHandNumbers(const wxString& handNo, bool tournament, const wxString&
 wxString stakesLimit(wxString stakes, bool cash, const wxString& description)
 {
     wxString bigBlind;
-    if (cash && stakes.Contains("/")) {
+    if (cash && vlxContains(stakes, "/")) {
         wxString small = stakes.BeforeFirst('/');
         bigBlind = stakes.AfterFirst('/');
         for (const char* mark : {" SP", " PS"}) {
@@ -126,11 +126,15 @@ wxString stakesLimit(wxString stakes, bool cash, const wxString& description)
             }
         }
     }
-    const wxString kind = description.Contains("no limit") ? " NL" : description.Contains("pot limit") ? " PL" : "";
+    // Made once: the limit is worked out for every hand.
+    static const wxString kCents = wxS(".00"), kDollarPoint = wxS("$."), kDollarZero = wxS("$0.");
+    const wxString kind = vlxContains(description, "no limit")    ? wxS(" NL")
+                          : vlxContains(description, "pot limit") ? wxS(" PL")
+                                                                  : wxString();
     wxString limit = stakes;
     if (!kind.empty())
-        limit = cash ? wxReplace(bigBlind, ".00", "") + kind : stakes + kind;
-    return wxReplace(wxReplace(limit, ".00", ""), "$.", "$0.");
+        limit = cash ? wxReplace(bigBlind, kCents, wxString()) + kind : stakes + kind;
+    return wxReplace(wxReplace(limit, kCents, wxString()), kDollarPoint, kDollarZero);
 }
 
 } // namespace sitetext

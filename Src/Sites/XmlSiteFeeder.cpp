@@ -87,6 +87,26 @@ void XmlSiteFeeder::sessionSeek(wxFileOffset at)
     m_file.Seek(viewed() ? fileOffset(at) : at);
 }
 
+std::string XmlSiteFeeder::sessionSteps(wxFileOffset from, wxFileOffset length,
+                                        const std::function<bool(const std::string&)>& enough, wxFileOffset& readTo)
+{
+    const size_t step = 64 * 1024;
+    sessionSeek(from);
+    std::string bytes;
+    readTo = from;
+    while (readTo < length) {
+        const size_t at = bytes.size();
+        const size_t want = static_cast<size_t>(std::min<wxFileOffset>(step, length - readTo));
+        bytes.resize(at + want);
+        const size_t got = sessionRead(readTo, &bytes[at], want);
+        bytes.resize(at + got);
+        readTo += static_cast<wxFileOffset>(got);
+        if (got == 0 || enough(bytes))
+            break;
+    }
+    return bytes;
+}
+
 bool XmlSiteFeeder::zerosUpTo(wxFileOffset length)
 {
     // A file written anew shorter is checked from its start.

@@ -8,6 +8,7 @@
 #include "Import/HandHistoryFeeder.h"
 
 #include <ctime>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -56,6 +57,13 @@ protected:
     size_t sessionRead(wxFileOffset from, char* into, size_t count);
     // Leaves the handle at the view's offset at.
     void sessionSeek(wxFileOffset at);
+    // The view from offset from on, read a step of 64 KB at a time until the
+    // bytes read are enough or the view ends at length; readTo receives the
+    // view offset after them, where the handle is left. A long session is so
+    // converted a part at a time as the text feeder asks for more (a step's
+    // text stays small enough to be made and fed in memory already in use).
+    std::string sessionSteps(wxFileOffset from, wxFileOffset length,
+                             const std::function<bool(const std::string&)>& enough, wxFileOffset& readTo);
 
     // The currency manager's euro and pound signs as UTF-8 (the UTF-8 signs
     // while the manager has none).

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 namespace xmlsite {
 
@@ -30,20 +31,148 @@ size_t valueAt(sv text, sv name)
     return sv::npos;
 }
 
+// Whether a text is one or more decimal digits.
+bool digitsOnly(sv text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string refusal(sv called, sv tag, sv name, sv value)
+{
+    return std::string(called) + " (" + std::string(name) + "=" + quoted(value) + ") in " + quoted(tag);
+}
+
+// Whether the value is one of a "|"-separated list.
+bool listed(sv value, sv list)
+{
+    for (size_t at = 0; at <= list.size();) {
+        const size_t end = std::min(list.find('|', at), list.size());
+        if (list.substr(at, end - at) == value)
+            return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+// The name of the element whose "<" starts the text: up to the first blank,
+// "/" or ">".
+sv elementName(sv text)
+{
+    size_t end = 1;
+    while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != '\r' && text[end] != '\n' &&
+           text[end] != '/' && text[end] != '>')
+        ++end;
+    return text.substr(1, end - 1);
+}
+
+bool decimalReadsWhole(sv text)
+{
+    const size_t point = text.find('.');
+    return digitsOnly(text.substr(0, point)) && (point == sv::npos || digitsOnly(text.substr(point + 1)));
+}
+
+bool groupedReadsWhole(sv text)
+{
+    const size_t point = text.find('.');
+    if (point != sv::npos && !digitsOnly(text.substr(point + 1)))
+        return false;
+    sv whole = text.substr(0, point);
+    // The first group holds one to three digits, every later one three.
+    const size_t comma = whole.find(',');
+    if (comma == sv::npos)
+        return digitsOnly(whole);
+    if (comma > 3 || !digitsOnly(whole.substr(0, comma)))
+        return false;
+    for (whole.remove_prefix(comma); !whole.empty(); whole.remove_prefix(4))
+        if (whole.size() < 4 || whole[0] != ',' || !digitsOnly(whole.substr(1, 3)))
+            return false;
+    return true;
+}
+
+// Whether the text holds the attribute; value receives it as attribute
+// gives it.
+bool valueOf(sv text, sv name, sv& value)
+{
+    const size_t from = valueAt(text, name);
+    if (from == sv::npos)
+        return false;
+    const size_t to = text.find('"', from);
+    value = to == sv::npos ? sv() : text.substr(from, to - from);
+    return true;
+}
+
+// The end of the start tag whose "<" begins the text (the first ">" outside
+// a quoted value), found in one pass that tells each "=\"" on the way to
+// equals; text.size() when the tag does not end.
+template <class Equals>
+size_t tagEnd(sv text, Equals equals)
+{
+    bool quoted = false;
+    for (size_t i = 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (c == '>') {
+            if (!quoted)
+                return i;
+        } else if (c == '=' && i + 1 < text.size() && text[i + 1] == '"') {
+            equals(i);
+        }
+    }
+    return text.size();
+}
+
 } // namespace
 
 sv attribute(sv text, sv name)
 {
-    const size_t from = valueAt(text, name);
-    if (from == sv::npos)
-        return sv();
-    const size_t to = text.find('"', from);
-    return to == sv::npos ? sv() : text.substr(from, to - from);
+    sv value;
+    valueOf(text, name, value);
+    return value;
 }
 
 bool hasAttribute(sv text, sv name)
 {
     return valueAt(text, name) != sv::npos;
+}
+
+StartTag::StartTag(sv element)
+{
+    const size_t end = tagEnd(element, [this](size_t at) {
+        if (m_count < m_equals.size())
+            m_equals[m_count++] = at;
+        else
+            m_overflow = true;
+    });
+    m_text = element.substr(0, end < element.size() ? end + 1 : end);
+}
+
+bool StartTag::find(sv name, sv& value) const
+{
+    if (m_overflow)
+        return valueOf(m_text, name, value);
+    const size_t n = name.size();
+    for (size_t i = 0; i < m_count; ++i) {
+        // A name is looked for only where an "=\"" ends it, the first such
+        // place whose name starts a word, as valueAt takes it.
+        const size_t eq = m_equals[i];
+        if (n == 0 || eq < n || m_text[eq - n] != name[0] || m_text.compare(eq - n, n, name) != 0)
+            continue;
+        const size_t at = eq - n;
+        if (at > 0 && (std::isalnum(static_cast<unsigned char>(m_text[at - 1])) || m_text[at - 1] == '_'))
+            continue;
+        const size_t end = m_text.find('"', eq + 2);
+        value = end == sv::npos ? sv() : m_text.substr(eq + 2, end - eq - 2);
+        return true;
+    }
+    return false;
+}
+
+sv StartTag::attribute(sv name) const
+{
+    sv value;
+    find(name, value);
+    return value;
 }
 
 bool number(sv text, long long least, long long most, long long& value)
@@ -88,11 +217,58 @@ bool amountReadsWhole(sv text)
     return std::all_of(digits.begin(), digits.end(), [&](char c) { return digit(c) || c == '.' || c == ','; });
 }
 
-std::string unreadableNumber(sv element, sv name, sv value)
+bool valueReads(sv value, const AttributeRule& rule)
 {
-    const size_t close = element.find('>');
-    return "a number that does not read whole (" + std::string(name) + "=" + quoted(value) + ") in " +
-           quoted(element.substr(0, close == sv::npos ? sv::npos : close + 1));
+    if (!rule.also.empty() && listed(value, rule.also))
+        return true;
+    long long number = 0;
+    switch (rule.form) {
+    case Form::Number: return xmlsite::number(value, rule.least, rule.most, number);
+    case Form::Decimal: return decimalReadsWhole(value);
+    case Form::Grouped: return groupedReadsWhole(value);
+    case Form::SignedGrouped:
+        for (const sv sign : {sv("$"), sv("\xE2\x82\xAC"), sv("\xC2\xA3")})
+            if (value.substr(0, sign.size()) == sign)
+                return groupedReadsWhole(value.substr(sign.size()));
+        return groupedReadsWhole(value);
+    case Form::Amount: return amountReadsWhole(value);
+    case Form::Listed: return false;
+    }
+    return false;
+}
+
+std::string unreadableValue(sv text, std::span<const AttributeRule> rules)
+{
+    // One pass: a glued tag anywhere is the reason, before any value.
+    std::string unreadable;
+    for (size_t at = text.find('<'); at != sv::npos; at = text.find('<', at + 1)) {
+        const sv name = elementName(text.substr(at));
+        if (name.find('=') != sv::npos)
+            return "an attribute written against its element's name in " + quoted(gluedTag(text.substr(at)));
+        // End tags, declarations and comments hold no attribute.
+        if (!unreadable.empty() || name.empty() || name[0] == '/' || name[0] == '?' || name[0] == '!')
+            continue;
+        std::optional<StartTag> tag;
+        for (const AttributeRule& rule : rules) {
+            // The first character before the whole name: most names differ there.
+            if (!rule.element.empty() && (rule.element[0] != name[0] || rule.element != name))
+                continue;
+            if (!tag)
+                tag.emplace(text.substr(at));
+            if (rule.applies && !rule.applies(*tag))
+                continue;
+            sv value;
+            if (!tag->find(rule.attribute, value)) {
+                if (!rule.required)
+                    continue;
+            } else if (valueReads(value, rule)) {
+                continue;
+            }
+            unreadable = refusal(rule.called, tag->text(), rule.attribute, value);
+            break;
+        }
+    }
+    return unreadable;
 }
 
 sv gluedTag(sv text)

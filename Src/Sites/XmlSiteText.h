@@ -9,7 +9,9 @@
 
 #include <wx/string.h>
 
+#include <array>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,29 @@ std::string_view attribute(std::string_view text, std::string_view name);
 // Whether the text holds the attribute as attribute finds it (an empty value
 // is one; a missing attribute is not).
 bool hasAttribute(std::string_view text, std::string_view name);
+// The start tag of the element whose "<" begins the text, up to its first ">"
+// outside a quoted value (the whole text when there is none), with the
+// places of its attributes found in the same pass. An element's own
+// attributes are read from it, not from its children: attribute gives what
+// xmlsite::attribute gives of the tag.
+class StartTag
+{
+public:
+    explicit StartTag(std::string_view element);
+
+    std::string_view text() const { return m_text; }
+    std::string_view attribute(std::string_view name) const;
+    // Whether the tag holds the attribute; value receives it.
+    bool find(std::string_view name, std::string_view& value) const;
+
+private:
+    std::string_view m_text;
+    // Where each "=\"" of the tag stands (the first ones, when there are
+    // more than the room; the tag is then searched as attribute searches).
+    std::array<size_t, 24> m_equals;
+    size_t m_count = 0;
+    bool m_overflow = false;
+};
 
 // A number of the markup read whole: the value a plain decimal, digits
 // only (leading zeros read as the number), from least to most. A sign, a
@@ -38,10 +63,61 @@ bool number(std::string_view text, int least, int most, int& value);
 // first and last. Signs, blanks, hex and empty values do not.
 bool amountReadsWhole(std::string_view text);
 
-// The message for an attribute of an element whose number does not read
-// whole: the attribute and its value, and the element's start, as the file
-// writes them.
-std::string unreadableNumber(std::string_view element, std::string_view name, std::string_view value);
+// The forms in which the value of an attribute reads whole.
+enum class Form
+{
+    // A plain decimal of digits only, from least to most (number).
+    Number,
+    // An amount without sign and separator, as a client writes it that puts
+    // neither in its amounts: digits, and at most one "." with digits on both
+    // sides ("0.10", "1000.50", "10").
+    Decimal,
+    // The same with "," as a thousands separator between groups of three
+    // digits ("1,234.50", "1,000"); a comma anywhere else ("1000,50", "1,00")
+    // cannot be told from a decimal mark.
+    Grouped,
+    // A Grouped amount after a dollar, euro or pound sign, or none.
+    SignedGrouped,
+    // An amount with the client's signs and marks (amountReadsWhole).
+    Amount,
+    // Only the values of `also`.
+    Listed,
+};
+
+// How one attribute of the elements of one name must read. A converter
+// keeps one table of these for the markup it reads; unreadableValue checks a
+// hand against it before the hand is converted.
+struct AttributeRule
+{
+    // The element's name as the file writes it; "" for every element.
+    std::string_view element;
+    std::string_view attribute;
+    Form form = Form::Number;
+    // The range of a Number.
+    long long least = 0;
+    long long most = 0;
+    // Values that read as they stand besides the form's, "|" between them
+    // ("b", a card's back); for Listed, the only values that read.
+    std::string_view also = {};
+    // Whether an element without the attribute breaks the rule (otherwise
+    // it is not checked).
+    bool required = false;
+    // Whether the rule is for an element, by its start tag; for every
+    // element of the name when null.
+    bool (*applies)(const StartTag& tag) = nullptr;
+    // What the message calls a value that breaks the rule.
+    std::string_view called = "a number that does not read whole";
+};
+
+// Whether a value reads whole by the rule (its also values included).
+bool valueReads(std::string_view value, const AttributeRule& rule);
+
+// Why the text cannot be read as its client writes it, "" when it can: an
+// attribute written against its element's name (gluedTag), or else the
+// first attribute, in document order (an element's attributes in the order
+// of the rules), that breaks its rule, as "<called> (<attribute>=<value>) in
+// <start tag>" with the value and the tag quoted as the file writes them.
+std::string unreadableValue(std::string_view text, std::span<const AttributeRule> rules);
 
 // The first start tag of a text whose name holds "=": an attribute written
 // against the tag's name (`<playerseat="3"`), which would hide the element

@@ -7,6 +7,7 @@
 #include "Sites/SiteText.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -14,6 +15,8 @@ namespace {
 const wxString kHeader = "BossMedia Game #";
 const wxString kOtherHeader = "BossPoker Game #";
 const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
+// Made once: every action and result line is looked up by its player.
+const wxString kBlank = " ";
 
 double amount(const wxString& text)
 {
@@ -209,10 +212,10 @@ void BossHandHistory::processGameInfo(wxString& line)
 
     wxString gameName, omaha;
     if (vlxContains(game, "hold'em")) {
-        gameName = "Holdem";
+        gameName = wxS("Holdem");
     } else if (vlxContains(game, "omaha")) {
-        gameName = "Omaha";
-        omaha = vlxContains(game, "hi/lo") ? " Hi/Lo" : " Hi";
+        gameName = wxS("Omaha");
+        omaha = vlxContains(game, "hi/lo") ? wxS(" Hi/Lo") : wxS(" Hi");
     } else {
         fail("Unrecognized game type: " + gameField, true);
         return;
@@ -227,9 +230,9 @@ void BossHandHistory::processGameInfo(wxString& line)
     }
     wxString kind;
     if (vlxContains(game, "no limit"))
-        kind = " NL";
+        kind = wxS(" NL");
     else if (vlxContains(game, "pot limit"))
-        kind = " PL";
+        kind = wxS(" PL");
     wxString limit;
     if (kind.empty()) {
         // Fixed limit: the stakes are the bets; the blinds half the small
@@ -243,7 +246,7 @@ void BossHandHistory::processGameInfo(wxString& line)
     } else {
         limit = wxReplace(vlxAfter(stakes, "/"), wxS(".00"), wxS("")) + kind;
     }
-    limit = wxReplace(wxReplace(wxReplace(limit, wxS("$."), "$0."), wxS(".00"), ""), wxS("$."), wxS("$0."));
+    limit = wxReplace(wxReplace(wxReplace(limit, wxS("$."), wxS("$0.")), wxS(".00"), wxS("")), wxS("$."), wxS("$0."));
     limit += omaha;
 
     wxString tourneyNo;
@@ -268,7 +271,7 @@ void BossHandHistory::processGameInfo(wxString& line)
                 buyin = line.Mid(dollar, stop - dollar);
         }
         if (!buyin.empty())
-            limit = buyin + "|" + limit;
+            limit = buyin + wxS("|") + limit;
     }
 
     // Table size from the table name: "(6 max)", "(Deep, 6 max)".
@@ -281,10 +284,10 @@ void BossHandHistory::processGameInfo(wxString& line)
             start = comma + 2;
         const int seats = wxGetAsInt(vlxTrimmed(table.Mid(start, max - start)), 10, 0);
         if (seats >= 1 && seats <= 8)
-            limit += wxString::Format(" (%d max)", seats);
+            limit += wxString::Format(wxS(" (%d max)"), seats);
     }
 
-    const wxString when = date + " " + time;
+    const wxString when = date + wxS(" ") + time;
     const wxDateTime started = wxParseDate(when, true);
     if (!started.IsValid() || !vlxDateReadsWhole(when)) {
         fail("Invalid date specified in hand history");
@@ -302,7 +305,7 @@ void BossHandHistory::processGameInfo(wxString& line)
     m_handNumber = handNo;
     m_table = table;
     onHandBegin(handNo, started, year <= 2008 ? 32 : 0);
-    onHandInfo(gameName, tournament ? "Tournament" : "Cash", table, limit, tourneyNo, 0);
+    onHandInfo(gameName, tournament ? wxS("Tournament") : wxS("Cash"), table, limit, tourneyNo, 0);
 
     m_pass = onRetry();
     m_smallAsDead = (m_pass & 32) != 0;
@@ -332,7 +335,7 @@ void BossHandHistory::processGameInfo(wxString& line)
 int BossHandHistory::seatStarting(const wxString& text) const
 {
     // The name must be followed by a blank: "Bob" does not begin "Bobby folds".
-    return sitetext::seatStarting(m_seatNames, text, " ");
+    return sitetext::seatStarting(m_seatNames, text, kBlank);
 }
 
 void BossHandHistory::processPlayers(wxString& line)
@@ -593,25 +596,29 @@ bool BossHandHistory::parseAction(const wxString& line, siteactions::parsed_acti
     if (seat < 0)
         return false;
     act.player = m_seatNames.access(seat);
-    const wxString rest = line.Mid(act.player.length() + 1);
-    const wxString verb = rest.BeforeFirst(' ');
+    // The verb: the word after the name, compared in place.
+    const size_t at = act.player.length() + 1;
+    const auto verbIs = [&](const char* word) {
+        const size_t end = at + std::strlen(word);
+        return vlxStartsWithAt(line, at, word) && (end == line.length() || line[end] == ' ');
+    };
     act.allIn = false;
     act.amount = 0;
-    if (vlxEquals(verb, "folds")) {
+    if (verbIs("folds")) {
         act.action = fold;
-    } else if (vlxEquals(verb, "checks")) {
+    } else if (verbIs("checks")) {
         act.action = check;
-    } else if (vlxEquals(verb, "calls")) {
+    } else if (verbIs("calls")) {
         act.action = call;
-    } else if (vlxEquals(verb, "bets")) {
+    } else if (verbIs("bets")) {
         act.action = bet;
-    } else if (vlxEquals(verb, "raises")) {
+    } else if (verbIs("raises")) {
         act.action = raise;
-    } else if (vlxEquals(verb, "goes")) {
+    } else if (verbIs("goes")) {
         act.action = allin;
         act.allIn = true;
     } else {
-        if (vlxEquals(verb, "shows")) {
+        if (verbIs("shows")) {
             const Array<wxString> cards = extractCards(line);
             if (cards.getSize() > 0)
                 onShowdown(act.player, cards, false);
@@ -672,18 +679,24 @@ void BossHandHistory::processSummary(wxString& line)
         return;
     const wxString player = m_seatNames.access(seat);
 
-    // The pieces between commas, an empty last one after a final comma (none
-    // for an empty text), cut out whole rather than built a character at a
-    // time.
-    std::vector<wxString> pieces;
-    if (!text.empty()) {
-        int start = 0;
-        for (int comma = wxFind(text, ","); comma >= 0; comma = wxFind(text, ",", start)) {
-            pieces.push_back(text.Mid(start, comma - start));
-            start = comma + 1;
-        }
-        pieces.push_back(text.Mid(start));
+    // The pieces between commas, each but the last joined with the next one
+    // unless that one holds a result of its own. A text with at most one
+    // comma, and no result after it, is one part: it is read as it stands,
+    // not cut and joined again.
+    const int comma = wxFind(text, ",");
+    if (comma < 0 || (wxFind(text, ",", comma + 1) < 0 && wxFind(text, " won (", comma + 1) < 0)) {
+        summaryPart(player, text);
+        return;
     }
+    // Cut out whole rather than built a character at a time; an empty last
+    // piece after a final comma.
+    std::vector<wxString> pieces;
+    int start = 0;
+    for (int at = comma; at >= 0; at = wxFind(text, ",", start)) {
+        pieces.push_back(text.Mid(start, at - start));
+        start = at + 1;
+    }
+    pieces.push_back(text.Mid(start));
     for (size_t i = 0; i < pieces.size(); ++i) {
         wxString part = pieces[i];
         if (i + 1 < pieces.size() && !vlxContains(pieces[i + 1], " won (")) {
@@ -691,24 +704,29 @@ void BossHandHistory::processSummary(wxString& line)
             part += pieces[i + 1];
             ++i;
         }
-        const int won = wxFind(part, " won (");
-        if (won >= 0 && m_winnerCount != -1) {
-            const int open = wxFind(part, "(", won);
-            const int close = wxFind(part, ")", open);
-            const double value = amount(close < 0 ? part.Mid(open + 1) : part.Mid(open + 1, close - open - 1));
-            if (value > 0.001) {
-                onWinner(player, value, false);
-                ++m_winnerCount;
-                name_amt winner;
-                winner.name = player;
-                winner.amount = value;
-                m_winners.append(winner);
-            } else if (vlxContains(part, "mucks") && !vlxContains(part, " [") && !m_heroLine.empty()) {
-                if (heroName(m_heroLine) == player)
-                    onShowdown(player, extractCards(m_heroLine), true);
-            }
-        }
-        if (vlxContains(part, " ["))
-            onShowdown(player, extractCards(part), false);
+        summaryPart(player, part);
     }
+}
+
+void BossHandHistory::summaryPart(const wxString& player, const wxString& part)
+{
+    const int won = wxFind(part, " won (");
+    if (won >= 0 && m_winnerCount != -1) {
+        const int open = wxFind(part, "(", won);
+        const int close = wxFind(part, ")", open);
+        const double value = amount(close < 0 ? part.Mid(open + 1) : part.Mid(open + 1, close - open - 1));
+        if (value > 0.001) {
+            onWinner(player, value, false);
+            ++m_winnerCount;
+            name_amt winner;
+            winner.name = player;
+            winner.amount = value;
+            m_winners.append(winner);
+        } else if (vlxContains(part, "mucks") && !vlxContains(part, " [") && !m_heroLine.empty()) {
+            if (heroName(m_heroLine) == player)
+                onShowdown(player, extractCards(m_heroLine), true);
+        }
+    }
+    if (vlxContains(part, " ["))
+        onShowdown(player, extractCards(part), false);
 }

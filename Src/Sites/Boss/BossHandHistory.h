@@ -46,6 +46,8 @@ private:
     void processPlayers(wxString& line) override;
     void processPreflop(wxString& line) override;
     void processSummary(wxString& line) override;
+    // One result of a summary line: a win, a hero's muck, shown cards.
+    void summaryPart(const wxString& player, const wxString& part);
     void checkNextSection(wxString& line);
     // False when the line is skipped (chat) or ends the hand early.
     bool verifyLine(wxString& line);

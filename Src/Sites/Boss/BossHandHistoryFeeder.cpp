@@ -18,10 +18,6 @@ using sv = std::string_view;
 
 const sv kHandStart = "<HISTORY ";
 const sv kHandEnd = "</HISTORY>";
-// Session files are read in steps of this size, so that a long file is
-// converted a part at a time as the text feeder asks for more (a step's text
-// stays small enough to be made and fed in memory already in use).
-const size_t kReadStep = 64 * 1024;
 
 using xmlsite::append;
 using xmlsite::attribute;
@@ -33,27 +29,71 @@ void parseActions(sv text, std::vector<sv>& items, sv name, sv endMarker)
     xmlsite::elements(text, items, name, endMarker);
 }
 
+// The kinds of action that are a player's play.
+const sv kPlay[] = {"HAND_BLINDS",  "HAND_ANTE",  "ACTION_FOLD",  "ACTION_CALL",
+                    "ACTION_CHECK", "ACTION_BET", "ACTION_RAISE", "ACTION_ALLIN"};
+
+bool isPlay(sv type)
+{
+    return std::find(std::begin(kPlay), std::end(kPlay), type) != std::end(kPlay);
+}
+
+// The play that moves money, and the play that does not.
+bool movesMoney(const xmlsite::StartTag& tag)
+{
+    const sv type = tag.attribute("TYPE");
+    return isPlay(type) && type != "ACTION_FOLD" && type != "ACTION_CHECK";
+}
+
+bool foldOrCheck(const xmlsite::StartTag& tag)
+{
+    const sv type = tag.attribute("TYPE");
+    return type == "ACTION_FOLD" || type == "ACTION_CHECK";
+}
+
+// A player the client does not know is written "UNKNOWN": he has no seat.
+bool seatedPlayer(const xmlsite::StartTag& tag)
+{
+    return tag.attribute("NAME") != "UNKNOWN";
+}
+
+// Every number the converter reads, as the client writes it: seats 1 to 10,
+// cards 0 to 51 (or "b", a card's back), and amounts as plain decimals
+// ("1000.50"): the client writes neither a currency sign nor a separator
+// in them, so that "1,000.50", "1000,50" or "$1000.50" cannot be placed. A
+// post, call, bet, raise or all-in without its amount moves no money that
+// can be read.
+const xmlsite::AttributeRule kRules[] = {
+    {.element = "PLAYER", .attribute = "SEAT", .least = 1, .most = 10, .required = true, .applies = seatedPlayer},
+    {.element = "PLAYER", .attribute = "AMOUNT", .form = xmlsite::Form::Decimal, .applies = seatedPlayer},
+    {.element = "ACTION",
+     .attribute = "VALUE",
+     .form = xmlsite::Form::Decimal,
+     .required = true,
+     .applies = movesMoney},
+    {.element = "ACTION", .attribute = "VALUE", .form = xmlsite::Form::Decimal, .applies = foldOrCheck},
+    {.element = "CARD", .attribute = "LINK", .least = 0, .most = 51, .also = "b", .required = true},
+    {.element = "SHOWDOWN", .attribute = "POT", .form = xmlsite::Form::Decimal},
+    {.element = "SHOWDOWN", .attribute = "RAKE", .form = xmlsite::Form::Decimal},
+    {.element = "RESULT", .attribute = "WIN", .form = xmlsite::Form::Decimal},
+};
+
 // The card codes of the CARD elements of a text, by their LINK numbers
 // (0 "Ad", 12 "Kd", 13 "Ac", ..., 51 "Ks"); a card not shown ("b", its
-// back) is skipped. Any other LINK sets unreadable (the first time) to the
-// reason, naming the element.
-void getCards(sv text, std::vector<std::string>& cards, std::string& unreadable)
+// back) is skipped. The rules have read every LINK whole.
+void getCards(sv text, std::vector<std::string>& cards)
 {
     static const char ranks[] = "A23456789TJQK";
     static const char suits[] = "dchs";
-    std::vector<sv> items;
-    parseActions(text, items, "CARD", "</CARD");
-    for (sv item : items) {
-        const sv link = attribute(item, "LINK");
-        if (link == "b")
-            continue;
+    // The elements as parseActions cuts them, taken in place.
+    for (size_t at = text.find("<CARD"); at != sv::npos; at = text.find("<CARD", at)) {
+        const size_t end = text.find("</CARD", at);
+        if (end == sv::npos)
+            return;
         int n = 0;
-        if (!xmlsite::number(link, 0, 51, n)) {
-            if (unreadable.empty())
-                unreadable = xmlsite::unreadableNumber(item, "LINK", link);
-            continue;
-        }
-        cards.push_back({ranks[n % 13], suits[n / 13]});
+        if (xmlsite::number(attribute(text.substr(at, end - at), "LINK"), 0, 51, n))
+            cards.push_back({ranks[n % 13], suits[n / 13]});
+        at = end;
     }
 }
 
@@ -92,18 +132,18 @@ std::string joined(const std::vector<std::string>& cards, size_t from, size_t to
     return out;
 }
 
-std::string lookup(sv value, std::initializer_list<std::pair<sv, sv>> table, sv otherwise)
+sv lookup(sv value, std::initializer_list<std::pair<sv, sv>> table, sv otherwise)
 {
     for (const auto& [key, text] : table)
         if (value == key)
-            return std::string(text);
-    return std::string(otherwise);
+            return text;
+    return otherwise;
 }
 
 void logError(sv message, sv handNo, bool warning)
 {
     logMessage(warning ? "BossHandHistoryFeeder (Warning)" : "BossHandHistoryFeeder (Error)",
-               wxString::FromUTF8(message.data(), message.size()) + vlxDecodeUTF8Lenient(std::string(handNo), false, nullptr));
+               vlxDecodeUTF8Lenient(std::string(message) + std::string(handNo), false, nullptr));
 }
 
 template <class Name>
@@ -142,24 +182,12 @@ wxString BossHandHistoryFeeder::readXml()
         return wxString();
     // Only the text not yet taken up is read: up to the end of the last
     // complete hand in what was read, a step at a time.
-    sessionSeek(m_consumed);
-    std::string bytes;
-    size_t lastEnd = std::string::npos;
     wxFileOffset readTo = m_consumed;
-    while (readTo < length) {
-        const size_t from = bytes.size();
-        const size_t want = static_cast<size_t>(std::min<wxFileOffset>(kReadStep, length - readTo));
-        bytes.resize(from + want);
-        const size_t got = sessionRead(readTo, &bytes[from], want);
-        bytes.resize(from + got);
-        readTo += static_cast<wxFileOffset>(got);
-        m_sessionBytesRead += static_cast<long long>(got);
-        if (got == 0)
-            break;
-        lastEnd = bytes.rfind(kHandEnd);
-        if (lastEnd != std::string::npos)
-            break;
-    }
+    const std::string bytes = sessionSteps(
+        m_consumed, length, [](const std::string& read) { return read.rfind(kHandEnd) != std::string::npos; },
+        readTo);
+    m_sessionBytesRead += static_cast<long long>(bytes.size());
+    const size_t lastEnd = bytes.rfind(kHandEnd);
     // A file that no longer grows: a last hand the client never closed is
     // converted as far as it goes, nothing more will come.
     const bool finishTail = m_fileComplete && readTo >= length;
@@ -222,43 +250,71 @@ wxString BossHandHistoryFeeder::playerFromSeatArr(int seat, const Array<wxString
     return wxString();
 }
 
-bool BossHandHistoryFeeder::convertHand(sv hand, std::string& out, std::string* why) const
-{
-    // The hand's own attributes are those of its start tag.
-    const size_t tagEnd = hand.find('>');
-    const sv tag = hand.substr(0, tagEnd);
-    const sv handNo = attribute(tag, "ID");
+namespace {
 
+// What the steps of one hand's conversion share.
+struct Hand
+{
+    sv number;
+    std::string currency;
+    std::string text;
+    // The seated players' names and seats, in the file's order.
+    std::vector<std::string> names;
+    std::vector<int> seats;
+    // The last board dealt, its cards separated by blanks.
+    std::string board;
+    // Why the hand is not converted, once a step fails.
+    std::string why;
+    bool warning = false;
+
+    bool fail(std::string reason, bool asWarning = false)
+    {
+        why = std::move(reason);
+        warning = asWarning;
+        return false;
+    }
+    std::string unknownKind(sv type) const
+    {
+        return "Action of a kind the converter does not know (TYPE " + xmlsite::quoted(type) + ") in XML for hand #" +
+               std::string(number);
+    }
+};
+
+// The currency sign of a cash table's amounts.
+std::string cashCurrency(sv code, const std::string& euro, const std::string& pound)
+{
+    if (code == "EUR" || code == "GBP")
+        return code == "EUR" ? euro : pound;
+    return std::string(lookup(code, {{"TRY", "TL"}, {"SEK", "kr"}, {"CAD", "C$"}}, "$"));
+}
+
+// The game line of the hand's start tag, and a tournament's currency line
+// (its amounts are chips; its money's currency, which its buy-in and prizes
+// are in, goes on a line of its own).
+void writeHeader(sv tag, Hand& hand)
+{
     const sv kind = attribute(tag, "GAMEKIND");
     const bool tournament = kind == "GAMEKIND_TOURNAMENT" || kind == "GAMEKIND_SITGO";
     std::string table = prv_fixName(attribute(tag, "TABLE"));
     if (kind == "GAMEKIND_SITGO")
         table += " [SNG]";
-    std::string game = lookup(attribute(tag, "GAME"),
-                              {{"GAME_THM", "Hold'em"}, {"GAME_OMAHL", "Omaha Hi/Lo"}, {"GAME_OMA", "Omaha"}},
-                              attribute(tag, "GAME"));
-    game = lookup(attribute(tag, "LIMIT"), {{"NL", "No Limit "}, {"PL", "Pot Limit "}}, "Limit ") + game;
-
-    std::string currency;
+    std::string game(lookup(attribute(tag, "LIMIT"), {{"NL", "No Limit "}, {"PL", "Pot Limit "}}, "Limit "));
+    game += lookup(attribute(tag, "GAME"),
+                   {{"GAME_THM", "Hold'em"}, {"GAME_OMAHL", "Omaha Hi/Lo"}, {"GAME_OMA", "Omaha"}},
+                   attribute(tag, "GAME"));
     if (tournament) {
-        const sv session = attribute(tag, "SESSION");
         // The tournament number is the session file's: "session4711.xml".
+        const sv session = attribute(tag, "SESSION");
         sv number;
         if (session.substr(0, 7) == "session") {
             number = session.substr(7);
             number = number.substr(0, number.find('.'));
         }
         table = "(" + std::string(number) + "), " + table;
-    } else {
-        const sv code = attribute(tag, "TABLECURRENCY");
-        currency = code == "EUR" ? m_euroSymbol
-                 : code == "GBP" ? m_poundSymbol
-                                 : lookup(code, {{"TRY", "TL"}, {"SEK", "kr"}, {"CAD", "C$"}}, "$");
     }
-
-    std::string stakes = currency + std::string(attribute(tag, "STAKES"));
-    if (!currency.empty())
-        replaceAll(stakes, "/", "/" + currency);
+    std::string stakes = hand.currency + std::string(attribute(tag, "STAKES"));
+    if (!hand.currency.empty())
+        replaceAll(stakes, "/", "/" + hand.currency);
 
     const sv dateText = attribute(tag, "DATE");
     time_t seconds = 0;
@@ -271,99 +327,110 @@ bool BossHandHistoryFeeder::convertHand(sv hand, std::string& out, std::string* 
     std::snprintf(date, sizeof date, "%02d:%02d:%02d - %04d/%02d/%02d", local.tm_hour, local.tm_min, local.tm_sec,
                   local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 
-    std::string text;
-    text.reserve(hand.size());
-    text += "BossMedia Game #";
-    text += handNo;
-    append(text, ": Table ", table, " - ", stakes, " - ", game, " - ", date, "\r\n");
-    // A tournament's amounts are chips: its money's currency, which its
-    // buy-in and prizes are in, goes on a line of its own.
-    if (tournament) {
-        const sv code = attribute(tag, "TABLECURRENCY");
-        if (!code.empty() && code.size() <= 3 &&
-            std::all_of(code.begin(), code.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
-            append(text, "Table currency: ", code, "\r\n");
-    }
+    append(hand.text, "BossMedia Game #", hand.number, ": Table ", table, " - ", stakes, " - ", game, " - ", date,
+           "\r\n");
+    const sv code = attribute(tag, "TABLECURRENCY");
+    if (tournament && !code.empty() && code.size() <= 3 &&
+        std::all_of(code.begin(), code.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+        append(hand.text, "Table currency: ", code, "\r\n");
+}
 
-    // A value that does not read whole refuses the hand, naming its element.
-    std::string unreadable;
-    const auto refuse = [&](const std::string& reason) {
-        const std::string message = "Hand #" + std::string(handNo) + " holds " + reason;
-        logError(message, "", false);
-        if (why)
-            *why = message;
-        return false;
-    };
-    const sv glued = xmlsite::gluedTag(hand);
-    if (!glued.empty())
-        return refuse("an attribute written against its element's name in " + xmlsite::quoted(glued));
-
-    // Seats.
-    const size_t players = hand.find("<PLAYER");
-    const size_t actions = hand.find("<ACTION");
-    if (players == sv::npos || actions == sv::npos) {
-        logError("Unable to locate player information in XML for hand #", handNo, false);
-        if (why)
-            *why = "Unable to locate player information in XML for hand #" + std::string(handNo);
-        return false;
-    }
-    std::vector<std::string> names;
-    std::vector<int> seats;
+// The seat lines of the players section; the players are recorded.
+void writeSeats(sv players, Hand& hand)
+{
     std::vector<sv> items;
-    parseActions(hand.substr(players, actions > players ? actions - players : 0), items, "PLAYER", "</PLAYER>");
-    for (sv player : items) {
-        const sv name = attribute(player, "NAME");
+    parseActions(players, items, "PLAYER", "</PLAYER>");
+    for (sv element : items) {
+        const xmlsite::StartTag player(element);
+        const sv name = player.attribute("NAME");
         if (name == "UNKNOWN")
             continue;
-        const sv seat = attribute(player, "SEAT");
-        int number = 0;
-        if (!xmlsite::number(seat, 1, 10, number))
-            return refuse(xmlsite::unreadableNumber(player, "SEAT", seat));
-        if (xmlsite::hasAttribute(player, "AMOUNT") && !xmlsite::amountReadsWhole(attribute(player, "AMOUNT")))
-            return refuse(xmlsite::unreadableNumber(player, "AMOUNT", attribute(player, "AMOUNT")));
-        append(text, "Seat ", std::to_string(number), ": ", prv_fixName(name), " (", currency,
-               attribute(player, "AMOUNT"), ")\r\n");
-        names.push_back(prv_fixName(name));
-        seats.push_back(number);
+        int seat = 0;
+        xmlsite::number(player.attribute("SEAT"), 1, 10, seat);
+        hand.names.push_back(prv_fixName(name));
+        append(hand.text, "Seat ", std::to_string(seat), ": ", hand.names.back(), " (", hand.currency,
+               player.attribute("AMOUNT"), ")\r\n");
+        hand.seats.push_back(seat);
     }
+}
 
-    // Actions.
-    const size_t showdown = hand.find("<SHOWDOWN");
-    if (showdown == sv::npos) {
-        logError("Unable to find showdown results in XML for hand #", handNo, false);
-        if (why)
-            *why = "Unable to find showdown results in XML for hand #" + std::string(handNo);
-        return false;
+// Of two or more big blinds held back, the real one is the first posted by
+// a player seated after the small blind (or the button): it goes first, the
+// others become dead blinds. The lines are put in at the blind point, after
+// the last blind action's line, and the button's name in its line.
+void placeBlinds(std::vector<std::string>& held, const std::string& smallBlind, const std::string& button,
+                 size_t blindPoint, Hand& hand)
+{
+    if (held.size() >= 2) {
+        const int index = indexOf(hand.names, smallBlind.empty() ? button : smallBlind);
+        const int s = index < 0 ? -1 : hand.seats[index];
+        bool decided = false;
+        for (int i = 0; i < 10 && !decided; ++i) {
+            const int at = indexOf(hand.seats, (s + i) % 10 + 1);
+            for (size_t k = 0; at >= 0 && k < held.size() && !decided; ++k) {
+                if (held[k].substr(0, held[k].find(" posts ")) != hand.names[at])
+                    continue;
+                std::swap(held[0], held[k]);
+                for (size_t other = 1; other < held.size(); ++other)
+                    replaceAll(held[other], " big ", " dead ");
+                decided = true;
+            }
+        }
     }
-    std::vector<std::string> heldBlinds;
-    std::string smallBlind, button, board;
+    std::string lines;
+    for (const std::string& line : held)
+        lines += line;
+    hand.text.insert(blindPoint, lines);
+    // The button line comes after the blinds: replaced once they are in place.
+    const size_t marker = hand.text.find("<<<button>>>");
+    if (marker != std::string::npos)
+        hand.text.replace(marker, 12, button);
+}
+
+// The lines of a board of three, four or five cards; none of another count.
+void writeBoard(const std::vector<std::string>& cards, Hand& hand)
+{
+    hand.board = joined(cards, 0, cards.size());
+    if (cards.size() == 3)
+        hand.text += "*** FLOP *** [" + hand.board + "]\r\n";
+    else if (cards.size() == 4)
+        hand.text += "*** TURN *** [" + joined(cards, 0, 3) + "] [" + cards[3] + "]\r\n";
+    else if (cards.size() == 5)
+        hand.text += "*** RIVER *** [" + joined(cards, 0, 4) + "] [" + cards[4] + "]\r\n";
+}
+
+// The posts, cards and play of the actions section, in the order of play.
+bool writeActions(sv actions, Hand& hand)
+{
+    std::string& text = hand.text;
+    std::vector<std::string> held;
+    std::string smallBlind, button;
     size_t blindPoint = text.size();
     bool dealt = false;
-    items.clear();
-    parseActions(hand.substr(actions, showdown > actions ? showdown - actions : 0), items, "ACTION", "</ACTION>");
+    std::vector<sv> items;
+    parseActions(actions, items, "ACTION", "</ACTION>");
     // The players whose play the hand holds, and the first action of a kind
     // not known of each other player.
     std::vector<std::string> acted;
     std::vector<std::pair<std::string, sv>> unknownOf;
-    static const sv kPlay[] = {"HAND_BLINDS",  "HAND_ANTE",  "ACTION_FOLD", "ACTION_CALL",
-                               "ACTION_CHECK", "ACTION_BET", "ACTION_RAISE", "ACTION_ALLIN"};
     for (sv action : items) {
-        const sv type = attribute(action, "TYPE");
-        const std::string player = prv_fixName(attribute(action, "PLAYER"));
-        const std::string value = currency + std::string(attribute(action, "VALUE"));
-        const bool play = std::find(std::begin(kPlay), std::end(kPlay), type) != std::end(kPlay);
-        if (play)
+        // The action's own attributes: its cards are elements of their own.
+        const xmlsite::StartTag tag(action);
+        const sv type = tag.attribute("TYPE");
+        const std::string player = prv_fixName(tag.attribute("PLAYER"));
+        const sv value = tag.attribute("VALUE");
+        const std::string& currency = hand.currency;
+        if (isPlay(type))
             acted.push_back(player);
-        if (play && xmlsite::hasAttribute(action, "VALUE") && !xmlsite::amountReadsWhole(attribute(action, "VALUE")))
-            return refuse(xmlsite::unreadableNumber(action, "VALUE", attribute(action, "VALUE")));
         if (type == "HAND_BLINDS") {
-            sv blind = attribute(action, "KIND");
+            sv blind = tag.attribute("KIND");
             blind = blind.substr(0, 5) == "HAND_" ? blind.substr(5) : sv();
-            const std::string name = lookup(blind, {{"BB", "big blind"}, {"SB", "small blind"}, {"STB", "straddle"}},
-                                            "dead blind");
-            const std::string line = player + " posts the " + name + " of " + value + "\r\n";
+            const sv name =
+                lookup(blind, {{"BB", "big blind"}, {"SB", "small blind"}, {"STB", "straddle"}}, "dead blind");
+            std::string line;
+            append(line, player, " posts the ", name, " of ", currency, value, "\r\n");
             if (blind == "BB" || name == "dead blind") {
-                heldBlinds.push_back(line);
+                held.push_back(line);
             } else {
                 text += line;
                 if (blind == "SB")
@@ -371,123 +438,68 @@ bool BossHandHistoryFeeder::convertHand(sv hand, std::string& out, std::string* 
             }
             blindPoint = text.size();
         } else if (type == "HAND_ANTE") {
-            append(text, player, " antes ", value, "\r\n");
+            append(text, player, " antes ", currency, value, "\r\n");
         } else if (type == "HAND_DEAL") {
             if (!dealt)
                 text += "<<<button>>> is the button\r\n*** HOLE CARDS ***\r\n";
             dealt = true;
             button = player;
             std::vector<std::string> cards;
-            getCards(action, cards, unreadable);
+            getCards(action, cards);
             if (!cards.empty())
                 append(text, "Dealt to ", player, " [", joined(cards, 0, cards.size()), "]\r\n");
         } else if (type == "ACTION_FOLD") {
             append(text, player, " folds\r\n");
         } else if (type == "ACTION_CALL") {
-            append(text, player, " calls ", value, "\r\n");
+            append(text, player, " calls ", currency, value, "\r\n");
         } else if (type == "ACTION_CHECK") {
             append(text, player, " checks\r\n");
         } else if (type == "ACTION_BET") {
-            append(text, player, " bets ", value, "\r\n");
+            append(text, player, " bets ", currency, value, "\r\n");
         } else if (type == "ACTION_RAISE") {
-            append(text, player, " raises ", value, "\r\n");
+            append(text, player, " raises ", currency, value, "\r\n");
         } else if (type == "ACTION_ALLIN") {
-            append(text, player, " goes all-in with ", value, "\r\n");
+            append(text, player, " goes all-in with ", currency, value, "\r\n");
         } else if (type == "HAND_BOARD") {
             std::vector<std::string> cards;
-            getCards(action, cards, unreadable);
-            board = joined(cards, 0, cards.size());
-            if (cards.size() == 3)
-                text += "*** FLOP *** [" + board + "]\r\n";
-            else if (cards.size() == 4)
-                text += "*** TURN *** [" + joined(cards, 0, 3) + "] [" + cards[3] + "]\r\n";
-            else if (cards.size() == 5)
-                text += "*** RIVER *** [" + joined(cards, 0, 4) + "] [" + cards[4] + "]\r\n";
-        } else if (xmlsite::holdsMoney(attribute(action, "VALUE"))) {
+            getCards(action, cards);
+            writeBoard(cards, hand);
+        } else if (xmlsite::holdsMoney(value)) {
             // An action of a kind not known that moves money: written
             // without it, the hand would be stored with its money wrong.
-            const std::string message =
-                "Action of a kind the converter does not know (TYPE " + xmlsite::quoted(type) + ") in XML for hand #";
-            logError(message, handNo, false);
-            if (why)
-                *why = message + std::string(handNo);
-            return false;
-        } else if (!play && type != "HAND_DEAL" && type != "HAND_BOARD" && !player.empty()) {
+            return hand.fail(hand.unknownKind(type));
+        } else if (!player.empty()) {
             unknownOf.emplace_back(player, type);
         }
     }
-    if (!unreadable.empty())
-        return refuse(unreadable);
     // An action of a kind not known that stands for a player's only play (a
     // fold written so) would leave him out of the hand.
     for (const auto& [player, type] : unknownOf)
-        if (indexOf(acted, player) < 0) {
-            const std::string message =
-                "Action of a kind the converter does not know (TYPE " + xmlsite::quoted(type) + ") in XML for hand #";
-            logError(message, handNo, false);
-            if (why)
-                *why = message + std::string(handNo);
-            return false;
-        }
+        if (indexOf(acted, player) < 0)
+            return hand.fail(hand.unknownKind(type));
+    placeBlinds(held, smallBlind, button, blindPoint, hand);
+    return true;
+}
 
-    // Of two or more big blinds, the real one is the first posted by a
-    // player seated after the small blind (or the button); the others are
-    // dead blinds.
-    if (heldBlinds.size() >= 2) {
-        const std::string& reference = smallBlind.empty() ? button : smallBlind;
-        const int index = indexOf(names, reference);
-        const int s = index < 0 ? -1 : seats[index];
-        bool decided = false;
-        for (int i = 0; i < 10 && !decided; ++i) {
-            const int seat = (s + i) % 10 + 1;
-            const int at = indexOf(seats, seat);
-            if (at < 0)
-                continue;
-            for (size_t k = 0; k < heldBlinds.size() && !decided; ++k) {
-                if (heldBlinds[k].substr(0, heldBlinds[k].find(" posts ")) != names[at])
-                    continue;
-                std::swap(heldBlinds[0], heldBlinds[k]);
-                for (size_t other = 1; other < heldBlinds.size(); ++other)
-                    replaceAll(heldBlinds[other], " big ", " dead ");
-                decided = true;
-            }
-        }
-    }
-    std::string held;
-    for (const std::string& line : heldBlinds)
-        held += line;
-    text.insert(blindPoint, held);
-    // The button line comes after the blinds: replaced once they are in place.
-    const size_t marker = text.find("<<<button>>>");
-    if (marker != std::string::npos)
-        text.replace(marker, 12, button);
-
-    // Summary.
-    const sv results = hand.substr(showdown);
-    const sv showdownTag = results.substr(0, results.find('>'));
-    for (sv name : {sv("POT"), sv("RAKE")})
-        if (xmlsite::hasAttribute(showdownTag, name) && !xmlsite::amountReadsWhole(attribute(showdownTag, name)))
-            return refuse(xmlsite::unreadableNumber(showdownTag, name, attribute(showdownTag, name)));
-    text += "*** SUMMARY ***\r\nTotal pot " + currency + std::string(attribute(results, "POT")) + " | Rake " +
-            currency + std::string(attribute(results, "RAKE")) + "\r\n";
-    if (!board.empty())
-        text += "Board: [" + board + "]\r\n";
-    items.clear();
+// The pot line, the board and one line per result of the showdown section.
+bool writeSummary(sv results, Hand& hand)
+{
+    std::string& text = hand.text;
+    const xmlsite::StartTag showdown(results);
+    append(text, "*** SUMMARY ***\r\nTotal pot ", hand.currency, showdown.attribute("POT"), " | Rake ", hand.currency,
+           showdown.attribute("RAKE"), "\r\n");
+    if (!hand.board.empty())
+        text += "Board: [" + hand.board + "]\r\n";
+    std::vector<sv> items;
     parseActions(results, items, "RESULT", "</RESULT");
-    if (items.empty()) {
-        logError("No results found for hand #", handNo, true);
-        if (why)
-            *why = "No results found for hand #" + std::string(handNo);
-        return false;
-    }
+    if (items.empty())
+        return hand.fail("No results found for hand #" + std::string(hand.number), true);
     for (sv result : items) {
-        if (xmlsite::hasAttribute(result, "WIN") && !xmlsite::amountReadsWhole(attribute(result, "WIN")))
-            return refuse(xmlsite::unreadableNumber(result, "WIN", attribute(result, "WIN")));
-        append(text, prv_fixName(attribute(result, "PLAYER")), " won (", currency, attribute(result, "WIN"), "), ");
+        const xmlsite::StartTag tag(result);
+        append(text, prv_fixName(tag.attribute("PLAYER")), " won (", hand.currency, tag.attribute("WIN"),
+               "), ");
         std::vector<std::string> cards;
-        getCards(result, cards, unreadable);
-        if (!unreadable.empty())
-            return refuse(unreadable);
+        getCards(result, cards);
         // Two or four shown cards are a hand; any other count is written
         // as a result without cards.
         if (cards.size() == 2 || cards.size() == 4)
@@ -496,6 +508,44 @@ bool BossHandHistoryFeeder::convertHand(sv hand, std::string& out, std::string* 
             text += "mucks\r\n";
     }
     text += "\r\n\r\n";
-    out += text;
     return true;
+}
+
+} // namespace
+
+bool BossHandHistoryFeeder::convertHand(sv text, std::string& out, std::string* why) const
+{
+    // The hand's own attributes are those of its start tag.
+    const sv tag = text.substr(0, text.find('>'));
+    Hand hand;
+    hand.number = attribute(tag, "ID");
+    const sv kind = attribute(tag, "GAMEKIND");
+    if (kind != "GAMEKIND_TOURNAMENT" && kind != "GAMEKIND_SITGO")
+        hand.currency = cashCurrency(attribute(tag, "TABLECURRENCY"), m_euroSymbol, m_poundSymbol);
+    hand.text.reserve(text.size());
+
+    const size_t players = text.find("<PLAYER");
+    const size_t actions = text.find("<ACTION");
+    const size_t showdown = text.find("<SHOWDOWN");
+    // A value that does not read whole refuses the hand, naming its element.
+    const std::string unreadable = xmlsite::unreadableValue(text, kRules);
+    if (!unreadable.empty()) {
+        hand.fail("Hand #" + std::string(hand.number) + " holds " + unreadable);
+    } else if (players == sv::npos || actions == sv::npos) {
+        hand.fail("Unable to locate player information in XML for hand #" + std::string(hand.number));
+    } else if (showdown == sv::npos) {
+        hand.fail("Unable to find showdown results in XML for hand #" + std::string(hand.number));
+    } else {
+        writeHeader(tag, hand);
+        writeSeats(text.substr(players, actions > players ? actions - players : 0), hand);
+        if (writeActions(text.substr(actions, showdown > actions ? showdown - actions : 0), hand) &&
+            writeSummary(text.substr(showdown), hand)) {
+            out += hand.text;
+            return true;
+        }
+    }
+    logError(hand.why, "", hand.warning);
+    if (why)
+        *why = hand.why;
+    return false;
 }

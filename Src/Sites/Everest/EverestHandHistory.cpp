@@ -11,6 +11,8 @@
 namespace {
 
 const wxString kHeader = "EverestPoker Game #";
+// Made once: every action line is looked up by its player.
+const wxString kBlank = " ";
 const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
 
 using sitetext::amount;
@@ -26,8 +28,8 @@ bool EverestHandHistory::supportsHistory(wxString, wxString headText, bool& flag
 {
     if (headText.Contains(kHeader))
         return true;
-    if (headText.Contains("<SESSION") && headText.Contains(" tableName=") &&
-        (headText.Contains("<HAND ") || headText.Contains("<CHAT ")))
+    if (vlxContains(headText, "<SESSION") && vlxContains(headText, " tableName=") &&
+        (vlxContains(headText, "<HAND ") || vlxContains(headText, "<CHAT ")))
         return true;
     flag = false;
     return false;
@@ -56,12 +58,11 @@ Array<wxString> EverestHandHistory::extractCards(const wxString& line)
 
 int EverestHandHistory::playerOf(const wxString& line) const
 {
-    return sitetext::seatStarting(m_seatNames, line, " ");
+    return sitetext::seatStarting(m_seatNames, line, kBlank);
 }
 
-void EverestHandHistory::nextLine(const wxString& given)
+void EverestHandHistory::nextLine(const wxString& line)
 {
-    wxString line = given;
     if (line.empty()) {
         endHand();
         return;
@@ -128,7 +129,7 @@ bool EverestHandHistory::verifyLine(const wxString& line)
 
 void EverestHandHistory::processGameInfo(const wxString& line)
 {
-    if (line.StartsWith("Error: ")) {
+    if (vlxStartsWith(line, "Error: ")) {
         onError(line.Mid(7));
         return;
     }
@@ -147,27 +148,27 @@ void EverestHandHistory::processGameInfo(const wxString& line)
         fail("Invalid hand history line: " + line);
         return;
     }
-    const wxString handNo = wxGetBetween(line.Left(colon), "Game #", "");
+    const wxString handNo = vlxBetween(line.Left(colon), "Game #", "");
     wxString tablePart = vlxTrimmed(line.Mid(colon + 2, sep1 - colon - 2));
-    wxString stakes = wxReplace(vlxTrimmed(line.Mid(sep1 + 3, sep2 - sep1 - 3)), ",", "");
+    wxString stakes = wxReplace(vlxTrimmed(line.Mid(sep1 + 3, sep2 - sep1 - 3)), wxS(","), wxString());
     const wxString gameText = line.Mid(sep2 + 3, sep3 - sep2 - 3);
     const wxString game = vlxTrimmed(gameText).Lower();
     const wxString time = vlxTrimmed(line.Mid(sep3 + 3, sep4 - sep3 - 3));
     const wxString date = vlxTrimmed(line.Mid(sep4 + 3));
 
-    const bool tournament = tablePart.StartsWith("Tourney");
+    const bool tournament = vlxStartsWith(tablePart, "Tourney");
     if (tournament) {
-        m_tourneyNo = wxReplace(wxGetBetween(tablePart, "ID: ", ","), ".", "");
-        tablePart = wxGetBetween(tablePart, ", ", "");
-        stakes = wxReplace(wxReplace(stakes, "$", ""), ".00", "");
+        m_tourneyNo = wxReplace(vlxBetween(tablePart, "ID: ", ","), ".", "");
+        tablePart = vlxBetween(tablePart, ", ", "");
+        stakes = wxReplace(wxReplace(stakes, wxS("$"), wxString()), wxS(".00"), wxString());
     }
-    const wxString tableName = tablePart.StartsWith("Table ") ? tablePart.Mid(6) : tablePart;
+    const wxString tableName = vlxStartsWith(tablePart, "Table ") ? tablePart.Mid(6) : tablePart;
 
     wxString gameName;
-    if (game.Contains("hold'em"))
-        gameName = "Holdem";
-    else if (game.Contains("omaha"))
-        gameName = "Omaha";
+    if (vlxContains(game, "hold'em"))
+        gameName = wxS("Holdem");
+    else if (vlxContains(game, "omaha"))
+        gameName = wxS("Omaha");
     else {
         onWarning("Unrecognized game type: " + gameText);
         m_section = BetweenHands;
@@ -175,8 +176,8 @@ void EverestHandHistory::processGameInfo(const wxString& line)
     }
 
     wxString limit = sitetext::stakesLimit(stakes, !tournament, game);
-    if (gameName == "Omaha")
-        limit += line.Contains(" Omaha - ") ? " Hi" : " Hi/Lo";
+    if (vlxEquals(gameName, "Omaha"))
+        limit += vlxContains(line, " Omaha - ") ? wxS(" Hi") : wxS(" Hi/Lo");
     if (tournament) {
         double buyin = 0, rake = 0;
         int entries = 0;
@@ -185,9 +186,9 @@ void EverestHandHistory::processGameInfo(const wxString& line)
     }
     const int seats = EverestOptions::tablePlayers(tableName);
     if (seats == 2 || seats == 6)
-        limit += wxString::Format(" (%d max)", seats);
+        limit += wxString::Format(wxS(" (%d max)"), seats);
 
-    const wxString when = date + " " + time;
+    const wxString when = date + wxS(" ") + time;
     const wxDateTime started = wxParseDate(when, false);
     if (!started.IsValid() || !vlxDateReadsWhole(when)) {
         fail("Invalid date specified in hand history");
@@ -202,7 +203,7 @@ void EverestHandHistory::processGameInfo(const wxString& line)
     m_handNo = handNo;
     m_date = started;
     m_game = gameName;
-    m_tableType = tournament ? "Tournament" : "Cash";
+    m_tableType = tournament ? wxS("Tournament") : wxS("Cash");
     m_limit = limit;
     onHandBegin(m_handNo, m_date, 0);
     onHandInfo(m_game, m_tableType, tableName, m_limit, m_tourneyNo, 0);
@@ -215,14 +216,14 @@ void EverestHandHistory::processGameInfo(const wxString& line)
 
 void EverestHandHistory::processPlayers(const wxString& line)
 {
-    if (line.StartsWith("Seat ")) {
-        const int seat = wxGetAsInt(wxGetBetween(line, " ", ":"), 10, 0);
+    if (vlxStartsWith(line, "Seat ")) {
+        const int seat = wxGetAsInt(vlxBetween(line, " ", ":"), 10, 0);
         if (seat < 1 || seat > 10) {
             fail("Invalid seat number: " + line);
             return;
         }
-        const wxString name = wxGetBetween(line, ": ", " (");
-        double chips = amount(wxGetBetween(line, " (", ")"));
+        const wxString name = vlxBetween(line, ": ", " (");
+        double chips = amount(vlxBetween(line, " (", ")"));
         if (chips > 900000)
             chips = 0;
         onPlayerInfo(seat, name, chips, 0);
@@ -234,9 +235,9 @@ void EverestHandHistory::processPlayers(const wxString& line)
     if (posts >= 0) {
         const wxString poster = line.Left(posts);
         const wxString rest = line.Mid(posts + 1);
-        wxString kind = wxGetBetween(rest, "posts the ", " of ");
+        wxString kind = vlxBetween(rest, "posts the ", " of ");
         if (kind.empty())
-            kind = "dead blind";
+            kind = wxS("dead blind");
         const double value = amount(rest.AfterLast(' '));
         if (siteposts::postByKind(*this, poster, value, kind, m_postCount)) {
             const int seat = wxFindStringInArray(poster, m_seatNames);
@@ -245,11 +246,11 @@ void EverestHandHistory::processPlayers(const wxString& line)
         }
         return;
     }
-    if (line.StartsWith("The button is")) {
-        onSeatButton(wxGetAsInt(wxGetBetween(line, " in seat #", ""), 10, 0));
+    if (vlxStartsWith(line, "The button is")) {
+        onSeatButton(wxGetAsInt(vlxBetween(line, " in seat #", ""), 10, 0));
         return;
     }
-    if (line.StartsWith("***")) {
+    if (vlxStartsWith(line, "***")) {
         if (m_seatedCount > 0) {
             m_section = Preflop;
             onActionBegin(0);
@@ -261,14 +262,14 @@ void EverestHandHistory::processPlayers(const wxString& line)
 
 void EverestHandHistory::processPreflop(const wxString& line)
 {
-    if (line.StartsWith("Dealt to ")) {
+    if (vlxStartsWith(line, "Dealt to ")) {
         wxString player = line.Mid(9);
         const int open = wxFind(player, "[");
         if (open >= 0)
             player = player.Left(open);
         player.Trim(true);
         onDownCards(player, extractCards(line));
-    } else if (line.StartsWith("*** ")) {
+    } else if (vlxStartsWith(line, "*** ")) {
         checkNextSection(line);
     } else {
         parseAction(line);
@@ -278,9 +279,9 @@ void EverestHandHistory::processPreflop(const wxString& line)
 void EverestHandHistory::processStreet(const wxString& line)
 {
     static const char* const own[] = {"*** FLOP", "*** TURN", "*** RIVER"};
-    if (line.StartsWith(own[m_section - Flop]))
+    if (vlxStartsWith(line, own[m_section - Flop]))
         streetHeader(line, m_section);
-    else if (line.StartsWith("*** "))
+    else if (vlxStartsWith(line, "*** "))
         checkNextSection(line);
     else
         parseAction(line);
@@ -309,20 +310,21 @@ void EverestHandHistory::streetHeader(const wxString& line, int section)
 
 void EverestHandHistory::checkNextSection(const wxString& line)
 {
-    if (line.Contains(": "))
+    if (vlxContains(line, ": "))
         return;
-    if (line.StartsWith("*** HOLE ")) {
+    if (vlxStartsWith(line, "*** HOLE ")) {
         m_section = Preflop;
-    } else if (line.StartsWith("*** FLOP")) {
+    } else if (vlxStartsWith(line, "*** FLOP")) {
         m_section = Flop;
         streetHeader(line, Flop);
-    } else if (line.StartsWith("*** TURN")) {
+    } else if (vlxStartsWith(line, "*** TURN")) {
         m_section = Turn;
         streetHeader(line, Turn);
-    } else if (line.StartsWith("*** RIVER")) {
+    } else if (vlxStartsWith(line, "*** RIVER")) {
         m_section = River;
         streetHeader(line, River);
-    } else if (m_section != Summary && (line.StartsWith("*** SUMMARY") || line.StartsWith("*** SHOW DOWN"))) {
+    } else if (m_section != Summary &&
+               (vlxStartsWith(line, "*** SUMMARY") || vlxStartsWith(line, "*** SHOW DOWN"))) {
         m_section = Summary;
         processSummary(line);
     }
@@ -330,8 +332,8 @@ void EverestHandHistory::checkNextSection(const wxString& line)
 
 void EverestHandHistory::parseAction(const wxString& line)
 {
-    if (line.StartsWith("Uncalled bet")) {
-        onUncalledBet(wxGetBetween(line, " returned to ", ""), amount(wxGetBetween(line, " of ", " returned")), false);
+    if (vlxStartsWith(line, "Uncalled bet")) {
+        onUncalledBet(vlxBetween(line, " returned to ", ""), amount(vlxBetween(line, " of ", " returned")), false);
         return;
     }
     const int seat = playerOf(line);
@@ -344,30 +346,30 @@ void EverestHandHistory::parseAction(const wxString& line)
     const wxString verb = rest.BeforeFirst(' ');
     e_action kind = unknown;
     bool withAmount = true;
-    if (verb == "folds") {
+    if (vlxEquals(verb, "folds")) {
         kind = fold;
         withAmount = false;
-    } else if (verb == "checks") {
+    } else if (vlxEquals(verb, "checks")) {
         kind = check;
         withAmount = false;
-    } else if (verb == "calls") {
+    } else if (vlxEquals(verb, "calls")) {
         kind = call;
-    } else if (verb == "bets") {
+    } else if (vlxEquals(verb, "bets")) {
         kind = bet;
-    } else if (verb == "raises") {
+    } else if (vlxEquals(verb, "raises")) {
         kind = raise;
-    } else if (verb == "has" && line.Contains(" disconnected")) {
+    } else if (vlxEquals(verb, "has") && vlxContains(line, " disconnected")) {
         kind = call;
-    } else if (verb == "shows") {
+    } else if (vlxEquals(verb, "shows")) {
         const Array<wxString> cards = extractCards(line);
-        if (line.Contains("[") && cards.getSize() > 0)
+        if (vlxContains(line, "[") && cards.getSize() > 0)
             onShowdown(player, cards, false);
         return;
     } else {
         return;
     }
     bool allIn = false;
-    if (rest.EndsWith(" and is all-in")) {
+    if (vlxEndsWith(rest, " and is all-in")) {
         allIn = true;
         rest.RemoveLast(14);
     }
@@ -397,7 +399,7 @@ void EverestHandHistory::parseAction(const wxString& line)
 
 void EverestHandHistory::processSummary(const wxString& line)
 {
-    if (line.StartsWith("*** SUMMARY")) {
+    if (vlxStartsWith(line, "*** SUMMARY")) {
         onActionEnd();
         return;
     }
@@ -408,14 +410,14 @@ void EverestHandHistory::processSummary(const wxString& line)
         m_fedBack = true;
         return;
     }
-    if (line.Contains(" finished in ")) {
+    if (vlxContains(line, " finished in ")) {
         const wxString player = line.Left(wxFind(line, " finished "));
-        const int place = wxGetAsInt(vlxTrimmed(wxGetBetween(line, " place ", " and")), 10, 0);
+        const int place = wxGetAsInt(vlxTrimmed(vlxBetween(line, " place ", " and")), 10, 0);
         ++m_finishCount;
-        onTnySumPlace(player, place, amount(wxGetBetween(line, " won ", "")), false);
+        onTnySumPlace(player, place, amount(vlxBetween(line, " won ", "")), false);
         return;
     }
-    if (line.StartsWith("***")) {
+    if (vlxStartsWith(line, "***")) {
         checkNextSection(line);
         return;
     }
@@ -423,11 +425,11 @@ void EverestHandHistory::processSummary(const wxString& line)
     if (seat < 0)
         return;
     const wxString& player = m_seatNames.access(seat);
-    const wxString won = wxGetBetween(line, " collects ", "");
+    const wxString won = vlxBetween(line, " collects ", "");
     if (!won.empty()) {
         onWinner(player, amount(won), false);
         ++m_winnerCount;
     }
-    if (line.Contains("["))
-        onShowdown(player, extractCards(line), line.Contains("mucked ["));
+    if (vlxContains(line, "["))
+        onShowdown(player, extractCards(line), vlxContains(line, "mucked ["));
 }

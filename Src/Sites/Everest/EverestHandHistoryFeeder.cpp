@@ -14,6 +14,7 @@
 namespace {
 
 using sv = std::string_view;
+using xmlsite::append;
 using xmlsite::attribute;
 
 const sv kHandStart = "<HAND ";
@@ -92,40 +93,35 @@ sv content(sv element)
     return close == sv::npos ? element.substr(open + 1) : element.substr(open + 1, close - open - 1);
 }
 
-// The seat position of an element as its "position" attribute reads: 0 to 9
-// read whole (a missing one reads 0), the index of the hand's ten-entry
-// tables. Any other value reads 0 and, the first time, sets outside to the
-// reason, naming the element; the hand is dropped.
-int positionOf(sv element, std::string& outside)
+// Every number the converter reads, as the client writes it: the seat
+// positions 0 to 9 (the index of the hand's ten seats), in every element,
+// and amounts and balances as whole hundredths.
+const xmlsite::AttributeRule kRules[] = {
+    {.element = "", .attribute = "position", .least = 0, .most = 9, .called = "a seat position outside 0 to 9"},
+    {.element = "SEAT", .attribute = "balance", .least = 0, .most = 999999999999999LL},
+    {.element = "ANTE", .attribute = "amount", .least = 0, .most = 999999999999999LL},
+    {.element = "BLIND", .attribute = "amount", .least = 0, .most = 999999999999999LL},
+    {.element = "BLIND", .attribute = "penalty", .least = 0, .most = 999999999999999LL},
+    {.element = "BET", .attribute = "amount", .least = 0, .most = 999999999999999LL},
+    {.element = "PUSH", .attribute = "amount", .least = 0, .most = 999999999999999LL},
+    {.element = "WIN", .attribute = "amount", .least = 0, .most = 999999999999999LL},
+};
+
+// The seat position of an element (0 when it has none), read whole before
+// the hand was converted.
+int positionOf(sv element)
 {
-    if (!xmlsite::hasAttribute(element, "position"))
-        return 0;
-    const sv value = attribute(element, "position");
     int position = 0;
-    if (xmlsite::number(value, 0, 9, position))
-        return position;
-    if (outside.empty()) {
-        const size_t close = element.find('>');
-        outside = "a seat position outside 0 to 9 (position=" + xmlsite::quoted(value) + ") in " +
-                  xmlsite::quoted(element.substr(0, close == sv::npos ? sv::npos : close + 1));
-    }
-    return 0;
+    xmlsite::number(attribute(element, "position"), 0, 9, position);
+    return position;
 }
 
-// An amount (hundredths) or balance of an element: a plain decimal read
-// whole, 0 when the attribute is missing. Any other value reads 0 and, the
-// first time, sets unreadable to the reason, naming the element.
-long long amountOf(sv element, sv name, std::string& unreadable)
+// An amount (hundredths) or balance of an element, 0 when it has none.
+long long amountOf(sv element, sv name)
 {
-    if (!xmlsite::hasAttribute(element, name))
-        return 0;
-    const sv value = attribute(element, name);
     long long amount = 0;
-    if (xmlsite::number(value, 0LL, 999999999999999LL, amount))
-        return amount;
-    if (unreadable.empty())
-        unreadable = xmlsite::unreadableNumber(element, name, value);
-    return 0;
+    xmlsite::number(attribute(element, name), 0LL, 999999999999999LL, amount);
+    return amount;
 }
 
 struct ActionInfo
@@ -137,13 +133,13 @@ struct ActionInfo
 // The elements named tag (from "<" + tag up to the next end marker), in
 // document order or, when sorted, by seat position (equal positions keep
 // their document order).
-void parseActions(sv text, std::vector<ActionInfo>& list, sv tag, sv endMarker, bool sorted, std::string& outside)
+void parseActions(sv text, std::vector<ActionInfo>& list, sv tag, sv endMarker, bool sorted)
 {
     list.clear();
     std::vector<sv> items;
     xmlsite::elements(text, items, tag, endMarker);
     for (sv item : items)
-        list.push_back({positionOf(item, outside), item});
+        list.push_back({positionOf(item), item});
     if (sorted)
         std::stable_sort(list.begin(), list.end(),
                          [](const ActionInfo& a, const ActionInfo& b) { return a.position < b.position; });
@@ -201,15 +197,6 @@ std::string prizeText(sv raw)
     return std::string(sign) + number;
 }
 
-// The working values of one hand.
-struct HandState
-{
-    std::array<std::string, 10> seatName;
-    std::array<long long, 10> committed{};
-    long long betLevel = 0;
-    std::string text;
-};
-
 } // namespace
 
 EverestHandHistoryFeeder::EverestHandHistoryFeeder() : XmlSiteFeeder({"<SESSION"}) {}
@@ -225,15 +212,25 @@ wxString EverestHandHistoryFeeder::readXml()
     wxFileOffset length = 0;
     if (!sessionLengthFrom(m_consumed, length))
         return wxString();
-    // Everything the client appended since the last complete hand taken up,
-    // in one piece; a hand it is still writing stays for a later read.
-    std::string bytes(static_cast<size_t>(length - m_consumed), '\0');
-    bytes.resize(sessionRead(m_consumed, bytes.data(), bytes.size()));
+    // What the client appended since the last hand taken up, a step at a
+    // time: a step ends where the last hand that begins after a whole one
+    // begins, so that every hand before it comes with the results that
+    // follow it. The file's end is read as one piece: a hand the client is
+    // still writing stays for a later read.
+    const auto cutAt = [](const std::string& read) {
+        const size_t lastEnd = read.rfind(kHandEnd);
+        return lastEnd == std::string::npos ? std::string::npos : read.find(kHandStart, lastEnd);
+    };
+    wxFileOffset readTo = m_consumed;
+    const std::string bytes = sessionSteps(
+        m_consumed, length, [&](const std::string& read) { return cutAt(read) != std::string::npos; }, readTo);
     m_sessionBytesRead += static_cast<long long>(bytes.size());
-    const bool finished = m_fileComplete && m_consumed + static_cast<long long>(bytes.size()) >= length;
+    const size_t cut = cutAt(bytes);
+    const bool toTheEnd = readTo >= length;
     std::string out;
-    m_consumed += static_cast<long long>(convertData(bytes, finished, out));
-    return vlxDecodeUTF8Lenient(out, false, nullptr);
+    m_consumed += static_cast<long long>(
+        convertData(toTheEnd ? sv(bytes) : sv(bytes).substr(0, cut), m_fileComplete && toTheEnd, out));
+    return xmlsite::decoded(out);
 }
 
 void EverestHandHistoryFeeder::drop(sv handNo, sv reason)
@@ -286,22 +283,6 @@ void EverestHandHistoryFeeder::readSession(sv head)
     replaceAll(m_tourneyId, ".", "");
 }
 
-std::string EverestHandHistoryFeeder::money(long long hundredths) const
-{
-    const std::string& currency = m_currency.empty() ? std::string("$") : m_currency;
-    std::string out = hundredths < 0 ? "-" : "";
-    const unsigned long long value = static_cast<unsigned long long>(hundredths < 0 ? -hundredths : hundredths);
-    const std::string whole = std::to_string(value / 100);
-    std::string grouped;
-    for (size_t i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0)
-            grouped += ',';
-        grouped += whole[i];
-    }
-    char cents[4];
-    std::snprintf(cents, sizeof cents, "%02u", static_cast<unsigned>(value % 100));
-    return out + currency + grouped + "." + cents;
-}
 
 size_t EverestHandHistoryFeeder::convertData(sv data, bool finished, std::string& out)
 {
@@ -379,28 +360,66 @@ size_t EverestHandHistoryFeeder::appendResults(sv gap, std::string& out) const
     return taken;
 }
 
-bool EverestHandHistoryFeeder::convertHand(sv hand, std::string& out)
-{
-    const sv tag = hand.substr(0, hand.find('>'));
-    const sv handNo = attribute(tag, "id");
-    // Set by any position outside the seat tables, or any amount that does
-    // not read whole; the hand is then dropped with it.
-    std::string outside;
-    std::string unreadable;
-    const std::string currency = m_currency.empty() ? std::string("$") : m_currency;
-    HandState st;
-    std::string& text = st.text;
-    const sv glued = xmlsite::gluedTag(hand);
-    if (!glued.empty()) {
-        drop(handNo, "an attribute written against its element's name in " + xmlsite::quoted(glued));
-        return false;
-    }
+namespace {
 
-    // Header.
+// Hundredths in the session's currency as the text form writes them:
+// "$1,000.00".
+std::string money(long long hundredths, const std::string& currency)
+{
+    // Written from the end: the cents, then the whole part in groups of three.
+    unsigned long long value = static_cast<unsigned long long>(hundredths < 0 ? -hundredths : hundredths);
+    char digits[40];
+    char* const end = digits + sizeof digits;
+    char* at = end;
+    *--at = static_cast<char>('0' + value % 10);
+    *--at = static_cast<char>('0' + value / 10 % 10);
+    *--at = '.';
+    value /= 100;
+    for (int group = 0;; ++group) {
+        if (group == 3) {
+            *--at = ',';
+            group = 0;
+        }
+        *--at = static_cast<char>('0' + value % 10);
+        value /= 10;
+        if (value == 0)
+            break;
+    }
+    std::string out;
+    out.reserve(1 + currency.size() + static_cast<size_t>(end - at));
+    if (hundredths < 0)
+        out += '-';
+    out += currency;
+    out.append(at, end);
+    return out;
+}
+
+// The working values of one hand.
+struct HandState
+{
+    std::string currency;
+    std::array<std::string, 10> seatName;
+    std::array<long long, 10> committed{};
+    long long betLevel = 0;
+    // Whose play the hand holds (posts included), and the first element of
+    // a kind not known of each seat.
+    std::array<bool, 10> acted{};
+    std::array<sv, 10> unknownOf{};
+    std::string text;
+
+    std::string money(long long hundredths) const { return ::money(hundredths, currency); }
+};
+
+// The game line of the hand's start tag; false when its stakes are not
+// written (the blinds posted stand in for them: "<blinds>" is replaced).
+bool writeHeader(sv tag, const EverestHandHistoryFeeder& session, HandState& st)
+{
+    const std::string& currency = st.currency;
     const sv time = attribute(tag, "time");
-    std::string stakes(attribute(tag, m_stakesAttribute.empty() ? sv("stakes") : sv(m_stakesAttribute)));
+    const std::string& stakesAttribute = session.stakesAttribute();
+    std::string stakes(attribute(tag, stakesAttribute.empty() ? sv("stakes") : sv(stakesAttribute)));
     const bool unknownBlinds = stakes.empty();
-    bool tourney = m_tourney;
+    bool tourney = session.tourney();
     if (unknownBlinds)
         stakes = "<blinds>";
     else
@@ -436,11 +455,16 @@ bool EverestHandHistoryFeeder::convertHand(sv hand, std::string& out)
             timeOfDay = when.substr(blank + 1);
         }
     }
-    const std::string table = tourney ? "Tourney ID: " + m_tourneyId + ", Table " + m_tableName : "Table " + m_tableName;
-    text = "EverestPoker Game #" + std::string(handNo) + ": " + table + " - " + stakes + " - " + m_limit + " " + m_game +
-           " - " + timeOfDay + " - " + date + "\n";
+    const std::string table = tourney ? "Tourney ID: " + session.tourneyId() + ", Table " + session.tableName()
+                                      : "Table " + session.tableName();
+    st.text = "EverestPoker Game #" + std::string(attribute(tag, "id")) + ": " + table + " - " + stakes + " - " +
+              session.limit() + " " + session.game() + " - " + timeOfDay + " - " + date + "\n";
+    return !unknownBlinds;
+}
 
-    // Seats.
+// The seat lines of the SEAT elements before the DEALER.
+void writeSeats(sv hand, HandState& st)
+{
     const size_t seatFrom = hand.find("<SEAT");
     const size_t seatTo = seatFrom == sv::npos ? sv::npos : hand.find("<DEALER", seatFrom);
     sv seats = seatTo == sv::npos ? sv() : hand.substr(seatFrom, seatTo - seatFrom);
@@ -450,105 +474,101 @@ bool EverestHandHistoryFeeder::convertHand(sv hand, std::string& out)
         if (close == sv::npos)
             break;
         const sv seat = seats.substr(open, close - open);
-        const int position = positionOf(seat, outside);
+        const int position = positionOf(seat);
         st.seatName[position] = std::string(attribute(seat, "name"));
-        text += "Seat " + std::to_string(position + 1) + ": " + st.seatName[position] + " (" +
-                money(amountOf(seat, "balance", unreadable)) + ")\n";
+        append(st.text, "Seat ", std::to_string(position + 1), ": ", st.seatName[position], " (",
+               st.money(amountOf(seat, "balance")), ")\n");
         seats = stripped(seats.substr(close));
     }
-    const int button = positionOf(span(hand, "<DEALER", "/>"), outside);
+}
 
-    // Whose play the hand holds (posts included), and the first element of a
-    // kind not known of each seat.
-    std::array<bool, 10> acted{};
-    std::array<sv, 10> unknownOf{};
-
-    // Antes, then blinds.
-    std::vector<ActionInfo> list;
+// The ante lines of the ANTE elements before the DEALER.
+void writeAntes(sv hand, HandState& st)
+{
     const size_t anteFrom = hand.find("<ANTE ");
     const size_t anteTo = anteFrom == sv::npos ? sv::npos : hand.find("<DEALER ", anteFrom);
-    if (anteTo != sv::npos) {
-        parseActions(hand.substr(anteFrom, anteTo - anteFrom), list, "ANTE", "/", false, outside);
-        for (const ActionInfo& ante : list)
-            acted[ante.position] = true;
-        for (const ActionInfo& ante : list)
-            text += st.seatName[ante.position] + " posts the ante of " +
-                    money(amountOf(ante.element, "amount", unreadable)) + "\n";
-    }
-    const size_t holeFrom = hand.find("<HOLE ");
-    const size_t lastHole = hand.rfind("</HOLE>");
-    if (holeFrom == sv::npos || lastHole == sv::npos || lastHole < holeFrom) {
-        drop(handNo, "no HOLE");
-        return false;
-    }
-    // Before the blinds are read: one of them damaged would make the next
-    // one stand in for it.
-    const sv unknown = unknownMoneyElement(hand.substr(0, lastHole));
-    if (!unknown.empty()) {
-        dropUnknown(handNo, unknown);
-        return false;
-    }
-    const sv blinds = span(hand, "<BLIND ", "<HOLE");
-    if (blinds.empty()) {
-        drop(handNo, "no BLIND before the hole cards");
-        return false;
-    }
-    parseActions(blinds, list, "BLIND", "/", false, outside);
+    if (anteTo == sv::npos)
+        return;
+    std::vector<ActionInfo> list;
+    parseActions(hand.substr(anteFrom, anteTo - anteFrom), list, "ANTE", "/", false);
+    for (const ActionInfo& ante : list)
+        st.acted[ante.position] = true;
+    for (const ActionInfo& ante : list)
+        append(st.text, st.seatName[ante.position], " posts the ante of ", st.money(amountOf(ante.element, "amount")),
+               "\n");
+}
+
+// The lines of the BLIND elements: the first the small blind, the second
+// the big blind, any other a dead blind; a penalty is dead money posted
+// before the blind itself. A hand whose stakes are not written shows the
+// blinds posted.
+void writeBlinds(sv blinds, bool stakesWritten, HandState& st)
+{
+    std::vector<ActionInfo> list;
+    parseActions(blinds, list, "BLIND", "/", false);
     long long smallBlind = 0, bigBlind = 0;
     for (size_t i = 0; i < list.size(); ++i) {
         const ActionInfo& blind = list[i];
-        acted[blind.position] = true;
+        st.acted[blind.position] = true;
         const std::string& name = st.seatName[blind.position];
         const sv kind = i == 0 ? "small blind" : i == 1 ? "big blind" : "dead blind";
-        const long long amount = amountOf(blind.element, "amount", unreadable);
+        const long long amount = amountOf(blind.element, "amount");
         if (i == 0)
             smallBlind = amount;
         else if (i == 1)
             bigBlind = amount;
         if (i == 1 || (i == 0 && list.size() == 1))
             st.betLevel = amount;
-        const long long penalty = amountOf(blind.element, "penalty", unreadable);
+        const long long penalty = amountOf(blind.element, "penalty");
         if (xmlsite::hasAttribute(blind.element, "penalty") && penalty == 0) {
-            text += name + " posts the " + std::string(kind) + " of " + money(amount) + "\n";
+            append(st.text, name, " posts the ", kind, " of ", st.money(amount), "\n");
             st.committed[blind.position] += amount;
         } else {
-            // The penalty is dead money; the blind itself follows.
-            text += name + " posts the " + std::string(kind) + " of " + money(penalty) + "\n";
+            append(st.text, name, " posts the ", kind, " of ", st.money(penalty), "\n");
             if (!xmlsite::hasAttribute(blind.element, "amount") || amount != 0) {
-                text += name + " posts " + money(amount) + "\n";
+                append(st.text, name, " posts ", st.money(amount), "\n");
                 st.committed[blind.position] += amount;
             }
         }
     }
-    if (unknownBlinds) {
-        std::string known = money(smallBlind) + "/" + money(bigBlind);
+    if (!stakesWritten) {
+        std::string known = st.money(smallBlind) + "/" + st.money(bigBlind);
         replaceAll(known, ".00", "");
-        replaceAll(text, "<blinds>", known);
+        replaceAll(st.text, "<blinds>", known);
     }
-    if (contains(text, "small blind") && !contains(text, "big blind"))
-        replaceAll(text, "small blind", "big blind");
-    text += "The button is in seat #" + std::to_string(button + 1) + "\n*** HOLE CARDS ***\n";
+    if (contains(st.text, "small blind") && !contains(st.text, "big blind"))
+        replaceAll(st.text, "small blind", "big blind");
+}
 
-    // Hole cards, by seat position.
-    const size_t holeTo = lastHole + 7;
-    parseActions(hand.substr(holeFrom, holeTo - holeFrom), list, "HOLE", "/HOLE>", true, outside);
-    const size_t group = m_game == "Hold'em" ? 2 : 4;
-    if (!list.empty() && list.size() % group == 0) {
-        for (size_t i = 0; i < list.size(); i += group) {
-            std::string cards;
-            bool hidden = false;
-            for (size_t k = i; k < i + group; ++k) {
-                std::string card(content(list[k].element));
-                hidden = hidden || card == "--";
-                replaceAll(card, "10", "T");
-                cards += (k > i ? " " : "") + card;
-            }
-            if (!hidden)
-                text += "Dealt to " + st.seatName[list[i].position] + " [" + cards + "]\n";
+// The hero's hole cards: the HOLE elements by seat position, two (four at
+// Omaha) a seat; a seat's cards not shown ("--") are not written.
+void writeHoles(sv holes, const std::string& game, HandState& st)
+{
+    std::vector<ActionInfo> list;
+    parseActions(holes, list, "HOLE", "/HOLE>", true);
+    const size_t group = game == "Hold'em" ? 2 : 4;
+    if (list.empty() || list.size() % group != 0)
+        return;
+    for (size_t i = 0; i < list.size(); i += group) {
+        std::string cards;
+        bool hidden = false;
+        for (size_t k = i; k < i + group; ++k) {
+            std::string card(content(list[k].element));
+            hidden = hidden || card == "--";
+            replaceAll(card, "10", "T");
+            cards += (k > i ? " " : "") + card;
         }
+        if (!hidden)
+            st.text += "Dealt to " + st.seatName[list[i].position] + " [" + cards + "]\n";
     }
+}
 
-    // Betting rounds, board, showdown and winners.
+// The betting rounds, the board, the showdown and the winners of the
+// elements after the hole cards; the name of an element of a kind not known
+// that moves money, for which the hand is dropped, or "".
+sv writePlay(sv body, HandState& st)
+{
+    std::string& text = st.text;
     std::array<std::string, 4> streetText;
     int street = 0;
     std::vector<std::string> board;
@@ -569,12 +589,10 @@ bool EverestHandHistoryFeeder::convertHand(sv hand, std::string& out)
             text += line;
     };
     // Lines after the first winner have no round left to go to.
-    const auto action = [&](const std::string& line) {
+    const auto action = [&](const auto&... parts) {
         if (street >= 0)
-            streetText[street] += line;
+            append(streetText[street], parts...);
     };
-
-    sv body = stripped(hand.substr(holeTo));
     for (int n = 0; n < kMostElements; ++n) {
         const size_t start = body.find('<');
         if (start == sv::npos)
@@ -587,33 +605,32 @@ bool EverestHandHistoryFeeder::convertHand(sv hand, std::string& out)
             break;
         const sv element = body.substr(start, end - start);
         body = stripped(body.substr(end));
-        const int position = positionOf(element, outside);
+        const int position = positionOf(element);
         const std::string& player = st.seatName[position];
         static const sv kActions[] = {"<BET", "<FOLD", "<PUSH", "<SHOW", "<MUCK", "<WIN"};
         if (std::find(std::begin(kActions), std::end(kActions), name) != std::end(kActions))
-            acted[position] = true;
+            st.acted[position] = true;
 
         if (name == "<BET") {
-            const long long amount = amountOf(element, "amount", unreadable);
+            const long long amount = amountOf(element, "amount");
             const bool allIn = attribute(element, "allin") == "1";
-            const std::string suffix = allIn ? ", and is all-in\n" : "\n";
+            const sv suffix = allIn ? ", and is all-in\n" : "\n";
             if (amount != 0) {
                 const long long total = st.committed[position] + amount;
                 if (total > st.betLevel) {
-                    action(player + (st.betLevel != 0 ? " raises to " : " bets ") + money(total) + suffix);
+                    action(player, st.betLevel != 0 ? " raises to " : " bets ", st.money(total), suffix);
                     st.betLevel = total;
                 } else {
-                    action(player + " calls " + money(amount) + suffix);
+                    action(player, " calls ", st.money(amount), suffix);
                 }
                 st.committed[position] = total;
             } else {
-                action(player + (allIn ? " has been disconnected, and is allin\n" : " checks\n"));
+                action(player, allIn ? " has been disconnected, and is allin\n" : " checks\n");
             }
         } else if (name == "<FOLD") {
-            action(player + " folds\n");
+            action(player, " folds\n");
         } else if (name == "<PUSH") {
-            action("Uncalled bet of " + money(amountOf(element, "amount", unreadable)) + " returned to " + player +
-                   "\n");
+            action("Uncalled bet of ", st.money(amountOf(element, "amount")), " returned to ", player, "\n");
         } else if (name == "<COMMUNITY") {
             const sv cards = content(element);
             size_t from = 0;
@@ -642,39 +659,81 @@ bool EverestHandHistoryFeeder::convertHand(sv hand, std::string& out)
         } else if (name == "<WIN") {
             if (street != -1)
                 writeRounds();
-            text += player + " collects " + money(amountOf(element, "amount", unreadable)) + "\n";
+            append(text, player, " collects ", st.money(amountOf(element, "amount")), "\n");
             ++winners;
             street = -1;
         } else if (!passedOver(name.substr(1)) && xmlsite::holdsMoney(attribute(element, "amount"))) {
-            dropUnknown(handNo, name.substr(1));
-            return false;
+            return name.substr(1);
         } else if (!passedOver(name.substr(1)) && xmlsite::hasAttribute(element, "position") &&
-                   unknownOf[position].empty()) {
-            unknownOf[position] = name.substr(1);
+                   st.unknownOf[position].empty()) {
+            st.unknownOf[position] = name.substr(1);
         }
-    }
-    // An element of a kind not known that stands for a player's only action
-    // (a fold written so) would leave him out of the hand.
-    for (int p = 0; p < 10; ++p)
-        if (!unknownOf[p].empty() && !acted[p] && outside.empty() && unreadable.empty()) {
-            dropUnknown(handNo, unknownOf[p]);
-            return false;
-        }
-    if (!outside.empty()) {
-        drop(handNo, outside);
-        return false;
-    }
-    if (!unreadable.empty()) {
-        drop(handNo, unreadable);
-        return false;
     }
     if (winners == 0) {
         writeRounds();
         // The bets of the last round go back.
         for (int p = 0; p < 10; ++p)
             if (st.committed[p] > 0)
-                text += "Uncalled bet of " + money(st.committed[p]) + " returned to " + st.seatName[p] + "\n";
+                text += "Uncalled bet of " + st.money(st.committed[p]) + " returned to " + st.seatName[p] + "\n";
     }
-    out += text;
+    return sv();
+}
+
+} // namespace
+
+bool EverestHandHistoryFeeder::convertHand(sv hand, std::string& out)
+{
+    const sv tag = hand.substr(0, hand.find('>'));
+    const sv handNo = attribute(tag, "id");
+    // A number that does not read whole, or an attribute written against
+    // its element's name (the element would be passed over), drops the hand
+    // naming its element.
+    const std::string unreadable = xmlsite::unreadableValue(hand, kRules);
+    if (!unreadable.empty()) {
+        drop(handNo, unreadable);
+        return false;
+    }
+    const size_t holeFrom = hand.find("<HOLE ");
+    const size_t lastHole = hand.rfind("</HOLE>");
+    if (holeFrom == sv::npos || lastHole == sv::npos || lastHole < holeFrom) {
+        drop(handNo, "no HOLE");
+        return false;
+    }
+    // Before the blinds are read: one of them damaged would make the next
+    // one stand in for it.
+    const sv unknown = unknownMoneyElement(hand.substr(0, lastHole));
+    if (!unknown.empty()) {
+        dropUnknown(handNo, unknown);
+        return false;
+    }
+    const sv blinds = span(hand, "<BLIND ", "<HOLE");
+    if (blinds.empty()) {
+        drop(handNo, "no BLIND before the hole cards");
+        return false;
+    }
+
+    HandState st;
+    st.currency = m_currency.empty() ? std::string("$") : m_currency;
+    const bool stakesWritten = writeHeader(tag, *this, st);
+    writeSeats(hand, st);
+    const int button = positionOf(span(hand, "<DEALER", "/>"));
+    writeAntes(hand, st);
+    writeBlinds(blinds, stakesWritten, st);
+    st.text += "The button is in seat #" + std::to_string(button + 1) + "\n*** HOLE CARDS ***\n";
+    const size_t holeTo = lastHole + 7;
+    writeHoles(hand.substr(holeFrom, holeTo - holeFrom), m_game, st);
+    const sv unknownPlay = writePlay(stripped(hand.substr(holeTo)), st);
+    if (!unknownPlay.empty()) {
+        dropUnknown(handNo, unknownPlay);
+        return false;
+    }
+    // An element of a kind not known that stands for a player's only action
+    // (a fold written so) would leave him out of the hand.
+    for (int p = 0; p < 10; ++p)
+        if (!st.unknownOf[p].empty() && !st.acted[p]) {
+            dropUnknown(handNo, st.unknownOf[p]);
+            return false;
+        }
+    out += st.text;
     return true;
 }

@@ -62,8 +62,6 @@ private:
     // The result lines of the PLACE and PRIZE elements of a gap after a hand.
     // Returns the bytes of the gap taken up: up to its last complete result.
     size_t appendResults(std::string_view gap, std::string& out) const;
-    // money text of hundredths in the session currency: "$1,000.00".
-    std::string money(long long hundredths) const;
     void drop(std::string_view handNo, std::string_view reason);
     // Drops a hand for an element of a kind the converter does not know
     // that moves money, by the element's name.

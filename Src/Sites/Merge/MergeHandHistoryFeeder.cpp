@@ -158,53 +158,46 @@ bool silentEvent(sv type)
     return std::find(std::begin(kSilentEvents), std::end(kSilentEvents), type) != std::end(kSilentEvents);
 }
 
-// Why a game's numbers cannot be read as the file writes them, or "": every
-// seat, player and dealer slot reads whole as 0 to 9 (the player of cards,
-// or of an element that moves no money, may be -1, nobody, as the board's
-// is), every amount and balance whole as an amount, and no attribute stands
-// against its tag's name (the element would be passed over).
-std::string unreadableNumberIn(sv game)
+bool movesMoney(const xmlsite::StartTag& tag)
 {
-    const sv glued = xmlsite::gluedTag(game);
-    if (!glued.empty())
-        return "an attribute written against its element's name in " + xmlsite::quoted(glued);
-    for (size_t at = game.find('<'); at != sv::npos; at = game.find('<', at + 1)) {
-        const size_t close = game.find('>', at);
-        const sv element = game.substr(at, close == sv::npos ? sv::npos : close + 1 - at);
-        const size_t nameEnd = std::min(element.find_first_of(" \t\r\n/>"), element.size());
-        const sv name = element.substr(1, nameEnd - 1);
-        const auto present = [&](sv attribute) { return xmlsite::hasAttribute(element, attribute); };
-        const auto slot = [&](sv attribute, bool nobody) -> std::string {
-            const sv value = xmlsite::attribute(element, attribute);
-            if (slotOf(value) >= 0 || (nobody && value == "-1"))
-                return std::string();
-            return xmlsite::unreadableNumber(element, attribute, value);
-        };
-        const auto amount = [&](sv attribute) -> std::string {
-            const sv value = xmlsite::attribute(element, attribute);
-            if (!present(attribute) || xmlsite::amountReadsWhole(value))
-                return std::string();
-            return xmlsite::unreadableNumber(element, attribute, value);
-        };
-        std::string why;
-        if (name == "players" && present("dealer"))
-            why = slot("dealer", false);
-        else if (name == "player")
-            why = present("seat") ? slot("seat", false) : std::string();
-        if (why.empty() && name == "player")
-            why = amount("balance");
-        // A chat's player (and any event passed over) is a name.
-        const bool seated = name == "cards" || name == "winner" ||
-                            (name == "event" && !silentEvent(xmlsite::attribute(element, "type")));
-        if (why.empty() && seated && present("player"))
-            why = slot("player", name == "cards" || !xmlsite::holdsMoney(xmlsite::attribute(element, "amount")));
-        if (why.empty() && (name == "event" || name == "winner"))
-            why = amount("amount");
-        if (!why.empty())
-            return why;
-    }
-    return std::string();
+    return xmlsite::holdsMoney(tag.attribute("amount"));
 }
+
+bool movesNoMoney(const xmlsite::StartTag& tag)
+{
+    return !movesMoney(tag);
+}
+
+// An event of a player's play (a chat's player, and that of any event passed
+// over, is a name).
+bool playWithMoney(const xmlsite::StartTag& tag)
+{
+    return !silentEvent(tag.attribute("type")) && movesMoney(tag);
+}
+
+bool playWithoutMoney(const xmlsite::StartTag& tag)
+{
+    return !silentEvent(tag.attribute("type")) && !movesMoney(tag);
+}
+
+// Every number the converter reads, as the client writes it: the seat,
+// player and dealer slots 0 to 9 (the player of cards, or of an element that
+// moves no money, may be -1, nobody, as the board's is), and amounts and
+// balances with a dollar sign or none ("$12.50", "0.04") and thousands
+// separators where they belong, as they are read; "1000,50" cannot be
+// placed.
+const xmlsite::AttributeRule kRules[] = {
+    {.element = "players", .attribute = "dealer", .least = 0, .most = 9},
+    {.element = "player", .attribute = "seat", .least = 0, .most = 9},
+    {.element = "player", .attribute = "balance", .form = xmlsite::Form::SignedGrouped},
+    {.element = "cards", .attribute = "player", .least = 0, .most = 9, .also = "-1"},
+    {.element = "winner", .attribute = "player", .least = 0, .most = 9, .applies = movesMoney},
+    {.element = "winner", .attribute = "player", .least = 0, .most = 9, .also = "-1", .applies = movesNoMoney},
+    {.element = "event", .attribute = "player", .least = 0, .most = 9, .applies = playWithMoney},
+    {.element = "event", .attribute = "player", .least = 0, .most = 9, .also = "-1", .applies = playWithoutMoney},
+    {.element = "winner", .attribute = "amount", .form = xmlsite::Form::SignedGrouped},
+    {.element = "event", .attribute = "amount", .form = xmlsite::Form::SignedGrouped},
+};
 
 // The type of the first event of a game that the converter does not know
 // and that carries an amount other than nothing, quoted; "" when there is
@@ -471,7 +464,10 @@ void MergeHandHistoryFeeder::convertGame(sv game, sv rest, Call& call, std::stri
         text += " (Tournament: " + table + (buyin.empty() ? "" : " Buy-In: " + buyin) + ")";
     text += "\n";
 
-    const std::string unreadable = unreadableNumberIn(game);
+    // A number that does not read whole, or an attribute written against
+    // its element's name (the element would be passed over), refuses the
+    // game naming its element.
+    const std::string unreadable = xmlsite::unreadableValue(game, kRules);
     if (!unreadable.empty()) {
         out += "Warning: hand #" + gameId + " holds " + unreadable + " and was skipped.\n\n";
         return;
@@ -520,15 +516,28 @@ std::string MergeHandHistoryFeeder::seatToName(sv seat, std::string& text)
     return m_names[i];
 }
 
-MergeHandHistoryFeeder::Outcome MergeHandHistoryFeeder::writeBody(std::string game, const std::string& handNumber,
-                                                                  std::string& text)
+// What the steps of writeBody share.
+struct MergeHandHistoryFeeder::Body
 {
-    for (int i = 0; i < 10; ++i) {
-        m_names[i].clear();
-        m_balances[i].clear();
-    }
+    Body(std::string of, std::string& into) : game(std::move(of)), text(into) {}
 
-    // Players: those dealt in (or who act), else everyone listed.
+    std::string game;
+    std::string& text;
+    // The blind slots, going round the table from the dealer; -1 for none.
+    int small = -1;
+    int big = -1;
+    bool heroLeft = false;
+    bool smallSeen = false;
+    bool bigSeen = false;
+    bool cancelled = false;
+    bool heroCardsWritten = false;
+    std::string hero;
+    std::vector<std::string> shows;
+    std::vector<std::string> winners;
+};
+
+int MergeHandHistoryFeeder::readPlayers(const std::string& game)
+{
     const std::string players = str(xmlsite::between(game, "<players ", "</players>"));
     const std::string rounds = str(xmlsite::between(game, "<round", "</game>"));
     // The second pass counts its players afresh: a player taken by both
@@ -557,13 +566,15 @@ MergeHandHistoryFeeder::Outcome MergeHandHistoryFeeder::writeBody(std::string ga
         if (pass == 0 && counted > 1)
             break;
     }
-    if (counted < 2)
-        return Outcome::FewerThanTwo;
+    return counted;
+}
 
-    // Button and blinds, going round the table from the dealer slot.
-    int button = -1, small = -1, big = -1;
+int MergeHandHistoryFeeder::placeButton(int counted, Body& body)
+{
     // Read whole as 0 to 9 before the game was converted; none reads 0.
-    const int dealer = std::max(slotOf(xmlsite::attribute(players, "dealer")), 0);
+    const int dealer =
+        std::max(slotOf(xmlsite::attribute(xmlsite::between(body.game, "<players ", "</players>"), "dealer")), 0);
+    int button = -1;
     for (int k = 0; k < 10 && button < 0; ++k) {
         const int i = (((dealer - k) % 10) + 10) % 10;
         if (!m_names[i].empty())
@@ -578,38 +589,35 @@ MergeHandHistoryFeeder::Outcome MergeHandHistoryFeeder::writeBody(std::string ga
     if (button < 0) {
         logMessage("MergeHandHistoryFeeder", "Button Not Found");
     } else {
-        small = nextOccupied(button);
-        big = nextOccupied(small);
+        body.small = nextOccupied(button);
+        body.big = nextOccupied(body.small);
         if (counted == 2)
-            std::swap(small, big);
+            std::swap(body.small, body.big);
     }
+    return button;
+}
 
-    for (int i = 0; i < 10; ++i)
-        if (!m_names[i].empty())
-            text += "Seat " + std::to_string(i + 1) + ": " + m_names[i] + " (" + money(amountOf(m_balances[i])) +
-                    " in chips)" + (i == button ? " DEALER\n" : "\n");
-
-    // Posts.
-    bool heroLeft = false, smallSeen = false, bigSeen = false;
-    std::string blinds = str(xmlsite::between(game, "<round id=\"BLINDS\"", "</round>"));
+void MergeHandHistoryFeeder::writePosts(Body& body)
+{
+    std::string blinds = str(xmlsite::between(body.game, "<round id=\"BLINDS\"", "</round>"));
     bool fromNA = false;
-    if (!contains(blinds, "BIG_BLIND") && contains(game, "round id=\"NA\"")) {
-        blinds = str(xmlsite::between(game, "<round id=\"NA\"", "</round>"));
+    if (!contains(blinds, "BIG_BLIND") && contains(body.game, "round id=\"NA\"")) {
+        blinds = str(xmlsite::between(body.game, "<round id=\"NA\"", "</round>"));
         fromNA = true;
     }
     for (sv event : chunks(blinds, "type=\"", "/>")) {
         const sv player = xmlsite::attribute(event, "player");
         std::string type = str(xmlsite::attribute(event, "type"));
         if (type == "LEAVE")
-            heroLeft = true;
+            body.heroLeft = true;
         if (type == "ALL_IN") {
             const int slot = slotOf(player);
-            if (slot >= 0 && slot == small) {
+            if (slot >= 0 && slot == body.small) {
                 type = "SMALL_BLIND";
-                smallSeen = true;
-            } else if (slot >= 0 && slot == big) {
+                body.smallSeen = true;
+            } else if (slot >= 0 && slot == body.big) {
                 type = "BIG_BLIND";
-                bigSeen = true;
+                body.bigSeen = true;
             } else {
                 type = "*BLIND_NOT_FOUND*";
             }
@@ -617,7 +625,7 @@ MergeHandHistoryFeeder::Outcome MergeHandHistoryFeeder::writeBody(std::string ga
         std::string kind;
         if (type == "SMALL_BLIND") {
             kind = "SB";
-            smallSeen = true;
+            body.smallSeen = true;
         } else if (type == "BIG_BLIND") {
             kind = "BB";
         } else if (type == "RETURN_BLIND" || type == "INITIAL_BLIND") {
@@ -630,15 +638,15 @@ MergeHandHistoryFeeder::Outcome MergeHandHistoryFeeder::writeBody(std::string ga
             // The play was written in the blinds round: it is read again as
             // the pre-flop round, its posts (written above) left out there.
             if (!fromNA) {
-                game = replaceAll(game, "round id=\"BLINDS\"", "round id=\"PREFLOP\"");
+                body.game = replaceAll(body.game, "round id=\"BLINDS\"", "round id=\"PREFLOP\"");
                 for (const char* posted : {"type=\"SMALL_BLIND\"", "type=\"BIG_BLIND\"", "type=\"ANTE\""})
-                    game = replaceAll(game, posted, "type=\"IGNORE\"");
+                    body.game = replaceAll(body.game, posted, "type=\"IGNORE\"");
             }
             break;
         }
         if (kind.empty())
             continue;
-        const std::string name = seatToName(player, text);
+        const std::string name = seatToName(player, body.text);
         if (name.empty())
             continue;
         double amount = amountOf(xmlsite::attribute(event, "amount"));
@@ -650,136 +658,162 @@ MergeHandHistoryFeeder::Outcome MergeHandHistoryFeeder::writeBody(std::string ga
                     break;
                 }
         }
-        text += name + ": Post " + kind + " " + money(amount) + "\n";
+        body.text += name + ": Post " + kind + " " + money(amount) + "\n";
     }
+}
+
+void MergeHandHistoryFeeder::writeCards(int r, const std::string& round, Body& body)
+{
+    static const struct
+    {
+        int round;
+        const char* type;
+        const char* line;
+        bool whole;
+    } boards[] = {{1, "COMMUNITY", "*** FLOP *** [", true},   {2, "COMMUNITY", "*** TURN *** [", false},
+                  {3, "COMMUNITY", "*** RIVER *** [", false}, {4, "COMMUNITY2", "*** FLOP2 *** [", true},
+                  {5, "COMMUNITY2", "*** TURN2 *** [", false}, {6, "COMMUNITY2", "*** RIVER2 *** [", false}};
+    for (sv chunk : chunks(round, "cards", "/>")) {
+        std::string player = str(xmlsite::attribute(chunk, "player"));
+        if (player == "-1")
+            player.clear();
+        else if (slotOf(player) >= 0)
+            player = m_names[slotOf(player)];
+        const std::string cards = replaceAll(str(xmlsite::attribute(chunk, "cards")), ",", " ");
+        const size_t blank = cards.rfind(' ');
+        const std::string last = blank == std::string::npos ? std::string() : cards.substr(blank + 1);
+        const sv type = xmlsite::attribute(chunk, "type");
+        if (cards.empty() || cards[0] == 'X')
+            continue;
+        if (type != "SHOWN" && type != "HOLE" && type != "MUCKED") {
+            for (const auto& board : boards)
+                if (board.round == r && type == board.type)
+                    body.text += std::string(board.line) + (board.whole ? cards : last) + "]\n";
+        } else if (!player.empty()) {
+            if (player != body.hero) {
+                body.shows.push_back(player + ": Shows [" + cards + "]");
+            } else {
+                if (!body.heroCardsWritten)
+                    body.text += "Dealt to " + body.hero + " [" + cards + "]\n";
+                body.heroCardsWritten = true;
+                if (type == "SHOWN")
+                    body.shows.push_back(body.hero + ": Shows [" + cards + "]");
+                else if (type == "MUCKED")
+                    body.shows.push_back(body.hero + ": Mucks [" + cards + "]");
+            }
+        }
+    }
+}
+
+void MergeHandHistoryFeeder::writeEvents(const std::string& round, Body& body)
+{
+    for (sv event : chunks(round, "type=\"", "/>")) {
+        const sv player = xmlsite::attribute(event, "player");
+        const std::string type = str(xmlsite::attribute(event, "type"));
+        if (player.empty() || player == "-1" || silentEvent(type))
+            continue;
+        const std::string name = seatToName(player, body.text);
+        if (name.empty())
+            continue;
+        std::string word;
+        if (type == "LEAVE") {
+            word = type;
+            body.heroLeft = true;
+        } else if (type == "ALL_IN") {
+            word = "Allin";
+        } else {
+            word = type;
+            for (size_t i = 1; i < word.size(); ++i)
+                word[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(word[i])));
+        }
+        body.text += name + ": " + word;
+        if (word == "Call" || word == "Bet" || word == "Raise" || word == "Allin" || word == "Complete")
+            body.text += " " + money(amountOf(xmlsite::attribute(event, "amount")));
+        body.text += "\n";
+    }
+}
+
+void MergeHandHistoryFeeder::writeWinners(const std::string& round, Body& body)
+{
+    // All-in blinds that were neither blind seat, in posting order.
+    for (size_t at = body.text.find("*BLIND_NOT_FOUND*"); at != std::string::npos;
+         at = body.text.find("*BLIND_NOT_FOUND*")) {
+        std::string kind = "ANTE";
+        if (!body.smallSeen) {
+            kind = "SB";
+            body.smallSeen = true;
+        } else if (!body.bigSeen) {
+            kind = "BB";
+            body.bigSeen = true;
+        }
+        body.text.replace(at, 17, kind);
+    }
+    const bool jackpot = contains(round, "jackpotwinner");
+    for (sv chunk : chunks(round, "winner", "/>")) {
+        const sv player = xmlsite::attribute(chunk, "player");
+        if (player == "-1")
+            continue;
+        const std::string name = jackpot ? str(player) : seatToName(player, body.text);
+        const std::string amount = money(amountOf(xmlsite::attribute(chunk, "amount")));
+        if (name.empty() || amount == "$0.00")
+            continue;
+        std::string line = name + ": wins " + amount;
+        if (xmlsite::attribute(chunk, "uncalled") == "true")
+            line += " (uncalled)";
+        if (jackpot)
+            line += " (jackpot)";
+        body.winners.push_back(line);
+    }
+}
+
+MergeHandHistoryFeeder::Outcome MergeHandHistoryFeeder::writeBody(std::string game, const std::string& handNumber,
+                                                                  std::string& text)
+{
+    for (int i = 0; i < 10; ++i) {
+        m_names[i].clear();
+        m_balances[i].clear();
+    }
+    // Players: those dealt in (or who act), else everyone listed.
+    const int counted = readPlayers(game);
+    if (counted < 2)
+        return Outcome::FewerThanTwo;
+    Body body(std::move(game), text);
+    const int button = placeButton(counted, body);
+    for (int i = 0; i < 10; ++i)
+        if (!m_names[i].empty())
+            text += "Seat " + std::to_string(i + 1) + ": " + m_names[i] + " (" + money(amountOf(m_balances[i])) +
+                    " in chips)" + (i == button ? " DEALER\n" : "\n");
+    writePosts(body);
 
     // Hero: the player of the first hole cards.
-    std::string hero;
-    const sv heroSeat = xmlsite::attribute(xmlsite::between(game, "HOLE\" cards=", " hand"), "player");
+    const sv heroSeat = xmlsite::attribute(xmlsite::between(body.game, "HOLE\" cards=", " hand"), "player");
     if (!heroSeat.empty())
-        hero = seatToName(heroSeat, text);
+        body.hero = seatToName(heroSeat, text);
     text += "*** HOLE CARDS ***\n";
-
-    bool cancelled = false, heroCardsWritten = false;
-    std::vector<std::string> shows, winners;
     for (int r = 0; r < 11; ++r) {
         const std::string round =
-            str(xmlsite::between(game, "<round id=\"" + std::string(kStreets[r]) + "\"", "</round>"));
-        for (sv chunk : chunks(round, "cards", "/>")) {
-            std::string player = str(xmlsite::attribute(chunk, "player"));
-            if (player == "-1")
-                player.clear();
-            else if (slotOf(player) >= 0)
-                player = m_names[slotOf(player)];
-            const std::string cards = replaceAll(str(xmlsite::attribute(chunk, "cards")), ",", " ");
-            const size_t blank = cards.rfind(' ');
-            const std::string last = blank == std::string::npos ? std::string() : cards.substr(blank + 1);
-            const sv type = xmlsite::attribute(chunk, "type");
-            if (cards.empty() || cards[0] == 'X')
-                continue;
-            if (type != "SHOWN" && type != "HOLE" && type != "MUCKED") {
-                static const struct
-                {
-                    int round;
-                    const char* type;
-                    const char* line;
-                    bool whole;
-                } boards[] = {{1, "COMMUNITY", "*** FLOP *** [", true},   {2, "COMMUNITY", "*** TURN *** [", false},
-                              {3, "COMMUNITY", "*** RIVER *** [", false}, {4, "COMMUNITY2", "*** FLOP2 *** [", true},
-                              {5, "COMMUNITY2", "*** TURN2 *** [", false}, {6, "COMMUNITY2", "*** RIVER2 *** [", false}};
-                for (const auto& board : boards)
-                    if (board.round == r && type == board.type)
-                        text += std::string(board.line) + (board.whole ? cards : last) + "]\n";
-            } else if (!player.empty()) {
-                if (player != hero) {
-                    shows.push_back(player + ": Shows [" + cards + "]");
-                } else {
-                    if (!heroCardsWritten)
-                        text += "Dealt to " + hero + " [" + cards + "]\n";
-                    heroCardsWritten = true;
-                    if (type == "SHOWN")
-                        shows.push_back(hero + ": Shows [" + cards + "]");
-                    else if (type == "MUCKED")
-                        shows.push_back(hero + ": Mucks [" + cards + "]");
-                }
-            }
-        }
-
-        const std::vector<sv> events = chunks(round, "type=\"", "/>");
-        if (r == 10) {
-            cancelled = cancelled || !events.empty();
-        } else {
-            for (sv event : events) {
-                const sv player = xmlsite::attribute(event, "player");
-                const std::string type = str(xmlsite::attribute(event, "type"));
-                if (player.empty() || player == "-1" || silentEvent(type))
-                    continue;
-                const std::string name = seatToName(player, text);
-                if (name.empty())
-                    continue;
-                std::string word;
-                if (type == "LEAVE") {
-                    word = type;
-                    heroLeft = true;
-                } else if (type == "ALL_IN") {
-                    word = "Allin";
-                } else {
-                    word = type;
-                    for (size_t i = 1; i < word.size(); ++i)
-                        word[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(word[i])));
-                }
-                text += name + ": " + word;
-                if (word == "Call" || word == "Bet" || word == "Raise" || word == "Allin" || word == "Complete")
-                    text += " " + money(amountOf(xmlsite::attribute(event, "amount")));
-                text += "\n";
-            }
-        }
-
-        if (r == 3 || r == 7 || r == 8 || r == 9) {
-            // All-in blinds that were neither blind seat, in posting order.
-            for (size_t at = text.find("*BLIND_NOT_FOUND*"); at != std::string::npos;
-                 at = text.find("*BLIND_NOT_FOUND*")) {
-                std::string kind = "ANTE";
-                if (!smallSeen) {
-                    kind = "SB";
-                    smallSeen = true;
-                } else if (!bigSeen) {
-                    kind = "BB";
-                    bigSeen = true;
-                }
-                text.replace(at, 17, kind);
-            }
-            const bool jackpot = contains(round, "jackpotwinner");
-            for (sv chunk : chunks(round, "winner", "/>")) {
-                const sv player = xmlsite::attribute(chunk, "player");
-                if (player == "-1")
-                    continue;
-                const std::string name = jackpot ? str(player) : seatToName(player, text);
-                const std::string amount = money(amountOf(xmlsite::attribute(chunk, "amount")));
-                if (name.empty() || amount == "$0.00")
-                    continue;
-                std::string line = name + ": wins " + amount;
-                if (xmlsite::attribute(chunk, "uncalled") == "true")
-                    line += " (uncalled)";
-                if (jackpot)
-                    line += " (jackpot)";
-                winners.push_back(line);
-            }
-        }
+            str(xmlsite::between(body.game, "<round id=\"" + std::string(kStreets[r]) + "\"", "</round>"));
+        writeCards(r, round, body);
+        if (r == 10)
+            body.cancelled = body.cancelled || !chunks(round, "type=\"", "/>").empty();
+        else
+            writeEvents(round, body);
+        if (r == 3 || r == 7 || r == 8 || r == 9)
+            writeWinners(round, body);
     }
 
     text += "*** SUMMARY ***\n";
-    for (const std::string& line : shows)
+    for (const std::string& line : body.shows)
         text += line + "\n";
-    for (const std::string& line : winners)
+    for (const std::string& line : body.winners)
         text += line + "\n";
-    if (winners.empty()) {
-        if (heroLeft)
+    if (body.winners.empty()) {
+        if (body.heroLeft)
             text += "Warning: Hero left table - cannot import hand #" + handNumber + "\n";
-        else if (bigSeen)
+        else if (body.bigSeen)
             text += "Error: No winner found in hand #" + handNumber + "\n";
         else
-            cancelled = true;
+            body.cancelled = true;
     }
-    return cancelled ? Outcome::Cancelled : Outcome::Written;
+    return body.cancelled ? Outcome::Cancelled : Outcome::Written;
 }

@@ -63,6 +63,22 @@ private:
     void convertGame(std::string_view game, std::string_view rest, Call& call, std::string& out);
     // Appends the seats, posts, streets and summary of a game to text.
     Outcome writeBody(std::string game, const std::string& handNumber, std::string& text);
+    // The steps of writeBody, which share a Body.
+    struct Body;
+    // Records the players dealt in (or who act), else everyone listed;
+    // gives their count.
+    int readPlayers(const std::string& game);
+    // The button's slot (-1 for none); the blinds go round the table after it.
+    int placeButton(int counted, Body& body);
+    // The posts of the blinds round (or of the NA round when that holds the
+    // big blind). Play written in the blinds round makes it the pre-flop.
+    void writePosts(Body& body);
+    // The board lines of round r; the hero's cards, and the cards shown.
+    void writeCards(int r, const std::string& round, Body& body);
+    // A line for every event of a player's play.
+    void writeEvents(const std::string& round, Body& body);
+    // The winners of a round that ends the game; all-in blinds placed.
+    void writeWinners(const std::string& round, Body& body);
 
     std::string m_names[10];
     std::string m_balances[10];

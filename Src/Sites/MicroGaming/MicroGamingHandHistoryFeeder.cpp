@@ -477,271 +477,323 @@ wxString MicroGamingHandHistoryFeeder::readDatabase()
     return out;
 }
 
-wxString MicroGamingHandHistoryFeeder::parseXML(const wxString& gameXml)
-{
-    const wxString header = startTag(gameXml, wxS("<Game "));
-    const wxString seatsText = section(gameXml, wxS("<Seats>"), wxS("</Seats>"));
-    const wxString play = section(gameXml, wxS("<Gameplay>"), wxS("</Gameplay>"));
-    const auto value = [&](const wchar_t* name) { return attribute(header, wxString(wxS(" ")) + name + wxS("=\"")); };
+namespace {
 
+// The kinds of action whose value is an amount.
+bool valuedAction(const xmlsite::StartTag& tag)
+{
+    static const sv kinds[] = {"Call", "Raise", "Bet", "AllIn", "SmallBlind", "BigBlind", "PostedToPlay", "Ante"};
+    return std::find(std::begin(kinds), std::end(kinds), tag.attribute("type")) != std::end(kinds);
+}
+
+// Every number and card the converter reads, as the client writes them:
+// seats 1 to 10, orders, amounts without a sign ("0.30", "10"; the parser
+// reads a thousands separator where one belongs, while "1000,50" cannot be
+// placed; a post, call, bet, raise or all-in has one), and each card's value
+// and suit as a letter, digits or a word.
+const xmlsite::AttributeRule kRules[] = {
+    {.element = "Seat", .attribute = "num", .least = 1, .most = 10},
+    {.element = "Seat", .attribute = "balance", .form = xmlsite::Form::Grouped},
+    {.element = "Seat", .attribute = "endbalance", .form = xmlsite::Form::Grouped},
+    {.element = "Seat", .attribute = "amount", .form = xmlsite::Form::Grouped},
+    {.element = "Action", .attribute = "seq", .least = 0, .most = 2147483647},
+    {.element = "Action", .attribute = "seat", .least = 1, .most = 10},
+    {.element = "Action",
+     .attribute = "value",
+     .form = xmlsite::Form::Grouped,
+     .required = true,
+     .applies = valuedAction},
+    {.element = "Card",
+     .attribute = "value",
+     .form = xmlsite::Form::Listed,
+     .also = "2|3|4|5|6|7|8|9|10|J|Q|K|A|Jack|Queen|King|Ace",
+     .required = true,
+     .called = "a card that does not read whole"},
+    {.element = "Card",
+     .attribute = "suit",
+     .form = xmlsite::Form::Listed,
+     .also = "c|d|h|s|C|D|H|S|Clubs|Diamonds|Hearts|Spades|clubs|diamonds|hearts|spades",
+     .required = true,
+     .called = "a card that does not read whole"},
+};
+
+// An action's own attributes: the text of its start tag, up to its first ">"
+// outside a quoted value (its cards and winners are elements of their own).
+wxString ownTag(const wxString& action)
+{
+    bool quoted = false;
+    for (size_t i = 0; i < action.length(); ++i) {
+        const wxUniChar c = action[i];
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == '>' && !quoted)
+            return action.Left(i + 1);
+    }
+    return action;
+}
+
+// The kinds of a player's play, and the other kinds the converter knows.
+const wxString kPlay[] = {wxS("Check"),    wxS("Call"),         wxS("Raise"), wxS("Bet"),
+                          wxS("Fold"),     wxS("FoldnMuck"),    wxS("AllIn"), wxS("SmallBlind"),
+                          wxS("BigBlind"), wxS("PostedToPlay"), wxS("Ante"),  wxS("FoldnShow")};
+const wxString kOther[] = {wxS("DealCards"), wxS("DealFlop"),  wxS("DealTurn"),   wxS("DealRiver"),
+                           wxS("MuckCards"), wxS("ShowCards"), wxS("Disconnect"), wxS("Reconnect"),
+                           wxS("Win"),       wxS("Chat"),      wxS("MoneyReturned")};
+
+template <size_t N>
+bool among(const wxString& kind, const wxString (&kinds)[N])
+{
+    return std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds);
+}
+
+// What one game's conversion carries from step to step.
+struct GameText
+{
+    wxString currency;
+    wxString stakes;
+    bool tournament = false;
+    // Entries 1 to 10 hold seats 1 to 10; entry 0 answers every other number.
+    std::vector<wxString> names = std::vector<wxString>(11);
+    // The amount of the last small blind posted.
+    int smallBlind = 0;
+    wxString text;
+
+    const wxString& nameOf(const wxString& seat) const
+    {
+        const int n = wholeNumber(seat);
+        return n >= 1 && n <= 10 ? names[n] : names[0];
+    }
+};
+
+// The two header lines and the blank line after them.
+void writeHeader(const wxString& header, const wxString& handNo, GameText& game)
+{
+    const auto value = [&](const wchar_t* name) { return attribute(header, wxString(wxS(" ")) + name + wxS("=\"")); };
     wxString version = value(wxS("hhversion"));
     if (version.empty())
         version = wxS("0");
-    const wxString handNo = value(wxS("id"));
-    const wxString date = value(wxS("date"));
     const wxString tableName = wxReplace(wxReplace(value(wxS("tablename")), wxS("\n"), wxS(" ")), wxS("\r"), wxS(" "));
-    const wxString stakes = value(wxS("stakes"));
-    const wxString limit = value(wxS("betlimit"));
-    const wxString tableType = value(wxS("tabletype"));
-    wxString game = value(wxS("gametype"));
-    if (game.Contains(wxS("Hold 'em")))
-        game = wxS("Hold 'em");
-    const wxString realMoney = value(wxS("realmoney"));
-    const wxString symbol = value(wxS("currencysymbol"));
-    const bool tournament = value(wxS("istournament")) == wxS("1");
+    wxString kind = value(wxS("gametype"));
+    if (kind.Contains(wxS("Hold 'em")))
+        kind = wxS("Hold 'em");
     const wxString tableSize = value(wxS("tablesize"));
-    const bool badBeat = header.Contains(wxS("badbeat=\"true\""));
+    const wxString prefix = game.currency.empty() ? wxString() : game.currency + wxS(" ");
+    game.text = wxS("** Game ID ") + handNo + wxS(" Version:") + version + wxS(" starting - ") + value(wxS("date")) +
+        wxS("\n** ") + tableName + wxS(" [") + kind + wxS("] (") + game.stakes + wxS(" ") + value(wxS("betlimit")) +
+        wxS(" - ") + prefix + value(wxS("tabletype")) +
+        (tableSize.empty() ? wxString() : wxS("seats:") + tableSize + wxS(" ")) +
+        (header.Contains(wxS("badbeat=\"true\"")) ? wxS("badbeat ") : wxS("")) + wxS(") ") +
+        (value(wxS("realmoney")) == wxS("true") ? wxS("Real") : wxS("Play")) + wxS(" Money\n\n");
+}
 
-    if (realMoney == wxS("false")) {
-        logMessage(kSource, wxS("Play money hand skipped: ") + handNo);
-        skip(handNo, wxS("Play money hand skipped"));
-        return wxString();
-    }
-
-    wxString currency;
-    if (!tournament) {
-        if (symbol == wxS("rCA=") || symbol == wxS("IACsIA=="))
-            currency = m_euroSymbol;
-        else if (symbol == wxS("owA="))
-            currency = m_poundSymbol;
-        else if (!symbol.empty())
-            currency = wxS("$");
-    }
-    const wxString prefix = currency.empty() ? wxString() : currency + wxS(" ");
-
-    wxString text = wxS("** Game ID ") + handNo + wxS(" Version:") + version + wxS(" starting - ") + date +
-        wxS("\n** ") + tableName + wxS(" [") + game + wxS("] (") + stakes + wxS(" ") + limit + wxS(" - ") + prefix +
-        tableType + (tableSize.empty() ? wxString() : wxS("seats:") + tableSize + wxS(" ")) +
-        (badBeat ? wxS("badbeat ") : wxS("")) + wxS(") ") + (realMoney == wxS("true") ? wxS("Real") : wxS("Play")) +
-        wxS(" Money\n\n");
-
-    // A number of the markup that does not read whole refuses the hand,
-    // naming its element (the first such).
-    wxString unreadable;
-    const auto element = [](const wxString& piece, const wchar_t* open) {
-        wxString text = wxString(open) + piece;
-        text.Trim(false);
-        const size_t close = text.find(wxS(">"));
-        return (close == wxString::npos ? text : text.Left(close + 1)).utf8_string();
-    };
-    const auto seatNumber = [&](const wxString& piece, const wchar_t* open, const wxString& search,
-                                const wchar_t* name) {
-        int n = 0;
-        if (piece.find(search) == wxString::npos)
-            return 0;
-        const wxString value = attribute(piece, search);
-        if (!xmlsite::number(value.utf8_string(), 1, 10, n) && unreadable.empty())
-            unreadable = wxString::FromUTF8(
-                xmlsite::unreadableNumber(element(piece, open), wxString(name).utf8_string(), value.utf8_string()));
-        return n;
-    };
-    const auto checkAmount = [&](const wxString& piece, const wchar_t* open, const wxString& search,
-                                 const wchar_t* name) {
-        if (piece.find(search) == wxString::npos || !unreadable.empty())
-            return;
-        const wxString value = attribute(piece, search);
-        if (!xmlsite::amountReadsWhole(value.utf8_string()))
-            unreadable = wxString::FromUTF8(
-                xmlsite::unreadableNumber(element(piece, open), wxString(name).utf8_string(), value.utf8_string()));
-    };
-    {
-        const std::string bytes = gameXml.utf8_string();
-        const sv glued = xmlsite::gluedTag(bytes);
-        if (!glued.empty()) {
-            skip(handNo, wxS("an attribute written against its element's name in ") +
-                             wxString::FromUTF8(xmlsite::quoted(glued)));
-            return wxString();
-        }
-    }
-
-    // Entries 1 to 10 hold seats 1 to 10; entry 0 answers every other number.
-    std::vector<wxString> names(11);
+// A line for every seat with a number, a name and starting chips, the
+// marks with the starting chips, where the parser reads them; the names
+// are recorded by seat.
+void writeSeats(const wxString& seatsText, GameText& game)
+{
     const Array<wxString> seats = wxTokenizeByString(seatsText, wxS("/>"));
     for (int i = 0; i < seats.getSize(); ++i) {
         const wxString& seat = seats.access(i);
         const wxString num = attribute(seat, wxS("num=\""));
         const wxString alias = attribute(seat, wxS("alias=\""));
         const wxString balance = attribute(seat, wxS("balance=\""));
-        const int n = seatNumber(seat, wxS(""), wxS("num=\""), wxS("num"));
-        checkAmount(seat, wxS(""), wxS(" balance=\""), wxS("balance"));
-        checkAmount(seat, wxS(""), wxS("endbalance=\""), wxS("endbalance"));
         if (num.empty() || alias.empty() || balance.empty())
             continue;
-        // The marks stand with the starting chips, where the parser reads them.
-        text += wxS("- ") + alias + wxS(" sitting in seat ") + wxString::Format(wxS("%d"), n) + wxS(" with ") +
-            currency + balance +
+        const int n = wholeNumber(num);
+        game.text += wxS("- ") + alias + wxS(" sitting in seat ") + wxString::Format(wxS("%d"), n) + wxS(" with ") +
+            game.currency + balance +
             (attribute(seat, wxS("dealer=\"")).empty() ? wxS("") : wxS(" [Dealer]")) +
             (attribute(seat, wxS("sittingout=\"")).empty() ? wxS("") : wxS(" [Sitting out]")) + wxS(" at end ") +
-            currency + attribute(seat, wxS("endbalance=\"")) + wxS("\n");
+            game.currency + attribute(seat, wxS("endbalance=\"")) + wxS("\n");
         if (n >= 1 && n <= 10)
-            names[n] = alias;
+            game.names[n] = alias;
     }
-    text += wxS("\n");
+    game.text += wxS("\n");
+}
 
+// The actions of the gameplay in the order of their seq; one without seq
+// comes after every smaller one.
+std::vector<wxString> orderedActions(const wxString& play)
+{
     Array<wxString> actions = wxTokenizeByString(play, wxS("<Action "));
     if (actions.getSize() > 0 && vlxTrimmed(actions.access(0)).empty())
         actions.remove(0);
-    struct Ordered
-    {
-        int order;
-        int index;
-    };
-    std::vector<Ordered> order;
+    std::vector<std::pair<int, wxString>> order;
     for (int i = 0; i < actions.getSize(); ++i) {
-        const wxString seq = attribute(actions.access(i), wxS("seq=\""));
-        int n = actions.getSize();
-        if (actions.access(i).find(wxS("seq=\"")) != wxString::npos &&
-            !xmlsite::number(seq.utf8_string(), 0, 2147483647, n) && unreadable.empty())
-            unreadable = wxString::FromUTF8(
-                xmlsite::unreadableNumber(element(actions.access(i), wxS("<Action ")), "seq", seq.utf8_string()));
-        order.push_back({n, i});
+        const wxString& action = actions.access(i);
+        const wxString own = ownTag(action);
+        const bool numbered = own.find(wxS("seq=\"")) != wxString::npos;
+        order.emplace_back(numbered ? wholeNumber(attribute(own, wxS("seq=\""))) : actions.getSize(), action);
     }
-    std::stable_sort(order.begin(), order.end(), [](const Ordered& a, const Ordered& b) { return a.order < b.order; });
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<wxString> ordered;
+    for (auto& [number, action] : order)
+        ordered.push_back(std::move(action));
+    return ordered;
+}
 
-    const auto nameOf = [&](const wxString& seat) {
-        const int n = wholeNumber(seat);
-        return n >= 1 && n <= 10 ? names[n] : names[0];
-    };
-    // The kinds of a player's play, and the other kinds the converter knows.
-    static const wxString kPlay[] = {wxS("Check"),     wxS("Call"),       wxS("Raise"),      wxS("Bet"),
-                                     wxS("Fold"),      wxS("FoldnMuck"),  wxS("AllIn"),      wxS("SmallBlind"),
-                                     wxS("BigBlind"),  wxS("PostedToPlay"), wxS("Ante"),     wxS("FoldnShow")};
-    static const wxString kOther[] = {wxS("DealCards"), wxS("DealFlop"),  wxS("DealTurn"),   wxS("DealRiver"),
-                                      wxS("MuckCards"), wxS("ShowCards"), wxS("Disconnect"), wxS("Reconnect"),
-                                      wxS("Win"),       wxS("Chat"),      wxS("MoneyReturned")};
+// The winner lines of a win, for every winner seated 1 to 10.
+void writeWinners(const wxString& action, GameText& game)
+{
+    const size_t first = action.find(wxS("<Seat "));
+    const Array<wxString> winners =
+        first == wxString::npos ? Array<wxString>() : wxTokenizeByString(action.Mid(first), wxS("<Seat "));
+    for (int w = 0; w < winners.getSize(); ++w) {
+        const wxString& winner = winners.access(w);
+        const int n = wholeNumber(attribute(winner, wxS("num=\"")));
+        if (n < 1 || n > 10)
+            continue;
+        const wxString pot = attribute(winner, wxS("pot=\""));
+        game.text += game.names[n] + wxS(" wins ") + game.currency + attribute(winner, wxS("amount=\"")) +
+            (pot == wxS("0") ? wxString(wxS(" from the main pot\n")) : wxS(" from side pot ") + pot + wxS("\n"));
+    }
+}
+
+// The line of an action of a kind the converter knows; false for any other
+// kind, which writes nothing.
+bool writeAction(const wxString& kind, const wxString& action, GameText& game)
+{
+    wxString& text = game.text;
+    const wxString own = ownTag(action);
+    const wxString p = game.nameOf(attribute(own, wxS("seat=\"")));
+    const wxString v = attribute(own, wxS("value=\""));
+    if (kind == wxS("Check")) {
+        text += p + wxS(" checked\n");
+    } else if (kind == wxS("Call")) {
+        text += p + wxS(" called - ") + game.currency + v + wxS("\n");
+    } else if (kind == wxS("Raise")) {
+        text += p + wxS(" raised - ") + game.currency + v + wxS("\n");
+    } else if (kind == wxS("Bet")) {
+        text += p + wxS(" bet - ") + game.currency + v + wxS("\n");
+    } else if (kind == wxS("Fold") || kind == wxS("FoldnMuck")) {
+        text += p + wxS(" folded\n");
+    } else if (kind == wxS("AllIn")) {
+        text += p + wxS(" went all-in - ") + game.currency + v + wxS("\n");
+    } else if (kind == wxS("SmallBlind")) {
+        // All-in lines before the small blind were antes.
+        if (text.Contains(wxS("went all-in")))
+            text = wxReplace(text, wxS("went all-in"), wxS("posted the ante"));
+        text += p + wxS(" posted the small blind - ") + game.currency + v + wxS("\n");
+        game.smallBlind = wholeNumber(v);
+    } else if (kind == wxS("BigBlind")) {
+        text += p + wxS(" posted the big blind - ") + game.currency + v + wxS("\n");
+        // A tournament whose stakes are twice the blinds posted shows the
+        // blinds posted.
+        const wxString& stakes = game.stakes;
+        if (game.tournament) {
+            const int s = stakes.Contains(wxS("|")) ? wholeNumber(vlxBefore(stakes, wxS("|"))) : 0;
+            const int b = stakes.Contains(wxS("|")) ? wholeNumber(vlxAfter(stakes, wxS("|"))) : 0;
+            const int big = wholeNumber(v);
+            if (s == 2LL * game.smallBlind && b == 2LL * big)
+                text = wxReplace(text, wxS("(") + stakes + wxS(" "),
+                                 wxString::Format(wxS("(%d|%d "), game.smallBlind, big));
+        }
+    } else if (kind == wxS("PostedToPlay")) {
+        text += p + wxS(" posted to play - ") + game.currency + v + wxS("\n");
+    } else if (kind == wxS("Ante")) {
+        text += p + wxS(" posted ante - ") + game.currency + v + wxS("\n");
+    } else if (kind == wxS("DealCards")) {
+        text += wxS("** Dealing card to ") + p + wxS(": ") + prv_getCards(action) + wxS("\n");
+    } else if (kind == wxS("DealFlop")) {
+        text += wxS("** Dealing the flop: ") + prv_getCards(action) + wxS("\n");
+    } else if (kind == wxS("DealTurn")) {
+        text += wxS("** Dealing the turn: ") + prv_getCards(action) + wxS("\n");
+    } else if (kind == wxS("DealRiver")) {
+        text += wxS("** Dealing the river: ") + prv_getCards(action) + wxS("\n");
+    } else if (kind == wxS("MuckCards")) {
+        text += p + wxS(" mucks: ") + prv_getCards(action) + wxS("\n");
+    } else if (kind == wxS("ShowCards")) {
+        text += p + wxS(" shows: ") + prv_getCards(action) + wxS("\n");
+    } else if (kind == wxS("FoldnShow")) {
+        text += p + wxS(" folded\n") + p + wxS(" shows: ") + prv_getCards(action) + wxS("\n");
+    } else if (kind == wxS("Disconnect")) {
+        text += p + wxS(" was disconnected\n");
+    } else if (kind == wxS("Reconnect")) {
+        text += p + wxS(" reconnected\n");
+    } else if (kind == wxS("Win")) {
+        writeWinners(action, game);
+    } else if (kind != wxS("Chat") && kind != wxS("MoneyReturned")) {
+        // Chat and money returned have no line of the text form.
+        return false;
+    }
+    return true;
+}
+
+wxString unknownKind(const wxString& kind)
+{
+    return wxS("an action of a kind the converter does not know (type ") +
+        wxString::FromUTF8(xmlsite::quoted(kind.utf8_string())) + wxS(")");
+}
+
+} // namespace
+
+wxString MicroGamingHandHistoryFeeder::parseXML(const wxString& gameXml)
+{
+    const wxString header = startTag(gameXml, wxS("<Game "));
+    const auto value = [&](const wchar_t* name) { return attribute(header, wxString(wxS(" ")) + name + wxS("=\"")); };
+    const wxString handNo = value(wxS("id"));
+    if (value(wxS("realmoney")) == wxS("false")) {
+        logMessage(kSource, wxS("Play money hand skipped: ") + handNo);
+        skip(handNo, wxS("Play money hand skipped"));
+        return wxString();
+    }
+    // A value of the markup that does not read whole refuses the hand,
+    // naming its element, as does an attribute written against its element's
+    // name (the element would be passed over).
+    const std::string bytes = gameXml.utf8_string();
+    const std::string unreadable = xmlsite::unreadableValue(bytes, kRules);
+    if (!unreadable.empty()) {
+        skip(handNo, wxString::FromUTF8(unreadable));
+        return wxString();
+    }
+
+    GameText game;
+    game.tournament = value(wxS("istournament")) == wxS("1");
+    game.stakes = value(wxS("stakes"));
+    const wxString symbol = value(wxS("currencysymbol"));
+    if (game.tournament || symbol.empty())
+        game.currency.clear();
+    else if (symbol == wxS("rCA=") || symbol == wxS("IACsIA=="))
+        game.currency = m_euroSymbol;
+    else if (symbol == wxS("owA="))
+        game.currency = m_poundSymbol;
+    else
+        game.currency = wxS("$");
+    writeHeader(header, handNo, game);
+    writeSeats(section(gameXml, wxS("<Seats>"), wxS("</Seats>")), game);
+
     // The seats whose play the hand holds, and the first action of a kind
     // not known of each other seat.
     std::vector<bool> acted(11, false);
     std::vector<wxString> unknownOf(11);
-    int smallBlind = 0;
-    for (const Ordered& o : order) {
-        const wxString& action = actions.access(o.index);
-        const wxString kind = attribute(action, wxS("type=\""));
-        const int seat = seatNumber(action, wxS("<Action "), wxS("seat=\""), wxS("seat"));
-        const wxString p = nameOf(attribute(action, wxS("seat=\"")));
-        const wxString v = attribute(action, wxS("value=\""));
-        const bool play = std::find(std::begin(kPlay), std::end(kPlay), kind) != std::end(kPlay);
-        if (play) {
+    for (const wxString& action : orderedActions(section(gameXml, wxS("<Gameplay>"), wxS("</Gameplay>")))) {
+        const wxString own = ownTag(action);
+        const wxString kind = attribute(own, wxS("type=\""));
+        const int seat = wholeNumber(attribute(own, wxS("seat=\"")));
+        if (among(kind, kPlay))
             acted[seat] = true;
-            if (kind != wxS("Check") && !kind.StartsWith(wxS("Fold")))
-                checkAmount(action, wxS("<Action "), wxS("value=\""), wxS("value"));
-        } else if (std::find(std::begin(kOther), std::end(kOther), kind) == std::end(kOther) &&
-                   unknownOf[seat].empty()) {
+        else if (!among(kind, kOther) && unknownOf[seat].empty())
             unknownOf[seat] = kind;
-        }
-        if (kind == wxS("Win")) {
-            const size_t first = action.find(wxS("<Seat "));
-            const Array<wxString> winners =
-                first == wxString::npos ? Array<wxString>() : wxTokenizeByString(action.Mid(first), wxS("<Seat "));
-            for (int w = 0; w < winners.getSize(); ++w) {
-                seatNumber(winners.access(w), wxS("<Seat "), wxS("num=\""), wxS("num"));
-                checkAmount(winners.access(w), wxS("<Seat "), wxS("amount=\""), wxS("amount"));
-            }
-        }
-        if (!unreadable.empty()) {
-            skip(handNo, unreadable);
-            return wxString();
-        }
-        if (kind == wxS("Check")) {
-            text += p + wxS(" checked\n");
-        } else if (kind == wxS("Call")) {
-            text += p + wxS(" called - ") + currency + v + wxS("\n");
-        } else if (kind == wxS("Raise")) {
-            text += p + wxS(" raised - ") + currency + v + wxS("\n");
-        } else if (kind == wxS("Bet")) {
-            text += p + wxS(" bet - ") + currency + v + wxS("\n");
-        } else if (kind == wxS("Fold") || kind == wxS("FoldnMuck")) {
-            text += p + wxS(" folded\n");
-        } else if (kind == wxS("AllIn")) {
-            text += p + wxS(" went all-in - ") + currency + v + wxS("\n");
-        } else if (kind == wxS("SmallBlind")) {
-            // All-in lines before the small blind were antes.
-            if (text.Contains(wxS("went all-in")))
-                text = wxReplace(text, wxS("went all-in"), wxS("posted the ante"));
-            text += p + wxS(" posted the small blind - ") + currency + v + wxS("\n");
-            smallBlind = wholeNumber(v);
-        } else if (kind == wxS("BigBlind")) {
-            text += p + wxS(" posted the big blind - ") + currency + v + wxS("\n");
-            if (tournament) {
-                const int s = stakes.Contains(wxS("|")) ? wholeNumber(vlxBefore(stakes, wxS("|"))) : 0;
-                const int b = stakes.Contains(wxS("|")) ? wholeNumber(vlxAfter(stakes, wxS("|"))) : 0;
-                const int big = wholeNumber(v);
-                if (s == 2LL * smallBlind && b == 2LL * big)
-                    text = wxReplace(text, wxS("(") + stakes + wxS(" "),
-                                     wxString::Format(wxS("(%d|%d "), smallBlind, big));
-            }
-        } else if (kind == wxS("PostedToPlay")) {
-            text += p + wxS(" posted to play - ") + currency + v + wxS("\n");
-        } else if (kind == wxS("Ante")) {
-            text += p + wxS(" posted ante - ") + currency + v + wxS("\n");
-        } else if (kind == wxS("DealCards")) {
-            text += wxS("** Dealing card to ") + p + wxS(": ") + prv_getCards(action) + wxS("\n");
-        } else if (kind == wxS("DealFlop")) {
-            text += wxS("** Dealing the flop: ") + prv_getCards(action) + wxS("\n");
-        } else if (kind == wxS("DealTurn")) {
-            text += wxS("** Dealing the turn: ") + prv_getCards(action) + wxS("\n");
-        } else if (kind == wxS("DealRiver")) {
-            text += wxS("** Dealing the river: ") + prv_getCards(action) + wxS("\n");
-        } else if (kind == wxS("MuckCards")) {
-            text += p + wxS(" mucks: ") + prv_getCards(action) + wxS("\n");
-        } else if (kind == wxS("ShowCards")) {
-            text += p + wxS(" shows: ") + prv_getCards(action) + wxS("\n");
-        } else if (kind == wxS("FoldnShow")) {
-            text += p + wxS(" folded\n") + p + wxS(" shows: ") + prv_getCards(action) + wxS("\n");
-        } else if (kind == wxS("Disconnect")) {
-            text += p + wxS(" was disconnected\n");
-        } else if (kind == wxS("Reconnect")) {
-            text += p + wxS(" reconnected\n");
-        } else if (kind == wxS("Win")) {
-            const size_t first = action.find(wxS("<Seat "));
-            const Array<wxString> winners =
-                first == wxString::npos ? Array<wxString>() : wxTokenizeByString(action.Mid(first), wxS("<Seat "));
-            for (int w = 0; w < winners.getSize(); ++w) {
-                const wxString& winner = winners.access(w);
-                const int n = wholeNumber(attribute(winner, wxS("num=\"")));
-                if (n < 1 || n > 10)
-                    continue;
-                const wxString pot = attribute(winner, wxS("pot=\""));
-                text += names[n] + wxS(" wins ") + currency + attribute(winner, wxS("amount=\"")) +
-                    (pot == wxS("0") ? wxString(wxS(" from the main pot\n"))
-                                     : wxS(" from side pot ") + pot + wxS("\n"));
-            }
-        } else if (kind == wxS("Chat") || kind == wxS("MoneyReturned")) {
-            // Passed over: the text form has no line for them.
-        } else if (xmlsite::holdsMoney(v.utf8_string())) {
+        if (writeAction(kind, action, game))
+            continue;
+        if (xmlsite::holdsMoney(attribute(own, wxS("value=\"")).utf8_string())) {
             // An action of a kind not known that moves money: written
             // without it, the hand would be stored with its money wrong.
-            skip(handNo, wxS("an action of a kind the converter does not know (type ") +
-                             wxString::FromUTF8(xmlsite::quoted(kind.utf8_string())) + wxS(")"));
+            skip(handNo, unknownKind(kind));
             return wxString();
-        } else if (!vlxTrimmed(kind).empty()) {
-            logMessage(kSource, wxS("Unknown action: ") + action + wxS(" (Hand #") + handNo + wxS(")"));
         }
-    }
-    if (!unreadable.empty()) {
-        skip(handNo, unreadable);
-        return wxString();
+        if (!vlxTrimmed(kind).empty())
+            logMessage(kSource, wxS("Unknown action: ") + action + wxS(" (Hand #") + handNo + wxS(")"));
     }
     // An action of a kind not known that stands for a seat's only play (a
     // fold written so) would leave its player out of the hand.
     for (int n = 1; n <= 10; ++n)
         if (!unknownOf[n].empty() && !acted[n]) {
-            skip(handNo, wxS("an action of a kind the converter does not know (type ") +
-                             wxString::FromUTF8(xmlsite::quoted(unknownOf[n].utf8_string())) + wxS(")"));
+            skip(handNo, unknownKind(unknownOf[n]));
             return wxString();
         }
-    text += wxS("\nEnd of game ") + handNo + wxS("\n\n[") + wxString('-', 91) + wxS("]\n\n");
-    return text;
+    game.text += wxS("\nEnd of game ") + handNo + wxS("\n\n[") + wxString('-', 91) + wxS("]\n\n");
+    return game.text;
 }
 
 bool MicroGamingHandHistoryFeeder::purgeDatabase(wxString path, wxString& err)

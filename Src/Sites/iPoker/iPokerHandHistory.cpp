@@ -6,9 +6,13 @@
 #include "Foundation/TextUtil.h"
 #include "Sites/SiteText.h"
 
+#include <cstring>
+
 namespace {
 
 const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
+// Made once: every action line is looked up by its player.
+const wxString kColon = ":";
 
 using sitetext::amount;
 
@@ -497,32 +501,39 @@ void iPokerHandHistory::checkNextSection(wxString& line)
 bool iPokerHandHistory::parseAction(const wxString& line, siteactions::parsed_action& act)
 {
     act.player.clear();
-    const int seat = sitetext::seatStarting(m_seatNames, line, ":");
+    const int seat = sitetext::seatStarting(m_seatNames, line, kColon);
     if (seat >= 0)
         act.player = m_seatNames.access(seat);
     if (act.player.empty())
         return false;
-    const wxString rest = line.Mid(act.player.length() + 2);
-    const int blank = wxFind(rest, " ");
-    const wxString verb = blank < 0 ? rest : rest.Left(blank);
-    if (vlxEquals(verb, "Fold"))
+    // The rest of the line after "name: ", its verb compared in place.
+    const size_t at = act.player.length() + 2;
+    const auto verbIs = [&](const char* word) {
+        const size_t end = at + std::strlen(word);
+        return vlxStartsWithAt(line, at, word) && (end == line.length() || line[end] == ' ');
+    };
+    if (verbIs("Fold"))
         act.action = HandHistory::fold;
-    else if (vlxEquals(verb, "Check"))
+    else if (verbIs("Check"))
         act.action = HandHistory::check;
-    else if (vlxEquals(verb, "Call"))
+    else if (verbIs("Call"))
         act.action = HandHistory::call;
-    else if (vlxEquals(verb, "Bet"))
+    else if (verbIs("Bet"))
         act.action = HandHistory::bet;
-    else if (vlxEquals(verb, "Raise"))
+    else if (verbIs("Raise"))
         act.action = HandHistory::raise;
-    else if (vlxEquals(verb, "Allin"))
+    else if (verbIs("Allin"))
         act.action = HandHistory::allin;
     else
         return false;
     act.amount = 0;
-    if (act.action != HandHistory::fold && act.action != HandHistory::check)
-        act.amount = amount(rest.Mid(wxFindReverse(rest, " ") + 1));
+    // The last word of the rest (all of it when it has no blank).
+    if (act.action != HandHistory::fold && act.action != HandHistory::check) {
+        const size_t blank = line.find_last_of(' ');
+        act.amount = amount(line.Mid(blank == wxString::npos || blank < at ? at : blank + 1));
+    }
     if (act.action == HandHistory::raise) {
+        const wxString rest = line.Mid(at);
         if (vlxContains(rest, " (NF) "))
             act.flags = 0;
         act.allIn = vlxContains(rest, "Allin");

@@ -12,6 +12,7 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -109,77 +110,18 @@ long long wholeNumber(const wxString& text, long long fallback)
     return wholeNumber(sv(text.utf8_string()), fallback);
 }
 
-// An action's number; one that does not read whole was refused before the
-// game was converted.
-int actionNumber(sv item)
-{
-    int number = 0;
-    xmlsite::number(attribute(item, "no"), 0, 2147483647, number);
-    return number;
-}
-
-// Why a game's numbers cannot be read as the file writes them, or "": every
-// player's seat (1 to 10) and dealer mark (0 or 1), every action's number,
-// every amount whole as an amount (a sum may be "DP"), and no
-// attribute written against its tag's name (the element would be passed
-// over).
-std::string unreadableNumberIn(sv game)
-{
-    const sv glued = xmlsite::gluedTag(game);
-    if (!glued.empty())
-        return "an attribute written against its element's name in " + xmlsite::quoted(glued);
-    std::vector<sv> items;
-    xmlsite::elements(element(game, "players"), items, "player ", "/>");
-    for (sv player : items) {
-        int value = 0;
-        if (xmlsite::hasAttribute(player, "seat") && !xmlsite::number(attribute(player, "seat"), 1, 10, value))
-            return xmlsite::unreadableNumber(player, "seat", attribute(player, "seat"));
-        if (xmlsite::hasAttribute(player, "dealer") && !xmlsite::number(attribute(player, "dealer"), 0, 1, value))
-            return xmlsite::unreadableNumber(player, "dealer", attribute(player, "dealer"));
-        for (sv name : {sv("chips"), sv("win"), sv("bet")})
-            if (xmlsite::hasAttribute(player, name) && !xmlsite::amountReadsWhole(attribute(player, name)))
-                return xmlsite::unreadableNumber(player, name, attribute(player, name));
-    }
-    items.clear();
-    xmlsite::elements(game, items, "action ", "/>");
-    for (sv action : items) {
-        int value = 0;
-        if (!xmlsite::number(attribute(action, "no"), 0, 2147483647, value))
-            return xmlsite::unreadableNumber(action, "no", attribute(action, "no"));
-        const sv sum = attribute(action, "sum");
-        if (xmlsite::hasAttribute(action, "sum") && sum != "DP" && !xmlsite::amountReadsWhole(sum))
-            return xmlsite::unreadableNumber(action, "sum", sum);
-    }
-    return std::string();
-}
-
-// Elements in ascending number order; equal numbers (and elements without
-// one) keep their order. Each number is read once.
-void sortByNumber(std::vector<sv>& items)
-{
-    std::vector<std::pair<int, sv>> keyed;
-    keyed.reserve(items.size());
-    for (sv item : items)
-        keyed.emplace_back(actionNumber(item), item);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (size_t i = 0; i < keyed.size(); ++i)
-        items[i] = keyed[i].second;
-}
-
-// The elements of a round, in ascending number order.
-std::vector<sv> numbered(sv text, sv name, sv endMarker)
-{
-    std::vector<sv> items;
-    xmlsite::elements(text, items, name, endMarker);
-    sortByNumber(items);
-    return items;
-}
-
-sv roundText(sv game, int number)
-{
-    const std::string open = "<round no=\"" + std::to_string(number) + "\">";
-    return between(game, open, "</round>");
-}
+// Every number the converter reads, as the client writes it: seats 1 to 10,
+// the dealer mark 0 or 1, the order of every action, and amounts with the
+// client's signs and marks ("$1,234.50", "1,50", "RSD9"; a sum may be "DP").
+const xmlsite::AttributeRule kRules[] = {
+    {.element = "player", .attribute = "seat", .least = 1, .most = 10},
+    {.element = "player", .attribute = "dealer", .least = 0, .most = 1},
+    {.element = "player", .attribute = "chips", .form = xmlsite::Form::Amount},
+    {.element = "player", .attribute = "win", .form = xmlsite::Form::Amount},
+    {.element = "player", .attribute = "bet", .form = xmlsite::Form::Amount},
+    {.element = "action", .attribute = "no", .least = 0, .most = 2147483647, .required = true},
+    {.element = "action", .attribute = "sum", .form = xmlsite::Form::Amount, .also = "DP"},
+};
 
 // The betting of a game type, from its words: "NL" (or "SL", a capped no
 // limit), "PL" (or "LP"), "L", spelled out ("No limit", "Pot limit") or in
@@ -341,10 +283,72 @@ double amountOf(sv text)
     return amountOfDigits(n);
 }
 
+// One action of a game, its attributes read once.
+struct Act
+{
+    sv element;
+    int number = 0;
+    sv player;
+    sv type;
+    // The type as a number; -1 for one that does not read whole, which is
+    // of no kind the converter knows.
+    int kind = -1;
+    sv sum;
+    double amount = 0;
+};
+
+// The rounds of a game (0 the posts, 1 the pre-flop, 2 to 4 the streets
+// after it): their text and their actions in ascending number order, equal
+// numbers in the file's order.
+struct Rounds
+{
+    std::array<sv, 5> text;
+    std::array<std::vector<Act>, 5> actions;
+};
+
+Rounds readRounds(sv game)
+{
+    Rounds rounds;
+    // The first "<round no=\"n\">" of each round, found in one pass.
+    const sv open = "<round no=\"";
+    std::array<size_t, 5> starts;
+    starts.fill(sv::npos);
+    for (size_t at = game.find(open); at != sv::npos; at = game.find(open, at + 1)) {
+        const size_t digit = at + open.size();
+        if (digit + 2 < game.size() && game[digit] >= '0' && game[digit] <= '4' && game[digit + 1] == '"' &&
+            game[digit + 2] == '>' && starts[game[digit] - '0'] == sv::npos)
+            starts[game[digit] - '0'] = digit + 3;
+    }
+    std::vector<sv> items;
+    for (int n = 0; n <= 4; ++n) {
+        const size_t end = starts[n] == sv::npos ? sv::npos : game.find("</round>", starts[n]);
+        rounds.text[n] = end == sv::npos ? sv() : game.substr(starts[n], end - starts[n]);
+        items.clear();
+        xmlsite::elements(rounds.text[n], items, "action", "/>");
+        std::vector<Act>& acts = rounds.actions[n];
+        acts.reserve(items.size());
+        for (sv item : items) {
+            const xmlsite::StartTag tag(item);
+            Act act;
+            act.element = item;
+            // Read whole before the game was converted.
+            xmlsite::number(tag.attribute("no"), 0, 2147483647, act.number);
+            act.player = tag.attribute("player");
+            act.type = tag.attribute("type");
+            xmlsite::number(act.type, 0, 2147483647, act.kind);
+            act.sum = tag.attribute("sum");
+            act.amount = act.sum == "DP" ? 0 : amountOf(act.sum);
+            acts.push_back(act);
+        }
+        std::stable_sort(acts.begin(), acts.end(), [](const Act& x, const Act& y) { return x.number < y.number; });
+    }
+    return rounds;
+}
+
 // What a player put in by the game's actions: posts and antes, then on each
 // street every action's sum, a "Raise (NF)" (type 23) giving the player's
 // total on that street. The pre-flop is rounds 0 and 1.
-double putInByActions(sv game, sv player)
+double putInByActions(const Rounds& rounds, sv player)
 {
     double total = 0;
     double street = 0;
@@ -353,18 +357,15 @@ double putInByActions(sv game, sv player)
             total += street;
             street = 0;
         }
-        for (sv action : numbered(roundText(game, n), "action", "/>")) {
-            const sv sum = attribute(action, "sum");
-            if (attribute(action, "player") != player || sum == "DP")
+        for (const Act& action : rounds.actions[n]) {
+            if (action.player != player || action.sum == "DP")
                 continue;
-            const sv type = attribute(action, "type");
-            const double value = amountOf(sum);
-            if (type == "15")
-                total += value;
-            else if (type == "23")
-                street = value;
+            if (action.type == "15")
+                total += action.amount;
+            else if (action.type == "23")
+                street = action.amount;
             else
-                street += value;
+                street += action.amount;
         }
     }
     return total + street;
@@ -373,28 +374,26 @@ double putInByActions(sv game, sv player)
 // Whether an action that the converter has no line for moves money: the
 // text would leave it out. Types 8 and 9, which the client writes for a
 // player sitting out or coming back, are passed over on purpose.
-bool unknownMovesMoney(sv action)
+bool unknownMovesMoney(const Act& action)
 {
-    const sv type = attribute(action, "type");
-    const sv sum = attribute(action, "sum");
-    return type != "8" && type != "9" && sum != "DP" && xmlsite::holdsMoney(sum);
+    return action.type != "8" && action.type != "9" && action.sum != "DP" && xmlsite::holdsMoney(action.sum);
 }
 
 // Every action's sum of a player added up, as the client adds them for the
 // player's bet.
-double sumOfActions(sv game, sv player)
+double sumOfActions(const Rounds& rounds, sv player)
 {
     double total = 0;
-    for (int n = 0; n <= 4; ++n)
-        for (sv action : numbered(roundText(game, n), "action", "/>"))
-            if (attribute(action, "player") == player && attribute(action, "sum") != "DP")
-                total += amountOf(attribute(action, "sum"));
+    for (const std::vector<Act>& round : rounds.actions)
+        for (const Act& action : round)
+            if (action.player == player && action.sum != "DP")
+                total += action.amount;
     return total;
 }
 
 } // namespace
 
-struct iPokerHandHistoryFeeder::Session
+struct iPokerSession
 {
     std::string head;
     std::string gameType;
@@ -416,6 +415,21 @@ struct iPokerHandHistoryFeeder::Session
     bool uncalledReturned = false;
     bool tournament() const { return !tournamentName.empty(); }
 };
+
+namespace {
+
+// An amount as wxFormatMoney writes it in the session's currency, the sign
+// before the symbol.
+std::string money(double value, const iPokerSession& session)
+{
+    std::string digits;
+    vlxAppendNumber(digits, value, 2, true);
+    if (!digits.empty() && digits[0] == '-')
+        return "-" + session.symbol + digits.substr(1);
+    return session.symbol + digits;
+}
+
+} // namespace
 
 // A file of games that gave nothing at all (its games unreadable, bytes
 // damaged inside their XML) is the file's error.
@@ -575,7 +589,7 @@ std::string iPokerHandHistoryFeeder::convertText(sv text, const wxDateTime& file
 std::string iPokerHandHistoryFeeder::convertDocument(sv headText, sv fresh, const wxDateTime& fileTime, bool finished,
                                                      size_t& taken, std::string& summary, size_t batch)
 {
-    Session session;
+    iPokerSession session;
     session.head = std::string(headText);
     const sv head = session.head;
     session.gameType = std::string(element(head, "gametype"));
@@ -717,17 +731,271 @@ std::string iPokerHandHistoryFeeder::convertDocument(sv headText, sv fresh, cons
     return converted;
 }
 
-std::string iPokerHandHistoryFeeder::money(double value, const Session& session) const
+
+namespace {
+
+// A player of a game: what he won and paid, read once.
+struct Seat
 {
-    // As wxFormatMoney writes it, the sign before the symbol.
-    std::string digits;
-    vlxAppendNumber(digits, value, 2, true);
-    if (!digits.empty() && digits[0] == '-')
-        return "-" + session.symbol + digits.substr(1);
-    return session.symbol + digits;
+    sv name, seat, chips, dealer, addon, rebuy;
+    double won, paid;
+};
+
+// What the steps of one game's conversion share.
+struct Play
+{
+    Play(const iPokerSession& of, sv game) : session(of), rounds(readRounds(game)) {}
+
+    const iPokerSession& session;
+    Rounds rounds;
+    // A game the text reader does not know (stud, with its bring-in) is
+    // refused there as a game not supported, whatever actions it holds.
+    bool knownGame = false;
+    // The players whose bet is their whole stack.
+    std::set<std::string> allInCandidates;
+    // The players whose play the game holds, and the actions of a kind not
+    // known.
+    std::set<sv> acted;
+    std::vector<const Act*> unknownActions;
+    std::vector<std::string> winLines;
+    std::vector<std::string> showLines;
+    double totalWon = 0;
+    double totalBet = 0;
+    bool heroWon = false;
+    int players = 0;
+    int folds = 0;
+    std::string text;
+};
+
+// The players of the game, in the file's order.
+std::vector<Seat> readSeats(sv game, Play& play, bool& rebuyOrAddon)
+{
+    std::vector<Seat> seats;
+    std::vector<sv> items;
+    xmlsite::elements(element(game, "players"), items, "player ", "/>");
+    for (sv element : items) {
+        const xmlsite::StartTag player(element);
+        const Seat s{player.attribute("name"),   player.attribute("seat"),  player.attribute("chips"),
+                     player.attribute("dealer"), player.attribute("addon"), player.attribute("rebuy"),
+                     amountOf(player.attribute("win")), amountOf(player.attribute("bet"))};
+        if (s.chips == player.attribute("bet"))
+            play.allInCandidates.insert(std::string(s.name));
+        if (!s.rebuy.empty() || !s.addon.empty())
+            rebuyOrAddon = true;
+        if (!s.name.empty())
+            seats.push_back(s);
+    }
+    return seats;
 }
 
-void iPokerHandHistoryFeeder::convertGame(sv game, Session& session, const wxDateTime& fileTime, std::string& out)
+// Newer clients pay an uncalled bet back apart from the win; the text form
+// counts it in the win, as the older clients wrote it, so that it is neither
+// lost from the pot nor taken for rake.
+void countUncalledInTheWin(std::vector<Seat>& seats, const Rounds& rounds)
+{
+    if (seats.size() < 2)
+        return;
+    auto top = seats.begin();
+    double second = 0;
+    for (auto it = seats.begin() + 1; it != seats.end(); ++it) {
+        if (it->paid > top->paid) {
+            second = top->paid;
+            top = it;
+        } else {
+            second = std::max(second, it->paid);
+        }
+    }
+    if (top == seats.begin())
+        for (auto it = seats.begin() + 1; it != seats.end(); ++it)
+            second = std::max(second, it->paid);
+    // The client writes the total of a raise that went uncalled as the
+    // player's earlier money on the street plus the raise's own total (a
+    // small blind of 2.50 raising to 15.00 is written 17.50): what the
+    // actions put in is the total then.
+    const double acted = putInByActions(rounds, top->name);
+    if (acted > 0.001 && acted < top->paid - 0.001)
+        top->paid = std::max(acted, second);
+    if (top->paid - second > 0.001)
+        top->won += top->paid - second;
+}
+
+// The seat lines; the winners' lines and the pot's totals are kept for the
+// summary.
+void writeSeats(std::vector<Seat>& seats, Play& play)
+{
+    const iPokerSession& session = play.session;
+    // A blind who goes on with a "Raise (NF)" has his blind counted twice in
+    // his bet when the client adds up the sums (a small blind of 0.01 raising
+    // to 0.04 is written 0.05): the actions' total is the bet then, and the
+    // difference is no rake.
+    for (Seat& s : seats) {
+        const double acted = putInByActions(play.rounds, s.name);
+        if (acted > 0.001 && s.paid - acted > 0.001 && std::fabs(s.paid - sumOfActions(play.rounds, s.name)) < 0.001)
+            s.paid = acted;
+    }
+    for (const Seat& s : seats) {
+        const std::string wonText = money(s.won, session);
+        if (wonText != session.zero) {
+            play.winLines.push_back(std::string(s.name) + ": wins " + wonText);
+            play.totalWon += s.won;
+            if (s.name == session.hero)
+                play.heroWon = true;
+        }
+        if (money(s.paid, session) != session.zero)
+            play.totalBet += s.paid;
+        std::string chipsText(s.chips);
+        const double stack = amountOf(s.chips);
+        if (s.paid > stack || stack < 0.001)
+            chipsText = s.paid > 0.001 ? money(s.paid, session) : session.symbol + "1";
+        // Read whole before the game was converted (leading zeros as the number).
+        int seatNumber = 0;
+        const std::string seat = xmlsite::number(s.seat, 1, 10, seatNumber) ? std::to_string(seatNumber)
+                                                                              : std::string(s.seat);
+        play.text += "Seat " + seat + ": " + std::string(s.name) + " (" + money(amountOf(chipsText), session) +
+                     " in chips)";
+        if (s.rebuy == "1")
+            play.text += " (REBUY)";
+        if (s.addon == "1")
+            play.text += " (ADDON)";
+        if (s.dealer == "1")
+            play.text += " DEALER";
+        play.text += "\n";
+        ++play.players;
+    }
+}
+
+// The blinds and antes (round 0); the action to refuse the game for when
+// one of a kind not known moves money.
+const Act* writePosts(Play& play)
+{
+    for (const Act& action : play.rounds.actions[0]) {
+        const sv type = action.type;
+        const char* kind = type == "1" ? "SB" : type == "2" ? "BB" : type == "15" ? "Ante" : nullptr;
+        if (kind == nullptr && play.knownGame && unknownMovesMoney(action))
+            return &action;
+        if (kind == nullptr) {
+            if (action.type != "8" && action.type != "9")
+                play.unknownActions.push_back(&action);
+            continue;
+        }
+        play.acted.insert(action.player);
+        play.text += std::string(action.player) + ": Post " + kind + " " + money(action.amount, play.session) + "\n";
+    }
+    return nullptr;
+}
+
+// The board of a street, and the hole cards shown before the flop.
+void writeCards(int street, Play& play)
+{
+    const iPokerSession& session = play.session;
+    std::vector<sv> cards;
+    xmlsite::elements(play.rounds.text[street], cards, "cards", "/cards");
+    for (sv item : cards) {
+        const sv shown = between(item, "\">", "<");
+        if (shown.empty() || shown[0] == 'X')
+            continue;
+        const std::string player(attribute(item, "player"));
+        if (street == 2)
+            play.text += "*** FLOP *** [" + std::string(shown) + "]\n";
+        else if (street == 3)
+            play.text += "*** TURN *** [" + std::string(shown) + "]\n";
+        else if (street == 4)
+            play.text += "*** RIVER *** [" + std::string(shown) + "]\n";
+        else if (player != session.hero)
+            play.showLines.push_back(player + ": Shows [" + std::string(shown) + "]");
+        else {
+            play.text += "Dealt to " + player + " [" + std::string(shown) + "]\n";
+            play.showLines.push_back(player + (play.heroWon ? ": Shows [" : ": Mucks [") + std::string(shown) + "]");
+        }
+    }
+}
+
+// A "Raise (NF)" is all-in when the player put in his whole stack and acts
+// no more in the game.
+bool raiseIsAllIn(const Act& raise, int street, const Play& play)
+{
+    if (play.allInCandidates.count(std::string(raise.player)) == 0)
+        return false;
+    std::vector<const Act*> later;
+    for (int m = street; m <= 4; ++m)
+        for (const Act& action : play.rounds.actions[m])
+            later.push_back(&action);
+    std::stable_sort(later.begin(), later.end(), [](const Act* x, const Act* y) { return x->number < y->number; });
+    const auto self = std::find(later.begin(), later.end(), &raise);
+    for (auto it = self == later.end() ? later.end() : self + 1; it != later.end(); ++it)
+        if ((*it)->player == raise.player)
+            return false;
+    return true;
+}
+
+// The line of one action of a street; the action itself when the game is
+// refused for it (a kind not known that moves money).
+const Act* writeAction(const Act& action, int street, Play& play)
+{
+    const iPokerSession& session = play.session;
+    const auto amount = [&] { return money(action.amount, session); };
+    switch (action.kind) {
+    case 0: case 3: case 4: case 5: case 6: case 7: case 23:
+        play.acted.insert(action.player);
+        break;
+    case 8: case 9:
+        break;
+    default:
+        play.unknownActions.push_back(&action);
+        break;
+    }
+    std::string what;
+    switch (action.kind) {
+    case 0: {
+        what = "Fold";
+        ++play.folds;
+        if (action.player == session.hero) {
+            const std::string mucks = session.hero + ": Mucks";
+            const auto line = std::find_if(play.showLines.begin(), play.showLines.end(),
+                                           [&](const std::string& l) { return startsWith(l, mucks); });
+            if (line != play.showLines.end())
+                play.showLines.erase(line);
+        }
+        break;
+    }
+    case 3: what = "Call " + amount(); break;
+    case 4: what = "Check"; break;
+    case 5: what = "Bet " + amount(); break;
+    case 6: what = "Raise " + amount(); break;
+    case 7: what = "Allin " + amount(); break;
+    case 23: what = std::string("Raise (NF) ") + (raiseIsAllIn(action, street, play) ? "Allin " : "") + amount(); break;
+    default:
+        if (play.knownGame && unknownMovesMoney(action))
+            return &action;
+        break;
+    }
+    play.text += std::string(action.player) + ": " + what + "\n";
+    return nullptr;
+}
+
+// The pot, the shown and mucked cards and the winners.
+void writeSummary(sv code, Play& play)
+{
+    const iPokerSession& session = play.session;
+    play.text += "*** SUMMARY ***\n";
+    play.text += "Total pot " + money(play.totalWon, session) + " Rake " +
+                 money(session.tournament() ? 0.0 : play.totalBet - play.totalWon, session) + "\n";
+    const bool uncontested = play.players - play.folds <= 1;
+    for (std::string line : play.showLines) {
+        if (uncontested)
+            replaceAll(line, "Shows", "Mucks");
+        play.text += line + "\n";
+    }
+    for (const std::string& line : play.winLines)
+        play.text += line + "\n";
+    if (play.winLines.empty())
+        play.text += "Error: No winner found in hand #" + std::string(code) + "\n";
+    play.text += "\n";
+}
+
+} // namespace
+
+void iPokerHandHistoryFeeder::convertGame(sv game, iPokerSession& session, const wxDateTime& fileTime, std::string& out)
 {
     const sv code = attribute(game, "gamecode");
     const wxString rawDate = wx(element(game, "startdate"));
@@ -738,7 +1006,17 @@ void iPokerHandHistoryFeeder::convertGame(sv game, Session& session, const wxDat
     if (!m_realMoney && !startsWith(session.table, "(Fun) ") && !startsWith(session.table, "(FUN) "))
         session.table = "(Fun) " + session.table;
 
-    std::string text;
+    // A number that does not read whole, or an attribute written against
+    // its element's name (the element would be passed over), refuses the
+    // game naming its element.
+    const std::string unreadable = xmlsite::unreadableValue(game, kRules);
+    if (!unreadable.empty()) {
+        reportSkippedHand("Game #" + wx(code) + " holds " + wx(unreadable));
+        return;
+    }
+
+    Play play(session, game);
+    std::string& text = play.text;
     text.reserve(game.size());
     text += "GAME #" + std::string(code) + ": " + session.label + session.stakes +
             (session.tournament() ? " Tournament" : "") + " " + utf8(date) + "\n";
@@ -747,284 +1025,48 @@ void iPokerHandHistoryFeeder::convertGame(sv game, Session& session, const wxDat
         text += " (Tournament: " + session.tournamentName + " Buy-In: " + session.buyin + ")";
     text += "\n";
 
-    const std::string unreadable = unreadableNumberIn(game);
-    if (!unreadable.empty()) {
-        reportSkippedHand("Game #" + wx(code) + " holds " + wx(unreadable));
-        return;
-    }
-
-    // Seats.
-    std::set<std::string> allInCandidates;
-    std::vector<std::string> winLines;
-    std::vector<std::string> showLines;
-    double totalWon = 0;
-    double totalBet = 0;
-    bool heroWon = false;
-    int players = 0;
-    struct Seat
-    {
-        sv name, seat, chips, dealer, addon, rebuy;
-        double won, paid;
-    };
-    std::vector<Seat> seats;
-    std::vector<sv> items;
-    xmlsite::elements(element(game, "players"), items, "player ", "/>");
-    for (sv player : items) {
-        const Seat s{attribute(player, "name"),  attribute(player, "seat"),  attribute(player, "chips"),
-                     attribute(player, "dealer"), attribute(player, "addon"), attribute(player, "rebuy"),
-                     amountOf(attribute(player, "win")), amountOf(attribute(player, "bet"))};
-        if (s.chips == attribute(player, "bet"))
-            allInCandidates.insert(std::string(s.name));
-        if (!s.rebuy.empty() || !s.addon.empty())
-            m_rebuyOrAddon = true;
-        if (!s.name.empty())
-            seats.push_back(s);
-    }
-    // Newer clients pay an uncalled bet back apart from the win; the text
-    // form counts it in the win, as the older clients wrote it, so that it
-    // is neither lost from the pot nor taken for rake.
-    if (session.uncalledReturned && seats.size() >= 2) {
-        auto top = seats.begin();
-        double second = 0;
-        for (auto it = seats.begin() + 1; it != seats.end(); ++it) {
-            if (it->paid > top->paid) {
-                second = top->paid;
-                top = it;
-            } else {
-                second = std::max(second, it->paid);
-            }
-        }
-        if (top == seats.begin())
-            for (auto it = seats.begin() + 1; it != seats.end(); ++it)
-                second = std::max(second, it->paid);
-        // The client writes the total of a raise that went uncalled as the
-        // player's earlier money on the street plus the raise's own total (a
-        // small blind of 2.50 raising to 15.00 is written 17.50): what the
-        // actions put in is the total then.
-        const double acted = putInByActions(game, top->name);
-        if (acted > 0.001 && acted < top->paid - 0.001)
-            top->paid = std::max(acted, second);
-        if (top->paid - second > 0.001)
-            top->won += top->paid - second;
-    }
-    // A blind who goes on with a "Raise (NF)" has his blind counted twice in
-    // his bet when the client adds up the sums (a small blind of 0.01 raising
-    // to 0.04 is written 0.05): the actions' total is the bet then, and the
-    // difference is no rake.
-    for (Seat& s : seats) {
-        const double acted = putInByActions(game, s.name);
-        if (acted > 0.001 && s.paid - acted > 0.001 && std::fabs(s.paid - sumOfActions(game, s.name)) < 0.001)
-            s.paid = acted;
-    }
-    for (const Seat& s : seats) {
-        const std::string wonText = money(s.won, session);
-        if (wonText != session.zero) {
-            winLines.push_back(std::string(s.name) + ": wins " + wonText);
-            totalWon += s.won;
-            if (s.name == session.hero)
-                heroWon = true;
-        }
-        if (money(s.paid, session) != session.zero)
-            totalBet += s.paid;
-        std::string chipsText(s.chips);
-        const double stack = amountOf(s.chips);
-        if (s.paid > stack || stack < 0.001)
-            chipsText = s.paid > 0.001 ? money(s.paid, session) : session.symbol + "1";
-        // Read whole before the game was converted (leading zeros as the number).
-        int seatNumber = 0;
-        const std::string seat = xmlsite::number(s.seat, 1, 10, seatNumber) ? std::to_string(seatNumber)
-                                                                              : std::string(s.seat);
-        text += "Seat " + seat + ": " + std::string(s.name) + " (" +
-                money(amountOf(chipsText), session) + " in chips)";
-        if (s.rebuy == "1")
-            text += " (REBUY)";
-        if (s.addon == "1")
-            text += " (ADDON)";
-        if (s.dealer == "1")
-            text += " DEALER";
-        text += "\n";
-        ++players;
-    }
-    if (players < 2) {
+    std::vector<Seat> seats = readSeats(game, play, m_rebuyOrAddon);
+    if (session.uncalledReturned)
+        countUncalledInTheWin(seats, play.rounds);
+    writeSeats(seats, play);
+    if (play.players < 2) {
         reportSkippedHand("Game #" + wx(code) + " has fewer than two players");
         return;
     }
-    // A game the text reader does not know (stud, with its bring-in) is
-    // refused there as a game not supported, whatever actions it holds.
-    const bool knownGame = !startsWith(session.label, "GAMETYPE: ");
-    // The players whose play the game holds, and the first action of a kind
-    // not known of each.
-    std::set<sv> acted;
-    std::vector<sv> unknownActions;
-    const auto refuseUnknown = [&](sv action) {
-        reportSkippedHand("Game #" + wx(code) + " holds an action of a kind the converter does not know (type " +
-                          wx(xmlsite::quoted(attribute(action, "type"))) + ")");
-    };
+    play.knownGame = !startsWith(session.label, "GAMETYPE: ");
 
     // Double Up tables carry the player count of the first game seen there.
     if (contains(text, "Double Up,")) {
         const std::string key(between(text, "Double Up, ", ","));
-        const auto entry = m_doubleUpPlayers.emplace(key, players).first;
+        const auto entry = m_doubleUpPlayers.emplace(key, play.players).first;
         replaceAll(text, "Double Up,", "Double Up {*" + std::to_string(entry->second) + "},");
     }
 
-    // Blinds and antes. A second big blind larger than the first (a player
-    // posting the small and the big blind at once) is already in that
-    // player's bet: its dead part is in the pot, not rake.
-    for (sv action : numbered(roundText(game, 0), "action", "/>")) {
-        const sv type = attribute(action, "type");
-        const char* kind = type == "1" ? "SB" : type == "2" ? "BB" : type == "15" ? "Ante" : nullptr;
-        if (kind == nullptr && knownGame && unknownMovesMoney(action)) {
-            refuseUnknown(action);
-            return;
-        }
-        if (kind == nullptr) {
-            if (type != "8" && type != "9")
-                unknownActions.push_back(action);
-            continue;
-        }
-        acted.insert(attribute(action, "player"));
-        const double sum = amountOf(attribute(action, "sum"));
-        text += std::string(attribute(action, "player")) + ": Post " + kind + " " + money(sum, session) + "\n";
-    }
-    text += "*** HOLE CARDS ***\n";
-
-    std::vector<sv> streets[5];
-    for (int n = 1; n <= 4; ++n)
-        streets[n] = numbered(roundText(game, n), "action", "/>");
-    int folds = 0;
-    for (int n = 1; n <= 4; ++n) {
-        std::vector<sv> cards;
-        xmlsite::elements(roundText(game, n), cards, "cards", "/cards");
-        for (sv item : cards) {
-            const sv shown = between(item, "\">", "<");
-            if (shown.empty() || shown[0] == 'X')
-                continue;
-            const std::string player(attribute(item, "player"));
-            if (n == 2)
-                text += "*** FLOP *** [" + std::string(shown) + "]\n";
-            else if (n == 3)
-                text += "*** TURN *** [" + std::string(shown) + "]\n";
-            else if (n == 4)
-                text += "*** RIVER *** [" + std::string(shown) + "]\n";
-            else if (player != session.hero)
-                showLines.push_back(player + ": Shows [" + std::string(shown) + "]");
-            else {
-                text += "Dealt to " + player + " [" + std::string(shown) + "]\n";
-                showLines.push_back(player + (heroWon ? ": Shows [" : ": Mucks [") + std::string(shown) + "]");
-            }
-        }
-        const std::vector<sv>& actions = streets[n];
-        for (size_t i = 0; i < actions.size(); ++i) {
-            const sv action = actions[i];
-            const sv sum = attribute(action, "sum");
-            if (sum == "DP")
-                continue;
-            const sv player = attribute(action, "player");
-            const auto amount = [&] { return money(amountOf(sum), session); };
-            std::string what;
-            // A type that does not read whole is of no kind the converter
-            // knows.
-            int type = -1;
-            xmlsite::number(attribute(action, "type"), 0, 2147483647, type);
-            switch (type) {
-            case 0:
-            case 3:
-            case 4:
-            case 5:
-            case 6:
-            case 7:
-            case 23:
-                acted.insert(player);
-                break;
-            case 8:
-            case 9:
-                break;
-            default:
-                unknownActions.push_back(action);
-                break;
-            }
-            switch (type) {
-            case 0:
-                what = "Fold";
-                ++folds;
-                if (player == session.hero) {
-                    const std::string mucks = session.hero + ": Mucks";
-                    const auto line = std::find_if(showLines.begin(), showLines.end(),
-                                                   [&](const std::string& l) { return startsWith(l, mucks); });
-                    if (line != showLines.end())
-                        showLines.erase(line);
-                }
-                break;
-            case 3:
-                what = "Call " + amount();
-                break;
-            case 4:
-                what = "Check";
-                break;
-            case 5:
-                what = "Bet " + amount();
-                break;
-            case 6:
-                what = "Raise " + amount();
-                break;
-            case 7:
-                what = "Allin " + amount();
-                break;
-            case 23: {
-                // All-in when the player put in the whole stack and acts no
-                // more in the hand.
-                bool allIn = allInCandidates.count(std::string(player)) > 0;
-                if (allIn) {
-                    std::vector<sv> later;
-                    for (int m = n; m <= 4; ++m)
-                        later.insert(later.end(), streets[m].begin(), streets[m].end());
-                    sortByNumber(later);
-                    const auto self = std::find_if(later.begin(), later.end(),
-                                                   [&](sv a) { return a.data() == action.data(); });
-                    for (auto it = self == later.end() ? later.end() : self + 1; it != later.end() && allIn; ++it)
-                        allIn = attribute(*it, "player") != player;
-                }
-                what = std::string("Raise (NF) ") + (allIn ? "Allin " : "") + amount();
-                break;
-            }
-            default:
-                if (knownGame && unknownMovesMoney(action)) {
-                    refuseUnknown(action);
-                    return;
-                }
-                break;
-            }
-            text += std::string(player) + ": " + what + "\n";
+    const Act* refused = writePosts(play);
+    if (refused == nullptr) {
+        text += "*** HOLE CARDS ***\n";
+        for (int street = 1; street <= 4 && refused == nullptr; ++street) {
+            writeCards(street, play);
+            for (const Act& action : play.rounds.actions[street])
+                if (action.sum != "DP" && (refused = writeAction(action, street, play)) != nullptr)
+                    break;
         }
     }
     // An action of a kind not known that stands for a player's only play (a
     // fold written so) would leave him out of the game.
-    if (knownGame)
-        for (sv action : unknownActions)
-            if (acted.count(attribute(action, "player")) == 0) {
-                refuseUnknown(action);
-                return;
-            }
-
-    text += "*** SUMMARY ***\n";
-    text += "Total pot " + money(totalWon, session) + " Rake " +
-            money(session.tournament() ? 0.0 : totalBet - totalWon, session) + "\n";
-    const bool uncontested = players - folds <= 1;
-    for (std::string line : showLines) {
-        if (uncontested)
-            replaceAll(line, "Shows", "Mucks");
-        text += line + "\n";
+    for (size_t i = 0; refused == nullptr && play.knownGame && i < play.unknownActions.size(); ++i)
+        if (play.acted.count(play.unknownActions[i]->player) == 0)
+            refused = play.unknownActions[i];
+    if (refused != nullptr) {
+        reportSkippedHand("Game #" + wx(code) + " holds an action of a kind the converter does not know (type " +
+                          wx(xmlsite::quoted(refused->type)) + ")");
+        return;
     }
-    for (const std::string& line : winLines)
-        text += line + "\n";
-    if (winLines.empty())
-        text += "Error: No winner found in hand #" + std::string(code) + "\n";
-    text += "\n";
+    writeSummary(code, play);
     out += text;
 }
 
-std::string iPokerHandHistoryFeeder::tournamentSummary(const Session& session) const
+std::string iPokerHandHistoryFeeder::tournamentSummary(const iPokerSession& session) const
 {
     std::string started = session.startDate;
     std::replace(started.begin(), started.end(), '-', '/');

@@ -22,6 +22,9 @@
 #include <string>
 #include <string_view>
 
+// The values of a session's head that its games are converted with.
+struct iPokerSession;
+
 // The William Hill date "(UK): 31/07/2014 21:05:09" as "2014-07-31 21:05:09":
 // day first unless the game code is 1501102520 or less (month first then).
 wxString prvFixWilliamHillDate(const wxString& date, const wxString& gameCode);
@@ -60,7 +63,6 @@ public:
 
 
 private:
-    struct Session;
     // Some session files are saved under other names, or without the XML
     // declaration: their first bytes tell, and whether they are for money.
     void restart(const std::string& head) override;
@@ -80,9 +82,8 @@ private:
     // the end of what was read.
     void positionAfterRead(wxFileOffset readEnd);
     // Appends the text form of one game (from "<game " to its "</game>").
-    void convertGame(std::string_view game, Session& session, const wxDateTime& fileTime, std::string& out);
-    std::string tournamentSummary(const Session& session) const;
-    std::string money(double value, const Session& session) const;
+    void convertGame(std::string_view game, iPokerSession& session, const wxDateTime& fileTime, std::string& out);
+    std::string tournamentSummary(const iPokerSession& session) const;
 
     // Bytes of the document's games part (from its first "<game ") taken by
     // earlier reads: up to just after the last complete "</game>".

@@ -8,21 +8,23 @@
 #include "StoredRowsCheck.h"
 
 #include <algorithm>
+#include <cstring>
+#include <map>
 #include <sstream>
 
 namespace {
 
-std::string xmlReproDir()
+std::string xmlReproDir(const char* set = "import-5")
 {
-    return vltest::fixturesDir() + "/../repro/import-5";
+    return vltest::fixturesDir() + "/../repro/" + set;
 }
 
-#define REQUIRE_XML_REPRODUCERS()                                                                 \
+#define REQUIRE_XML_REPRODUCERS(...)                                                              \
     do {                                                                                      \
-        if (!wxDirExists(wxString::FromUTF8(xmlReproDir()))) {                                   \
+        if (!wxDirExists(wxString::FromUTF8(xmlReproDir(__VA_ARGS__)))) {                        \
             if (vltest::runningInCi())                                                        \
-                FAIL() << "reproducers missing: " << xmlReproDir();                              \
-            GTEST_SKIP() << "reproducers absent (" << xmlReproDir() << "): skipping";            \
+                FAIL() << "reproducers missing: " << xmlReproDir(__VA_ARGS__);                   \
+            GTEST_SKIP() << "reproducers absent (" << xmlReproDir(__VA_ARGS__) << "): skipping"; \
         }                                                                                     \
     } while (0)
 
@@ -121,6 +123,24 @@ std::string xmlFixture(const std::string& path)
     return vltest::fixturesDir() + "/handhistories/" + path;
 }
 
+// The copy refuses one hand more than its control, with a message that holds
+// both texts given, and every hand it stores is one of the control's, stored
+// as it was.
+void expectOneRefused(const Imported& control, const Imported& copy, const std::string& said,
+                      const std::string& named)
+{
+    const std::string told = xmlOutcomeText(copy.outcome);
+    EXPECT_EQ(copy.outcome.hands, control.outcome.hands - 1) << told;
+    EXPECT_EQ(copy.outcome.errors + copy.outcome.notStored, control.outcome.errors + control.outcome.notStored + 1)
+        << told;
+    EXPECT_TRUE(std::any_of(copy.outcome.problems.begin(), copy.outcome.problems.end(), [&](const std::string& p) {
+        return p.find(said) != std::string::npos && p.find(named) != std::string::npos;
+    })) << "no message naming " << named << ": " << told;
+    EXPECT_EQ(copy.hands.size(), control.hands.size() - 1) << told;
+    EXPECT_TRUE(std::includes(control.hands.begin(), control.hands.end(), copy.hands.begin(), copy.hands.end()))
+        << told;
+}
+
 // One real file of each XML site, with the places to damage: a tag's name,
 // an attribute's name and an attribute's value inside a hand, the hand's own
 // tag, and an action that moves money (with its type made one no reader
@@ -214,22 +234,7 @@ TEST_F(DamagedXml, AnActionOfAKindTheReaderDoesNotKnowRefusesItsHandByName)
         const size_t at = text.find(site.action);
         ASSERT_NE(at, std::string::npos) << site.action;
         text.replace(at, site.action.size(), site.unknownAction);
-        const Imported copy = importCopy(site.path, text);
-        const std::string told = xmlOutcomeText(copy.outcome);
-        EXPECT_EQ(copy.outcome.hands, control.outcome.hands - 1) << told;
-        EXPECT_EQ(copy.outcome.errors + copy.outcome.notStored,
-                  control.outcome.errors + control.outcome.notStored + 1)
-            << told;
-        EXPECT_TRUE(std::any_of(copy.outcome.problems.begin(), copy.outcome.problems.end(),
-                                [&](const std::string& p) {
-                                    return p.find("does not know") != std::string::npos &&
-                                           p.find(site.shown) != std::string::npos;
-                                }))
-            << "no message naming " << site.shown << ": " << told;
-        // Every hand stored is one of the control's, stored as it was.
-        EXPECT_EQ(copy.hands.size(), control.hands.size() - 1) << told;
-        EXPECT_TRUE(std::includes(control.hands.begin(), control.hands.end(), copy.hands.begin(), copy.hands.end()))
-            << told;
+        expectOneRefused(control, importCopy(site.path, text), "does not know", site.shown);
     }
 }
 
@@ -248,4 +253,87 @@ TEST_F(DamagedXml, TheUnknownBossActionReproducerIsRefused)
     EXPECT_TRUE(std::any_of(copy.outcome.problems.begin(), copy.outcome.problems.end(), [](const std::string& p) {
         return p.find("does not know (TYPE \"HAND_BL\\x16NDS\")") != std::string::npos;
     })) << told;
+}
+
+// A value in a form its client does not write, which the reader would take
+// for another number or for no card: a thousands or decimal comma, a
+// currency sign, a blank or a suffix in a Boss amount; a decimal comma in a
+// MicroGaming or Merge amount; a MicroGaming card's value or suit that names
+// no card. The hand is refused naming the element, the file's other hands
+// are stored as the control's are.
+TEST_F(DamagedXml, AValueInAFormItsClientDoesNotWriteRefusesItsHandByName)
+{
+    VLTEST_REQUIRE_PG();
+    const char* const boss = "cash/Boss/Flop/NLHE-CAD-0.02-0.04.Sample.espacejeux.com.txt";
+    const char* const microgaming = "cash/Microgaming/Flop/NLHE-EUR-1.00-2.00-200911.2allins.txt";
+    const char* const merge = "cash/Merge/Flop/FLHE-9max-USD-0.02-0.04.20110416.xml";
+    const struct
+    {
+        const char* path;
+        const char* written; // its first occurrence in the file
+        const char* crooked;
+        const char* said;
+    } cases[] = {
+        {boss, "VALUE=\"0.04\"", "VALUE=\"1,000.50\"", "does not read whole (VALUE=\"1,000.50\")"},
+        {boss, "VALUE=\"0.04\"", "VALUE=\"1000,50\"", "does not read whole (VALUE=\"1000,50\")"},
+        {boss, "VALUE=\"0.04\"", "VALUE=\"$1000.50\"", "does not read whole (VALUE=\"$1000.50\")"},
+        {boss, "VALUE=\"0.04\"", "VALUE=\"\xE2\x82\xAC" "1000.50\"",
+         "does not read whole (VALUE=\"\xE2\x82\xAC" "1000.50\")"},
+        {boss, "VALUE=\"0.04\"", "VALUE=\"1 000.50\"", "does not read whole (VALUE=\"1 000.50\")"},
+        {boss, "VALUE=\"0.04\"", "VALUE=\"1.5K\"", "does not read whole (VALUE=\"1.5K\")"},
+        {boss, "HAND_SHOWDOWN\" POT=\"0.19\"", "HAND_SHOWDOWN\" POT=\"1,000.19\"",
+         "does not read whole (POT=\"1,000.19\")"},
+        {boss, "AMOUNT=\"4.00\"", "AMOUNT=\"$4.00\"", "does not read whole (AMOUNT=\"$4.00\")"},
+        {microgaming, "value=\"10\" suit=\"d\"", "value=\"10.0\" suit=\"d\"",
+         "a card that does not read whole (value=\"10.0\")"},
+        {microgaming, "value=\"10\" suit=\"d\"", "value=\"99\" suit=\"d\"",
+         "a card that does not read whole (value=\"99\")"},
+        {microgaming, "type=\"BigBlind\" seat=\"3\" value=\"2.00\"", "type=\"BigBlind\" seat=\"3\" value=\"2,00\"",
+         "does not read whole (value=\"2,00\")"},
+        {merge, "player=\"6\" amount=\"0.04\"", "player=\"6\" amount=\"0,04\"",
+         "does not read whole (amount=\"0,04\")"},
+    };
+    std::map<std::string, Imported> controls;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + ": " + c.crooked);
+        if (!controls.count(c.path))
+            controls[c.path] = importAlone(xmlFixture(c.path));
+        const Imported& control = controls[c.path];
+        std::string text = vltest::readFile(xmlFixture(c.path));
+        const size_t at = text.find(c.written);
+        ASSERT_NE(at, std::string::npos) << c.written;
+        text.replace(at, std::strlen(c.written), c.crooked);
+        expectOneRefused(control, importCopy(c.path, text), c.said, c.said);
+    }
+}
+
+// The reproducers: Hero's first card written "1O", "" or with the suit "x"
+// was stored as no card (0) with "0 errors"; the control stores it.
+TEST_F(DamagedXml, TheCrookedCardReproducersAreRefusedByName)
+{
+    VLTEST_REQUIRE_PG();
+    REQUIRE_XML_REPRODUCERS("import-7");
+    const std::string dir = xmlReproDir("import-7") + "/mg_card_text_crooked/";
+    const Imported control = importAlone(dir + "x_mg_control/g.txt");
+    ASSERT_EQ(control.outcome.hands, 1) << xmlOutcomeText(control.outcome);
+    const struct
+    {
+        const char* folder;
+        const char* said;
+    } cases[] = {
+        {"mgcard_value_1O", "a card that does not read whole (value=\"1O\") in \"<Card value="},
+        {"mgcard_value_empty", "a card that does not read whole (value=\"\") in \"<Card value="},
+        {"mgcard_suit_x", "a card that does not read whole (suit=\"x\") in \"<Card value="},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const Imported copy = importAlone(dir + c.folder + "/g.txt");
+        const std::string told = xmlOutcomeText(copy.outcome);
+        EXPECT_EQ(copy.outcome.hands, 0) << told;
+        EXPECT_TRUE(copy.hands.empty()) << told;
+        EXPECT_EQ(copy.outcome.errors + copy.outcome.notStored, 1) << told;
+        EXPECT_TRUE(std::any_of(copy.outcome.problems.begin(), copy.outcome.problems.end(),
+                                [&](const std::string& p) { return p.find(c.said) != std::string::npos; }))
+            << told;
+    }
 }

@@ -260,7 +260,9 @@ TEST(BossConverter, AnActionOfAnUnknownKindWithMoneyRefusesTheHand)
 
 // A seat, a card or an amount that does not read whole as its number
 // refuses the hand with the element named (leading zeros read as the
-// number); so does a player element with an attribute against its name.
+// number); so does a player element with an attribute against its name. The
+// client writes its amounts as plain decimals ("1000.50"): a thousands or
+// decimal comma, a currency sign, a blank or a suffix cannot be placed.
 TEST(BossConverter, ANumberThatDoesNotReadWholeRefusesTheHandNamingItsElement)
 {
     const struct
@@ -273,10 +275,15 @@ TEST(BossConverter, ANumberThatDoesNotReadWholeRefusesTheHandNamingItsElement)
     } cases[] = {
         {"2", "SEAT", "<PLAYER NAME=\\x22Bob\\x22", {"99", "0", "11", "-1", "2147483648", "", " 2", "+2", "0x2"}, "02"},
         {"25", "LINK", "<CARD LINK=", {"99", "52", "-1", "2147483648", "", " 25", "+25", "0x19"}, "025"},
-        {"0.20", "VALUE", "<ACTION TYPE=\\x22ACTION_CALL", {"-0.20", "", " 0.20", "+0.20", "0x3", "0.20 "}, nullptr},
-        {"8.00", "AMOUNT", "<PLAYER NAME=\\x22Bob\\x22", {"-8", "", "8.00 ", "+8"}, nullptr},
-        {"0.62", "WIN", "<RESULT PLAYER=\\x22Ann", {"-0.62", "", "0.62x"}, nullptr},
-        {"0.03", "RAKE", "<SHOWDOWN NAME=", {"-0.03", " 0.03"}, nullptr},
+        {"0.20", "VALUE", "<ACTION TYPE=\\x22ACTION_CALL",
+         {"-0.20", "", " 0.20", "+0.20", "0x3", "0.20 ", "1,000.50", "1000,50", "$1000.50", "\xE2\x82\xAC" "1000.50",
+          "1 000.50", "1.5K", "0.", ".20"},
+         nullptr},
+        {"8.00", "AMOUNT", "<PLAYER NAME=\\x22Bob\\x22", {"-8", "", "8.00 ", "+8", "1,008.00", "$8.00", "8,00"},
+         nullptr},
+        {"0.62", "WIN", "<RESULT PLAYER=\\x22Ann", {"-0.62", "", "0.62x", "1,000.62", "0,62"}, nullptr},
+        {"0.62", "POT", "<SHOWDOWN NAME=", {"1,000.50", "1000,50", "\xE2\x82\xAC" "0.62"}, nullptr},
+        {"0.03", "RAKE", "<SHOWDOWN NAME=", {"-0.03", " 0.03", "0,03", "$0.03"}, nullptr},
     };
     for (const auto& c : cases) {
         const std::string written = std::string(c.attribute) + "=\"" + c.from + "\"";
@@ -304,6 +311,32 @@ TEST(BossConverter, ANumberThatDoesNotReadWholeRefusesTheHandNamingItsElement)
     EXPECT_FALSE(feeder.convertHand(replaced(kHand, "<PLAYER NAME=\"Bob\"", "<PLAYERNAME=\"Bob\""), out, &why));
     EXPECT_EQ(why, "Hand #1001 holds an attribute written against its element's name in "
                    "\"<PLAYERNAME=\\x22Bob\\x22 SEAT=\\x222\\x22 AMOUNT=\\x228.00\\x22>\"");
+}
+
+// A post, call, bet, raise or all-in moves the amount of its own VALUE: one
+// without it (were it on a card inside the action) refuses the hand, naming
+// the action. A fold or check needs none.
+TEST(BossConverter, AnActionThatMovesMoneyWithoutItsOwnAmountRefusesTheHand)
+{
+    const std::string call = "<ACTION TYPE=\"ACTION_CALL\" PLAYER=\"Cy\" VALUE=\"0.20\"></ACTION>";
+    const std::string named =
+        "Hand #1001 holds a number that does not read whole (VALUE=\"\") in \"<ACTION TYPE=\\x22ACTION_CALL";
+    for (const std::string& crooked :
+         {std::string("<ACTION TYPE=\"ACTION_CALL\" PLAYER=\"Cy\"></ACTION>"),
+          std::string("<ACTION TYPE=\"ACTION_CALL\" PLAYER=\"Cy\"><CARD LINK=\"b\" VALUE=\"0.20\"></CARD></ACTION>")}) {
+        BossHandHistoryFeeder feeder;
+        std::string out, why;
+        EXPECT_FALSE(feeder.convertHand(replaced(kHand, call, crooked), out, &why)) << crooked;
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(why.substr(0, named.size()), named) << why;
+    }
+    BossHandHistoryFeeder feeder;
+    std::string out;
+    EXPECT_TRUE(feeder.convertHand(replaced(kHand, "<ACTION TYPE=\"ACTION_FOLD\" PLAYER=\"Bob\"></ACTION>",
+                                            "<ACTION TYPE=\"ACTION_FOLD\" PLAYER=\"Bob\"><CARD LINK=\"b\" "
+                                            "VALUE=\"9\"></CARD></ACTION>"),
+                                   out));
+    EXPECT_EQ(out, kText);
 }
 
 // An action of a kind the converter does not know in place of a player's

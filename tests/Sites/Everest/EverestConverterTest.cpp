@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include "Sites/Everest/EverestHandHistoryFeeder.h"
+#include "Sites/XmlSiteText.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -324,7 +325,7 @@ TEST_F(EverestConverter, DroppedHandsAddNothingAndTheOthersAreConverted)
     EXPECT_EQ(feeder.droppedHands(),
               (std::vector<std::string>{"13: no BLIND before the hole cards", "13: no HOLE",
                                         "13: a seat position outside 0 to 9 (position=\"12\") in \"<SEAT "
-                                        "position=\\x2212\\x22 name=\\x22C\\x22 balance=\\x222500\\x22\""}));
+                                        "position=\\x2212\\x22 name=\\x22C\\x22 balance=\\x222500\\x22/>\""}));
 }
 
 // A position is read where it is used, as every attribute is read: one
@@ -563,6 +564,45 @@ TEST_F(EverestConverter, AGrowingSessionGivesEachHandOnceAndWhole)
     // Complete hands are read once; the part of the hand still being
     // written is read again by each read until its end is there.
     EXPECT_EQ(f.sessionBytesRead(), static_cast<long long>(bytes.size() + second.size()));
+}
+
+// A long session is read a step at a time as the text feeder asks for more:
+// every hand comes once, in order, and the results that follow a hand stay
+// with it wherever a step ends, as when the file is converted in one piece.
+TEST_F(EverestConverter, ALongSessionIsReadInStepsWithEachHandsResults)
+{
+    const std::string mtt = session("type=\"tournament\" money=\"\" game=\"hold-em\" gametype=\"no-limit\"");
+    std::string bytes = mtt;
+    for (int i = 0; i < 400; ++i) {
+        std::string h = hand(win(1, 15), "blinds=\"5/10\"");
+        h.replace(h.find("id=\"4711\""), 9, "id=\"" + std::to_string(5000 + i) + "\"");
+        // Every hand has results after it: a step cut between the two would
+        // lose them.
+        bytes += h + "<PLACE name=\"C\" place=\"" + std::to_string(900 - i) + "\"/>\n<PRIZE name=\"A\" place=\"" +
+                 std::to_string(500 - i) + "\" prize=\"5 \xE2\x82\xAC\"/>\n";
+    }
+    vltest::TempDir dir;
+    const std::string path = dir.file("Lyon.xml");
+    vltest::writeFile(path, bytes);
+    ASSERT_GT(bytes.size(), 3u * 64 * 1024);
+
+    class Peek : public EverestHandHistoryFeeder
+    {
+    public:
+        std::string buffer() const { return m_buffer.utf8_string(); }
+    } f;
+    f.moveProcessed(false);
+    wxString err;
+    ASSERT_TRUE(f.loadFile(wxString::FromUTF8(path), true, err)) << err;
+    std::string read = f.buffer();
+    int reads = 1;
+    for (wxString more = f.readMore(); !more.empty(); more = f.readMore(), ++reads)
+        read += more.utf8_string();
+    EXPECT_GT(reads, 2);
+    EXPECT_EQ(read, xmlsite::decoded(convert(bytes)).utf8_string());
+    // Each step is read about once.
+    EXPECT_LT(f.sessionBytesRead(), static_cast<long long>(bytes.size()) * 5 / 4);
+    EXPECT_TRUE(f.droppedHands().empty());
 }
 
 } // namespace

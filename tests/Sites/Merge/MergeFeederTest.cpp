@@ -510,7 +510,7 @@ TEST(MergeFeeder, ANumberThatDoesNotReadWholeRefusesTheGameNamingItsElement)
         const size_t at = from.find(attribute) + attribute.size();
         const size_t end = from.find('"', at);
         const std::vector<std::string> crooked =
-            p.amount ? std::vector<std::string>{"-1", "", " 3", "+3", "0x3", "$3 ", "3-"}
+            p.amount ? std::vector<std::string>{"-1", "", " 3", "+3", "0x3", "$3 ", "3-", "$1000,50", "0,50", "RSD1"}
                      : std::vector<std::string>{"99", "10", "-2", "2147483648", "", " 1", "+1", "0x1"};
         // Nobody (-1) moves no money: a call or a blind of nobody is refused.
         std::vector<std::string> values = crooked;

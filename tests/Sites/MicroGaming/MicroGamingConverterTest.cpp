@@ -241,7 +241,7 @@ TEST_F(MicroGamingConverter, ANumberThatDoesNotReadWholeRefusesTheGameNamingItsE
         const wxString before = from.Left(at + attribute.length());
         const wxString oldValue = from.Mid(at + attribute.length()).BeforeFirst('"');
         const std::vector<wxString> crooked =
-            p.amount ? std::vector<wxString>{"-1", "", " 3", "+3", "0x3", "3 "}
+            p.amount ? std::vector<wxString>{"-1", "", " 3", "+3", "0x3", "3 ", "1000,50", "0,30", kEuro + "0.30"}
                      : std::vector<wxString>{"99", "-1", "2147483648", "", " 3", "+3", "0x3"};
         for (const wxString& value : crooked) {
             if (!p.amount && value == "99" && wxString(p.name) == "seq")
@@ -296,6 +296,67 @@ TEST_F(MicroGamingConverter, ANumberThatDoesNotReadWholeRefusesTheGameNamingItsE
     EXPECT_EQ(feeder.parseXML(game(kCash, kTwoSeats, gameplay)), "");
     EXPECT_EQ(feeder.takeSkippedHands(),
               std::vector<wxString>{"Hand #77: an action of a kind the converter does not know (type \"F0ld\")"});
+}
+
+// A card whose value or suit names no card would be stored as no card at
+// all: the game is refused naming the element. The client's own forms of
+// the values and suits read (see the rule for cards above).
+TEST_F(MicroGamingConverter, ACardThatDoesNotReadWholeRefusesTheGameNamingItsElement)
+{
+    const wxString seen = "<Card value=\"K\" suit=\"d\"/>";
+    const auto deal = [&](const wxString& card) {
+        return game(kCash, kTwoSeats, "<Action seq=\"1\" type=\"DealCards\" seat=\"1\">" + seen + card + "</Action>");
+    };
+    const struct
+    {
+        const char* card;
+        const char* said; // after "Hand #77: a card that does not read whole "
+    } cases[] = {
+        {"<Card value=\"1O\" suit=\"d\"/>", "(value=\"1O\") in \"<Card value=\\x221O\\x22 suit=\\x22d\\x22/>\""},
+        {"<Card value=\"\" suit=\"d\"/>", "(value=\"\") in \"<Card value=\\x22\\x22 suit=\\x22d\\x22/>\""},
+        {"<Card value=\"10.0\" suit=\"d\"/>", "(value=\"10.0\")"},
+        {"<Card value=\"99\" suit=\"d\"/>", "(value=\"99\")"},
+        {"<Card value=\"1\" suit=\"d\"/>", "(value=\"1\")"},
+        {"<Card value=\"10\" suit=\"x\"/>", "(suit=\"x\")"},
+        {"<Card value=\"10\" suit=\"\"/>", "(suit=\"\")"},
+        {"<Card value=\"10\" suit=\"Diamond\"/>", "(suit=\"Diamond\")"},
+        {"<Card suit=\"d\"/>", "(value=\"\")"},
+        {"<Card value=\"10\"/>", "(suit=\"\")"},
+    };
+    MicroGamingHandHistoryFeeder control(false);
+    ASSERT_TRUE(control.parseXML(deal("<Card value=\"10\" suit=\"d\"/>")).Contains("Ann: K of d, 10 of d\n"));
+    for (const auto& c : cases) {
+        MicroGamingHandHistoryFeeder feeder(false);
+        EXPECT_EQ(feeder.parseXML(deal(c.card)), "") << c.card;
+        const std::vector<wxString> said = feeder.takeSkippedHands();
+        ASSERT_EQ(said.size(), 1u) << c.card;
+        const wxString named = wxString("Hand #77: a card that does not read whole ") + c.said;
+        EXPECT_TRUE(said[0].StartsWith(named)) << said[0];
+    }
+}
+
+// A post, call, bet, raise or all-in moves the amount of its own value: one
+// without it refuses the game, were a card inside the action to carry a
+// value; the action's other attributes are its own too.
+TEST_F(MicroGamingConverter, AnActionReadsItsOwnAttributesAndOneThatMovesMoneyNeedsItsAmount)
+{
+    const wxString named = "Hand #77: a number that does not read whole (value=\"\") in \"<Action seq=\\x221";
+    for (const wxString& crooked : {wxString("<Action seq=\"1\" type=\"Call\" seat=\"1\"/>"),
+                                    wxString("<Action seq=\"1\" type=\"Call\" seat=\"1\"><Card value=\"10\" "
+                                             "suit=\"d\"/></Action>")}) {
+        MicroGamingHandHistoryFeeder feeder(false);
+        EXPECT_EQ(feeder.parseXML(game(kCash, kTwoSeats, crooked)), "") << crooked;
+        const std::vector<wxString> said = feeder.takeSkippedHands();
+        ASSERT_EQ(said.size(), 1u) << crooked;
+        EXPECT_TRUE(said[0].StartsWith(named)) << said[0];
+    }
+    // The seat and order of a deal are its own, not its winners'.
+    MicroGamingHandHistoryFeeder feeder(false);
+    const wxString text = feeder.parseXML(game(
+        kCash, kTwoSeats,
+        "<Action seq=\"2\" type=\"Check\" seat=\"2\"/><Action type=\"DealFlop\"><Card value=\"K\" suit=\"d\" "
+        "seq=\"0\"/></Action><Action seq=\"1\" type=\"Check\" seat=\"1\"/>"));
+    EXPECT_TRUE(text.Contains("Ann checked\nBob checked\n** Dealing the flop: K of d\n")) << text;
 }
 
 TEST_F(MicroGamingConverter, GameXmlFileKeepsAnUnfinishedGameForTheNextRead)
