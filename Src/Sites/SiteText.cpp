@@ -1,6 +1,8 @@
 #include "Sites/SiteText.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cwctype>
 
 namespace sitetext {
 
@@ -68,6 +70,21 @@ int seatStarting(const std::vector<wxString>& names, const wxString& text, const
 {
     return longestSeatStarting(
         (int)names.size(), [&names](int i) -> const wxString& { return names[i]; }, text, separator);
+}
+
+double amountIn(const wxString& text, size_t from, size_t count)
+{
+    // The blanks that vlxTrimmed takes off (wxString::Trim's: ASCII white
+    // space), passed over at both ends.
+    const auto blank = [](wxStringCharType c) { return c < 127 && std::iswspace(static_cast<wint_t>(c)); };
+    const wxStringCharType* data = text.wx_str();
+    from = std::min(from, text.length());
+    size_t to = from + std::min(count, text.length() - from);
+    while (to > from && blank(data[to - 1]))
+        --to;
+    while (from < to && blank(data[from]))
+        ++from;
+    return convertCurrencyToDollars(text, from, to - from);
 }
 
 double leadingNumber(const wxString& text)

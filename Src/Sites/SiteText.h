@@ -100,6 +100,10 @@ inline double amount(const wxString& text)
     return convertCurrencyToDollars(vlxTrimmed(text));
 }
 
+// The same of the part of a text that text.Mid(from, count) gives, read in
+// place (the parsers read an amount from most lines).
+double amountIn(const wxString& text, size_t from, size_t count = wxString::npos);
+
 // ---- Hand numbers --------------------------------------------------------
 
 // What is wrong with a hand's numbers, which are stored as SQL bigints: the

@@ -8,7 +8,10 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace xmlsite {
@@ -17,6 +20,17 @@ using sv = std::string_view;
 
 namespace {
 
+// Whether a byte continues a word, so that a name after it starts none. The
+// ASCII bytes are told apart in place; the others as the C library tells
+// them (it is asked for every name looked up).
+bool wordByte(char c)
+{
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (b < 0x80)
+        return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '_';
+    return std::isalnum(b) != 0;
+}
+
 // Where the value of the attribute begins (after its "=\""), npos for none.
 size_t valueAt(sv text, sv name)
 {
@@ -24,7 +38,7 @@ size_t valueAt(sv text, sv name)
         const size_t eq = at + name.size();
         if (eq + 1 >= text.size() || text[eq] != '=' || text[eq + 1] != '"')
             continue;
-        if (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_'))
+        if (at > 0 && wordByte(text[at - 1]))
             continue;
         return eq + 2;
     }
@@ -101,25 +115,63 @@ bool valueOf(sv text, sv name, sv& value)
     return true;
 }
 
+// The bytes of a word (eight, in memory order) equal to the byte, each
+// marked by its high bit: exact up to the first such byte, which is all that
+// nextOf asks of it. A word of ASCII bytes has no high bit set.
+constexpr uint64_t kLowBits = 0x0101010101010101ULL;
+constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+
+uint64_t equalBytes(uint64_t word, char byte)
+{
+    const uint64_t x = word ^ (kLowBits * static_cast<unsigned char>(byte));
+    return (x - kLowBits) & ~x & kHighBits;
+}
+
+// Where the first of two bytes stands at or after from; size when neither
+// does. Eight bytes are compared at a time where a word's first byte is its
+// lowest.
+size_t nextOf(const char* data, size_t size, size_t from, char a, char b)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; from + 8 <= size; from += 8) {
+            uint64_t word;
+            std::memcpy(&word, data + from, 8);
+            const uint64_t found = equalBytes(word, a) | equalBytes(word, b);
+            if (found != 0)
+                return from + static_cast<size_t>(std::countr_zero(found)) / 8;
+        }
+    }
+    while (from < size && data[from] != a && data[from] != b)
+        ++from;
+    return from;
+}
+
 // The end of the start tag whose "<" begins the text (the first ">" outside
 // a quoted value), found in one pass that tells each "=\"" on the way to
 // equals; text.size() when the tag does not end.
 template <class Equals>
 size_t tagEnd(sv text, Equals equals)
 {
+    // Only quotes and ">" matter: the runs between them are passed over
+    // eight bytes at a time (every tag of a hand is read so, most of them
+    // twice). An "=" counts where a quote follows it, inside a value too.
+    const char* const data = text.data();
+    const size_t size = text.size();
     bool quoted = false;
-    for (size_t i = 1; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '"') {
-            quoted = !quoted;
-        } else if (c == '>') {
+    for (size_t i = 1; i < size; ++i) {
+        i = nextOf(data, size, i, '"', '>');
+        if (i == size)
+            break;
+        if (data[i] == '>') {
             if (!quoted)
                 return i;
-        } else if (c == '=' && i + 1 < text.size() && text[i + 1] == '"') {
-            equals(i);
+            continue;
         }
+        if (i > 1 && data[i - 1] == '=')
+            equals(i - 1);
+        quoted = !quoted;
     }
-    return text.size();
+    return size;
 }
 
 } // namespace
@@ -159,7 +211,7 @@ bool StartTag::find(sv name, sv& value) const
         if (n == 0 || eq < n || m_text[eq - n] != name[0] || m_text.compare(eq - n, n, name) != 0)
             continue;
         const size_t at = eq - n;
-        if (at > 0 && (std::isalnum(static_cast<unsigned char>(m_text[at - 1])) || m_text[at - 1] == '_'))
+        if (at > 0 && wordByte(m_text[at - 1]))
             continue;
         const size_t end = m_text.find('"', eq + 2);
         value = end == sv::npos ? sv() : m_text.substr(eq + 2, end - eq - 2);
@@ -347,6 +399,18 @@ wxString decoded(sv bytes)
     wxChar* out = buffer;
     size_t written = 0;
     for (size_t at = 0; at < bytes.size();) {
+        // Eight ASCII bytes at a time where the word holds no other.
+        if (at + 8 <= bytes.size()) {
+            uint64_t word;
+            std::memcpy(&word, bytes.data() + at, 8);
+            if ((word & kHighBits) == 0) {
+                for (size_t i = 0; i < 8; ++i)
+                    out[written + i] = static_cast<wxChar>(bytes[at + i]);
+                written += 8;
+                at += 8;
+                continue;
+            }
+        }
         const unsigned char b = static_cast<unsigned char>(bytes[at]);
         if (b < 0x80) {
             out[written++] = static_cast<wxChar>(b);

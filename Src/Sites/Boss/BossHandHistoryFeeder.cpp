@@ -214,14 +214,20 @@ wxString BossHandHistoryFeeder::readXml()
         }
     }
     std::string out;
+    std::vector<size_t> starts;
     for (sv piece : pieces) {
-        const size_t start = piece.rfind(kHandStart);
-        if (start == sv::npos)
+        // The starts of the piece's hands, found forward (a search back from
+        // the end would compare at every byte of the hand).
+        starts.clear();
+        for (size_t at = piece.find(kHandStart); at != sv::npos; at = piece.find(kHandStart, at + 1))
+            starts.push_back(at);
+        if (starts.empty())
             continue;
+        const size_t start = starts.back();
         // A hand the client never finished (cut by a crash) is followed by
         // the next hand's start: it is skipped, the next one converted.
-        for (size_t cut = piece.find(kHandStart); cut < start; cut = piece.find(kHandStart, cut + 1)) {
-            const sv number = attribute(piece.substr(cut, start - cut), "ID");
+        for (size_t i = 0; i + 1 < starts.size(); ++i) {
+            const sv number = attribute(piece.substr(starts[i], start - starts[i]), "ID");
             logError("Incomplete XML for hand #", number, false);
             reportSkippedHand(vlxDecodeUTF8Lenient("Incomplete XML for hand #" + std::string(number), false, nullptr));
         }
