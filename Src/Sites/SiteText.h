@@ -86,6 +86,11 @@ long leadingDigits(const wxString& text);
 // 0 when it starts with none (no blank, sign or exponent is read).
 double leadingDecimal(const wxString& text);
 
+// Whether the part of a text from `from` to `to` is one to nine decimal
+// digits alone; value receives their number (what wxGetAsInt reads of them).
+// The parsers read seat numbers so in place.
+bool plainNumber(const wxString& text, size_t from, size_t to, int& value);
+
 // A whole number written alone, blanks around it allowed (as wxGetAsInt
 // reads it); 0 when the text is none.
 inline int wholeNumber(const wxString& text)

@@ -204,14 +204,19 @@ bool StartTag::find(sv name, sv& value) const
     if (m_overflow)
         return valueOf(m_text, name, value);
     const size_t n = name.size();
+    if (n == 0)
+        return false;
+    const char* const text = m_text.data();
     for (size_t i = 0; i < m_count; ++i) {
         // A name is looked for only where an "=\"" ends it, the first such
-        // place whose name starts a word, as valueAt takes it.
+        // place whose name starts a word, as valueAt takes it. Its last and
+        // first bytes tell most names apart before the rest is compared.
         const size_t eq = m_equals[i];
-        if (n == 0 || eq < n || m_text[eq - n] != name[0] || m_text.compare(eq - n, n, name) != 0)
+        if (eq < n || text[eq - 1] != name[n - 1] || text[eq - n] != name[0] ||
+            std::memcmp(text + eq - n, name.data(), n) != 0)
             continue;
         const size_t at = eq - n;
-        if (at > 0 && wordByte(m_text[at - 1]))
+        if (at > 0 && wordByte(text[at - 1]))
             continue;
         const size_t end = m_text.find('"', eq + 2);
         value = end == sv::npos ? sv() : m_text.substr(eq + 2, end - eq - 2);

@@ -62,16 +62,8 @@ bool dealtTo(const wxString& line, const wxString& player)
 // wxGetAsInt reads the blank-trimmed text): digits alone are read in place.
 int seatNumberBefore(const wxString& line, size_t colon)
 {
-    const size_t digits = colon - 5;
-    if (digits >= 1 && digits <= 9) {
-        int seat = 0;
-        size_t i = 5;
-        for (; i < colon && line[i] >= '0' && line[i] <= '9'; ++i)
-            seat = seat * 10 + static_cast<int>(line[i] - '0');
-        if (i == colon)
-            return seat;
-    }
-    return wxGetAsInt(vlxTrimmed(line.Mid(5, digits)), 10, 0);
+    int seat = 0;
+    return sitetext::plainNumber(line, 5, colon, seat) ? seat : wxGetAsInt(vlxTrimmed(line.Mid(5, colon - 5)), 10, 0);
 }
 
 // Whether the part of a text from `from` to `to` is the literal.

@@ -78,21 +78,42 @@ const xmlsite::AttributeRule kRules[] = {
     {.element = "RESULT", .attribute = "WIN", .form = xmlsite::Form::Decimal},
 };
 
+// Cards as their two-byte codes one after the other ("AdKc").
+struct Cards
+{
+    std::string codes;
+
+    size_t size() const { return codes.size() / 2; }
+    sv operator[](size_t i) const { return sv(codes).substr(2 * i, 2); }
+    // The cards from `from` up to `to`, a blank between two.
+    void appendTo(std::string& out, size_t from, size_t to) const
+    {
+        for (size_t i = from; i < to && i < size(); ++i) {
+            if (i > from)
+                out += ' ';
+            out.append(codes, 2 * i, 2);
+        }
+    }
+};
+
 // The card codes of the CARD elements of a text, by their LINK numbers
 // (0 "Ad", 12 "Kd", 13 "Ac", ..., 51 "Ks"); a card not shown ("b", its
 // back) is skipped. The rules have read every LINK whole.
-void getCards(sv text, std::vector<std::string>& cards)
+void getCards(sv text, Cards& cards)
 {
     static const char ranks[] = "A23456789TJQK";
     static const char suits[] = "dchs";
+    cards.codes.clear();
     // The elements as parseActions cuts them, taken in place.
     for (size_t at = text.find("<CARD"); at != sv::npos; at = text.find("<CARD", at)) {
         const size_t end = text.find("</CARD", at);
         if (end == sv::npos)
             return;
         int n = 0;
-        if (xmlsite::number(attribute(text.substr(at, end - at), "LINK"), 0, 51, n))
-            cards.push_back({ranks[n % 13], suits[n / 13]});
+        if (xmlsite::number(attribute(text.substr(at, end - at), "LINK"), 0, 51, n)) {
+            cards.codes += ranks[n % 13];
+            cards.codes += suits[n / 13];
+        }
         at = end;
     }
 }
@@ -119,17 +140,6 @@ std::string prv_fixName(sv raw)
     std::replace(name.begin(), name.end(), '\r', ' ');
     std::replace(name.begin(), name.end(), '\n', ' ');
     return name;
-}
-
-std::string joined(const std::vector<std::string>& cards, size_t from, size_t to)
-{
-    std::string out;
-    for (size_t i = from; i < to && i < cards.size(); ++i) {
-        if (i > from)
-            out += ' ';
-        out += cards[i];
-    }
-    return out;
 }
 
 sv lookup(sv value, std::initializer_list<std::pair<sv, sv>> table, sv otherwise)
@@ -267,8 +277,10 @@ struct Hand
     // The seated players' names and seats, in the file's order.
     std::vector<std::string> names;
     std::vector<int> seats;
-    // The last board dealt, its cards separated by blanks.
+    // The last board dealt, its cards separated by blanks; the cards of an
+    // element being read.
     std::string board;
+    Cards cards;
     // Why the hand is not converted, once a step fails.
     std::string why;
     bool warning = false;
@@ -394,15 +406,22 @@ void placeBlinds(std::vector<std::string>& held, const std::string& smallBlind, 
 }
 
 // The lines of a board of three, four or five cards; none of another count.
-void writeBoard(const std::vector<std::string>& cards, Hand& hand)
+void writeBoard(const Cards& cards, Hand& hand)
 {
-    hand.board = joined(cards, 0, cards.size());
-    if (cards.size() == 3)
-        hand.text += "*** FLOP *** [" + hand.board + "]\r\n";
-    else if (cards.size() == 4)
-        hand.text += "*** TURN *** [" + joined(cards, 0, 3) + "] [" + cards[3] + "]\r\n";
-    else if (cards.size() == 5)
-        hand.text += "*** RIVER *** [" + joined(cards, 0, 4) + "] [" + cards[4] + "]\r\n";
+    hand.board.clear();
+    cards.appendTo(hand.board, 0, cards.size());
+    std::string& text = hand.text;
+    if (cards.size() == 3) {
+        append(text, "*** FLOP *** [", hand.board, "]\r\n");
+    } else if (cards.size() == 4) {
+        text += "*** TURN *** [";
+        cards.appendTo(text, 0, 3);
+        append(text, "] [", cards[3], "]\r\n");
+    } else if (cards.size() == 5) {
+        text += "*** RIVER *** [";
+        cards.appendTo(text, 0, 4);
+        append(text, "] [", cards[4], "]\r\n");
+    }
 }
 
 // The posts, cards and play of the actions section, in the order of play.
@@ -450,10 +469,12 @@ bool writeActions(sv actions, Hand& hand)
                 text += "<<<button>>> is the button\r\n*** HOLE CARDS ***\r\n";
             dealt = true;
             button = player;
-            std::vector<std::string> cards;
-            getCards(action, cards);
-            if (!cards.empty())
-                append(text, "Dealt to ", player, " [", joined(cards, 0, cards.size()), "]\r\n");
+            getCards(action, hand.cards);
+            if (hand.cards.size() > 0) {
+                append(text, "Dealt to ", player, " [");
+                hand.cards.appendTo(text, 0, hand.cards.size());
+                text += "]\r\n";
+            }
         } else if (type == "ACTION_FOLD") {
             append(text, player, " folds\r\n");
         } else if (type == "ACTION_CALL") {
@@ -467,9 +488,8 @@ bool writeActions(sv actions, Hand& hand)
         } else if (type == "ACTION_ALLIN") {
             append(text, player, " goes all-in with ", currency, value, "\r\n");
         } else if (type == "HAND_BOARD") {
-            std::vector<std::string> cards;
-            getCards(action, cards);
-            writeBoard(cards, hand);
+            getCards(action, hand.cards);
+            writeBoard(hand.cards, hand);
         } else if (xmlsite::holdsMoney(value)) {
             // An action of a kind not known that moves money: written
             // without it, the hand would be stored with its money wrong.
@@ -504,14 +524,16 @@ bool writeSummary(sv results, Hand& hand)
         const xmlsite::StartTag tag(result);
         append(text, prv_fixName(tag.attribute("PLAYER")), " won (", hand.currency, tag.attribute("WIN"),
                "), ");
-        std::vector<std::string> cards;
-        getCards(result, cards);
+        getCards(result, hand.cards);
         // Two or four shown cards are a hand; any other count is written
         // as a result without cards.
-        if (cards.size() == 2 || cards.size() == 4)
-            text += "showed [" + joined(cards, 0, cards.size()) + "]\r\n";
-        else
+        if (hand.cards.size() == 2 || hand.cards.size() == 4) {
+            text += "showed [";
+            hand.cards.appendTo(text, 0, hand.cards.size());
+            text += "]\r\n";
+        } else {
             text += "mucks\r\n";
+        }
     }
     text += "\r\n\r\n";
     return true;

@@ -340,11 +340,19 @@ void iPokerHandHistory::processPlayers(wxString& line)
 {
     if (vlxStartsWith(line, "Seat ")) {
         const wxString seatText = vlxBetween(line, " ", ":");
-        const wxString player = vlxBetween(line, ": ", " (");
+        // The name between ": " and " (", into a buffer of the parser's own.
+        wxString& player = m_player;
+        player.clear();
+        const int name = wxFind(line, ": ");
+        const int nameEnd = name < 0 ? -1 : wxFind(line, " (", name + 2);
+        if (nameEnd >= 0)
+            player.assign(line, name + 2, nameEnd - name - 2);
         const int open = wxFind(line, " (");
         const int close = open < 0 ? -1 : wxFind(line, " in chips)", open);
         const double chips = close < 0 ? 0.0 : amountIn(line, open + 2, close - open - 2);
-        const int seat = wxGetAsInt(seatText, 10, 0);
+        int seat = 0;
+        if (!sitetext::plainNumber(seatText, 0, seatText.length(), seat))
+            seat = wxGetAsInt(seatText, 10, 0);
         if (seat < 1 || seat > 10) {
             fail("Invalid seat specified: " + seatText + " (hand #" + m_handNo + ")");
             return;

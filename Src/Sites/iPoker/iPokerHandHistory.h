@@ -95,6 +95,7 @@ private:
     wxString m_sumStarted;
     wxString m_sumBuyin;
     wxString m_sumGame;
-    // The line being read.
+    // The line being read, and the player of a seat line.
     wxString m_line;
+    wxString m_player;
 };

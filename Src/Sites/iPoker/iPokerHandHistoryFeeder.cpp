@@ -197,7 +197,7 @@ std::string localNow()
 
 wxString prvFixWilliamHillDate(const wxString& date, const wxString& gameCode)
 {
-    const wxString d = wxReplace(date, "(UK): ", "");
+    const wxString d = wxReplace(date, wxS("(UK): "), wxString());
     if (d.length() < 6 || d[2] != '/' || d[5] != '/')
         return d;
     const wxString a = d.Mid(0, 2);
@@ -212,15 +212,15 @@ wxString prvFixWilliamHillDate(const wxString& date, const wxString& gameCode)
 
 wxString prvFixDate(const wxString& date)
 {
-    const wxString d = wxReplace(date, ".", ":");
-    return d.Contains("/") ? prvFixWilliamHillDate(d, wxString()) : d;
+    const wxString d = wxReplace(date, wxS("."), wxS(":"));
+    return d.Contains(wxS("/")) ? prvFixWilliamHillDate(d, wxString()) : d;
 }
 
 namespace {
 
 // The amount rule on the text's digits, "." and "," (whatever encoding the
 // rest of the text is in).
-double amountOfDigits(std::string n)
+double amountOfDigits(std::string& n)
 {
     size_t length = n.size();
     if (length > 2) {
@@ -242,7 +242,27 @@ double amountOfDigits(std::string n)
     }
     // Digits with at most one ".": the reader's double (both round
     // correctly), moved from zero as wxGetAsDouble moves it. Other forms go
-    // its way.
+    // its way. Up to fifteen digits make an integer that one division by a
+    // power of ten scales: exact below 2^53, so the quotient is the same
+    // correctly rounded double, without the reader.
+    static const double scale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    unsigned long long digits = 0;
+    int count = 0, decimals = 0;
+    bool point = false, plain = true;
+    for (const char c : n) {
+        if (c >= '0' && c <= '9' && count < 15) {
+            digits = digits * 10 + static_cast<unsigned>(c - '0');
+            ++count;
+            decimals += point;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            plain = false;
+            break;
+        }
+    }
+    if (plain && count > 0)
+        return static_cast<double>(digits) / scale[decimals] + 1e-10;
     double value = 0;
     const char* const end = n.data() + n.size();
     const std::from_chars_result read = std::from_chars(n.data(), end, value);
@@ -427,6 +447,14 @@ std::string money(double value, const iPokerSession& session)
     if (!digits.empty() && digits[0] == '-')
         return "-" + session.symbol + digits.substr(1);
     return session.symbol + digits;
+}
+
+// Whether money(value) is session.zero: a value that rounds to no cent and
+// is not written with a minus (vlxAppendNumber writes one from -0.001 down;
+// 0.005, as a double a little over it, rounds up). Told without writing it.
+bool roundsToZero(double value)
+{
+    return value > -0.001 && value < 0.005;
 }
 
 } // namespace
@@ -834,25 +862,25 @@ void writeSeats(std::vector<Seat>& seats, Play& play)
             s.paid = acted;
     }
     for (const Seat& s : seats) {
-        const std::string wonText = money(s.won, session);
-        if (wonText != session.zero) {
-            play.winLines.push_back(std::string(s.name) + ": wins " + wonText);
+        if (!roundsToZero(s.won)) {
+            std::string line;
+            xmlsite::append(line, s.name, ": wins ", money(s.won, session));
+            play.winLines.push_back(std::move(line));
             play.totalWon += s.won;
             if (s.name == session.hero)
                 play.heroWon = true;
         }
-        if (money(s.paid, session) != session.zero)
+        if (!roundsToZero(s.paid))
             play.totalBet += s.paid;
-        std::string chipsText(s.chips);
-        const double stack = amountOf(s.chips);
+        // The stack as written, or what he paid when that is more.
+        double stack = amountOf(s.chips);
         if (s.paid > stack || stack < 0.001)
-            chipsText = s.paid > 0.001 ? money(s.paid, session) : session.symbol + "1";
+            stack = amountOf(s.paid > 0.001 ? money(s.paid, session) : session.symbol + "1");
         // Read whole before the game was converted (leading zeros as the number).
         int seatNumber = 0;
         const std::string seat = xmlsite::number(s.seat, 1, 10, seatNumber) ? std::to_string(seatNumber)
                                                                               : std::string(s.seat);
-        play.text += "Seat " + seat + ": " + std::string(s.name) + " (" + money(amountOf(chipsText), session) +
-                     " in chips)";
+        xmlsite::append(play.text, "Seat ", seat, ": ", s.name, " (", money(stack, session), " in chips)");
         if (s.rebuy == "1")
             play.text += " (REBUY)";
         if (s.addon == "1")
@@ -879,7 +907,7 @@ const Act* writePosts(Play& play)
             continue;
         }
         play.acted.insert(action.player);
-        play.text += std::string(action.player) + ": Post " + kind + " " + money(action.amount, play.session) + "\n";
+        xmlsite::append(play.text, action.player, ": Post ", kind, " ", money(action.amount, play.session), "\n");
     }
     return nullptr;
 }
@@ -894,18 +922,22 @@ void writeCards(int street, Play& play)
         const sv shown = between(item, "\">", "<");
         if (shown.empty() || shown[0] == 'X')
             continue;
-        const std::string player(attribute(item, "player"));
-        if (street == 2)
-            play.text += "*** FLOP *** [" + std::string(shown) + "]\n";
-        else if (street == 3)
-            play.text += "*** TURN *** [" + std::string(shown) + "]\n";
-        else if (street == 4)
-            play.text += "*** RIVER *** [" + std::string(shown) + "]\n";
-        else if (player != session.hero)
-            play.showLines.push_back(player + ": Shows [" + std::string(shown) + "]");
-        else {
-            play.text += "Dealt to " + player + " [" + std::string(shown) + "]\n";
-            play.showLines.push_back(player + (play.heroWon ? ": Shows [" : ": Mucks [") + std::string(shown) + "]");
+        const sv player = attribute(item, "player");
+        if (street == 2) {
+            xmlsite::append(play.text, "*** FLOP *** [", shown, "]\n");
+        } else if (street == 3) {
+            xmlsite::append(play.text, "*** TURN *** [", shown, "]\n");
+        } else if (street == 4) {
+            xmlsite::append(play.text, "*** RIVER *** [", shown, "]\n");
+        } else if (player != session.hero) {
+            std::string line;
+            xmlsite::append(line, player, ": Shows [", shown, "]");
+            play.showLines.push_back(std::move(line));
+        } else {
+            xmlsite::append(play.text, "Dealt to ", player, " [", shown, "]\n");
+            std::string line;
+            xmlsite::append(line, player, play.heroWon ? ": Shows [" : ": Mucks [", shown, "]");
+            play.showLines.push_back(std::move(line));
         }
     }
 }
