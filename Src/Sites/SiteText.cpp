@@ -92,18 +92,36 @@ bool plainNumber(const wxString& text, size_t from, size_t to, int& value)
     return true;
 }
 
-double amountIn(const wxString& text, size_t from, size_t count)
+namespace {
+
+// The part text.Mid(from, count) gives without the blanks vlxTrimmed takes
+// off (wxString::Trim's: ASCII white space) at both ends, as the range
+// [from, to).
+void strippedRange(const wxString& text, size_t& from, size_t count, size_t& to)
 {
-    // The blanks that vlxTrimmed takes off (wxString::Trim's: ASCII white
-    // space), passed over at both ends.
     const auto blank = [](wxStringCharType c) { return c < 127 && std::iswspace(static_cast<wint_t>(c)); };
     const wxStringCharType* data = text.wx_str();
     from = std::min(from, text.length());
-    size_t to = from + std::min(count, text.length() - from);
+    to = from + std::min(count, text.length() - from);
     while (to > from && blank(data[to - 1]))
         --to;
     while (from < to && blank(data[from]))
         ++from;
+}
+
+} // namespace
+
+wxString strippedPart(const wxString& text, size_t from, size_t count)
+{
+    size_t to = 0;
+    strippedRange(text, from, count, to);
+    return text.substr(from, to - from);
+}
+
+double amountIn(const wxString& text, size_t from, size_t count)
+{
+    size_t to = 0;
+    strippedRange(text, from, count, to);
     return convertCurrencyToDollars(text, from, to - from);
 }
 

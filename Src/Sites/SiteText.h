@@ -47,6 +47,9 @@ inline wxString stripped(const wxString& text)
     return vlxTrimmed(text);
 }
 
+// stripped(text.Mid(from, count)), cut out once.
+wxString strippedPart(const wxString& text, size_t from, size_t count = wxString::npos);
+
 // ---- Case-free text ------------------------------------------------------
 
 // The text starts with the prefix, ASCII letters compared without case

@@ -12,7 +12,6 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 
 namespace xmlsite {
 
@@ -305,23 +304,27 @@ std::string unreadableValue(sv text, std::span<const AttributeRule> rules)
         // End tags, declarations and comments hold no attribute.
         if (!unreadable.empty() || name.empty() || name[0] == '/' || name[0] == '?' || name[0] == '!')
             continue;
-        std::optional<StartTag> tag;
-        for (const AttributeRule& rule : rules) {
-            // The first character before the whole name: most names differ there.
-            if (!rule.element.empty() && (rule.element[0] != name[0] || rule.element != name))
-                continue;
-            if (!tag)
-                tag.emplace(text.substr(at));
-            if (rule.applies && !rule.applies(*tag))
+        // The first character before the whole name: most names differ there.
+        const auto forElement = [&name](const AttributeRule& rule) {
+            return rule.element.empty() || (rule.element[0] == name[0] && rule.element == name);
+        };
+        // The start tag is read for an element that some rule is for, made in
+        // place (an empty std::optional of it would be cleared whole first).
+        auto rule = std::find_if(rules.begin(), rules.end(), forElement);
+        if (rule == rules.end())
+            continue;
+        const StartTag tag(text.substr(at));
+        for (; rule != rules.end(); ++rule) {
+            if (!forElement(*rule) || (rule->applies && !rule->applies(tag)))
                 continue;
             sv value;
-            if (!tag->find(rule.attribute, value)) {
-                if (!rule.required)
+            if (!tag.find(rule->attribute, value)) {
+                if (!rule->required)
                     continue;
-            } else if (valueReads(value, rule)) {
+            } else if (valueReads(value, *rule)) {
                 continue;
             }
-            unreadable = refusal(rule.called, tag->text(), rule.attribute, value);
+            unreadable = refusal(rule->called, tag.text(), rule->attribute, value);
             break;
         }
     }
@@ -339,6 +342,16 @@ sv gluedTag(sv text)
         }
     }
     return sv();
+}
+
+bool markerAt(sv text, size_t at, sv marker)
+{
+    if (at > text.size() || text.size() - at < marker.size())
+        return false;
+    size_t i = 0;
+    while (i < marker.size() && text[at + i] == marker[i])
+        ++i;
+    return i == marker.size();
 }
 
 sv between(sv text, sv open, sv close)

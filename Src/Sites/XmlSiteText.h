@@ -124,6 +124,10 @@ std::string unreadableValue(std::string_view text, std::span<const AttributeRule
 // from its reader; "" when there is none.
 std::string_view gluedTag(std::string_view text);
 
+// Whether the marker stands in the text at `at`, compared in place (the
+// readers look at each "<" of a session so).
+bool markerAt(std::string_view text, size_t at, std::string_view marker);
+
 // The text between the first open marker and the next close marker after
 // it; "" when either is missing.
 std::string_view between(std::string_view text, std::string_view open, std::string_view close);

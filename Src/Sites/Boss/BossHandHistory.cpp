@@ -206,7 +206,7 @@ bool BossHandHistory::verifyLine(wxString& line)
 
 void BossHandHistory::processGameInfo(wxString& line)
 {
-    if (!line.StartsWith(kHeader))
+    if (!vlxStartsWith(line, kHeaderText))
         return;
 
     // "BossMedia Game #N: Table T - stakes - game - time - date"; the
@@ -224,15 +224,18 @@ void BossHandHistory::processGameInfo(wxString& line)
         fail("Invalid hand history line: " + line);
         return;
     }
-    const wxString head = line.Left(colon);
-    wxString table = vlxTrimmed(line.Mid(colon + 2, separators[0] - colon - 2));
-    wxString stakes = vlxTrimmed(line.Mid(separators[0] + 3, separators[1] - separators[0] - 3));
-    const wxString gameField = line.Mid(separators[1] + 3, separators[2] - separators[1] - 3);
-    const wxString game = vlxTrimmed(gameField).Lower();
-    const wxString time = vlxTrimmed(line.Mid(separators[2] + 3, separators[3] - separators[2] - 3));
-    const wxString date = vlxTrimmed(line.Mid(separators[3] + 3));
+    // Each field cut out once, without its blanks.
+    using sitetext::strippedPart;
+    wxString table = strippedPart(line, colon + 2, separators[0] - colon - 2);
+    wxString stakes = strippedPart(line, separators[0] + 3, separators[1] - separators[0] - 3);
+    const size_t gameFrom = separators[1] + 3, gameLength = separators[2] - separators[1] - 3;
+    const wxString game = strippedPart(line, gameFrom, gameLength).Lower();
+    const wxString time = strippedPart(line, separators[2] + 3, separators[3] - separators[2] - 3);
+    const wxString date = strippedPart(line, separators[3] + 3);
 
-    wxString handNo = vlxAfter(head, "Game #");
+    // The number after "Game #" up to the colon.
+    const int number = wxFind(line, "Game #");
+    wxString handNo = number >= 0 && number + 6 <= colon ? line.Mid(number + 6, colon - number - 6) : wxString();
     m_smallPosted = 0;
     m_winners = Array<name_amt>();
 
@@ -255,7 +258,7 @@ void BossHandHistory::processGameInfo(wxString& line)
         gameName = wxS("Omaha");
         omaha = vlxContains(game, "hi/lo") ? wxS(" Hi/Lo") : wxS(" Hi");
     } else {
-        fail("Unrecognized game type: " + gameField, true);
+        fail("Unrecognized game type: " + line.Mid(gameFrom, gameLength), true);
         return;
     }
 
@@ -284,7 +287,10 @@ void BossHandHistory::processGameInfo(wxString& line)
     } else {
         limit = wxReplace(vlxAfter(stakes, "/"), wxS(".00"), wxS("")) + kind;
     }
-    limit = wxReplace(wxReplace(wxReplace(limit, wxS("$."), wxS("$0.")), wxS(".00"), wxS("")), wxS("$."), wxS("$0."));
+    // Replaced in place (no copy where there is nothing to replace).
+    limit.Replace(wxS("$."), wxS("$0."));
+    limit.Replace(wxS(".00"), wxString());
+    limit.Replace(wxS("$."), wxS("$0."));
     limit += omaha;
 
     wxString tourneyNo;

@@ -207,12 +207,22 @@ wxString BossHandHistoryFeeder::readXml()
     // Taken up before any hand is converted: a hand is converted once.
     m_consumed += static_cast<long long>(finishTail ? bytes.size() : complete);
 
-    std::vector<sv> pieces;
+    // The pieces up to each hand's end and the hand starts in each, found in
+    // one pass over the text's "<" (the starts as offsets in the text, those
+    // of piece i from pieceStarts[i]).
     const sv text(bytes.data(), bytes.size());
+    std::vector<sv> pieces;
+    std::vector<size_t> starts, pieceStarts;
     size_t at = 0;
-    for (size_t end = text.find(kHandEnd); end != sv::npos && end < complete; end = text.find(kHandEnd, at)) {
-        pieces.push_back(text.substr(at, end - at));
-        at = end + kHandEnd.size();
+    pieceStarts.push_back(0);
+    for (size_t mark = text.find('<'); mark != sv::npos && mark < complete; mark = text.find('<', mark + 1)) {
+        if (xmlsite::markerAt(text, mark, kHandStart)) {
+            starts.push_back(mark);
+        } else if (xmlsite::markerAt(text, mark, kHandEnd)) {
+            pieces.push_back(text.substr(at, mark - at));
+            pieceStarts.push_back(starts.size());
+            at = mark + kHandEnd.size();
+        }
     }
     if (finishTail) {
         sv tail = text.substr(complete);
@@ -221,23 +231,24 @@ wxString BossHandHistoryFeeder::readXml()
             logError("XML of the last hand of the file ends without its closing tag: hand #",
                      attribute(tail.substr(tail.rfind(kHandStart)), "ID"), true);
             pieces.push_back(tail);
+            for (size_t start = tail.find(kHandStart); start != sv::npos; start = tail.find(kHandStart, start + 1))
+                starts.push_back(static_cast<size_t>(tail.data() - text.data()) + start);
+            pieceStarts.push_back(starts.size());
         }
     }
     std::string out;
-    std::vector<size_t> starts;
-    for (sv piece : pieces) {
-        // The starts of the piece's hands, found forward (a search back from
-        // the end would compare at every byte of the hand).
-        starts.clear();
-        for (size_t at = piece.find(kHandStart); at != sv::npos; at = piece.find(kHandStart, at + 1))
-            starts.push_back(at);
-        if (starts.empty())
+    for (size_t p = 0; p < pieces.size(); ++p) {
+        const sv piece = pieces[p];
+        const size_t first = pieceStarts[p], count = pieceStarts[p + 1] - first;
+        if (count == 0)
             continue;
-        const size_t start = starts.back();
+        // Offsets in the piece.
+        const auto startOf = [&](size_t i) { return starts[first + i] - static_cast<size_t>(piece.data() - text.data()); };
+        const size_t start = startOf(count - 1);
         // A hand the client never finished (cut by a crash) is followed by
         // the next hand's start: it is skipped, the next one converted.
-        for (size_t i = 0; i + 1 < starts.size(); ++i) {
-            const sv number = attribute(piece.substr(starts[i], start - starts[i]), "ID");
+        for (size_t i = 0; i + 1 < count; ++i) {
+            const sv number = attribute(piece.substr(startOf(i), start - startOf(i)), "ID");
             logError("Incomplete XML for hand #", number, false);
             reportSkippedHand(vlxDecodeUTF8Lenient("Incomplete XML for hand #" + std::string(number), false, nullptr));
         }

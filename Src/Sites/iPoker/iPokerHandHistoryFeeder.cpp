@@ -484,11 +484,13 @@ wxString iPokerHandHistoryFeeder::readXml()
     if (!sessionLength(length))
         return wxString();
     lengthTaken();
-    const auto readAt = [this](wxFileOffset from, wxFileOffset to) {
-        std::string bytes(to > from ? static_cast<size_t>(to - from) : 0, '\0');
-        bytes.resize(sessionRead(from, bytes.data(), bytes.size()));
-        m_sessionBytesRead += static_cast<long long>(bytes.size());
-        return bytes;
+    // Appends the view's bytes from `from` to `to` to out; the count read.
+    const auto readInto = [this](std::string& out, wxFileOffset from, wxFileOffset to) {
+        const size_t at = out.size();
+        out.resize(at + (to > from ? static_cast<size_t>(to - from) : 0));
+        out.resize(at + sessionRead(from, out.data() + at, out.size() - at));
+        m_sessionBytesRead += static_cast<long long>(out.size() - at);
+        return out.size() - at;
     };
     wxDateTime fileTime = wxDateTime::Now();
     const time_t modified = wxFileModificationTime(m_fileName);
@@ -499,7 +501,12 @@ wxString iPokerHandHistoryFeeder::readXml()
     // taken is read. Anything else (a rewritten file, a second document)
     // reads the whole file again.
     const wxFileOffset resume = static_cast<wxFileOffset>(m_gamesStart + m_gameOffset);
-    if (m_gamesStart > 0 && length >= resume && readAt(0, static_cast<wxFileOffset>(m_gamesStart)) == m_fileHead) {
+    const auto headUnchanged = [&] {
+        std::string head;
+        readInto(head, 0, static_cast<wxFileOffset>(m_gamesStart));
+        return head == m_fileHead;
+    };
+    if (m_gamesStart > 0 && length >= resume && headUnchanged()) {
         // A cash session is read a step at a time, until what was read holds
         // a whole game; a tournament's whole rest is read, as its summary
         // counts every game of the read.
@@ -507,11 +514,10 @@ wxString iPokerHandHistoryFeeder::readXml()
         wxFileOffset end = resume;
         while (end < length) {
             const wxFileOffset step = m_tournament ? length - end : std::min<wxFileOffset>(kReadStep, length - end);
-            const std::string more = readAt(end, end + step);
-            if (more.empty())
+            const size_t got = readInto(fresh, end, end + step);
+            if (got == 0)
                 break;
-            fresh += more;
-            end += static_cast<wxFileOffset>(more.size());
+            end += static_cast<wxFileOffset>(got);
             const size_t start = fresh.find(kGameStart);
             if (start != std::string::npos && fresh.find(kGameEnd, start) != std::string::npos)
                 break;
@@ -525,7 +531,7 @@ wxString iPokerHandHistoryFeeder::readXml()
             m_gameOffset += taken;
             m_moreGames = m_moreGames || end < length;
             positionAfterRead(end);
-            return xmlsite::decoded(summary + converted);
+            return xmlsite::decoded(summary.empty() ? converted : summary + converted);
         }
     }
     // The whole file: every document's head is needed for its games (read
@@ -703,6 +709,7 @@ std::string iPokerHandHistoryFeeder::convertDocument(sv headText, sv fresh, cons
         batch = 0;
     m_moreGames = false;
     std::string converted;
+    std::vector<size_t> cuts;
     size_t at = 0;
     for (;;) {
         if (batch > 0 && converted.size() >= batch) {
@@ -714,7 +721,18 @@ std::string iPokerHandHistoryFeeder::convertDocument(sv headText, sv fresh, cons
         const size_t start = fresh.find(kGameStart, at);
         if (start == sv::npos)
             break;
-        const size_t end = fresh.find(kGameEnd, start);
+        // The game's end, and the starts before it of games that the client
+        // never finished, found in one pass over the "<" after its start.
+        cuts.clear();
+        size_t end = sv::npos;
+        for (size_t mark = fresh.find('<', start + 1); mark != sv::npos; mark = fresh.find('<', mark + 1)) {
+            if (xmlsite::markerAt(fresh, mark, kGameStart)) {
+                cuts.push_back(mark);
+            } else if (xmlsite::markerAt(fresh, mark, kGameEnd)) {
+                end = mark;
+                break;
+            }
+        }
         if (end == sv::npos)
             break;
         at = end + kGameEnd.size();
@@ -722,7 +740,7 @@ std::string iPokerHandHistoryFeeder::convertDocument(sv headText, sv fresh, cons
         // A game the client never finished (cut by a crash) is followed by
         // the next game's start: it is skipped, the next one converted.
         size_t last = start;
-        for (size_t next = fresh.find(kGameStart, start + 1); next < end; next = fresh.find(kGameStart, next + 1)) {
+        for (const size_t next : cuts) {
             const sv cut = fresh.substr(last, next - last);
             const wxString text =
                 "Incomplete XML for game #" + wx(attribute(cut.substr(0, cut.find('>')), "gamecode"));
@@ -979,7 +997,7 @@ const Act* writeAction(const Act& action, int street, Play& play)
     std::string what;
     switch (action.kind) {
     case 0: {
-        what = "Fold";
+        what.assign("Fold");
         ++play.folds;
         if (action.player == session.hero) {
             const std::string mucks = session.hero + ": Mucks";
@@ -990,18 +1008,18 @@ const Act* writeAction(const Act& action, int street, Play& play)
         }
         break;
     }
-    case 3: what = "Call " + amount(); break;
-    case 4: what = "Check"; break;
-    case 5: what = "Bet " + amount(); break;
-    case 6: what = "Raise " + amount(); break;
-    case 7: what = "Allin " + amount(); break;
-    case 23: what = std::string("Raise (NF) ") + (raiseIsAllIn(action, street, play) ? "Allin " : "") + amount(); break;
+    case 3: xmlsite::append(what, "Call ", amount()); break;
+    case 4: what.assign("Check"); break;
+    case 5: xmlsite::append(what, "Bet ", amount()); break;
+    case 6: xmlsite::append(what, "Raise ", amount()); break;
+    case 7: xmlsite::append(what, "Allin ", amount()); break;
+    case 23: xmlsite::append(what, "Raise (NF) ", raiseIsAllIn(action, street, play) ? "Allin " : "", amount()); break;
     default:
         if (play.knownGame && unknownMovesMoney(action))
             return &action;
         break;
     }
-    play.text += std::string(action.player) + ": " + what + "\n";
+    xmlsite::append(play.text, action.player, ": ", what, "\n");
     return nullptr;
 }
 
