@@ -670,8 +670,12 @@ void QueryReportCtrl::populate(SmartPointer<Query> query, ReportCtrl* grid, Popu
                     if (isNumberType(query->getDisplayColType(k)))
                         grid->setSortType(k, SORT_TYPE_NUMBER);
             step = 3;
-            for (int k = 0; k < cols; ++k)
-                grid->setDataIndex(idx, k, query->getFormatted(k), query->getString(k), query->getToolTip(k));
+            for (int k = 0; k < cols; ++k) {
+                // Formatted first: the tip is made from the text the row's
+                // formatting left (arguments may be evaluated in any order).
+                const wxString shown = query->getFormatted(k);
+                grid->setDataIndex(idx, k, shown, query->getString(k), query->getToolTip(k));
+            }
             ++idx;
         }
         step = -1;
