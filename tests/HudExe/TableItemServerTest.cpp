@@ -331,6 +331,30 @@ TEST_F(TableItems, PercentTextAndInfinityWidth)
         << "the width covers the sign and the suffix";
 }
 
+// A player's name of 58 characters is cut at the width of the most
+// characters a text shows, with an ellipsis; shorter texts keep their own
+// width, and a new text measures afresh.
+TEST_F(TableItems, ALongTextIsCutAtItsMostWidthWithAnEllipsis)
+{
+    const wxString longName = "Maximilian_Alexander_Vandenberghe_of_Longname_Hall_the_3rd";
+    SmartPointer<TableItemServerText> item = textItem(longName);
+    item->calculate();
+    const wxSize most = shownSize(*item, wxString('x', TableItemServerText::mostChars));
+    EXPECT_TRUE(item->isCut());
+    EXPECT_EQ(item->getSize().x, most.x);
+    // Ink reaches the item's last characters (the ellipsis) and never
+    // passes its end.
+    const wxImage image = render(*item, wxSize(most.x + 200, most.y + 4), wxPoint(0, 0), item->getSize());
+    const Pixel dark = [](unsigned char r, unsigned char g, unsigned char b) { return r + g + b < 300; };
+    EXPECT_GT(count(image, dark, wxRect(most.x - 24, 0, 24, most.y)), 0);
+    EXPECT_EQ(count(image, dark, wxRect(most.x, 0, 200, most.y)), 0);
+
+    item->setText("Hero", "");
+    item->calculate();
+    EXPECT_FALSE(item->isCut());
+    EXPECT_EQ(item->getSize(), shownSize(*item, "Hero"));
+}
+
 TEST_F(TableItems, ImageTextShowsThePictureAtItsSize)
 {
     vltest::TempDir dir;

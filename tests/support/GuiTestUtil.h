@@ -39,6 +39,7 @@
 #include <dlfcn.h>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <vector>
 
@@ -211,10 +212,12 @@ inline std::vector<wxString> cutLabels(wxWindow* window)
             if (size.x < need.x || size.y < need.y || !shown.Contains(control->GetRect().GetBottomRight()))
                 cut.push_back(control->GetLabelText());
         }
-        // A read-only field shows one value that should show whole.
+        // A read-only field shows one value that should show whole, unless
+        // the field cuts a long one on purpose and its tip shows it whole.
         if (auto* field = dynamic_cast<wxTextCtrl*>(child))
             if (!field->IsEditable() && !field->IsMultiLine() && !field->GetValue().empty() &&
-                field->GetSize().x < fieldWidthFor(field, field->GetValue()))
+                field->GetSize().x < fieldWidthFor(field, field->GetValue()) &&
+                field->GetToolTipText() != field->GetValue())
                 cut.push_back(field->GetValue());
         // (A combo box is a kind of choice here.)
         if (auto* combo = dynamic_cast<wxComboBox*>(child)) {
@@ -236,6 +239,9 @@ inline std::vector<wxString> cutLabels(wxWindow* window)
 
 // The cell texts of a grid that are wider than their column (with the two
 // pixels of margin each side of a cell), one per column: the first found.
+// A column that keeps its width whatever its texts may cut a text whose
+// cell tip shows it whole (its own tip holds it, or the cell has none and
+// the grid shows the text there).
 // (A template over the grid, so that this header includes no grid header:
 // the HUD tests include X11, whose macros clash with the grid's names.)
 template <class Grid>
@@ -246,11 +252,18 @@ std::vector<wxString> cutCells(Grid* report)
         const int width = report->getColumnWidth(col);
         if (width <= 0)
             continue;
+        const bool keepsWidth = !report->getColumnFits(col);
         for (int row = 0; row < report->getRowCount(); ++row) {
             const wxString text = report->getDataIndex(row, col);
             int w = 0, h = 0;
             if (!text.Contains("{IMG:"))
                 report->getTextExtent(text, w, h);
+            if (w + 4 > width && keepsWidth) {
+                std::lock_guard lock(report->lock());
+                const wxString tip = report->model().getToolTipIndex(row, col);
+                if (tip.empty() || tip.Contains(text))
+                    continue;
+            }
             if (w + 4 > width) {
                 cut.push_back(text);
                 break;
