@@ -551,7 +551,9 @@ wxBitmap GraphCtrl::getMovableBoxBitmap(const std::vector<wxString>& lines, cons
         dc.SetTextForeground(*wxBLACK);
         int y = m_textGap;
         for (const wxString& line : lines) {
-            dc.DrawText(wxControl::Ellipsize(line, dc, wxELLIPSIZE_END, size.x - 2 * m_textIndent), m_textIndent, y);
+            // (The box is measured without the ": " between label and
+            // value: a line may take the right margin before it is cut.)
+            dc.DrawText(wxControl::Ellipsize(line, dc, wxELLIPSIZE_END, size.x - m_textIndent - 1), m_textIndent, y);
             y += dc.GetTextExtent(line).y + m_textGap;
         }
     }

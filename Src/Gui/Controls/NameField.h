@@ -12,7 +12,7 @@
 #include <algorithm>
 
 // The most characters of the field's font a name field grows to.
-constexpr int kNameFieldChars = 20;
+constexpr int kNameFieldChars = 18;
 
 // The value as a longer text names it (a graph's title): past the most
 // characters it ends in an ellipsis.
