@@ -178,21 +178,26 @@ WindowStatsTabReports::WindowStatsTabReports(wxWindow* parent, wxString game, wx
     wxStaticBoxSizer* results = new wxStaticBoxSizer(wxVERTICAL, this, wxEmptyString);
     wxWindow* resultsBox = results->GetStaticBox();
     // The section and the report one above the other, as wide as the
-    // column leaves beside the buttons (the section at least as wide as its
-    // longest name, load): beside both buttons the report's name read
-    // "walk8 rep" at the main window's smallest size.
-    auto* fields = new wxFlexGridSizer(3, 4, 4);
+    // column, the buttons on a row of their own below them: beside the
+    // buttons the report's name read "walk8 rep" at the main window's
+    // smallest size, and with the buttons beside both the buttons lost
+    // their ends.
+    auto* fields = new wxFlexGridSizer(2, 4, 4);
     fields->AddGrowableCol(1);
     fields->Add(new wxStaticText(resultsBox, -1, "Section:"), 0, wxALIGN_CENTER_VERTICAL);
     m_cmbSection = new wxComboBox(resultsBox, ID_SECTION, wxEmptyString, wxDefaultPosition, wxSize(120, -1), 0,
                                   nullptr, wxCB_READONLY | wxCB_DROPDOWN | wxCB_SORT);
     fields->Add(m_cmbSection, 1, wxEXPAND);
-    fields->Add(new wxButton(resultsBox, ID_HIDE_CONFIG, "&Hide Config"), 0, wxEXPAND);
     fields->Add(new wxStaticText(resultsBox, -1, "Report:"), 0, wxALIGN_CENTER_VERTICAL);
     m_cmbReport = new wxComboBox(resultsBox, ID_REPORT, wxEmptyString, wxDefaultPosition, wxSize(120, -1), 0,
                                  nullptr, wxCB_READONLY | wxCB_DROPDOWN | wxCB_SORT);
     fields->Add(m_cmbReport, 1, wxEXPAND);
-    fields->Add(new wxButton(resultsBox, ID_RUN, "&Run Report"), 0, wxEXPAND);
+    fields->AddSpacer(0);
+    auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
+    buttonRow->AddStretchSpacer(1);
+    buttonRow->Add(new wxButton(resultsBox, ID_RUN, "&Run Report"), 0, wxRIGHT, 4);
+    buttonRow->Add(new wxButton(resultsBox, ID_HIDE_CONFIG, "&Hide Config"), 0);
+    fields->Add(buttonRow, 1, wxEXPAND);
     wxSizer* top = fields;
     results->Add(top, 0, wxEXPAND | wxALL, 2);
     m_lstReport = new QueryReportCtrl(resultsBox, ID_RESULTS, "Report", "Report");

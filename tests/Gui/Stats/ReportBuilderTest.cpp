@@ -319,7 +319,7 @@ TEST_F(ReportBuilder, AtTheSmallestSizeTheReportsNameAndTheTitlesReadWhole)
     stats.append("Hands");
     const wxString name = "walk8 report of the long name";
     manager->addReport(kSection, name, "", stats, {}, false, {}, {}, false, "", false);
-    auto* builder = makeBuilder("Holdem", "Cash", wxSize(1010, 590));
+    auto* builder = makeBuilder("Holdem", "Cash", wxSize(980, 590));
     chooseSection(builder, kSection);
     chooseReport(builder, name);
     pumpUntil([] { return false; }, 300);
