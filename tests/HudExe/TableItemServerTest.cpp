@@ -353,6 +353,24 @@ TEST_F(TableItems, ALongTextIsCutAtItsMostWidthWithAnEllipsis)
     item->calculate();
     EXPECT_FALSE(item->isCut());
     EXPECT_EQ(item->getSize(), shownSize(*item, "Hero"));
+
+    // The name's panel is as wide with the long name as with one of the
+    // most width: it no longer stretches over the table.
+    auto panel = [&](const wxString& name) {
+        SmartPointer<TableItemServer> nl(new TableItemServerGroupNL(0));
+        SmartPointer<TableItemServerGroup> group(new TableItemServerGroup(
+            1, "Seat 1", 2, 3, false, 0x302820,
+            listOf({SmartPointer<TableItemServer>(textItem("{IGNORE}" + name)), nl,
+                    SmartPointer<TableItemServer>(textItem("22.4", "VP: ", "%", 1)),
+                    SmartPointer<TableItemServer>(textItem("3,154", "n="))})));
+        group->calculate();
+        return group;
+    };
+    SmartPointer<TableItemServerGroup> cutPanel = panel(longName);
+    EXPECT_EQ(cutPanel->getSize().x, panel(wxString('x', TableItemServerText::mostChars))->getSize().x);
+    wxMkPath("screenshots");
+    const wxImage shot = render(*cutPanel, cutPanel->getSize() + wxSize(20, 20), wxPoint(10, 10), cutPanel->getSize());
+    EXPECT_TRUE(shot.SaveFile("screenshots/hud-long-name.png", wxBITMAP_TYPE_PNG));
 }
 
 TEST_F(TableItems, ImageTextShowsThePictureAtItsSize)
