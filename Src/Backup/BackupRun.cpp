@@ -80,7 +80,7 @@ wxString commandText(const std::vector<wxString>& argv)
     return out;
 }
 
-ToolOutcome runTool(const ToolRun& run, const std::function<void()>& idle)
+ToolOutcome runTool(const ToolRun& run, const std::function<void()>& idle, const std::function<bool()>& stop)
 {
     ToolOutcome outcome;
     const wxString command = commandText(run.argv);
@@ -107,6 +107,7 @@ ToolOutcome runTool(const ToolRun& run, const std::function<void()>& idle)
         spec.addEnv.push_back("PGPASSFILE=" + utf8(run.passFile));
     }
     spec.idle = idle;
+    spec.stop = stop;
     ProcessRun::Result result = ProcessRun::run(spec);
     if (!result.started) {
         wxString text = wxString::Format("Unable to execute %s.  Reason: %s", command, "it could not be started");
@@ -116,7 +117,10 @@ ToolOutcome runTool(const ToolRun& run, const std::function<void()>& idle)
     }
     for (const std::string& line : ProcessRun::lines(result.errorOutput))
         outcome.errorText += vlxDecodeText(line.data(), line.size()) + "\n";
-    if (result.exitCode != 0 && outcome.errorText.empty())
+    outcome.stopped = result.stopped;
+    if (result.stopped)
+        outcome.errorText += wxString::Format("%s was ended: the run was canceled\n", commandText({run.argv[0]}));
+    else if (result.exitCode != 0 && outcome.errorText.empty())
         outcome.errorText = wxString::Format("%s ended with exit code %d\n", command, result.exitCode);
     outcome.result = result.exitCode == 0 && outcome.errorText.empty() ? kToolSuccess : kToolFailure;
     return outcome;

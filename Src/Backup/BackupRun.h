@@ -44,6 +44,8 @@ struct ToolOutcome
     int result = kToolFailure;
     // What the tool wrote to its error output, each line followed by "\n".
     wxString errorText;
+    // The tool was ended on a stop.
+    bool stopped = false;
 };
 
 // The pg_dump run of one database into the dump file (plain SQL, client
@@ -55,10 +57,13 @@ ToolRun dumpRun(const wxString& pgDump, const wxString& dumpFile, const wxString
 wxString commandText(const std::vector<wxString>& argv);
 
 // Runs the tool on the calling thread with the password in its environment
-// only; idle is called while it runs. Exit code 0 and nothing on the error
-// output: success. Otherwise failure, with the error output's lines, or
-// "Unable to execute <command>.  Reason: <why>" when it could not start.
-ToolOutcome runTool(const ToolRun& run, const std::function<void()>& idle = {});
+// only; idle is called while it runs, and stop as often: once stop says
+// true the tool is ended (the outcome then fails, stopped set). Exit code 0
+// and nothing on the error output: success. Otherwise failure, with the
+// error output's lines, or "Unable to execute <command>.  Reason: <why>"
+// when it could not start.
+ToolOutcome runTool(const ToolRun& run, const std::function<void()>& idle = {},
+                    const std::function<bool()>& stop = {});
 
 // True when the server refuses a connection without a password for want of
 // one (so that a prompt makes sense); false when it accepts, or fails for

@@ -11,6 +11,7 @@
 #include <set>
 
 #include <ftw.h>
+#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,7 +119,8 @@ bool databaseComments(PostgresConnection& connection, const std::vector<wxString
     for (const wxString& name : names)
         list += (list.empty() ? "" : ", ") + PostgresConnection::quoteLiteral(name);
     SmartPointer<ResultSet> rs = connection.execute(
-        "SELECT datname, coalesce(shobj_description(oid, 'pg_database'), '') FROM pg_database WHERE datname IN (" +
+        "SELECT datname, coalesce(pg_catalog.shobj_description(oid, 'pg_database'), '') FROM pg_database WHERE "
+        "datname IN (" +
             list + ");",
         error);
     if (rs.isNull())
@@ -189,7 +191,10 @@ bool clearOne(const Leftover& leftover, const std::function<void(const wxString&
             report("The database " + leftover.temporary + " on the server " + where + " is kept: it does not carry "
                    "the mark of the restore that noted it, so no restore made it; that note is dropped.");
         } else {
-            if (!run("DROP DATABASE IF EXISTS " + PostgresConnection::quoteIdentifier(leftover.temporary) + ";"))
+            // A load still running (its program was killed, its psql and
+            // server session went on) holds the database open.
+            if (!endSessions(connection, leftover.temporary, leftover.role, error) ||
+                !run("DROP DATABASE IF EXISTS " + PostgresConnection::quoteIdentifier(leftover.temporary) + ";"))
                 return notYet(error);
             report("Dropped the database " + leftover.temporary + " on the server " + where +
                    ": the half-loaded database of an earlier restore of " + leftover.target + " that was cut short.");
@@ -200,7 +205,7 @@ bool clearOne(const Leftover& leftover, const std::function<void(const wxString&
         run("COMMENT ON DATABASE " + PostgresConnection::quoteIdentifier(leftover.target) + " IS NULL;");
     if (!leftover.role.empty()) {
         SmartPointer<ResultSet> rs = connection.execute(
-            "SELECT coalesce(shobj_description(oid, 'pg_authid'), '') FROM pg_roles WHERE rolname = " +
+            "SELECT coalesce(pg_catalog.shobj_description(oid, 'pg_authid'), '') FROM pg_roles WHERE rolname = " +
                 PostgresConnection::quoteLiteral(leftover.role) + ";",
             error);
         if (rs.isNull())
@@ -210,7 +215,8 @@ bool clearOne(const Leftover& leftover, const std::function<void(const wxString&
                 report("The role " + leftover.role + " on the server " + where + " is kept: it does not carry the "
                        "mark of the restore that noted it, so no restore made it.");
             } else {
-                if (!run("DROP ROLE IF EXISTS " + PostgresConnection::quoteIdentifier(leftover.role) + ";"))
+                if (!endSessions(connection, leftover.temporary, leftover.role, error) ||
+                    !run("DROP ROLE IF EXISTS " + PostgresConnection::quoteIdentifier(leftover.role) + ";"))
                     return notYet(error);
                 report("Dropped the role " + leftover.role + " on the server " + where +
                        ": the role an earlier restore of " + leftover.target + " loaded its dump as, left when it was "
@@ -235,7 +241,39 @@ unsigned long oidOf(const wxString& text)
 
 wxString restoreMark(const wxString& token)
 {
-    return "Vantrel restore " + token;
+    const std::string bytes = std::string(token.utf8_str());
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    wxString hex;
+    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) == 1)
+        for (unsigned int i = 0; i < length; ++i)
+            hex += wxString::Format("%02x", digest[i]);
+    return "Vantrel restore " + hex;
+}
+
+bool endSessions(PostgresConnection& connection, const wxString& database, const wxString& role, wxString& error)
+{
+    const wxString which = "pid <> pg_catalog.pg_backend_pid() AND (datname = " +
+                           PostgresConnection::quoteLiteral(database) +
+                           (role.empty() ? wxString() : " OR usename = " + PostgresConnection::quoteLiteral(role)) +
+                           ")";
+    if (connection
+            .execute("SELECT pg_catalog.count(pg_catalog.pg_terminate_backend(pid)) FROM pg_catalog.pg_stat_activity "
+                     "WHERE " + which + ";",
+                     error)
+            .isNull())
+        return false;
+    for (int wait = 0; wait < 100; ++wait) {
+        SmartPointer<ResultSet> rs = connection.execute(
+            "SELECT pg_catalog.count(*) FROM pg_catalog.pg_stat_activity WHERE " + which + ";", error);
+        if (rs.isNull() || !rs->next())
+            return false;
+        if (rs->getInt(0) == 0)
+            return true;
+        usleep(100000);
+    }
+    error = "sessions of " + (role.empty() ? database : role) + " did not end";
+    return false;
 }
 
 bool loadRoleForm(const wxString& name)

@@ -8,8 +8,8 @@
 // the databases.
 //
 // A restore notes its database in a file of the user's configuration folder
-// before it creates it, with a random mark that the database is made with
-// (its comment) and the role the dump is loaded as, adds the number the
+// before it creates it, with a random token whose digest the database is
+// made with (its comment) and the role the dump is loaded as, adds the number the
 // server gave it before the database it replaces goes aside, and forgets it
 // once the database was dropped or took its place; its folder and script the
 // same way while they exist. The next restore and the next start clear what
@@ -48,12 +48,19 @@ struct Leftover
     // database is then never dropped.
     wxString mark;
     // The role the dump is loaded as ("vl_load_" and 16 hexadecimal digits);
-    // "" when it is loaded as the connecting role.
+    // "" in a note of a version that loaded some dumps as the connecting role.
     wxString role;
 };
 
-// The comment a restore's own database and load role are made with.
+// The comment a restore's own database and load role are made with: a digest
+// of the token (SHA-256), so that the comment, which every role of the
+// server reads, never tells the token, which only the note holds.
 wxString restoreMark(const wxString& token);
+
+// Ends every session but this one that is connected to the database or
+// logged in as the role ("" for neither), and waits (a few seconds at most)
+// until they are gone; false with the reason.
+bool endSessions(PostgresConnection& connection, const wxString& database, const wxString& role, wxString& error);
 
 // Whether the name has the form of a restore's load role.
 bool loadRoleForm(const wxString& name);

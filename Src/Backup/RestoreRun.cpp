@@ -247,7 +247,9 @@ ToolRun createdbRun(const wxString& createdb, const RestoreTarget& target, const
 ToolRun psqlRun(const wxString& psql, const RestoreTarget& target, const wxString& database, const wxString& dump,
                 const wxString& restrictKey)
 {
-    std::vector<wxString> argv = {psql, "-X", "-q", "-v", "ON_ERROR_STOP=1", "-d",
+    // One transaction: a failed or stopped load leaves nothing in the
+    // database, and a dump cannot create or drop databases.
+    std::vector<wxString> argv = {psql, "-X", "-q", "--single-transaction", "-v", "ON_ERROR_STOP=1", "-d",
                                   "dbname=" + vlpgConnectionValue(database) + vlpgSessionSettings(),
                                   "-h", target.server, "-p", wxString::Format("%d", target.port), "-U", target.user,
                                   "-w"};
@@ -998,40 +1000,89 @@ std::function<DumpCheck(const wxString&)>& dumpCheck()
 // temporary database it fills (no superuser, no CREATEROLE, CREATEDB,
 // REPLICATION or BYPASSRLS, a member of no role), so a COPY ... TO PROGRAM, a
 // server file read, a role or a C function made by the dump is refused by the
-// server. The connecting role loads as itself when it has none of those
-// rights either; otherwise it makes a role for the load with a random name and
-// password (the password handed to psql in a file of the user's alone, and to
-// the server only as its SCRAM secret), gives it the temporary database's
-// public schema, and after the load gives everything in the database back to
-// itself and drops the role. The role is noted with the database
-// (RestoreLeftovers.h): a run cut short leaves it to the next restore or start.
-// What a loaded database may not hold: functions, triggers, rules and views,
-// policies, schemas, extensions but plpgsql, operators, publications, and
-// defaults, checks and index expressions that call a function which is not
-// immutable (nextval but), since each would run as whoever later writes or
-// reads the tables. The first one found, as a text.
-const char* const kForeignObjects =
-    "SELECT what FROM ("
-    "SELECT 'the function ' || p.oid::regprocedure::text AS what FROM pg_proc p WHERE p.pronamespace NOT IN "
-    "('pg_catalog'::regnamespace, 'information_schema'::regnamespace) "
-    "UNION ALL SELECT 'the trigger ' || quote_ident(tgname) FROM pg_trigger WHERE NOT tgisinternal "
-    "UNION ALL SELECT 'a rule or view on ' || r.ev_class::regclass::text FROM pg_rewrite r JOIN pg_class c ON "
-    "c.oid = r.ev_class WHERE c.relnamespace NOT IN ('pg_catalog'::regnamespace, 'information_schema'::regnamespace) "
-    "UNION ALL SELECT 'the policy ' || quote_ident(polname) FROM pg_policy "
-    "UNION ALL SELECT 'the schema ' || quote_ident(nspname) FROM pg_namespace WHERE nspname NOT IN ('public', "
-    "'pg_catalog', 'information_schema', 'pg_toast') AND nspname NOT LIKE 'pg\\_temp\\_%' AND nspname NOT LIKE "
-    "'pg\\_toast\\_temp\\_%' "
-    "UNION ALL SELECT 'the extension ' || quote_ident(extname) FROM pg_extension WHERE extname <> 'plpgsql' "
-    "UNION ALL SELECT 'the operator ' || o.oid::regoperator::text FROM pg_operator o WHERE o.oprnamespace NOT IN "
-    "('pg_catalog'::regnamespace, 'information_schema'::regnamespace) "
-    "UNION ALL SELECT 'the publication ' || quote_ident(pubname) FROM pg_publication "
-    "UNION ALL SELECT 'a call of ' || f.oid::regprocedure::text FROM (SELECT adbin::text AS tree FROM pg_attrdef "
+// server. The connecting role makes the role for the load with a random name
+// and password (the password handed to psql in a file of the user's alone,
+// and to the server only as its SCRAM secret), gives it the temporary
+// database's public schema, and after the load gives everything in the
+// database back to itself and drops the role. The role is noted with the
+// database (RestoreLeftovers.h): a run cut short leaves it to the next
+// restore or start, which ends its sessions and drops it.
+//
+// What a loaded database may hold is what this program's databases hold:
+// tables, their columns of the server's own types, indexes, sequences,
+// primary keys and unique constraints, comments and rows. Anything else the
+// dump made is named here and the database is refused: every object of the
+// catalogs that hold code, types, access rules and definitions (functions,
+// operators, triggers, rules, policies, types and domains, statistics
+// objects, collations, casts, text search objects, extensions but plpgsql,
+// schemas, large objects, default privileges, ...: anything of those made
+// after the server's own, whose numbers start at 16384), relations other
+// than tables, indexes and sequences, row security on a table, checks,
+// foreign keys and exclusion constraints, a constraint not validated,
+// inheritance, and defaults and index expressions that call a function
+// which is not immutable (nextval but), since each would run as whoever
+// later writes or reads the tables or make the program's own writes fail.
+// The first one found, as a text. The names are read with the search path
+// pg_catalog alone, so that no operator or function of the loaded database
+// takes part in the read.
+wxString foreignObjects(int serverVersion)
+{
+    // Statistics objects have held expressions since PostgreSQL 14.
+    const wxString statisticExpressions =
+        serverVersion >= 140000 ? "UNION ALL SELECT stxexprs::text FROM pg_statistic_ext WHERE stxexprs IS NOT NULL "
+                                : "";
+    return "SELECT what FROM ("
+    "SELECT 'a call of ' || f.oid::regprocedure::text AS what FROM (SELECT adbin::text AS tree FROM pg_attrdef "
     "UNION ALL SELECT conbin::text FROM pg_constraint WHERE conbin IS NOT NULL "
+    "UNION ALL SELECT typdefaultbin::text FROM pg_type WHERE typdefaultbin IS NOT NULL "
+    + statisticExpressions +
     "UNION ALL SELECT indexprs::text FROM pg_index WHERE indexprs IS NOT NULL "
     "UNION ALL SELECT indpred::text FROM pg_index WHERE indpred IS NOT NULL) e "
     "CROSS JOIN LATERAL regexp_matches(e.tree, ':(?:op)?funcid (\\d+)', 'g') AS m JOIN pg_proc f ON f.oid = "
-    "m[1]::oid WHERE f.provolatile <> 'i' AND f.oid <> 'pg_catalog.nextval(regclass)'::regprocedure"
+    "m[1]::oid WHERE f.provolatile <> 'i' AND f.oid <> 'pg_catalog.nextval(regclass)'::regprocedure "
+    "UNION ALL SELECT 'the ' || pg_describe_object(o.classid, o.objid, 0) FROM ("
+    "SELECT 'pg_proc'::regclass AS classid, oid AS objid FROM pg_proc WHERE oid >= 16384 "
+    "UNION ALL SELECT 'pg_trigger'::regclass, oid FROM pg_trigger WHERE oid >= 16384 "
+    "UNION ALL SELECT 'pg_rewrite'::regclass, oid FROM pg_rewrite WHERE oid >= 16384 "
+    "UNION ALL SELECT 'pg_policy'::regclass, oid FROM pg_policy "
+    "UNION ALL SELECT 'pg_operator'::regclass, oid FROM pg_operator WHERE oid >= 16384 "
+    "UNION ALL SELECT 'pg_opclass'::regclass, oid FROM pg_opclass WHERE oid >= 16384 "
+    "UNION ALL SELECT 'pg_opfamily'::regclass, oid FROM pg_opfamily WHERE oid >= 16384 "
+    "UNION ALL SELECT 'pg_am'::regclass, oid FROM pg_am WHERE oid >= 16384 "
+    "UNION ALL SELECT 'pg_cast'::regclass, oid FROM pg_cast WHERE oid >= 16384 "
+    "UNION ALL SELECT 'pg_transform'::regclass, oid FROM pg_transform "
+    "UNION ALL SELECT 'pg_collation'::regclass, oid FROM pg_collation WHERE oid >= 16384 "
+    "UNION ALL SELECT 'pg_conversion'::regclass, oid FROM pg_conversion WHERE oid >= 16384 "
+    "UNION ALL SELECT 'pg_language'::regclass, oid FROM pg_language WHERE oid >= 16384 "
+    "UNION ALL SELECT 'pg_extension'::regclass, oid FROM pg_extension WHERE oid >= 16384 "
+    "UNION ALL SELECT 'pg_ts_config'::regclass, oid FROM pg_ts_config WHERE oid >= 16384 "
+    "UNION ALL SELECT 'pg_ts_dict'::regclass, oid FROM pg_ts_dict WHERE oid >= 16384 "
+    "UNION ALL SELECT 'pg_ts_parser'::regclass, oid FROM pg_ts_parser WHERE oid >= 16384 "
+    "UNION ALL SELECT 'pg_ts_template'::regclass, oid FROM pg_ts_template WHERE oid >= 16384 "
+    "UNION ALL SELECT 'pg_statistic_ext'::regclass, oid FROM pg_statistic_ext "
+    "UNION ALL SELECT 'pg_event_trigger'::regclass, oid FROM pg_event_trigger "
+    "UNION ALL SELECT 'pg_foreign_data_wrapper'::regclass, oid FROM pg_foreign_data_wrapper "
+    "UNION ALL SELECT 'pg_foreign_server'::regclass, oid FROM pg_foreign_server "
+    "UNION ALL SELECT 'pg_user_mapping'::regclass, umid FROM pg_user_mappings "
+    "UNION ALL SELECT 'pg_publication'::regclass, oid FROM pg_publication "
+    "UNION ALL SELECT 'pg_largeobject'::regclass, oid FROM pg_largeobject_metadata "
+    "UNION ALL SELECT 'pg_default_acl'::regclass, oid FROM pg_default_acl "
+    "UNION ALL SELECT 'pg_namespace'::regclass, oid FROM pg_namespace WHERE oid >= 16384 AND nspname !~ "
+    "'^pg_(toast_)?temp_[0-9]+$' "
+    // Types but the row types of tables and sequences and their arrays.
+    "UNION ALL SELECT 'pg_type'::regclass, t.oid FROM pg_type t LEFT JOIN pg_type e ON e.oid = t.typelem AND "
+    "t.typcategory = 'A' WHERE t.oid >= 16384 AND NOT EXISTS (SELECT 1 FROM pg_class c WHERE c.oid IN (t.typrelid, "
+    "e.typrelid) AND c.relkind IN ('r', 'S')) "
+    "UNION ALL SELECT 'pg_class'::regclass, oid FROM pg_class WHERE oid >= 16384 AND relkind NOT IN ('r', 'i', "
+    "'S', 't') "
+    "UNION ALL SELECT 'pg_constraint'::regclass, oid FROM pg_constraint WHERE oid >= 16384 AND (contype NOT IN "
+    "('p', 'u') OR NOT convalidated)) o "
+    "UNION ALL SELECT 'row security on the table ' || oid::regclass::text FROM pg_class WHERE relrowsecurity OR "
+    "relforcerowsecurity "
+    "UNION ALL SELECT 'the table ' || inhrelid::regclass::text || ' inheriting from ' || inhparent::regclass::text "
+    "FROM pg_inherits"
     ") found LIMIT 1;";
+}
 
 class LoadRole
 {
@@ -1044,8 +1095,12 @@ public:
             forgetScratchPath(m_folder);
     }
 
-    // Who loads: the connecting role itself, or (name()) a role to make. False
-    // with one sentence of why no such role can be had.
+    // The role to make for the load (name()). False with one sentence of
+    // why none can be had: only a superuser or a role that may create roles
+    // can make one. The connecting role never loads a dump itself: whatever
+    // it may do outside the database it fills (set its own password and
+    // settings, rename or drop its other databases, create new ones) a dump
+    // would do with it.
     bool choose(wxString& why)
     {
         PostgresConnection connection;
@@ -1055,21 +1110,18 @@ public:
             return false;
         }
         SmartPointer<ResultSet> rs = connection.execute(
-            "SELECT r.rolsuper, r.rolcreaterole, r.rolreplication OR r.rolbypassrls OR EXISTS (SELECT 1 FROM "
-            "pg_auth_members m WHERE m.member = r.oid) FROM pg_roles r WHERE r.rolname = current_user;",
+            "SELECT r.rolsuper, r.rolcreaterole FROM pg_catalog.pg_roles r WHERE r.rolname = "
+            "pg_catalog.current_user();",
             error);
         if (rs.isNull() || !rs->next()) {
             why = "the rights of the role " + shown(m_target.user) + " could not be read: " + error;
             return false;
         }
         m_superuser = rs->getString(0) == "t";
-        const bool createRole = rs->getString(1) == "t", more = rs->getString(2) == "t";
-        if (!m_superuser && !createRole && !more)
-            return true;
-        if (!m_superuser && !createRole) {
-            why = "a dump is loaded only by a role without rights beyond the database it fills, and the role " +
-                  shown(m_target.user) + " has more (it may replicate, bypass row security or is a member of "
-                  "another role) and may not create one that has not; nothing of the dump was run.";
+        if (!m_superuser && rs->getString(1) != "t") {
+            why = "a dump is loaded only by a role made for the load, without rights beyond the database it fills, "
+                  "and the role " + shown(m_target.user) + " may not create one: restore as a role with the "
+                  "CREATEROLE right or as a superuser; nothing of the dump was run.";
             return false;
         }
         m_name = "vl_load_" + randomHex(8);
@@ -1077,16 +1129,13 @@ public:
         return true;
     }
 
-    // The name of the role made for the load; "" when the connecting role
-    // loads as itself.
+    // The name of the role made for the load.
     const wxString& name() const { return m_name; }
 
     // Makes the role, with the mark (RestoreLeftovers.h), and the file that
     // holds its password. False with why.
     bool create(const wxString& mark, wxString& why)
     {
-        if (m_name.empty())
-            return true;
         PostgresConnection connection;
         wxString error;
         if (!maintenance(connection, m_target, error)) {
@@ -1146,8 +1195,6 @@ public:
     // role's. False with why.
     bool give(const wxString& database, wxString& why)
     {
-        if (m_name.empty())
-            return true;
         PostgresConnection connection;
         wxString error;
         if (!connection.connect(database, m_target.server, m_target.port, m_target.user, m_target.password, error) ||
@@ -1158,8 +1205,12 @@ public:
         }
         PostgresConnection probe;
         if (!probe.connect(database, m_target.server, m_target.port, m_name, m_password, error)) {
-            why = "the server does not let the role made to load the dump log in (a dump is loaded only by a role "
-                  "without rights beyond the database it fills): " + error;
+            why = "the server does not let the role made to load the dump log in by password over this connection "
+                  "(a dump is loaded only by a role without rights beyond the database it fills): its pg_hba.conf "
+                  "needs a rule that accepts a password for other roles there, such as \"local all all "
+                  "scram-sha-256\" after the lines for your own role, or \"host all all 127.0.0.1/32 "
+                  "scram-sha-256\" for a connection to localhost; nothing of the dump was run. The server said: " +
+                  error;
             return false;
         }
         return true;
@@ -1168,8 +1219,6 @@ public:
     // The psql run of the load, as the role.
     ToolRun psql(const wxString& program, const wxString& database, const wxString& dump, const wxString& key) const
     {
-        if (m_name.empty())
-            return psqlRun(program, m_target, database, dump, key);
         RestoreTarget loader = m_target;
         loader.user = m_name;
         loader.password.clear();
@@ -1178,19 +1227,21 @@ public:
         return run;
     }
 
-    // Once loaded, the database holds nothing that would run code when the
-    // program (as the connecting role, perhaps a superuser) uses it: then it
-    // and everything in it are given to the connecting role, and the role is
+    // Once loaded, the database holds nothing but what this program's
+    // databases hold (foreignObjects): then it and everything in it are given
+    // to the connecting role, every right the dump granted to PUBLIC or
+    // another role is taken away (each added to reset), and the role is
     // dropped. False with why.
-    bool handBack(const wxString& database, wxString& why)
+    bool handBack(const wxString& database, std::vector<wxString>& reset, wxString& why)
     {
         PostgresConnection connection;
         wxString error;
-        if (!connection.connect(database, m_target.server, m_target.port, m_target.user, m_target.password, error)) {
+        if (!connection.connect(database, m_target.server, m_target.port, m_target.user, m_target.password, error) ||
+            !statement(connection, "SET search_path = pg_catalog;", error)) {
             why = "the loaded database could not be read: " + error;
             return false;
         }
-        SmartPointer<ResultSet> found = connection.execute(kForeignObjects, error);
+        SmartPointer<ResultSet> found = connection.execute(foreignObjects(connection.version()), error);
         if (found.isNull()) {
             why = "the loaded database could not be read: " + error;
             return false;
@@ -1200,15 +1251,14 @@ public:
                   ", which no dump of this program's databases holds";
             return false;
         }
-        if (m_name.empty())
-            return true;
         const wxString role = PostgresConnection::quoteIdentifier(m_name);
         // The public schema goes back to the owner a new database gives it.
         if (!statement(connection,
                        "REASSIGN OWNED BY " + role + " TO CURRENT_USER; DROP OWNED BY " + role + "; " +
                            (connection.version() >= 140000 ? "ALTER SCHEMA public OWNER TO pg_database_owner;"
                                                                     : ""),
-                       error)) {
+                       error) ||
+            !connection.ownerOnlyRights(reset, error)) {
             why = "the loaded database could not be given to " + shown(m_target.user) + ": " + error;
             return false;
         }
@@ -1218,6 +1268,15 @@ public:
             return false;
         }
         return true;
+    }
+
+    // Ends the sessions of the role and of the temporary database (a load
+    // that was stopped, or whose psql is gone, may leave its server session
+    // running); false with the reason.
+    bool endLoad(const wxString& database, wxString& why)
+    {
+        PostgresConnection connection;
+        return maintenance(connection, m_target, why) && endSessions(connection, database, m_name, why);
     }
 
     // Drops the role made for the load (its database is gone or no longer
@@ -1350,14 +1409,29 @@ bool loadIntoPlace(RestoreHost& host, const RestoreTarget& target, const wxStrin
         host.report(" Extracting...");
         ok = reportedRun(host, loader.psql(psql, temporary, sql, restrictKey), &toolError);
         if (!ok)
-            toolError = "psql failed to load it: " + toolError;
+            toolError = host.stopRequested() ? wxString("the restore was canceled while psql loaded it")
+                                             : "psql failed to load it: " + toolError;
         host.setSizeRecord(nullptr);
     }
-    if (ok && !(ok = loader.handBack(temporary, toolError)))
+    std::vector<wxString> reset;
+    if (ok && !(ok = loader.handBack(temporary, reset, toolError)))
         host.report("Error: " + toolError + "\n");
+    if (ok && !reset.empty()) {
+        wxString rights;
+        for (const wxString& right : reset)
+            rights += "\n- " + right;
+        const wxString text = "The restored database no longer grants what its dump granted beyond a new "
+                              "database's rights:" + rights;
+        host.report(text + "\n");
+        logMessage("Restore", text);
+    }
     auto abandon = [&](const wxString& why) {
         reason = why;
         wxString dropError;
+        // A psql that was ended, or that is gone, may leave its server
+        // session running as the load role, holding the database open.
+        if (!loader.endLoad(temporary, dropError))
+            logMessage("Restore", "The sessions of the load of " + temporary + " could not be ended: " + dropError);
         if (!dropDatabase(target, temporary, dropError)) {
             const wxString left = "Error: the half-loaded database " + temporary + " is left on the server " +
                                   target.server + ":" + wxString::Format("%d", target.port) +

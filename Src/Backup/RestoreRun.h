@@ -140,10 +140,13 @@ bool reportedRun(RestoreHost& host, const ToolRun& run, wxString* firstError = n
 // the existing one is left as it was. True when the target now holds the
 // dump; otherwise why says in a sentence what went wrong. The new database is
 // noted as a restore's leftover while it exists (RestoreLeftovers.h).
-// psql loads it as a role without rights beyond the new database: the
-// connecting role when it has none, otherwise one made for the load and
-// dropped after it, the database and its objects then given to the
-// connecting role; where neither can be had nothing is run.
+// psql loads it, in one transaction, as a role made for the load without
+// rights beyond the new database and dropped after it, the database and its
+// objects then given to the connecting role with a new database's rights
+// (what the dump granted to others is taken away and said); where no such
+// role can be made (the connecting role is no superuser and may not create
+// roles) nothing is run. A stop while psql runs (the host's runTool ends
+// it) ends the load's sessions and leaves nothing, as a failed load.
 bool loadIntoPlace(RestoreHost& host, const RestoreTarget& target, const wxString& dump, bool exists, bool plain,
                    wxString* why = nullptr);
 

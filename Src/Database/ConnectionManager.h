@@ -217,6 +217,10 @@ public:
     void addActivationListener(DatabaseActivationListener* listener);
     // The import's state, asked before the maintenance operations.
     void setImportState(DatabaseImportState* imports);
+    // What every tool that refuses its work while hands are imported says
+    // (plain text; the database named when one is given). The live import
+    // never ends by itself: the text says what ends it.
+    static wxString importRunningText(const wxString& database = wxString());
 
     // Tests shorten the waits for a full pool (poll interval, give-up time).
     static void setWaitTimings(int pollMs, int giveUpMs);

@@ -140,9 +140,15 @@ bool ConnectionManager::importRunning(const wxString& database, SmartPointer<Con
     }
     if (!imports || !imports->importRunning(name, server))
         return false;
-    error = "Hands are being imported into database \"" + (name.empty() ? server : name) +
-            "\": wait until the import has ended, then try again.";
+    error = importRunningText(name.empty() ? server : name);
     return true;
+}
+
+wxString ConnectionManager::importRunningText(const wxString& database)
+{
+    return "Hands are being imported" + (database.empty() ? wxString() : " into database \"" + database + "\"") +
+           ": wait until the import has ended, then try again. The live import goes on until Stop Auto Import on "
+           "the Import tab ends it.";
 }
 
 bool ConnectionManager::commitOrRollback(SmartPointer<Connection> connection, wxString& error)

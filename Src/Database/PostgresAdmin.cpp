@@ -149,6 +149,17 @@ bool PostgresConnection::createDatabase(const wxString& database, const wxString
             admin.execute("DROP DATABASE " + quoted + ";");
             return false;
         }
+        // A template (or an older server) may let every role create in the
+        // public schema, where a function planted by another role would
+        // catch the program's own calls.
+        std::vector<wxString> reset;
+        if (!target.ownerOnlyRights(reset, error)) {
+            target.disconnect();
+            admin.execute("DROP DATABASE " + quoted + ";");
+            return false;
+        }
+        for (const wxString& right : reset)
+            logMessage(kSource, "The new database " + database + " no longer grants " + right + ".");
         wxString script = wxReadFile(vlpg::schemaScriptPath());
         wxString owner = user;
         owner.Replace("\"", "\"\"");
@@ -162,6 +173,75 @@ bool PostgresConnection::createDatabase(const wxString& database, const wxString
         error = wxString::FromUTF8(e.what());
         return false;
     }
+}
+
+namespace {
+
+// Each right of the connected database that a new database of PostgreSQL 15
+// does not grant: the statement that takes it away and the right in words.
+// Catalog names are written out: this runs on databases just loaded too.
+const char* const kForeignRights =
+    "SELECT r.stmt, r.what FROM (SELECT 'REVOKE ' || a.privilege_type || ' ON DATABASE ' || "
+    "pg_catalog.quote_ident(d.datname) || ' FROM ' || g.name AS stmt, a.privilege_type || ' on the database to ' || "
+    "g.name AS what FROM pg_catalog.pg_database d CROSS JOIN LATERAL pg_catalog.aclexplode(d.datacl) a CROSS JOIN "
+    "LATERAL (SELECT CASE WHEN a.grantee = 0 THEN 'PUBLIC' ELSE "
+    "pg_catalog.quote_ident(pg_catalog.pg_get_userbyid(a.grantee)) END AS name) g WHERE d.datname = "
+    "pg_catalog.current_database() AND a.grantee <> d.datdba AND NOT (a.grantee = 0 AND a.privilege_type IN "
+    "('CONNECT', 'TEMPORARY')) "
+    "UNION ALL SELECT 'REVOKE ' || a.privilege_type || ' ON SCHEMA ' || pg_catalog.quote_ident(n.nspname) || ' FROM "
+    "' || g.name, a.privilege_type || ' on the schema ' || pg_catalog.quote_ident(n.nspname) || ' to ' || g.name "
+    "FROM pg_catalog.pg_namespace n CROSS JOIN LATERAL pg_catalog.aclexplode(n.nspacl) a CROSS JOIN LATERAL (SELECT "
+    "CASE WHEN a.grantee = 0 THEN 'PUBLIC' ELSE pg_catalog.quote_ident(pg_catalog.pg_get_userbyid(a.grantee)) END AS "
+    "name) g WHERE n.nspname = 'public' AND a.grantee <> n.nspowner AND a.grantee <> (SELECT datdba FROM "
+    "pg_catalog.pg_database WHERE datname = pg_catalog.current_database()) AND NOT (a.grantee = 0 AND "
+    "a.privilege_type = 'USAGE') "
+    "UNION ALL SELECT 'REVOKE ' || a.privilege_type || ' ON ' || CASE WHEN c.relkind = 'S' THEN 'SEQUENCE ' ELSE "
+    "'TABLE ' END || o.name || ' FROM ' || g.name, a.privilege_type || ' on the ' || CASE WHEN c.relkind = 'S' THEN "
+    "'sequence ' ELSE 'table ' END || o.name || ' to ' || g.name FROM pg_catalog.pg_class c CROSS JOIN LATERAL "
+    "pg_catalog.aclexplode(c.relacl) a CROSS JOIN LATERAL (SELECT CASE WHEN a.grantee = 0 THEN 'PUBLIC' ELSE "
+    "pg_catalog.quote_ident(pg_catalog.pg_get_userbyid(a.grantee)) END AS name) g CROSS JOIN LATERAL (SELECT "
+    "pg_catalog.quote_ident(n.nspname) || '.' || pg_catalog.quote_ident(c.relname) AS name FROM "
+    "pg_catalog.pg_namespace n WHERE n.oid = c.relnamespace) o WHERE c.relnamespace = (SELECT oid FROM "
+    "pg_catalog.pg_namespace WHERE nspname = 'public') AND a.grantee <> c.relowner "
+    "UNION ALL SELECT 'REVOKE ' || a.privilege_type || ' (' || pg_catalog.quote_ident(t.attname) || ') ON TABLE ' || "
+    "o.name || ' FROM ' || g.name, a.privilege_type || ' on the column ' || pg_catalog.quote_ident(t.attname) || ' of "
+    "' || o.name || ' to ' || g.name FROM pg_catalog.pg_attribute t JOIN pg_catalog.pg_class c ON c.oid = t.attrelid "
+    "CROSS JOIN LATERAL pg_catalog.aclexplode(t.attacl) a CROSS JOIN LATERAL (SELECT CASE WHEN a.grantee = 0 THEN "
+    "'PUBLIC' ELSE pg_catalog.quote_ident(pg_catalog.pg_get_userbyid(a.grantee)) END AS name) g CROSS JOIN LATERAL "
+    "(SELECT pg_catalog.quote_ident(n.nspname) || '.' || pg_catalog.quote_ident(c.relname) AS name FROM "
+    "pg_catalog.pg_namespace n WHERE n.oid = c.relnamespace) o WHERE c.relnamespace = (SELECT oid FROM "
+    "pg_catalog.pg_namespace WHERE nspname = 'public') AND a.grantee <> c.relowner) r ORDER BY r.what;";
+
+} // namespace
+
+bool PostgresConnection::ownerOnlyRights(std::vector<wxString>& reset, wxString& error)
+{
+    SmartPointer<ResultSet> rs = execute(kForeignRights, error);
+    if (rs.isNull())
+        return false;
+    wxString statements;
+    while (rs->next()) {
+        statements += rs->getString(0) + ";";
+        reset.push_back(rs->getString(1));
+    }
+    if (statements.empty())
+        return true;
+    if (execute(statements, error).isNull())
+        return false;
+    // A REVOKE by a role that neither granted the right nor owns the object
+    // takes nothing away (a warning only): what is still there is named.
+    rs = execute(kForeignRights, error);
+    if (rs.isNull())
+        return false;
+    wxString left;
+    while (rs->next())
+        left += (left.empty() ? "" : ", ") + rs->getString(1);
+    if (left.empty())
+        return true;
+    error = "the database " + m_database + " grants " + left + ", and the role " + m_user +
+            " may not take that away (on a server older than PostgreSQL 15 only a superuser may, for the public "
+            "schema)";
+    return false;
 }
 
 bool PostgresConnection::isVL3Database(const wxString& database, const wxString& server, int port,
@@ -357,9 +437,9 @@ wxString PostgresConnection::getSize(const wxString& database, const wxString& s
         PostgresConnection connection;
         if (!connection.connect("postgres", server, port, user, password, error))
             return wxString();
-        wxString size = "pg_database_size(" + quoteLiteral(database) + ")";
+        wxString size = "pg_catalog.pg_database_size(" + quoteLiteral(database) + "::pg_catalog.name)";
         if (pretty)
-            size = "pg_size_pretty(" + size + ")";
+            size = "pg_catalog.pg_size_pretty(" + size + ")";
         return firstValue(connection.execute("SELECT " + size + ";", error));
     } catch (const std::exception& e) {
         error = wxString::FromUTF8(e.what());
@@ -413,7 +493,8 @@ wxString PostgresConnection::getBinPath(SmartPointer<Connection> connection, con
 
 wxString PostgresConnection::size()
 {
-    SmartPointer<ResultSet> rs = execute("SELECT pg_size_pretty(pg_database_size(" + quoteLiteral(m_database) + "));");
+    SmartPointer<ResultSet> rs = execute("SELECT pg_catalog.pg_size_pretty(pg_catalog.pg_database_size(" +
+                                         quoteLiteral(m_database) + "::pg_catalog.name));");
     if (rs.isNull())
         return "error";
     return firstValue(rs);

@@ -205,7 +205,7 @@ wxString vlpgConnectionValue(const wxString& value)
 wxString vlpgSessionSettings()
 {
     return " client_encoding=" + vlpgConnectionValue("SQL_ASCII") + " options=" +
-           vlpgConnectionValue("-c standard_conforming_strings=on");
+           vlpgConnectionValue("-c standard_conforming_strings=on -c search_path=public");
 }
 
 wxString PostgresConnection::quoteIdentifier(const wxString& name)

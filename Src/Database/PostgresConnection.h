@@ -149,6 +149,17 @@ public:
     bool isVL2Database();
     static bool createDatabase(const wxString& database, const wxString& server, int port, const wxString& user,
                                const wxString& password, wxString& error);
+    // Gives the connected database the rights of a new database of
+    // PostgreSQL 15, whatever the server's version, its template or a
+    // restored dump granted: only the database's owner may create in the
+    // public schema (every role keeps its USAGE), and no table, sequence,
+    // column, schema or the database itself grants anything to PUBLIC or to
+    // another role beyond that (PUBLIC keeps CONNECT and TEMPORARY on the
+    // database). Each right taken away is added to reset ("CREATE on the
+    // schema public to PUBLIC"). False with the reason when one could not be
+    // taken away (on a server older than 15 only the public schema's owner
+    // may, and a new database's public schema belongs to a superuser there).
+    bool ownerOnlyRights(std::vector<wxString>& reset, wxString& error);
     static bool isVL3Database(const wxString& database, const wxString& server, int port, const wxString& user,
                               const wxString& password, wxString& error);
     static wxString getVersion(SmartPointer<Connection> connection);

@@ -33,6 +33,8 @@ struct LogState
     std::atomic<bool> hud{false};
     wxString hudFile;
     const char* mainLabel = "- Main -";
+    // Set for good by vlxLog::silence.
+    std::atomic<bool> silenced{false};
 };
 
 // Never destroyed, so lines logged during static destruction are safe.
@@ -91,6 +93,8 @@ bool isKeyChar(wxUniChar c)
 void logMessage(const wxString& source, const wxString& text)
 {
     LogState& s = state();
+    if (s.silenced)
+        return;
     int decision = s.decision;
     if (s.hud) {
         decision = ApplicationOptions::getLogging() ? 1 : 0;
@@ -217,6 +221,11 @@ void restart()
     s.file = nullptr;
     s.opened = false;
     s.decision = -1;
+}
+
+void silence()
+{
+    state().silenced = true;
 }
 
 void configureHud()

@@ -87,6 +87,10 @@ void setTimeSource(wxDateTime (*now)());
 // Switches the log to VantrelHud's form (see the top of this file); call it
 // before anything is logged.
 void configureHud();
+// This run writes no log at all from now on: a second copy of the program,
+// which only says that one runs, must leave the running copy's log (which
+// each run empties at its first line) as it is.
+void silence();
 // Hides the values of keys whose name ends in "password" (any case).
 wxString maskPasswords(const wxString& text);
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <time.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -115,6 +117,13 @@ Result run(const Spec& spec)
     pollfd fds[2] = {{outFds[0], POLLIN, 0}, {errFds[0], POLLIN, 0}};
     int open = errFds[0] >= 0 ? 2 : 1;
     char buffer[65536];
+    // When the program was told to end (steady milliseconds); 0 before.
+    long long endingSince = 0;
+    const auto nowMs = [] {
+        timespec t;
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    };
     while (open > 0) {
         int n = poll(fds, errFds[0] >= 0 ? 2 : 1, 20);
         if (n < 0 && errno != EINTR)
@@ -133,6 +142,14 @@ Result run(const Spec& spec)
         }
         if (spec.idle)
             spec.idle();
+        if (result.started && !result.stopped && spec.stop && spec.stop()) {
+            result.stopped = true;
+            endingSince = nowMs();
+            kill(pid, SIGTERM);
+        } else if (endingSince != 0 && nowMs() - endingSince > 2000) {
+            kill(pid, SIGKILL);
+            endingSince = 0;
+        }
     }
     for (pollfd& p : fds)
         if (p.fd >= 0)

@@ -27,6 +27,9 @@ struct Spec
     // Called about every 20 ms while the program runs (a window's event
     // processing, a stop check); may be empty.
     std::function<void()> idle;
+    // Asked as often: true ends the program (SIGTERM, then SIGKILL when it
+    // is still there two seconds later); may be empty.
+    std::function<bool()> stop;
 };
 
 struct Result
@@ -36,6 +39,8 @@ struct Result
     bool started = false;
     // The exit code; -1 when it could not run or was ended by a signal.
     int exitCode = -1;
+    // The program was ended because stop asked for it.
+    bool stopped = false;
     std::string output;
     std::string errorOutput;
 };

@@ -495,6 +495,13 @@ void HandHistory::onBlindPostDead(const wxString& player, double amount)
     sigBlindPostDead.emitLent(player, amount);
 }
 
+void HandHistory::onBlindPostStraddle(const wxString& player, double amount)
+{
+    if (!amountsFit({amount}))
+        return;
+    sigBlindPostStraddle.emitLent(player, amount);
+}
+
 void HandHistory::onAntePost(const wxString& player, double amount)
 {
     if (!amountsFit({amount}))

@@ -178,6 +178,9 @@ public:
     void onBlindPostSmall(const wxString& player, double amount);
     void onBlindPostBig(const wxString& player, double amount);
     void onBlindPostDead(const wxString& player, double amount);
+    // A straddle: a live blind posted after the big blind that raises the
+    // level to call (the straddler's own raise later is a total that holds it).
+    void onBlindPostStraddle(const wxString& player, double amount);
     void onAntePost(const wxString& player, double amount);
     void onDownCards(const wxString& player, const Array<wxString>& cards);
     void onPreflopAction(const wxString& player, e_action action, double amount, bool allIn, int handFlags);
@@ -353,6 +356,7 @@ public:
     Signal_2<wxString, double> sigBlindPostSmall;
     Signal_2<wxString, double> sigBlindPostBig;
     Signal_2<wxString, double> sigBlindPostDead;
+    Signal_2<wxString, double> sigBlindPostStraddle;
     Signal_2<wxString, double> sigAntePost;
     Signal_2<wxString, Array<wxString>> sigDownCards;
     Signal_5<wxString, e_action, double, bool, int> sigPreflopAction;

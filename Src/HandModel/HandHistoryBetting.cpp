@@ -17,6 +17,14 @@ bool hasFlag(unsigned flags, unsigned bit)
 {
     return (flags & bit) != 0;
 }
+
+bool straddlePosted(const Array<HandHistoryDatabase::player_info>& players)
+{
+    for (int i = 0; i < players.getSize(); ++i)
+        if (players.access(i).blind_type == 6)
+            return true;
+    return false;
+}
 } // namespace
 
 double HandHistoryDatabase::blindCap(const player_info& p, double amount) const
@@ -193,6 +201,33 @@ void HandHistoryDatabase::onBlindPostDead(const wxString& name, double amount)
     m_uncalled = 0;
     m_lastRaise = 0;
     postDone(p, L"Post DB", a);
+}
+
+void HandHistoryDatabase::onBlindPostStraddle(const wxString& name, double amount)
+{
+    const int index = eventPlayer(name);
+    if (index < 0 || !validAmount(name, amount, true))
+        return;
+    player_info& p = playerAt(index);
+    const double a = blindCap(p, amount);
+    if (a < 0.001)
+        return;
+    p.blind_type = 6;
+    postLive(p, a);
+    // Above the level it raises it as a blind: the blinds stay the only
+    // aggressors (nobody faces a raise yet) and, when nobody calls, the part
+    // above the level before it goes back to him.
+    if (p.preflop_bet > m_bet + 0.001)
+    {
+        m_lastRaise = p.preflop_bet - m_bet;
+        m_uncalled = m_lastRaise;
+        m_bet = p.preflop_bet;
+        m_aggressor = index;
+        m_blindAggressor = true;
+    }
+    if (hasFlag(m_flags, HandHistory::FLAG_STACK_AFTER_POSTS))
+        p.chips += a;
+    postDone(p, L"Post Straddle", a);
 }
 
 void HandHistoryDatabase::onAntePost(const wxString& name, double amount)
@@ -400,8 +435,9 @@ void HandHistoryDatabase::streetAction(int s, const wxString& name, int kind, do
             // it: a small blind (live, or dead, which puts nothing toward
             // the call) still has an amount to call; a player whose live
             // blind is the big blind (in turn or out of turn) calls only a
-            // raise.
-            const bool liveBig = p.blind_type == 2 || p.blind_type == 4 || p.blind_type == 5;
+            // raise, unless a straddle raised the blinds' level above it.
+            const bool liveBig =
+                (p.blind_type == 2 || p.blind_type == 4 || p.blind_type == 5) && !straddlePosted(m_hand.players);
             bool voluntaryBefore = false;
             for (int k = 0; k < p.preflop_rounds.getSize(); ++k)
                 voluntaryBefore = voluntaryBefore || p.preflop_rounds.access(k).called ||
@@ -768,7 +804,10 @@ void HandHistoryDatabase::onUncalledBet(const wxString& name, double amount, boo
         return;
     m_uncalled = amount;
     if (!returnNow)
+    {
+        m_uncalledReportedTo = index;
         return;
+    }
     player_info& p = playerAt(index);
     if (m_trackRebuys)
     {
@@ -808,7 +847,12 @@ void HandHistoryDatabase::settleStreet(int street)
         return;
     player_info& aggressor = players.access(g);
     bool giveBack = true;
-    if (street == 0)
+    // Before the flop nothing goes back when another player has as much in
+    // as the aggressor, unless the text itself returns it to him: a total
+    // holds a dead blind's dead part, so a dead blind who calls a raise
+    // all-in for less may have as much in as the raiser and still leave the
+    // raiser's excess unmatched.
+    if (street == 0 && m_uncalledReportedTo != g)
     {
         for (int i = 0; i < players.getSize(); ++i)
             if (i != g && players.access(i).preflop_total > aggressor.preflop_total - 0.001)

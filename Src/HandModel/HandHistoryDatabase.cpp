@@ -226,6 +226,7 @@ void HandHistoryDatabase::listenTo(HandHistory& parser, bool buildXml)
     s += parser.sigBlindPostSmall.connect(this, &HandHistoryDatabase::onBlindPostSmall);
     s += parser.sigBlindPostBig.connect(this, &HandHistoryDatabase::onBlindPostBig);
     s += parser.sigBlindPostDead.connect(this, &HandHistoryDatabase::onBlindPostDead);
+    s += parser.sigBlindPostStraddle.connect(this, &HandHistoryDatabase::onBlindPostStraddle);
     s += parser.sigAntePost.connect(this, &HandHistoryDatabase::onAntePost);
     s += parser.sigDownCards.connect(this, &HandHistoryDatabase::onDownCards);
     s += parser.sigPreflopAction.connect(this, &HandHistoryDatabase::onPreflopAction);
@@ -327,6 +328,7 @@ void HandHistoryDatabase::reset(bool, bool keepSummary)
     m_stopped = m_complete = m_isSummary = false;
 
     m_pot = m_prevBet = m_bet = m_lastRaise = m_uncalled = m_lastPost = 0;
+    m_uncalledReportedTo = -1;
     m_cashOutFees = 0;
     m_cashedOut = false;
     m_aggressor = m_preflopRaiser = -1;
@@ -909,6 +911,7 @@ void HandHistoryDatabase::streetEvent(int street)
 {
     m_boardStreet = street;
     settleStreet(street - 1);
+    m_uncalledReportedTo = -1;
 
     m_streetActions = 0;
     m_prevBet = m_bet = 0;

@@ -89,6 +89,8 @@ public:
         double won = 0;
         double blinds_posted = 0;
         double antes_posted = 0;
+        // The blind posted: 0 none, 1 small, 2 big, 3 dead small, 4 a big
+        // blind out of turn, 5 both, 6 a straddle.
         int blind_type = 0;
         bool blind_defense_opp = false;
         bool blind_folded_to_steal = false;
@@ -340,6 +342,7 @@ public:
     void onBlindPostSmall(const wxString& name, double amount);
     void onBlindPostBig(const wxString& name, double amount);
     void onBlindPostDead(const wxString& name, double amount);
+    void onBlindPostStraddle(const wxString& name, double amount);
     void onAntePost(const wxString& name, double amount);
     void onDownCards(const wxString& name, const Array<wxString>& cards);
     void onPreflopAction(const wxString& name, HandHistory::e_action kind, double amount, bool allIn, int flags);
@@ -443,6 +446,9 @@ private:
     int m_aggressor = -1;
     bool m_blindAggressor = false;
     double m_uncalled = 0;
+    // The player an uncalled-bet event of the street named, to be paid back
+    // when the street ends (-1: none).
+    int m_uncalledReportedTo = -1;
     // Place index by name: of the list at m_placeIndexData, its first
     // m_placeIndexSize entries. An open-addressed table of positions (-1
     // free) with each indexed entry's name hash: the names stay in the list.

@@ -619,7 +619,7 @@ bool HandHistoryDatabase::checkPot(double pot, double rake, bool potFlag, bool& 
                                             money(m_pot) + "; reported pot: " + money(p) + ")";
                 int dead = -1;
                 for (int i = 0; i < n && dead < 0; ++i)
-                    if (players.access(i).blind_type > 2)
+                    if (players.access(i).blind_type >= 3 && players.access(i).blind_type <= 5)
                         dead = i;
                 if (std::fabs(e - r) < 0.001)
                 {

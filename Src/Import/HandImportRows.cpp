@@ -655,9 +655,10 @@ void populateStruct(int, int limitId, int playerId, int sessionId, const hand_in
     row.flg_sb_steal_fold = kind == 1 && foldedToSteal;
     row.flg_bb_steal_fold = kind == 2 && foldedToSteal;
     const round_info* stealEntry = nullptr;
-    if (kind == 1 || ((kind >= 3 && kind <= 5) && p.position <= 1))
+    // A blind's first round is his post; his action follows it.
+    if (kind == 1 || (kind >= 3 && p.position <= 1))
         stealEntry = preflop.getSize() > 1 ? &preflop.access(1) : nullptr;
-    else if (kind != 3 && kind != 4 && kind != 5 && p.position <= 1)
+    else if (kind == 0 && p.position <= 1)
         stealEntry = preflop.getSize() > 0 ? &preflop.access(0) : nullptr;
     if (stealEntry)
     {

@@ -498,6 +498,9 @@ private:
     wxString m_name;
     wxString m_sql;
     wxString m_cacheSql;
+    // Why the plan cannot run (StatManager::query_info::refusal): every run
+    // fails with it. "" when it can.
+    wxString m_refusal;
     // Given to each background run on a worker (setCompletionNotice).
     std::function<void()> m_completionNotice;
     wxString m_definition;

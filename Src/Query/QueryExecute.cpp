@@ -177,6 +177,10 @@ bool Query::execute(SmartPointer<Connection> connection, Array<wxString> params,
     m_connection = connection;
     if (connection.isNull())
         return false;
+    if (!m_refusal.empty()) {
+        error = m_refusal;
+        return false;
+    }
     m_parms = params.copy();
     m_filter = filter;
     const wxString sql = finishStatement(prepareStatement(m_parms, m_filter), *connection, m_sqlEditor);
@@ -224,6 +228,9 @@ void Query::executeBackground(SmartPointer<Connection> connection, Array<wxStrin
 {
     wxCriticalSectionLocker lock(m_lock);
     beginRun(params, filter, async, wxString());
+    // A plan that cannot run starts nothing; executeComplete says why.
+    if (!m_refusal.empty())
+        return;
     if (!m_subQuery.isNull() || !async) {
         QueryThread* job = new QueryThread(this, m_name, m_logPrefix, m_logQuery);
         job->setNotice(m_completionNotice);
@@ -249,6 +256,8 @@ void Query::executeBackground(wxString database, Array<wxString> params, Filter&
 {
     wxCriticalSectionLocker lock(m_lock);
     beginRun(params, filter, async, database);
+    if (!m_refusal.empty())
+        return;
     if (!m_subQuery.isNull() || !async) {
         QueryThread* job = new QueryThread(this, m_name, m_logPrefix, m_logQuery);
         job->setNotice(m_completionNotice);
@@ -270,6 +279,10 @@ void Query::setCompletionNotice(std::function<void()> notice)
 bool Query::executeComplete(wxString& error)
 {
     wxCriticalSectionLocker lock(m_lock);
+    if (!m_refusal.empty()) {
+        error = m_refusal;
+        return false;
+    }
     if (!m_subQuery.isNull() || !m_async) {
         if (m_queryThread.isNull())
             return true;

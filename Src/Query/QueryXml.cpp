@@ -71,6 +71,7 @@ void Query::parseXml(wxString text)
         if (text.StartsWith("<displaydef"))
             throw Exception("DisplayDefinition");
         m_definition = text;
+        m_refusal.clear();
 
         XPathExpression xml;
         wxString error;
@@ -580,6 +581,7 @@ void Query::loadFromPlan(const StatManager::query_info& plan)
 
     m_sql = flattenRaw(plan.sql);
     m_cacheSql = plan.cacheSql;
+    m_refusal = plan.refusal;
 
     for (int i = 0; i < plan.variables.getSize(); ++i) {
         const StatManager::qi_variable& entry = plan.variables.access(i);

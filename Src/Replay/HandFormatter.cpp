@@ -111,6 +111,8 @@ void walkHandXml(const wxString& handXml, HandFormatter& formatter)
                 formatter.processActionPostBB(player, amount, allIn);
             else if (type == "Post DB")
                 formatter.processActionPostDB(player, amount, allIn);
+            else if (type == "Post Straddle")
+                formatter.processActionPostStraddle(player, amount, allIn);
             else if (type == "Post Ante")
                 formatter.processActionPostAnte(player, amount, allIn);
             else {

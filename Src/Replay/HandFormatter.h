@@ -27,6 +27,7 @@ public:
     virtual void processActionPostSB(wxString player, double amount, bool allIn) = 0;
     virtual void processActionPostBB(wxString player, double amount, bool allIn) = 0;
     virtual void processActionPostDB(wxString player, double amount, bool allIn) = 0;
+    virtual void processActionPostStraddle(wxString player, double amount, bool allIn) = 0;
     virtual void processActionStart() = 0;
     virtual void processActionRaise(wxString player, double amount, bool allIn) = 0;
     virtual void processActionCall(wxString player, double amount, bool allIn) = 0;

@@ -126,6 +126,11 @@ void HandFormatterFamily::processActionPostDB(wxString p, double amount, bool al
     writeAmount(p, " posts DB ", amount, allIn);
 }
 
+void HandFormatterFamily::processActionPostStraddle(wxString p, double amount, bool allIn)
+{
+    writeAmount(p, " posts straddle ", amount, allIn);
+}
+
 void HandFormatterFamily::processActionRaise(wxString p, double amount, bool allIn)
 {
     writeAmount(p, " raises to ", amount, allIn);

@@ -25,6 +25,7 @@ public:
     void processActionPostSB(wxString player, double amount, bool allIn) override;
     void processActionPostBB(wxString player, double amount, bool allIn) override;
     void processActionPostDB(wxString player, double amount, bool allIn) override;
+    void processActionPostStraddle(wxString player, double amount, bool allIn) override;
     void processActionRaise(wxString player, double amount, bool allIn) override;
     void processActionCall(wxString player, double amount, bool allIn) override;
     void processActionBet(wxString player, double amount, bool allIn) override;

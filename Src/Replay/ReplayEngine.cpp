@@ -332,6 +332,10 @@ void ReplayEngine::roundBlinds()
             case 3: word = "dead small blind"; break;
             case 4: word = "dead big blind"; break;
             case 5: word = "dead big and small blind"; break;
+            case 6:
+                word = "straddle";
+                m_currentBet = amount;
+                break;
             default: word = "blind"; break;
             }
             if (kind == 5) {
@@ -362,6 +366,10 @@ void ReplayEngine::roundBlinds()
                     break;
                 }
             }
+            // A straddle is the last blind: its poster acts last.
+            for (int j = 0; j < n; ++j)
+                if (m_hand.players.access(j).blind_type == 6)
+                    m_closer = j;
             m_actor = next(m_closer);
             m_stage = StagePreflop;
             return;

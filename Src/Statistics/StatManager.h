@@ -249,6 +249,9 @@ public:
         wxString sql;
         // The statement over the statistics cache, "" when there is none.
         wxString cacheSql;
+        // Why the report cannot run (a filter that cannot be read): a run of
+        // its query fails with this text. "" when it can run.
+        wxString refusal;
         bool hud = false;
     };
 

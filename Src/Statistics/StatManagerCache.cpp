@@ -160,7 +160,10 @@ bool staleColumns(StatManager& stats, SmartPointer<Connection> conn, const Kind&
     if (columns.getSize() == 0)
         return true;
     SmartPointer<ResultSet> rows = conn->execute(
-        "SELECT attname, col_description(attrelid, attnum) FROM pg_catalog.pg_attribute WHERE attrelid = "
+        // Catalog calls whose arguments need a cast are named with their
+        // schema: a function of the same name taking those very types
+        // elsewhere on the search path would be chosen over them.
+        "SELECT attname, pg_catalog.col_description(attrelid, attnum) FROM pg_catalog.pg_attribute WHERE attrelid = "
         "to_regclass('" + k.prefix + "_cache') AND attnum > 0 AND NOT attisdropped;",
         err);
     if (rows.isNull())

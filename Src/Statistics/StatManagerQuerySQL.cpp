@@ -162,18 +162,56 @@ struct CacheInput
     bool hud = false;
     wxString prefix;
     wxString game;
-    wxString outerCondition;
+    // The plain statement's ORDER BY text ("" for none).
+    wxString orderBy;
 };
 
 const char* const kPassThrough[] = {"str_player_name_search_real", "str_player_name_real", "str_player_name",
                                     "val_icon", "id_site"};
 
+// The plain statement's order ("(sum(x)) desc, (sum(y)) asc", each entry a
+// selected column as it expands) as the positions of those columns in the
+// select list ("2 desc, 3 asc"): the order of the combined rows of the cached
+// form. "" when an entry is no selected column.
+wxString orderByPositions(StatManager& stats, const CacheInput& in)
+{
+    Array<wxString> expanded;
+    for (int i = 0; i < in.columns.getSize(); ++i)
+        expanded.append(stats.expandColumnExpr(in.section, in.columns.access(i), false, true));
+    wxString rest = in.orderBy, positions;
+    while (!rest.empty()) {
+        int found = -1;
+        wxString entry;
+        for (int i = 0; i < expanded.getSize(); ++i)
+            for (const char* direction : {" asc", " desc"}) {
+                const wxString candidate = expanded.access(i) + direction;
+                const bool whole = rest.length() == candidate.length() || rest.Mid(candidate.length()).StartsWith(", ");
+                if (rest.StartsWith(candidate) && whole && candidate.length() > entry.length()) {
+                    found = i;
+                    entry = candidate;
+                }
+            }
+        if (found < 0)
+            return wxString();
+        positions += wxString::Format("%d", found + 1) + entry.Mid(expanded.access(found).length()) + ", ";
+        rest = rest.Mid(std::min(rest.length(), entry.length() + 2));
+    }
+    positions.RemoveLast(2);
+    return positions;
+}
+
 // The statement over the union of the cache rows and the live hands newer
 // than the cache; "" when a column is neither held by the cache nor one that
-// can be looked up for a cache row.
+// can be looked up for a cache row, or the order names what is not selected.
 wxString cachedStatement(StatManager& stats, const CacheInput& in)
 {
     if (!in.section.EndsWith(" Cash Player Statistics") && !in.section.EndsWith(" Tournament Player Statistics"))
+        return wxString();
+    // The combined rows are ordered by the columns' places in the select
+    // list; the live part keeps its own ORDER BY, within brackets, where a
+    // union allows it.
+    const wxString order = in.orderBy.empty() ? wxString() : orderByPositions(stats, in);
+    if (!in.orderBy.empty() && order.empty())
         return wxString();
 
     // Built with hold'em names like the plain statement; the fields are read
@@ -290,13 +328,12 @@ wxString cachedStatement(StatManager& stats, const CacheInput& in)
     }
 
     const wxString outerGroup = g1.empty() ? wxString() : " GROUP BY " + wxReplace(g1, "{temp}.", "");
-    const wxString outerCondition =
-        in.outerCondition.empty() ? wxString() : wxReplace(in.outerCondition, "{temp}", "CacheTable");
     const wxString innerGroup = g1.empty() ? wxString() : "GROUP BY " + wxReplace(g2, "{temp}", cacheTable);
     const wxString innerPlayer = in.activePlayer ? cacheTable + ".id_player = {1}" : wxString("1=1");
-    return wxReplace(s1, "{temp}.", "") + " FROM ( {sql} UNION ALL " + wxReplace(s2, "{temp}", cacheTable) +
-           "{FILTERBEG} FROM " + tables + " WHERE " + innerPlayer + joins + "{FILTEREND} " + innerGroup +
-           ") AS CacheTable " + outerCondition + outerGroup;
+    const wxString live = order.empty() ? wxString(" FROM ( {sql} UNION ALL ") : wxString(" FROM ( ({sql}) UNION ALL ");
+    return wxReplace(s1, "{temp}.", "") + live + wxReplace(s2, "{temp}", cacheTable) + "{FILTERBEG} FROM " + tables +
+           " WHERE " + innerPlayer + joins + "{FILTEREND} " + innerGroup + ") AS CacheTable " + outerGroup +
+           (order.empty() ? wxString() : " ORDER BY " + order);
 }
 
 } // namespace
@@ -548,7 +585,11 @@ wxString StatManager::buildQuerySQL(const wxString& section, Array<wxString> col
         tail = " GROUP BY " + tail;
 
     bool filtered = filter;
-    wxString outer;
+    // The report's own conditions hold for the hands the statement reads;
+    // the cache rows are sums over many hands, which they cannot be tested
+    // on (a condition on totals tested on each part would drop a player
+    // whose total passes, or keep one with part of his hands).
+    const bool ownConditions = conditions.getSize() > 0;
     Array<wxString> having;
     for (int c = conditions.getSize() - 1; c >= 0; --c) {
         const wxString condition = conditions.access(c);
@@ -561,11 +602,8 @@ wxString StatManager::buildQuerySQL(const wxString& section, Array<wxString> col
         if (!aggregate)
             continue;
         const wxString e = expand(condition);
-        if (!e.empty() && e != "()") {
+        if (!e.empty() && e != "()")
             having.append(e);
-            if (filtered)
-                outer += "(" + expandColumnExpr(section, condition, true, true) + ") AND ";
-        }
         conditions.remove(c);
     }
     arrayRemoveDuplicates(having);
@@ -574,8 +612,6 @@ wxString StatManager::buildQuerySQL(const wxString& section, Array<wxString> col
         for (int h = having.getSize() - 1; h >= 0; --h)
             tail += (h == having.getSize() - 1 ? "(" : " AND (") + having.access(h) + ")";
     }
-    if (filtered && !outer.empty())
-        outer = " WHERE " + outer.Left(outer.length() - 5);
     if (!orderBy.empty())
         tail += " ORDER BY " + orderBy;
 
@@ -597,7 +633,7 @@ wxString StatManager::buildQuerySQL(const wxString& section, Array<wxString> col
 
     wxString result = "SELECT " + select + (filtered ? "{FILTERBEG}" : "") + from + where +
                       (filtered ? "{FILTEREND}" : "") + tail;
-    if (filtered && !main.empty()) {
+    if (filtered && !main.empty() && !ownConditions) {
         CacheInput in;
         in.section = section;
         in.columns = columns;
@@ -605,7 +641,7 @@ wxString StatManager::buildQuerySQL(const wxString& section, Array<wxString> col
         in.hud = hud;
         in.prefix = prefix;
         in.game = game;
-        in.outerCondition = outer;
+        in.orderBy = orderBy;
         const wxString cached = cachedStatement(*this, in);
         if (!cached.empty())
             result = "CACHE|" + result + "|CACHE BEGIN|" + cached;

@@ -20,6 +20,8 @@ struct Gathered
     Array<wxString> variables;
     wxString sql;
     wxString cacheSql;
+    // Why a filter cannot be read ("" when every one can).
+    wxString refusal;
 };
 
 bool hasOverride(const Array<StatManager::st_override>& overrides, const wxString& key)
@@ -66,6 +68,13 @@ Gathered gather(StatManager& m, const wxString& section, const wxString& report,
     Gathered g;
     g.stats = m.getReportStats(section, report, true).copy();
     g.filters = m.getReportFilters(section, report);
+    // A filter on a statistic that refers to itself has no condition to
+    // give: the report says so instead of showing every player.
+    for (int i = 0; i < g.filters.getSize() && g.refusal.empty(); ++i) {
+        wxString expanded, error;
+        if (!m.expandStatRefs(section, g.filters.access(i), wxString(), expanded, error))
+            g.refusal = "The report's filter \"" + g.filters.access(i) + "\" cannot be read. " + error;
+    }
     for (int i = 0; i < g.stats.getSize(); ++i)
         if (g.stats.access(i) == "Hand #") {
             g.stats.insert("_HandLaunch", 0);
@@ -250,6 +259,9 @@ static void fillPlan(StatManager& m, const wxString& section, const wxString& re
     info.filters = g.filters;
     info.sql = g.sql;
     info.cacheSql = g.cacheSql;
+    info.refusal = g.refusal;
+    if (!g.refusal.empty())
+        logMessage("StatManager", "Report " + info.name + ": " + g.refusal);
 
     for (int i = 0; i < g.columns.getSize(); ++i) {
         const wxString& name = g.columns.access(i);

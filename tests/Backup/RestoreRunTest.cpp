@@ -491,11 +491,11 @@ TEST_F(RestoreRunTest, AServerThatWantsAPasswordIsAskedForItAndNothingIsRestored
 }
 
 // A server with a UTF-8 locale whose role may create databases and is no
-// superuser: the restore creates its database there and loads it, as that
-// role itself when it has no other rights, as a role made for the load when
-// it may create roles (the database and its tables then belong to it all the
-// same), and not at all, saying why before psql runs, when it has rights
-// beyond its databases and may not make a role without them.
+// superuser: the restore creates its database there and loads it as a role
+// made for the load when it may create roles (the database and its tables
+// then belong to it all the same), and not at all, saying why before psql
+// runs, when it may not make such a role: a dump loaded as the connecting
+// role itself could change that role and its other databases.
 TEST_F(RestoreRunTest, ARoleThatMayCreateDatabasesRestoresOntoAUtf8Cluster)
 {
     vltest::PgTestDatabase source;
@@ -505,14 +505,14 @@ TEST_F(RestoreRunTest, ARoleThatMayCreateDatabasesRestoresOntoAUtf8Cluster)
     vltest::PrivateCluster cluster(utf8);
     ASSERT_TRUE(cluster.ready()) << cluster.why();
     const std::string dump = dumpOf(source.name(), m_out);
-    enum class Loads { AsItself, AsALoadRole, Not };
+    enum class Loads { AsALoadRole, Not };
     const struct
     {
         const char* what;
         const char* rights;
         Loads loads;
     } cases[] = {
-        {"may create databases only", "CREATEDB", Loads::AsItself},
+        {"may create databases only", "CREATEDB", Loads::Not},
         {"may create roles too", "CREATEDB CREATEROLE", Loads::AsALoadRole},
         {"may replicate", "CREATEDB REPLICATION", Loads::Not},
         {"reads the server's files", "CREATEDB IN ROLE pg_read_server_files", Loads::Not},
@@ -554,9 +554,10 @@ TEST_F(RestoreRunTest, ARoleThatMayCreateDatabasesRestoresOntoAUtf8Cluster)
             const int last = host.log.Find("Restore Failed");
             ASSERT_NE(wxNOT_FOUND, last) << host.log;
             EXPECT_NE(wxNOT_FOUND, host.log.Mid(last).Find("- the database " + wxString::FromUTF8(target) +
-                                                           ": a dump is loaded only by a role without rights beyond "
-                                                           "the database it fills, and the role " +
-                                                           wxString::FromUTF8(creator) + " has more"))
+                                                           ": a dump is loaded only by a role made for the load, "
+                                                           "without rights beyond the database it fills, and the "
+                                                           "role " + wxString::FromUTF8(creator) +
+                                                           " may not create one"))
                 << host.log;
             EXPECT_EQ("0\n", commandOutput("psql -X -q -A -t -d '" + cluster0 +
                                            "' -c \"SELECT count(*) FROM pg_database WHERE datname = '" + target +
@@ -564,9 +565,7 @@ TEST_F(RestoreRunTest, ARoleThatMayCreateDatabasesRestoresOntoAUtf8Cluster)
             continue;
         }
         ASSERT_EQ(1u, loaders.size());
-        EXPECT_EQ(c.loads == Loads::AsItself, loaders[0] == creator) << loaders[0];
-        EXPECT_EQ(c.loads == Loads::AsALoadRole, Backup::loadRoleForm(wxString::FromUTF8(loaders[0])))
-            << loaders[0];
+        EXPECT_TRUE(Backup::loadRoleForm(wxString::FromUTF8(loaders[0]))) << loaders[0];
         const std::string restored = "host=" + cluster.socket().utf8_string() + " port=" +
                                      std::to_string(cluster.port()) + " user=" + creator + " dbname=" + target;
         EXPECT_TRUE(tablesText(source.name()) == tablesTextAt(restored));
@@ -1504,11 +1503,37 @@ TEST_F(RestoreRunTest, TheServerRefusesADumpPastTheCheckWhatItsLoadRoleMayNotDo)
         // tables: the loaded database is read before it is given back.
         {"a trigger's function", "CREATE FUNCTION public.vl_t() RETURNS trigger LANGUAGE plpgsql AS 'begin "
                                  "return new; end';\n",
-         "the loaded database holds the function vl_t(), which no dump of this program's databases holds"},
+         "the loaded database holds the function public.vl_t(), which no dump of this program's databases holds"},
         {"a default that reads a server file",
          "ALTER TABLE public.settings ALTER COLUMN setting_value SET DEFAULT pg_catalog.pg_read_file('" + ran +
              "');\n",
          "the loaded database holds a call of pg_read_file(text)"},
+        // A domain's default runs where a column of that type is left out
+        // of an insert: the next note saved would write a server file.
+        {"a domain whose default writes a server file",
+         "CREATE DOMAIN public.vl_d AS integer;\nALTER TABLE public.notes ADD COLUMN vl_c public.vl_d;\nALTER "
+         "DOMAIN public.vl_d SET DEFAULT pg_catalog.lo_export(1, '" + ran + "');\n",
+         "the loaded database holds a call of lo_export(oid,text)"},
+        {"a domain whose default reads a server file",
+         "CREATE DOMAIN public.vl_r AS text;\nALTER TABLE public.notes ADD COLUMN vl_r public.vl_r;\nALTER DOMAIN "
+         "public.vl_r SET DEFAULT pg_catalog.pg_read_file('" + ran + "');\n",
+         "the loaded database holds a call of pg_read_file(text)"},
+        {"a statistics object, which the program's ANALYZE would compute",
+         "CREATE STATISTICS public.vl_s ON id_x, enum_type FROM public.notes;\n",
+         "the loaded database holds the statistics object public.vl_s"},
+        // What runs no code but makes the program's own writes fail.
+        {"a check no row passes, not validated", "ALTER TABLE public.notes ADD CONSTRAINT vl_never CHECK (false) "
+                                                 "NOT VALID;\n",
+         "the loaded database holds the constraint vl_never on table public.notes"},
+        {"row security forced on a table", "ALTER TABLE public.notes FORCE ROW LEVEL SECURITY;\n",
+         "the loaded database holds row security on the table public.notes"},
+        {"default privileges for the tables made later",
+         "ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT ON TABLES TO PUBLIC;\n",
+         "the loaded database holds the default privileges on new relations belonging to role vl_load_"},
+        // psql loads the dump in one transaction, where a database can be
+        // neither made nor dropped.
+        {"a database made and another dropped", "CREATE DATABASE " + role + ";\nDROP DATABASE " + victim.name() + ";\n",
+         "CREATE DATABASE cannot run inside a transaction block"},
     };
     Backup::setDumpCheckForTests([](const wxString& path) {
         // The parts a load leaves out are still left out; the rest passes.
@@ -1545,6 +1570,7 @@ TEST_F(RestoreRunTest, TheServerRefusesADumpPastTheCheckWhatItsLoadRoleMayNotDo)
         EXPECT_EQ(std::set<std::string>{}, loadRolesLeft(host)) << c.what;
         EXPECT_FALSE(wxFileName::FileExists(wxString::FromUTF8(ran))) << c.what;
         EXPECT_FALSE(roleExists(role)) << c.what;
+        EXPECT_FALSE(databaseExists(role)) << c.what;
         EXPECT_TRUE(before == tablesText(victim.name())) << c.what;
         EXPECT_EQ("", leftoverDatabases()) << c.what;
         EXPECT_TRUE(Backup::notedLeftovers().empty()) << c.what;
@@ -1765,4 +1791,231 @@ TEST_F(RestoreRunTest, WhatAKilledRestoreLeftInTheTemporaryFolderGoesAtTheNextRe
         EXPECT_EQ("", later);
     }
     EXPECT_STORED_ROWS_CONSISTENT(vltest::pgConninfo(restored));
+}
+
+// A dump that grants rights to every role of the server or to another one
+// (on the public schema, as pg_dump of PostgreSQL 14 and older writes it and
+// the dump check lets through, before the data or after it; on tables and a
+// column, past the check): the restored database keeps none of them and says
+// which it took away. Another role of the server then may neither create in
+// the public schema (no function of its own can catch the program's calls)
+// nor read a table.
+TEST_F(RestoreRunTest, WhatADumpGrantsIsTakenAwayAndAnotherRoleMayNeitherCreateNorRead)
+{
+    vltest::PgTestDatabase source;
+    source.exec("INSERT INTO settings VALUES ('from-the-archive', 'yes')");
+    const std::string dump = dumpOf(source.name(), m_out);
+    const std::string other = uniqueName("vl_other");
+    vltest::PgTestDatabase server(false);
+    server.exec("CREATE ROLE " + other + " LOGIN PASSWORD 'other-password'");
+    auto beforeTheData = [&](const std::string& sql) {
+        std::string out = dump;
+        const size_t at = out.find("\nCREATE TABLE");
+        EXPECT_NE(std::string::npos, at);
+        out.insert(at + 1, sql);
+        return out;
+    };
+    struct Case
+    {
+        const char* what;
+        std::string dump;
+        bool pastTheCheck;
+        // Rights the log names as taken away.
+        std::vector<std::string> reset;
+    };
+    const Case cases[] = {
+        {"the public schema to PUBLIC", beforeTheData("REVOKE ALL ON SCHEMA public FROM PUBLIC;\nGRANT ALL ON SCHEMA "
+                                                      "public TO PUBLIC;\n"),
+         false, {"CREATE on the schema public to PUBLIC"}},
+        {"the public schema to another role, after the data",
+         withBeforeItsEnd(dump, "GRANT ALL ON SCHEMA public TO " + other + ";\n"), false,
+         {"CREATE on the schema public to " + other, "USAGE on the schema public to " + other}},
+        {"tables and a column to PUBLIC and another role",
+         // After the dump's last line, past the \unrestrict line the check
+         // leaves out.
+         dump + "GRANT SELECT ON TABLE public.notes TO PUBLIC;\nGRANT ALL ON TABLE public.settings TO " + other +
+             ";\nGRANT SELECT (player_name) ON TABLE public.player TO " + other + ";\n",
+         true,
+         {"SELECT on the table public.notes to PUBLIC", "UPDATE on the table public.settings to " + other,
+          "SELECT on the column player_name of public.player to " + other}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.pastTheCheck)
+            Backup::setDumpCheckForTests([](const wxString& path) {
+                Backup::DumpCheck check = Backup::checkDumpFileForLoad(path);
+                check.accepted = true;
+                return check;
+            });
+        const std::string target = uniqueName("vltest_granted");
+        ArchiveLayout layout;
+        layout.databases = {element("Databases/DB0.backup", "Granted", target)};
+        layout.entries = {{"Databases/DB0.backup", c.dump}};
+        const std::string archive = m_out.file("granted.zip");
+        writeArchive(archive, layout);
+        RecordingHost host;
+        host.merges = false;
+        Backup::Restore run(host, choices(archive));
+        EXPECT_TRUE(run.restore()) << host.log;
+        Backup::setDumpCheckForTests({});
+        ConnectionManager::inst()->clearConnections(true);
+        EXPECT_NE(wxNOT_FOUND, host.log.Find("The restored database no longer grants what its dump granted"))
+            << host.log;
+        for (const std::string& right : c.reset)
+            EXPECT_NE(wxNOT_FOUND, host.log.Find("\n- " + wxString::FromUTF8(right) + "\n")) << right << host.log;
+        const std::string asOther = vltest::pgConninfo(target) + " user=" + other + " password=other-password";
+        const struct
+        {
+            const char* sql;
+            const char* refused;
+        } tries[] = {
+            {"CREATE TABLE public.vl_planted (a integer)", "permission denied for schema public"},
+            {"CREATE FUNCTION public.col_description(oid, smallint) RETURNS text LANGUAGE sql AS 'SELECT 1::text'",
+             "permission denied for schema public"},
+            {"SELECT count(*) FROM public.notes", "permission denied for table notes"},
+            {"SELECT count(*) FROM public.settings", "permission denied for table settings"},
+            {"SELECT player_name FROM public.player", "permission denied for table player"},
+        };
+        for (const auto& t : tries)
+            EXPECT_NE(std::string::npos, commandOutput("psql -X -q -A -t -d '" + asOther + "' -c \"" + t.sql +
+                                                       "\" 2>&1")
+                                             .find(t.refused))
+                << t.sql;
+        EXPECT_EQ("from-the-archive\n",
+                  commandOutput("psql -X -q -A -t -d '" + vltest::pgConninfo(target) +
+                                "' -c \"SELECT setting_name FROM settings WHERE setting_name = 'from-the-archive'\""));
+        EXPECT_STORED_ROWS_CONSISTENT(vltest::pgConninfo(target));
+        server.exec("DROP DATABASE IF EXISTS " + target + " WITH (FORCE)");
+    }
+    server.exec("DROP ROLE " + other);
+}
+
+// A dump whose SQL never ends: a stop while psql loads it ends psql and the
+// load role's server session, and the restore ends as canceled with nothing
+// left (no database, no role, no session, no note) and the database there as
+// it was.
+TEST_F(RestoreRunTest, AStopWhilePsqlLoadsEndsItsSessionAndLeavesNothing)
+{
+    std::unique_ptr<vltest::PgTestDatabase> made = existingDatabase();
+    vltest::PgTestDatabase& victim = *made;
+    vltest::PgTestDatabase source;
+    const std::string dump = dumpOf(source.name(), m_out);
+    const std::string before = tablesText(victim.name());
+    Backup::setDumpCheckForTests([](const wxString& path) {
+        Backup::DumpCheck check = Backup::checkDumpFileForLoad(path);
+        check.accepted = true;
+        return check;
+    });
+    ArchiveLayout layout;
+    layout.databases = {element("Databases/DB0.backup", "Existing", victim.name())};
+    layout.entries = {{"Databases/DB0.backup", withBeforeItsEnd(dump, "SELECT pg_catalog.pg_sleep(600);\n")}};
+    const std::string archive = m_out.file("endless.zip");
+    writeArchive(archive, layout);
+    RecordingHost host;
+    host.merges = false;
+    // The stop comes once the load's session sleeps, as a user's Cancel would.
+    std::string loader;
+    std::thread canceler;
+    host.beforeTool = [&](const Backup::ToolRun& run) {
+        if (!run.argv[0].EndsWith("/psql"))
+            return;
+        loader = run.user.utf8_string();
+        canceler = std::thread([&host, who = loader] {
+            vltest::PgTestDatabase probe(false);
+            for (int i = 0; i < 600 && !host.stopNow; ++i) {
+                if (probe.scalar("SELECT count(*) FROM pg_stat_activity WHERE usename = '" + who +
+                                 "' AND query LIKE '%pg_sleep%'") != "0")
+                    host.stopNow = true;
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+    };
+    Backup::Restore run(host, choices(archive));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(run.restore());
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+    if (canceler.joinable())
+        canceler.join();
+    Backup::setDumpCheckForTests({});
+    ConnectionManager::inst()->clearConnections(true);
+    EXPECT_TRUE(host.stopNow) << host.log;
+    EXPECT_LT(seconds, 60);
+    EXPECT_NE(wxNOT_FOUND, host.log.Find("the restore was canceled while psql loaded it")) << host.log;
+    EXPECT_TRUE(host.log.EndsWith("Restore Canceled.\n")) << host.log;
+    ASSERT_TRUE(Backup::loadRoleForm(wxString::FromUTF8(loader))) << loader;
+    EXPECT_FALSE(roleExists(loader));
+    EXPECT_EQ("0", vltest::PgTestDatabase(false).scalar("SELECT count(*) FROM pg_stat_activity WHERE usename = '" +
+                                                        loader + "'"));
+    EXPECT_EQ("", leftoverDatabases());
+    EXPECT_TRUE(Backup::notedLeftovers().empty());
+    EXPECT_TRUE(before == tablesText(victim.name()));
+    EXPECT_STORED_ROWS_CONSISTENT(victim.conninfo());
+}
+
+// What a killed program leaves while its psql goes on loading: the next
+// clean-up ends the load role's session before it drops the database and
+// the role. Only the note's token makes them the restore's own: a note that
+// copies the comment every role can read (the mark's digest) drops nothing.
+TEST_F(RestoreRunTest, TheCleanUpEndsALoadStillRunningAndTrustsOnlyTheNotesToken)
+{
+    vltest::PgTestDatabase server(false);
+    const std::string temporary = "vl_restore_" + std::to_string(getpid()) + "_77";
+    const std::string role = "vl_load_" + std::string(16 - std::to_string(getpid()).size(), 'a') +
+                             std::to_string(getpid());
+    ASSERT_TRUE(Backup::loadRoleForm(wxString::FromUTF8(role)));
+    const std::string token = "0123456789abcdef0123456789abcdef";
+    const wxString mark = Backup::restoreMark(wxString::FromUTF8(token));
+    EXPECT_EQ(wxNOT_FOUND, mark.Find(wxString::FromUTF8(token)));
+    server.exec("CREATE ROLE " + role + " LOGIN PASSWORD 'load-password'");
+    server.exec("COMMENT ON ROLE " + role + " IS '" + mark.utf8_string() + "'");
+    server.exec("CREATE DATABASE " + temporary + " OWNER " + role);
+    server.exec("COMMENT ON DATABASE " + temporary + " IS '" + mark.utf8_string() + "'");
+    // The load that goes on after its program was killed.
+    const pid_t psql = fork();
+    ASSERT_GE(psql, 0);
+    if (psql == 0) {
+        const std::string conninfo = vltest::pgConninfo(temporary) + " user=" + role + " password=load-password";
+        execlp("psql", "psql", "-X", "-q", "-d", conninfo.c_str(), "-c", "SELECT pg_sleep(600)", (char*)nullptr);
+        _exit(127);
+    }
+    for (int i = 0; i < 200 && server.scalar("SELECT count(*) FROM pg_stat_activity WHERE usename = '" + role +
+                                             "' AND query LIKE '%pg_sleep%'") == "0";
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    Backup::Leftover noted;
+    noted.temporary = wxString::FromUTF8(temporary);
+    noted.target = "vltest_never_there";
+    noted.server = dbtest::server();
+    noted.port = dbtest::port();
+    noted.user = dbtest::user();
+    noted.role = wxString::FromUTF8(role);
+    // A forged note: the digest the comment shows, in the place of the token.
+    noted.mark = mark.AfterLast(' ');
+    wxString error;
+    ASSERT_TRUE(Backup::noteLeftover(noted, error)) << error;
+    std::vector<wxString> said;
+    Backup::clearLeftovers([&](const wxString& text) { said.push_back(text); });
+    EXPECT_TRUE(databaseExists(temporary));
+    EXPECT_TRUE(roleExists(role));
+
+    noted.mark = wxString::FromUTF8(token);
+    ASSERT_TRUE(Backup::noteLeftover(noted, error)) << error;
+    said.clear();
+    Backup::clearLeftovers([&](const wxString& text) { said.push_back(text); });
+    int status = 0;
+    waitpid(psql, &status, 0);
+    EXPECT_FALSE(databaseExists(temporary));
+    EXPECT_FALSE(roleExists(role));
+    EXPECT_EQ("0", server.scalar("SELECT count(*) FROM pg_stat_activity WHERE usename = '" + role + "'"));
+    EXPECT_TRUE(Backup::notedLeftovers().empty());
+    wxString text;
+    for (const wxString& line : said)
+        text += line + "\n";
+    EXPECT_NE(wxNOT_FOUND, text.Find("Dropped the database " + wxString::FromUTF8(temporary))) << text;
+    EXPECT_NE(wxNOT_FOUND, text.Find("Dropped the role " + wxString::FromUTF8(role))) << text;
+    server.exec("DROP DATABASE IF EXISTS " + temporary + " WITH (FORCE)");
+    server.exec("DROP ROLE IF EXISTS " + role);
 }

@@ -3,10 +3,13 @@
 #include "PgSupport.h"
 
 #include "FreshSettings.h"
+#include "PrivateCluster.h"
+#include "StoredRowsCheck.h"
 
 #include "Database/DatabaseOptions.h"
 #include "Foundation/Options.h"
 
+#include <cstdio>
 #include <unistd.h>
 
 #include <wx/filename.h>
@@ -72,6 +75,64 @@ TEST(PostgresAdmin, CreateDatabaseGivesTheCurrentSchema)
     EXPECT_TRUE(error.StartsWith("Unable to execute query: CREATE DATABASE \"" + db.name() + "\"")) << error;
     EXPECT_TRUE(PostgresConnection::IsDatabaseValid(db.name(), dbtest::server(), dbtest::port(), dbtest::user(), "",
                                                     error));
+}
+
+namespace {
+
+// What a command printed, its error output too.
+std::string outputOf(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+} // namespace
+
+// A server whose template lets every role create in the public schema (as
+// every server older than PostgreSQL 15 does): a database the program
+// creates there lets no role but its owner create in it, whether a superuser
+// or a role that may only create databases creates it, and the log says what
+// was taken away.
+TEST(PostgresAdmin, ANewDatabaseLetsOnlyItsOwnerCreateWhateverItsTemplateAllows)
+{
+    VLTEST_REQUIRE_PG();
+    vltest::PrivateCluster cluster;
+    ASSERT_TRUE(cluster.ready()) << cluster.why();
+    const std::string psql = "psql -X -q -A -t -v ON_ERROR_STOP=1 -d '";
+    ASSERT_EQ("", outputOf(psql + cluster.conninfo("postgres") +
+                           "' -c 'ALTER DATABASE template0 ALLOW_CONNECTIONS true' -c 'CREATE ROLE creator LOGIN "
+                           "CREATEDB' -c 'CREATE ROLE other LOGIN'"));
+    ASSERT_EQ("", outputOf(psql + cluster.conninfo("template0") + "' -c 'GRANT CREATE ON SCHEMA public TO PUBLIC'"));
+    ASSERT_EQ("", outputOf(psql + cluster.conninfo("postgres") +
+                           "' -c 'ALTER DATABASE template0 ALLOW_CONNECTIONS false'"));
+    for (const char* creator : {"postgres", "creator"}) {
+        SCOPED_TRACE(creator);
+        const std::string name = std::string("made_by_") + creator;
+        LogCapture log;
+        wxString error;
+        ASSERT_TRUE(PostgresConnection::createDatabase(wxString::FromUTF8(name), cluster.socket(), cluster.port(),
+                                                       creator, "", error))
+            << error;
+        EXPECT_NE(std::string::npos, log.text().find("The new database " + name +
+                                                     " no longer grants CREATE on the schema public to PUBLIC."))
+            << log.text();
+        const std::string db = cluster.conninfo(name);
+        EXPECT_EQ("f|f|t\n", outputOf(psql + db +
+                                      "' -c \"SELECT has_schema_privilege('other', 'public', 'CREATE'), "
+                                      "has_table_privilege('other', 'public.notes', 'SELECT'), "
+                                      "has_schema_privilege('" + std::string(creator) + "', 'public', 'CREATE')\""));
+        EXPECT_NE(std::string::npos,
+                  outputOf(psql + db + " user=other' -c 'CREATE TABLE public.planted (a integer)'")
+                      .find("permission denied for schema public"));
+        EXPECT_STORED_ROWS_CONSISTENT(db);
+    }
 }
 
 // The new database's message, money, number and time settings name one

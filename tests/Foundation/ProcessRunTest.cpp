@@ -6,6 +6,7 @@
 
 #include "Foundation/ProcessRun.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -65,4 +66,36 @@ TEST(ProcessRun, AProgramThatCannotStartIsToldFromOneThatFailed)
     EXPECT_EQ(2000u * 43, result.errorOutput.size());
     EXPECT_GT(idles, 0);
     EXPECT_EQ((std::vector<std::string>{"a", "b", "c"}), ProcessRun::lines("a\r\n\nb\nc"));
+}
+
+// A stop ends a program that would run for ever: at once where it ends on
+// SIGTERM, and two seconds later where it ignores it; what it wrote before
+// is kept, and the result says it was stopped.
+TEST(ProcessRun, AStopEndsTheProgramEvenOneThatIgnoresTheRequest)
+{
+    const struct
+    {
+        const char* what;
+        const char* script;
+        long long atMostMs;
+    } cases[] = {
+        {"ends on request", "echo started; exec sleep 600", 1500},
+        {"ignores the request", "trap '' TERM; echo started; while :; do sleep 1; done", 6000},
+    };
+    for (const auto& c : cases) {
+        ProcessRun::Spec spec;
+        spec.argv = {"/bin/sh", "-c", c.script};
+        // The stop comes after ten rounds of the run (about 200 ms), once
+        // the program runs.
+        int asked = 0;
+        spec.stop = [&asked] { return ++asked > 10; };
+        const auto start = std::chrono::steady_clock::now();
+        const ProcessRun::Result result = ProcessRun::run(spec);
+        const long long ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_TRUE(result.stopped) << c.what;
+        EXPECT_EQ(-1, result.exitCode) << c.what;
+        EXPECT_LT(ms, c.atMostMs) << c.what;
+        EXPECT_EQ("started\n", result.output) << c.what;
+    }
 }

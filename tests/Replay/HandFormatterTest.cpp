@@ -37,6 +37,7 @@ public:
     void processActionPostSB(wxString p, double a, bool i) override { amount("sb", p, a, i); }
     void processActionPostBB(wxString p, double a, bool i) override { amount("bb", p, a, i); }
     void processActionPostDB(wxString p, double a, bool i) override { amount("db", p, a, i); }
+    void processActionPostStraddle(wxString p, double a, bool i) override { amount("straddle", p, a, i); }
     void processActionStart() override { add("start"); }
     void processActionRaise(wxString p, double a, bool i) override { amount("raise", p, a, i); }
     void processActionCall(wxString p, double a, bool i) override { amount("call", p, a, i); }
@@ -125,6 +126,7 @@ TEST(HandXmlWalk, CallsInDocumentOrder)
         "winner=\"true\" finalhand=\"a pair &amp; more\"/></playerinfo><Button Seat=\"1\"/><HandAction>"
         "<Action street=\"PreFlop\" player=\"A&amp;B &lt;x&gt;\" type=\"Post SB\" amount=\"0.50\"/>"
         "<Action street=\"PreFlop\" player=\"B\" type=\"Post Ante\" amount=\"0.10\"/>"
+        "<Action street=\"PreFlop\" player=\"D\" type=\"Post Straddle\" amount=\"2.00\"/>"
         "<Cards player=\"A&amp;B &lt;x&gt;\" type=\"Down\" cards=\"Ah Kd\" pot=\"3.00\"/>"
         "<Action street=\"PreFlop\" player=\"B\" type=\"sits out\" amount=\"0\"/>"
         "<Action street=\"PreFlop\" player=\"B\" type=\"raise\" amount=\"6.00\" allin=\"true\"/>"
@@ -145,6 +147,7 @@ TEST(HandXmlWalk, CallsInDocumentOrder)
         "player Zo\xC3\xAB [\"|0.00|3|8|10|a pair & more|1",
         "sb A&B <x>|0.50|0",
         "ante B|0.10|0",
+        "straddle D|2.00|0",
         "down Ah Kd|A&B <x>|3.00",
         "start",
         "raise B|6.00|1",

@@ -494,7 +494,8 @@ TEST_F(PurgeRun, RefusedWhileAnImportHoldsTheDatabase)
     DatabaseVariables::release(vars);
     EXPECT_FALSE(outcome.purged);
     EXPECT_EQ("There were errors during the purge:\n\nHands are being imported into database &quot;" + m_name +
-                  "&quot;: wait until the import has ended, then try again.\n",
+                  "&quot;: wait until the import has ended, then try again. The live import goes on "
+                  "until Stop Auto Import on the Import tab ends it.\n",
               PurgeSelection::errorText(outcome.errors));
     EXPECT_EQ(before, rowsOf("holdem", false));
     EXPECT_EQ("777", progress("holdem"));
@@ -529,7 +530,8 @@ TEST_F(PurgeRun, RefusedFromTheStartOfAnImport)
     ConnectionManager::setWaitTimings(50, 20000);
     EXPECT_FALSE(refused.purged);
     EXPECT_EQ("There were errors during the purge:\n\nHands are being imported into database &quot;" + m_name +
-                  "&quot;: wait until the import has ended, then try again.\n",
+                  "&quot;: wait until the import has ended, then try again. The live import goes on "
+                  "until Stop Auto Import on the Import tab ends it.\n",
               PurgeSelection::errorText(refused.errors));
     EXPECT_EQ(before, rowsOf("holdem", false));
 
@@ -870,7 +872,8 @@ TEST_F(PurgeUnits, SessionsOfARunShareATransactionAndFailOneByOne)
         }
         if (c.importAfterFirst) {
             EXPECT_EQ("There were errors during the purge:\n\nHands are being imported into database &quot;" +
-                          m_name + "&quot;: wait until the import has ended, then try again.\n",
+                          m_name + "&quot;: wait until the import has ended, then try again. The live import "
+                                   "goes on until Stop Auto Import on the Import tab ends it.\n",
                       PurgeSelection::errorText(outcome.errors));
         }
         const bool any = c.gone[0] || c.gone[1] || c.gone[2];

@@ -587,6 +587,34 @@ TEST_F(ReplayEngineTest, ADeadBigAndSmallBlindPutsItsDeadPartInThePot)
     EXPECT_NEAR(p.chips - p.committed, 0.55 - 0.03, 1e-9) << "the dead part is not counted twice";
 }
 
+// A straddle is posted with the blinds and its poster acts last before the
+// flop: every straddle hand plays out to the stacks its hand record gives.
+TEST_F(ReplayEngineTest, AStraddleIsPostedWithTheBlindsAndClosesThePreflop)
+{
+    wxString file =
+        wxString::FromUTF8(vltest::readFile(vltest::dataDir() + "/../tests/Statistics/Hands/straddles.txt"));
+    file.Replace("\n\n\n\n", "\f");
+    int played = 0;
+    for (const wxString& hand : wxSplit(file, '\f', 0)) {
+        if (wxString(hand).Trim().empty())
+            continue;
+        Replay r(texts({hand}));
+        r.readNextHand();
+        ASSERT_GT(r.m_players.getSize(), 0) << hand;
+        r.playToEnd();
+        ++played;
+        EXPECT_TRUE(r.logText().Contains("P4 posts the straddle of $0.04\n")) << r.logText();
+        for (int i = 0; i < r.m_players.getSize(); ++i) {
+            const HandHistoryDatabase::player_info& hp = r.m_hand.players.access(i);
+            const ReplayEngine::player_info& p = r.m_players.access(i);
+            EXPECT_EQ(cents(p.chips - p.committed),
+                      cents(hp.chips - hp.preflop_total - hp.flop_total - hp.turn_total - hp.river_total + hp.won))
+                << p.name << "\n" << r.logText();
+        }
+    }
+    EXPECT_EQ(played, 6);
+}
+
 TEST_F(ReplayEngineTest, BackOneStepReplaysToTheStepBefore)
 {
     Replay r(texts({fixtureText("cash/Stars/Flop/2025-NL-uncalled-bet.txt")}));

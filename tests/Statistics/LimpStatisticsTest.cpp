@@ -120,36 +120,10 @@ class LimpStatistics : public StarsStatsDatabase
 protected:
     void SetUp() override { setUpDatabase("Limps"); }
 
-    // Player -> the statistics' values ("LWPC RWPC" unless told), each with
-    // one decimal as the HUD shows it, from the hand tables or through the
-    // statistics cache.
+    // Player -> "LWPC RWPC" unless other statistics are named.
     std::map<std::string, std::string> shown(bool cache, std::vector<const char*> names = {"LWPC", "RWPC"})
     {
-        StatManager* stats = StatManager::inst();
-        const wxString section = "Holdem Cash Player Statistics";
-        Array<wxString> columns;
-        columns.append("Player");
-        for (const char* name : names)
-            columns.append(name);
-        stats->addReport(section, "_check-limps", "", columns, Array<wxString>(), false,
-                         Array<StatManager::st_orderby>(), Array<StatManager::st_override>(), true, "", false);
-        std::map<std::string, std::string> values;
-        Query query(section, "_check-limps", false, stats);
-        query.setAllowCache(cache);
-        if (cache) {
-            EXPECT_TRUE(query.getCacheSql().Contains("holdem_cache"));
-        }
-        wxString error;
-        Filter none;
-        EXPECT_TRUE(query.execute(m_name, Array<wxString>(), none, error)) << error;
-        while (query.next()) {
-            wxString line;
-            for (size_t i = 0; i < names.size(); ++i)
-                line += wxString::Format(i ? " %.1f" : "%.1f", wxAtof(query.getString(int(i) + 1)));
-            values[query.getString(0).utf8_string()] = line.utf8_string();
-        }
-        stats->remReport(section, "_check-limps");
-        return values;
+        return StarsStatsDatabase::shown(cache, names);
     }
 
     // The hands as one file, numbered from first, imported.

@@ -388,7 +388,7 @@ TEST_F(QuerySqlDatabase, CachedFormSumsTheCacheAndTheNewerHands)
     VLTEST_REQUIRE_PG();
     const wxString all = sql(kCashStats, {"id_player", "hands", "cnt_vpip", "_pos_cnt_vpip_ep", "str_player_name",
                                           "str_player_name_real"},
-                             {"hands > 10"}, "", true);
+                             {}, "", true);
     ASSERT_TRUE(all.StartsWith("CACHE|SELECT ")) << all;
     const int begin = all.Find("|CACHE BEGIN|");
     ASSERT_NE(begin, wxNOT_FOUND);
@@ -399,8 +399,24 @@ TEST_F(QuerySqlDatabase, CachedFormSumsTheCacheAndTheNewerHands)
               "(player.player_name), (player_real.player_name){FILTERBEG} FROM holdem_cache, player, player "
               "player_real WHERE holdem_cache.id_player = {1} AND (player.id_player = holdem_cache.id_player) AND "
               "(player_real.id_player = holdem_cache.id_player){FILTEREND} GROUP BY holdem_cache.id_player, "
-              "(player.player_name), (player_real.player_name)) AS CacheTable  WHERE ((hands > 10)) GROUP BY "
+              "(player.player_name), (player_real.player_name)) AS CacheTable  GROUP BY "
               "id_player, str_player_name, str_player_name_real");
+    // A report's own condition holds for hands, which the cache rows are
+    // sums of: tested on each part of the union it would drop a player whose
+    // total passes. The statement reads the hand tables alone.
+    const wxString conditioned = sql(kCashStats, {"id_player", "hands", "str_player_name"}, {"hands > 10"}, "", true);
+    EXPECT_TRUE(conditioned.StartsWith("SELECT ")) << conditioned;
+    EXPECT_TRUE(conditioned.Contains("HAVING (((count(holdem_hand_player_statistics.id_hand)) > 10))")) << conditioned;
+    // An order of selected columns orders the combined rows by their places
+    // in the select list; the live part keeps its own order in brackets.
+    const wxString ordered = sql(kCashStats, {"id_player", "hands", "str_player_name"}, {},
+                                 "(count(holdem_hand_player_statistics.id_hand)) desc, (player.player_name) asc", true);
+    EXPECT_TRUE(ordered.Contains("|CACHE BEGIN|SELECT id_player, sum(hands), str_player_name FROM ( ({sql}) UNION ALL "))
+        << ordered;
+    EXPECT_TRUE(ordered.EndsWith(" GROUP BY id_player, str_player_name ORDER BY 2 desc, 3 asc")) << ordered;
+    // An order by what is not selected has no cached form.
+    EXPECT_TRUE(sql(kCashStats, {"id_player", "hands"}, {}, "(holdem_hand_player_statistics.amt_won) desc", true)
+                    .StartsWith("SELECT "));
 
     // Omaha reads the Omaha cache; tournaments key on the blind level.
     const wxString omaha = sql(kOmahaTourney, {"id_player", "hands"});

@@ -33,6 +33,7 @@ protected:
         FreshSettings::SetUp();
         VLTEST_REQUIRE_PG();
         m_previous = Options::getDirectory();
+        m_directorySet = true;
         Options::setDirectory(wxFileName(wxString(vlBuildTreeDataDir())).GetPath());
         m_db = std::make_unique<vltest::PgTestDatabase>();
         pool->setLookupCache(&m_lookups);
@@ -50,7 +51,9 @@ protected:
         const wxString reports = Options::getConfigDirectory() + "/ReportsCustomized.vl3";
         if (wxFileExists(reports))
             wxRemoveFile(reports);
-        if (!m_previous.empty())
+        // Put back also where none was set: a later fixture that takes the
+        // folder as it finds it would read the shipped definitions from it.
+        if (m_directorySet)
             Options::setDirectory(m_previous);
     }
 
@@ -95,6 +98,7 @@ protected:
     std::unique_ptr<vltest::PgTestDatabase> m_db;
     wxString m_name;
     wxString m_previous;
+    bool m_directorySet = false;
     bool m_active = false;
 };
 

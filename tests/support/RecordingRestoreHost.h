@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <string>
@@ -45,13 +46,14 @@ class RecordingRestoreHost : public Backup::RestoreHost
 {
 public:
     void report(const wxString& text) override { log += text; }
-    bool stopRequested() override { return !stopAfter.empty() && log.Find(stopAfter) != wxNOT_FOUND; }
+    bool stopRequested() override { return stopNow || (!stopAfter.empty() && log.Find(stopAfter) != wxNOT_FOUND); }
     Backup::ToolOutcome runTool(const Backup::ToolRun& run) override
     {
         commands.push_back(run.argv);
         if (beforeTool)
             beforeTool(run);
-        return Backup::runTool(run);
+        // A stop ends the tool, as the dialog's Cancel does.
+        return Backup::runTool(run, {}, [this] { return stopNow.load(); });
     }
     wxString toolPath(const wxString& tool, const Backup::DatabaseChoice&) override
     {
@@ -95,8 +97,10 @@ public:
 
     wxString log;
     std::string questions, titles, boxes;
-    // A stop is requested once the log holds this text.
+    // A stop is requested once the log holds this text, or once stopNow is
+    // set (from any thread).
     wxString stopAfter;
+    std::atomic<bool> stopNow{false};
     // Answers by a question's title.
     std::map<std::string, int> answers;
     // Tool paths by tool name, in place of the installed ones.

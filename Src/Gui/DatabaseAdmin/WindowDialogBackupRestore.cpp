@@ -84,7 +84,7 @@ bool WindowDialogBackupRestore::readyToStart()
 {
     wxWindow* main = WindowMain::get();
     if (ImportManual::inst()->isRunning() || ImportAuto::inst()->isRunning()) {
-        box("This feature is unavailable during importing.", "Not Available", wxOK | wxICON_WARNING, main);
+        box(vlxMessageEscape(ConnectionManager::importRunningText()), "Not Available", wxOK | wxICON_WARNING, main);
         return false;
     }
     if (!WindowDialogDatabasePostgresSetup::validateDefaultParams(main)) {
@@ -1100,11 +1100,20 @@ void WindowDialogBackupRestore::btnCMD_EXE(wxCommandEvent& event)
     }
     Backup::ToolOutcome outcome;
     {
-        wxWindowDisabler disabled;
-        outcome = Backup::runTool(run, [] {
-            if (wxTheApp)
-                wxTheApp->Yield(true);
-        });
+        // Every other window waits for the tool; this one keeps its Cancel
+        // (the rest of it is suspended while the run goes on), and a
+        // Cancel ends the tool: a dump that loads for ever can be stopped.
+        wxWindowDisabler disabled(this);
+        outcome = Backup::runTool(
+            run,
+            [] {
+                if (wxTheApp)
+                    wxTheApp->Yield(true);
+            },
+            [this] {
+                wxCriticalSectionLocker lock(m_lock);
+                return m_worker && m_worker->testDelete();
+            });
     }
     request->outcome = outcome;
     // Last: this releases the waiting worker.

@@ -3,6 +3,7 @@
 #include "Backup/HouseKeeping.h"
 #include "Database/ConnectionManager.h"
 #include "Database/DatabaseOptions.h"
+#include "Foundation/MessageBox.h"
 #include "Gui/DatabaseAdmin/AdminMessages.h"
 #include "Gui/DatabaseAdmin/WindowDialogDatabaseHouseKeepProgress.h"
 #include "Gui/Shell/WindowMain.h"
@@ -113,7 +114,7 @@ WindowDialogDatabaseHouseKeep::WindowDialogDatabaseHouseKeep(wxWindow* parent)
 void WindowDialogDatabaseHouseKeep::btnBegin(wxCommandEvent&)
 {
     if (ImportManual::inst()->isRunning() || ImportAuto::inst()->isRunning()) {
-        AdminMessages::show("You cannot do any database housekeeping while an import is running", "Error",
+        AdminMessages::show(vlxMessageEscape(ConnectionManager::importRunningText()), "Error",
                             wxOK | wxICON_EXCLAMATION, this);
         return;
     }

@@ -178,9 +178,20 @@ bool WindowImport::canClose(wxString& message, wxString& caption)
     // The user chooses: the import goes on (and the program stays), or it
     // stops and the program closes once it has.
     m_closeAsked = true;
+    // The question is the next dialog to run modally; an import that ends
+    // while it is up ends it (completeManual).
+    m_closeQuestionAt = static_cast<int>(WindowDialog::runningModally().size());
+    m_importEndedUnderQuestion = false;
     const int answer = wxMessageBoxVL3("An import is running. Stop the import and close Vantrel?", caption,
                                        wxYES_NO | wxICON_QUESTION, this, false, wxOK, 0, "&OK", "&Cancel",
                                        "&Stop Import and Close", "&Keep Importing");
+    m_closeQuestionAt = -1;
+    if (m_importEndedUnderQuestion) {
+        // Nothing is left to stop: the close the user asked for goes on.
+        m_importEndedUnderQuestion = false;
+        m_closeAsked = false;
+        return true;
+    }
     if (answer != wxYES) {
         m_closeAsked = false;
         message.clear();
@@ -605,16 +616,28 @@ void WindowImport::tmrImportManual(wxTimerEvent&)
 void WindowImport::completeManual()
 {
     m_tmrManual.Stop();
+    // The import ended while the user is asked whether to stop it and close:
+    // the question goes and the close goes on, without the housekeeping of a
+    // completed import, whose countdown would otherwise open over the
+    // question and take a click meant for it.
+    const bool closing = m_closeQuestionAt >= 0;
+    if (closing) {
+        m_importEndedUnderQuestion = true;
+        const std::vector<WindowDialog*>& running = WindowDialog::runningModally();
+        if (static_cast<int>(running.size()) > m_closeQuestionAt)
+            running[m_closeQuestionAt]->endModalWhenOnTop(wxID_CANCEL);
+    }
     addMessage(MSG_INFORMATION, wxEmptyString);
     m_stats[3]->ChangeValue("Import Complete");
     m_gauge->SetValue(m_gauge->GetRange());
     m_gauge->UnsetToolTip();
 
-    if (!m_interrupted && (checked(this, ID_VACUUM) || checked(this, ID_ANALYZE) || checked(this, ID_UPDATE_CACHE)))
+    if (!m_interrupted && !closing &&
+        (checked(this, ID_VACUUM) || checked(this, ID_ANALYZE) || checked(this, ID_UPDATE_CACHE)))
         houseKeeping();
     if (checked(this, ID_BEEP))
         vlxBell();
-    if (checked(this, ID_CLOSE))
+    if (checked(this, ID_CLOSE) && !closing)
         if (WindowMain* main = WindowMain::get())
             main->Close(false);
 

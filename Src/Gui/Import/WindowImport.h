@@ -202,6 +202,10 @@ private:
     bool m_interrupted = false;
     // The close question is open, or its stop is being waited for.
     bool m_closeAsked = false;
+    // While the close question is up: its place among the dialogs running
+    // modally (-1 when it is not up), and whether the import ended meanwhile.
+    int m_closeQuestionAt = -1;
+    bool m_importEndedUnderQuestion = false;
     wxTimer m_tmrManual;
     wxTimer m_tmrAuto;
     wxTimer m_tmrAutoButtons;

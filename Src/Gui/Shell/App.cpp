@@ -14,6 +14,7 @@
 #include "Foundation/Options.h"
 #include "Foundation/Platform.h"
 #include "Foundation/Profiler.h"
+#include "Foundation/SingleInstance.h"
 #include "Foundation/ThreadPool.h"
 #include "Gui/Shell/BitmapManager.h"
 #include "Gui/Controls/FlatNotebook.h"
@@ -145,7 +146,14 @@ wxArrayString systemInformation()
     return lines;
 }
 
+// How often the running copy looks for the requests of later starts.
+const int kInstanceTickMs = 250;
+
 } // namespace
+
+App::App() = default;
+
+App::~App() = default;
 
 // ---------------------------------------------------------------------------
 // Start-up
@@ -161,6 +169,8 @@ bool App::OnInit()
     vlx::ExceptionHandler::install(productLine);
     if (!wxApp::OnInit())
         return false;
+    // Before anything is logged: a second copy leaves the running copy's log alone.
+    const bool first = takeInstanceLock();
     vlApplyToolkitSettings();
     srand(static_cast<unsigned>(time(nullptr)));
     wxImage::AddHandler(new wxPNGHandler);
@@ -171,6 +181,15 @@ bool App::OnInit()
     vlInstallTribecaYearDialog();
     WindowDialogDatabaseUpdate::registerWindowService();
     vlInstallHudNotesWindow();
+    if (!first) {
+        // Said, then the running copy is asked to come to the front, where
+        // the user finds it once this box has gone.
+        wxMessageBoxVL3(alreadyRunningText(), "Vantrel Is Running", wxOK | wxICON_INFORMATION, nullptr, false, wxOK,
+                        0, "&OK", "&Cancel", "&Yes", "&No");
+        wxString error;
+        m_instance->askToRaise(error);
+        return false;
+    }
 
     // Support mode: Alt held at start turns logging on.
     if (wxGetKeyState(WXK_ALT)) {
@@ -189,6 +208,8 @@ bool App::OnInit()
     for (const wxString& line : systemInformation())
         logMessage("SystemInfo", line);
     logMessage("SystemInfo", "Configuration: " + configurationText(wxReadFile(Options::getDefaultConfigFile(), 0)));
+    if (!m_instanceError.empty())
+        logMessage("App", "(Error) A second copy of Vantrel would not be noticed: " + m_instanceError);
     wxThreadInitialize();
 
     if (!prvCheckBuildDates()) {
@@ -255,6 +276,52 @@ void App::OnAssertFailure(const wxChar* file, int line, const wxChar* func, cons
     // line is all.
     if (!wxThread::IsMain())
         throw Exception(message);
+}
+
+bool App::takeInstanceLock()
+{
+    m_instance = std::make_unique<SingleInstance>(vlxUserDataDir());
+    wxString error;
+    switch (m_instance->acquire(error)) {
+    case SingleInstance::Start::Running:
+        vlxLog::silence();
+        return false;
+    case SingleInstance::Start::Unchecked:
+        m_instanceError = error;
+        return true;
+    case SingleInstance::Start::First:
+        break;
+    }
+    if (!m_instance->listen(error))
+        m_instanceError = "the running copy cannot be told to come to the front: " + error;
+    m_instanceTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, &App::instanceTick, this, m_instanceTimer.GetId());
+    m_instanceTimer.Start(kInstanceTickMs);
+    return true;
+}
+
+void App::instanceTick(wxTimerEvent&)
+{
+    wxString rejected;
+    const bool raise = m_instance && m_instance->takeRaiseRequests(&rejected);
+    if (!rejected.empty())
+        logMessage("App", "(Warning) Refused on the instance socket: " + rejected);
+    if (!raise)
+        return;
+    logMessage("App", "A second start of Vantrel asked for this window.");
+    if (WindowMain* main = WindowMain::get()) {
+        main->bringToFront();
+        return;
+    }
+    for (wxWindow* window : wxTopLevelWindows)
+        if (window->IsShown())
+            window->Raise();
+}
+
+wxString App::alreadyRunningText()
+{
+    return "Vantrel is already running, and only one copy can run at a time. The running copy's window comes to "
+           "the front when you close this message.";
 }
 
 wxString App::resourcesDirectory()
@@ -386,6 +453,10 @@ int App::OnExit()
     m_log = nullptr;
     vlx::ExceptionHandler::remove();
     logMessage("System", "Application exiting");
+    // The copy started next takes the lock and the socket.
+    m_instanceTimer.Stop();
+    if (m_instance)
+        m_instance->release();
     if (g_restartRequested)
         relaunch();
     wxApp::OnExit();

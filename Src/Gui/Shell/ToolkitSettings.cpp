@@ -2,6 +2,7 @@
 
 #include "Foundation/Log.h"
 
+#include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
 #include <wx/toplevel.h>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <dlfcn.h>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -72,6 +74,14 @@ public:
         Register();
     }
     bool running() const { return !m_open.empty(); }
+    // Runs the work from the event loop that the last modal dialog returns
+    // to, or (none running) from the next pass of the running loop.
+    void whenNoneRuns(std::function<void()> work)
+    {
+        m_waiting.push_back(std::move(work));
+        if (!running())
+            runWaiting();
+    }
     // The innermost modal dialog that has a toolkit window, or null.
     wxDialog* innermost() const
     {
@@ -127,8 +137,10 @@ protected:
         for (auto it = m_open.rbegin(); it != m_open.rend(); ++it)
             if (it->dialog == dialog) {
                 m_open.erase(std::next(it).base());
-                return;
+                break;
             }
+        if (!running())
+            runWaiting();
     }
 
 private:
@@ -147,8 +159,27 @@ private:
             StackingCalls::get().hint(widget, it->second);
     }
     static void destroyed(void* widget, void* self) { static_cast<ModalDialogs*>(self)->m_beside.erase(widget); }
+    // The waiting work goes to the loop's queue: it runs once the dialog's
+    // ShowModal has returned. A modal dialog opened meanwhile makes it wait
+    // again.
+    void runWaiting()
+    {
+        if (m_waiting.empty() || !wxTheApp)
+            return;
+        std::vector<std::function<void()>> work;
+        work.swap(m_waiting);
+        wxTheApp->CallAfter([this, work = std::move(work)] {
+            for (const std::function<void()>& item : work) {
+                if (running())
+                    m_waiting.push_back(item);
+                else
+                    item();
+            }
+        });
+    }
     bool m_watching = false;
     std::vector<Open> m_open;
+    std::vector<std::function<void()>> m_waiting;
     // The toolkit widget of each window beside the modal dialogs, with the
     // widget whose window it stays above (or null).
     std::map<void*, void*> m_beside;
@@ -198,6 +229,16 @@ void vlApplyToolkitSettings()
         logMessage("Toolkit", "The toolkit has no setting for its overlay scroll bars: they stay as they are.");
 }
 
+
+bool vlModalDialogRunning()
+{
+    return ModalDialogs::inst().running();
+}
+
+void vlWhenNoModalDialog(std::function<void()> work)
+{
+    ModalDialogs::inst().whenNoneRuns(std::move(work));
+}
 
 void vlAllocateBeforeFirstShow(wxTopLevelWindow* window)
 {

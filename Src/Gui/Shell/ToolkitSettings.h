@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class wxTopLevelWindow;
 
 // Settings of the window toolkit that each of the programs makes once at
@@ -33,3 +35,11 @@ void vlAllocateBeforeFirstShow(wxTopLevelWindow* window);
 // them) takes input meanwhile. vlApplyToolkitSettings starts the watch of the
 // modal dialogs that this needs.
 void vlTakeInputBesideModal(wxTopLevelWindow* window);
+
+// Whether a modal dialog runs now: its ShowModal has not returned yet.
+bool vlModalDialogRunning();
+// Runs the work once no modal dialog runs, from the event loop the last one
+// returns to (with none running, from the next pass of the running loop). A
+// window deleted while a dialog's loop still runs would take with it the
+// dialogs among its children, which the code that runs them owns.
+void vlWhenNoModalDialog(std::function<void()> work);

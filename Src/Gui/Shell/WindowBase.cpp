@@ -223,6 +223,11 @@ int WindowDialog::ShowModal()
     return code;
 }
 
+const std::vector<WindowDialog*>& WindowDialog::runningModally()
+{
+    return modalDialogs();
+}
+
 void WindowDialog::endModalWhenOnTop(int code)
 {
     if (!IsModal())

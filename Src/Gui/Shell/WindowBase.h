@@ -13,6 +13,8 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 
+#include <vector>
+
 class WindowMain;
 
 class WindowBase : public wxPanel
@@ -66,6 +68,9 @@ public:
     // Runs the dialog modally. The program's dialogs that run modally are
     // kept in the order they started, for endModalWhenOnTop.
     int ShowModal() override;
+    // The program's dialogs running modally now, in the order they started
+    // (the innermost last).
+    static const std::vector<WindowDialog*>& runningModally();
     // Ends the modal loop with the code, for an end that the dialog's own
     // work decides (a run over, a countdown out). While a modal dialog
     // started after this one still runs (a question this dialog asked, a

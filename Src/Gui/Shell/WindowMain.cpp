@@ -16,12 +16,14 @@
 #include <wx/busyinfo.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
 #include <wx/tooltip.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <exception>
@@ -315,6 +317,9 @@ void WindowMain::growToImportTab(wxSizeEvent& event)
 
 void WindowMain::winClose(wxCloseEvent& event)
 {
+    // Closed already, waiting for the modal dialogs to end.
+    if (m_closing)
+        return;
     if (!m_initialised) {
         Destroy();
         return;
@@ -359,7 +364,19 @@ void WindowMain::winClose(wxCloseEvent& event)
     for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it)
         if (std::find(m_dialogs.begin(), m_dialogs.end(), *it) != m_dialogs.end())
             (*it)->Close(false);
-    Destroy();
+    // A modal dialog closed above has only been asked to end: its loop, and
+    // the code that owns the dialog, are still on the stack. The frame goes
+    // once every modal loop has returned; deleted now, from the idle time of
+    // such a loop, it would delete that dialog among its children.
+    if (!vlModalDialogRunning()) {
+        Destroy();
+        return;
+    }
+    m_closing = true;
+    vlWhenNoModalDialog([frame = wxWeakRef<WindowMain>(this)] {
+        if (frame)
+            frame->Destroy();
+    });
 }
 
 void WindowMain::winMinimize(wxIconizeEvent& event)
@@ -402,6 +419,26 @@ void WindowMain::execute(GuiThreadExecutor* executor)
 void WindowMain::executeRemove(GuiThreadExecutor* executor)
 {
     m_executors.executeRemove(executor);
+}
+
+void WindowMain::bringToFront()
+{
+    if (m_closing)
+        return;
+    if (m_taskbar && m_taskbar->IsIconInstalled() && !IsShown()) {
+        m_taskbar->setActive(false);
+    } else if (IsShown()) {
+        if (IsIconized())
+            Iconize(false);
+        Raise();
+    }
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (window == this || !window->IsShown())
+            continue;
+        auto* dialog = dynamic_cast<wxDialog*>(window);
+        if ((dialog && dialog->IsModal()) || !IsShown())
+            window->Raise();
+    }
 }
 
 void WindowMain::abort()

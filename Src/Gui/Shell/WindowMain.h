@@ -114,6 +114,11 @@ public:
     using TabCreator = std::function<WindowBase*(wxWindow* parent)>;
     static void setTabCreator(const wxString& title, TabCreator creator);
 
+    // The statistics-cache status as the status bar shows it: a cache that
+    // covers none of the hands of any kind (an upgrade empties the caches,
+    // which Update Cache builds again) is said once, with where it is
+    // filled, in place of a 0% for every kind.
+    static wxString cacheStatusText(const wxString& status);
     // The statistics-cache status is looked at again on the next timer tick.
     void refreshCacheStatusSoon() { m_refreshCacheStatus = true; }
 
@@ -121,6 +126,12 @@ public:
     void execute(GuiThreadExecutor* executor);
     // Withdraws and deletes a task that is still queued.
     void executeRemove(GuiThreadExecutor* executor);
+
+    // Brings the program to the user (a second start asked for it): the
+    // frame out of the tray or its minimised state and raised, or, before
+    // it is first shown, the windows of the start-up; a modal dialog that
+    // runs is raised above it, as it is the window that takes the input.
+    void bringToFront();
 
     // Marks the window aborted and closes it without asking anyone.
     void abort();
@@ -219,6 +230,8 @@ private:
     GuiTaskQueue m_executors;
     wxTimer m_timer;
     bool m_aborted = false;
+    // The frame has closed and goes once no modal dialog runs.
+    bool m_closing = false;
     // init has run: the frame has its contents, asks its windows before it
     // closes and stores its geometry.
     bool m_initialised = false;

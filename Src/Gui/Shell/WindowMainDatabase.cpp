@@ -200,7 +200,7 @@ void WindowMain::checkActiveDatabase(const wxString& active)
     wxString status = ShellServices::inst()->statManagerCacheStatus(connection, false);
     logMessage(kSource, "Database: " + active + " " + status);
     if (m_statusbar)
-        m_statusbar->setCacheStatus(status);
+        m_statusbar->setCacheStatus(cacheStatusText(status));
 
     if (updated) {
         wxString text = "The update process is complete.  You should vacuum and analyze any databases that are "
@@ -214,6 +214,27 @@ void WindowMain::checkActiveDatabase(const wxString& active)
         messageBox(text, "Database Update Complete", wxOK | wxICON_INFORMATION);
         m_reactivateDatabase = true;
     }
+}
+
+wxString WindowMain::cacheStatusText(const wxString& status)
+{
+    static const wxString prefix = "Cache Status: ";
+    if (!status.StartsWith(prefix))
+        return status;
+    // "Cache Status: Holdem: 0%   Omaha Tourney: 0%": each share is the
+    // number before a "%".
+    int shares = 0;
+    for (size_t at = status.find('%'); at != wxString::npos; at = status.find('%', at + 1)) {
+        size_t begin = at;
+        while (begin > 0 && wxIsdigit(status[begin - 1]))
+            --begin;
+        if (begin == at || status.substr(begin, at - begin).find_first_not_of('0') != wxString::npos)
+            return status;
+        ++shares;
+    }
+    if (shares == 0)
+        return status;
+    return prefix + "empty. Database > Housekeeping > Update Cache fills it.";
 }
 
 void WindowMain::checkCache(SmartPointer<Connection> connection)
@@ -281,7 +302,8 @@ void WindowMain::timerDatabaseCheck()
                 } else {
                     SmartPointer<Connection> connection = liveConnection(manager->getActiveDatabase());
                     if (!connection.isNull() && m_statusbar)
-                        m_statusbar->setCacheStatus(ShellServices::inst()->statManagerCacheStatus(connection, false));
+                        m_statusbar->setCacheStatus(
+                            cacheStatusText(ShellServices::inst()->statManagerCacheStatus(connection, false)));
                 }
             }
             return;

@@ -20,6 +20,10 @@ WindowMainStatusbar::WindowMainStatusbar(wxWindow* parent, WindowMain* main)
     wxButton* probe = new wxButton(this, wxID_ANY, " ");
     const int height = probe->GetSize().GetHeight();
     probe->Destroy();
+    // How much wider than its text a button fitted to it is.
+    probe = new wxButton(this, wxID_ANY, " ", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    m_labelPadding = std::max(0, probe->GetBestSize().GetWidth() - probe->GetTextExtent(" ").GetWidth());
+    probe->Destroy();
     SetMinSize(wxSize(-1, height + 4));
 
     m_btnCacheStatus = new wxButton(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxNO_BORDER);
@@ -34,7 +38,12 @@ WindowMainStatusbar::~WindowMainStatusbar() = default;
 void WindowMainStatusbar::setCacheStatus(const wxString& text)
 {
     m_btnCacheStatus->SetLabel(text);
-    m_btnCacheStatus->SetSize(m_btnCacheStatus->GetBestSize());
+    // The toolkit's size for a borderless button leaves its text a little
+    // less room than a framed one (a long status lost its last pixels): the
+    // button is at least as wide as its text with a framed button's margins.
+    wxSize size = m_btnCacheStatus->GetBestSize();
+    size.IncTo(wxSize(m_btnCacheStatus->GetTextExtent(text).GetWidth() + m_labelPadding, size.GetHeight()));
+    m_btnCacheStatus->SetSize(size);
     m_btnCacheStatus->Show(!text.empty());
 }
 

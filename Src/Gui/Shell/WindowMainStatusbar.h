@@ -43,6 +43,8 @@ private:
     std::vector<WindowDialog*> m_dialogs;
     std::vector<wxButton*> m_buttons;
     wxButton* m_btnCacheStatus = nullptr;
+    // What a button fitted to its text adds to the text's width.
+    int m_labelPadding = 0;
 
     wxDECLARE_CLASS(WindowMainStatusbar);
 };

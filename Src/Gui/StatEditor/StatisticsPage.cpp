@@ -124,6 +124,10 @@ void StatisticsPage::initStats(wxPanel* page, SlotContainer& slots)
 void StatisticsPage::buildDefinition(wxPanel* tab)
 {
     m_name = new wxTextCtrl(tab, wxID_ANY);
+    m_name->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+        event.Skip();
+        nameTyped();
+    });
     m_description = new wxTextCtrl(tab, wxID_ANY);
     m_value = new WDSHelperExpr(tab, "Value Expression:", wxEmptyString, m_dialog,
                                 &WindowDialogStats::statValidateValue, kStatMode);
@@ -445,7 +449,10 @@ void StatisticsPage::resetStat(bool clear)
         m_format->setExpression(wxEmptyString);
         m_formatSummary->setExpression(wxEmptyString);
         m_condition->setExpression(wxEmptyString);
-        m_width->ChangeValue(wxEmptyString);
+        // A new statistic gets the width most shipped ones have: with none,
+        // it would have no column in any report.
+        m_width->ChangeValue(wxString::Format("%d", kNewWidth));
+        m_titleFromName.clear();
         m_align->SetSelection(0);
         m_protected->SetValue(false);
         m_swatch->setColor(0);
@@ -467,6 +474,17 @@ void StatisticsPage::resetStat(bool clear)
     m_lstStats->setActiveRow(-1, true, false, false);
 }
 
+void StatisticsPage::nameTyped()
+{
+    // The title follows the name typed into a new form until the user gives
+    // it a text of its own: a statistic without a title has a column without
+    // a heading.
+    if (!m_name->IsEnabled() || m_title->GetValue() != m_titleFromName)
+        return;
+    m_titleFromName = m_name->GetValue();
+    m_title->ChangeValue(m_titleFromName);
+}
+
 void StatisticsPage::btnStatNew()
 {
     if (!askToSave(false))
@@ -482,6 +500,8 @@ void StatisticsPage::btnStatDup()
     // The copy keeps every value, its categories and colours, under the
     // source's name; it is never protected.
     resetStat(false);
+    // A title that is the source's name follows the new name.
+    m_titleFromName = m_name->GetValue();
     m_name->Enable();
     setGrey(m_name, false);
     if (m_name->IsShownOnScreen())

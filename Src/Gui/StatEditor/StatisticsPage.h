@@ -141,7 +141,15 @@ private:
     // After a conversion or an import: the pages read the store again.
     void refreshAfterTransfer();
 
+    // The Title box follows what is typed into the Name box of a new form.
+    void nameTyped();
+
+    // The width a new statistic starts with.
+    static constexpr int kNewWidth = 50;
+
     WindowDialogStats* m_dialog;
+    // The title the Name box last gave the Title box (see nameTyped).
+    wxString m_titleFromName;
     Array<wxString> m_cats;
     Array<StatManager::st_color> m_colors;
     int m_colorIndex = -1;

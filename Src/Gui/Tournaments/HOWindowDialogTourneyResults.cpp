@@ -265,6 +265,11 @@ void HOWindowDialogTourneyResults::showError(const wxString& message)
         "Database Error", wxOK | wxICON_ERROR, this);
 }
 
+void HOWindowDialogTourneyResults::refuseEntry(const wxString& sentence)
+{
+    box(vlxMessageEscape(sentence), "Invalid Entry", wxOK | wxICON_WARNING, this);
+}
+
 void HOWindowDialogTourneyResults::retrieve()
 {
     Filter filter{wxString()};
@@ -542,7 +547,12 @@ void HOWindowDialogTourneyResults::plySave(bool wait)
     const wxString playerText = row >= 0 ? grid->getSortDataIndex(row, 1) : wxString();
     const int tourneyId = row >= 0 ? wxGetAsInt(grid->getSortDataIndex(row, 0), 10, 0) : 0;
     const int playerId = row >= 0 ? wxGetAsInt(playerText, 10, 0) : 0;
-    const wxString sql = TourneyResultsSave::playerUpdate(m_game, fields, tourneyId, playerId);
+    wxString problem;
+    const wxString sql = TourneyResultsSave::playerUpdate(m_game, fields, tourneyId, playerId, problem);
+    if (!problem.empty()) {
+        refuseEntry(problem);
+        return;
+    }
 
     wxString error;
     {
@@ -609,6 +619,14 @@ void HOWindowDialogTourneyResults::btnTnySave(wxCommandEvent&)
     LookupManager* lookups = LookupManager::inst();
     const int tourneyTypeId = idOfDescription(lookups->getTourneyTypes(), fields.tourneyType, true);
     const int tableTypeId = idOfDescription(lookups->getTableTypes(), fields.tableType, false);
+    // The same fields go to every tournament: a field that is no number is
+    // said before any is written.
+    wxString problem;
+    TourneyResultsSave::summaryUpdate(m_game, fields, shown, tourneyTypeId, tableTypeId, 0, problem);
+    if (!problem.empty()) {
+        refuseEntry(problem);
+        return;
+    }
     wxString error;
     {
         wxBusyCursor busy;
@@ -621,7 +639,7 @@ void HOWindowDialogTourneyResults::btnTnySave(wxCommandEvent&)
         for (int i = 0; i < selected.getSize(); ++i) {
             const wxString id = grid->getSortDataIndex(selected.access(i), 0);
             const wxString sql = TourneyResultsSave::summaryUpdate(m_game, fields, shown, tourneyTypeId, tableTypeId,
-                                                                   wxGetAsInt(id, 10, 0));
+                                                                   wxGetAsInt(id, 10, 0), problem);
             if (sql.empty())
                 continue; // only a type that is not in the lookup list differed
             if (connection->execute(sql, error).isNull()) {

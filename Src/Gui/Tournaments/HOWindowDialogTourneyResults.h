@@ -91,6 +91,8 @@ private:
     // Makes exactly these rows selected, the last one the active row.
     void selectRows(const Array<int>& rows);
     void showError(const wxString& message);
+    // A field that is no number: its sentence, and nothing is written.
+    void refuseEntry(const wxString& sentence);
     void clearPlayerFields();
 
     wxFlatNotebook* m_notebook = nullptr;

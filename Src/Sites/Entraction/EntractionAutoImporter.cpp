@@ -11,7 +11,6 @@ FolderSiteImport entractionImport()
     FolderSiteImport site = FolderSiteImport::named("IGT Poker Network");
     site.refusedInError = true;
     site.refusedUnprefixed = true;
-    site.startMessage = wxString("Entraction: Starting auto-import.");
     site.inclusions = {"*.db", "*.txt"};
     site.folders = [] { return EntractionOptions::handHistoryDirectories(); };
     site.makeFeeder = FolderSiteImport::feeder<HandHistoryFeederUTF8>;

@@ -10,7 +10,6 @@ FolderSiteImport everleafImport()
 {
     FolderSiteImport site;
     site.statusWord = "Everleaf";
-    site.stopMessage = wxString("Everleaf Network: Stopping auto-import.");
     site.notConfigured = "Everleaf auto-importer needs to be configured.";
     site.refusedFolder = "Unable to monitor Everleaf directory: ";
     site.refusedInError = true;

@@ -11,7 +11,6 @@ namespace {
 FolderSiteImport pokerStarsImport()
 {
     FolderSiteImport site = FolderSiteImport::named("PokerStars");
-    site.stopMessage = "PokerStars Network: Stopping auto-import.";
     // A folder refused is passed over; only the start's error names it.
     site.refusedInError = true;
     site.refusedQuiet = true;

@@ -649,7 +649,8 @@ void PokerStarsHandHistory::processPlayers(const wxString& line)
 {
     if (!verifyLine(line, true))
         return;
-    if (vlxContains(line, ": posts ")) {
+    // Chat is no post, whatever it quotes.
+    if (vlxContains(line, ": posts ") && !isChatLine(line)) {
         postLine(line);
         return;
     }
@@ -709,16 +710,17 @@ void PokerStarsHandHistory::postLine(wxString line)
     const int lastBlank = wxFindReverse(line, " ");
     const wxString amountText = lastBlank < 0 ? line : line.Mid(lastBlank);
     const double amount = convertCurrencyToDollars(amountText);
-    // The word after "posts", compared in place.
+    // What is posted: the words between "posts" and the amount, compared in
+    // place.
     const int posts = wxFind(line, ": posts ");
     const size_t kindAt = posts < 0 ? line.length() : size_t(posts) + 8;
-    const size_t kindEnd = std::min(line.find(' ', kindAt), line.length());
-    auto kindIs = [&](const char* word) {
-        const size_t n = strlen(word);
+    const size_t kindEnd = lastBlank < 0 ? line.length() : std::max(size_t(lastBlank), kindAt);
+    auto kindIs = [&](const char* words) {
+        const size_t n = strlen(words);
         if (kindEnd - kindAt != n)
             return false;
         for (size_t i = 0; i < n; ++i)
-            if (line[kindAt + i] != wxUniChar(word[i]))
+            if (line[kindAt + i] != wxUniChar(words[i]))
                 return false;
         return true;
     };
@@ -729,13 +731,25 @@ void PokerStarsHandHistory::postLine(wxString line)
         onAntePost(player, amount);
         return;
     }
+    const bool small = kindIs("small blind"), big = kindIs("big blind");
+    if (kindIs("straddle")) {
+        onBlindPostStraddle(player, amount);
+        return;
+    }
+    // A kind this reader cannot place would put its money somewhere it does
+    // not belong: the hand is refused.
+    if (!small && !big && !kindIs("small & big blinds") && !kindIs("button blind")) {
+        onError("Invalid post line encountered: " + line);
+        m_state = 1;
+        return;
+    }
     m_blindPosts += 1;
     if (m_blindPosts > 2) {
         onBlindPostDead(player, amount);
-    } else if (kindIs("small")) {
+    } else if (small) {
         onBlindPostSmall(player, amount);
         m_smallBlind = amount;
-    } else if (kindIs("big")) {
+    } else if (big) {
         onBlindPostBig(player, amount);
         m_bigBlind = amount;
     } else {
@@ -828,9 +842,17 @@ void PokerStarsHandHistory::streetLine(const wxString& line, int street)
     checkNextSection(line);
 }
 
+bool PokerStarsHandHistory::isChatLine(const wxString& line) const
+{
+    if (!vlxContains(line, "said, \""))
+        return false;
+    const int seat = sitetext::seatStarting(m_seatNames, line, "");
+    return seat < 0 || !vlxContains(m_seatNames.access(seat), "said, \"");
+}
+
 void PokerStarsHandHistory::checkNextSection(const wxString& line)
 {
-    if (vlxContains(line, "said, \""))
+    if (isChatLine(line))
         return;
     if (cashOutLine(line))
         return;
@@ -874,7 +896,7 @@ void PokerStarsHandHistory::parseAction(const wxString& text, wxString& player, 
         return;
     wxString name = text.Left(p);
     // A chat line is never an action, whatever it quotes.
-    if (vlxContains(name, " said, \""))
+    if (vlxContains(name, " said, \"") && isChatLine(text))
         return;
     // A capped bet's note is not part of the action; the line is copied
     // only then.

@@ -56,6 +56,9 @@ public:
     void processSummary(const wxString& line);
     void checkNextSection(const wxString& line);
     bool isActionLine(const wxString& line);
+    // A chat line ("<player> said, \"...\""): one that no seated name holding
+    // those words begins (such a player is a player wherever his name stands).
+    bool isChatLine(const wxString& line) const;
     void parseAction(const wxString& text, wxString& player, HandHistory::e_action& action, double& amount,
                      bool& allIn);
     Array<wxString> extractCards(const wxString& line);

@@ -560,7 +560,8 @@ TEST_F(Maintenance, RefusedWhileAnImportStateExists)
         wxString error;
         EXPECT_FALSE(c.second(error));
         EXPECT_EQ("Hands are being imported into database \"" + m_name +
-                      "\": wait until the import has ended, then try again.",
+                      "\": wait until the import has ended, then try again. The live import goes on "
+                      "until Stop Auto Import on the Import tab ends it.",
                   error);
     }
     DatabaseVariables::release(vars);

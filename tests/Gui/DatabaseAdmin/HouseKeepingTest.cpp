@@ -387,7 +387,8 @@ TEST_F(HouseKeepingTest, BeginIsRefusedWhileAnImportRuns)
     dialog.m_lstDatabases->SetSelection(0);
     click(&dialog, HouseKeep::ID_BEGIN);
     ASSERT_EQ(boxes.captions(), "Error|");
-    EXPECT_EQ(boxes.boxes[0].message, "You cannot do any database housekeeping while an import is running");
+    EXPECT_EQ(boxes.boxes[0].message, "Hands are being imported: wait until the import has ended, then try again. The "
+                                      "live import goes on until Stop Auto Import on the Import tab ends it.");
     EXPECT_TRUE(dialog.m_chkVacuum->GetValue());
     EXPECT_EQ(recorder.trace(), "");
 }

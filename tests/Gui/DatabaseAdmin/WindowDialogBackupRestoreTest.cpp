@@ -7,6 +7,7 @@
 #include "Gui/Shell/FileChooser.h"
 #include "PrivateCluster.h"
 #include "StderrCapture.h"
+#include "StoredRowsCheck.h"
 #include "WindowManager.h"
 
 #include "Backup/BackupArchive.h"
@@ -16,6 +17,7 @@
 #include "Foundation/Platform.h"
 #include "Gui/DatabaseAdmin/WindowDialogBackupRestore.h"
 #include "Gui/DatabaseAdmin/WindowDialogDatabaseBackupRestore.h"
+#include "Gui/DatabaseAdmin/WindowDialogDatabaseMaintain.h"
 #include "Gui/Shell/App.h"
 #include "Gui/Shell/WindowMain.h"
 
@@ -779,4 +781,63 @@ TEST_F(BackupDialog, ARestoreAsksForThePasswordTheArchivedUserLacksAndLoadsWithI
     }
     App::requestRestart(false);
     ConnectionManager::inst()->clearConnections(true);
+}
+
+// Database > Database Management > Restore of a single dump: the management
+// dialog ends and only then, once its loop has returned, does the main window
+// close to start the program again. Deleted from inside that loop, the frame
+// took the dialog (which its caller owns) with it, and the program aborted.
+TEST_F(BackupDialog, ARestoreFromDatabaseManagementEndsTheDialogAndThenClosesForTheRestart)
+{
+    vltest::PgTestDatabase source;
+    source.exec("CREATE TABLE kept (a text); INSERT INTO kept VALUES ('in the dump');");
+    source.closeSession();
+    const std::string dump = m_out.file("managed.backup");
+    dumpInto(source.name(), dump, true);
+    source.exec("UPDATE kept SET a='changed after the dump'");
+    source.closeSession();
+
+    ShellServices::setForTests(nullptr);
+    vltest::ScriptedChooser chooser;
+    chooser.answer({wxString::FromUTF8(dump)});
+    // Yes to replacing the database, OK to "Restore Complete".
+    CaptionBoxes answered(boxes);
+    answered.answers = {{"Restore", {wxYES}}};
+    guitest::ModalScript script({
+        {guitest::isA<WindowDialogDatabaseMaintain>,
+         [](wxDialog* d) { admintest::click(d, WindowDialogDatabaseMaintain::ID_RESTORE); }},
+        {guitest::isA<WindowDialogDatabaseBackupRestore>, [](wxDialog* d) { admintest::click(d, wxOK); }},
+    });
+    command(m_main, WindowMain::ID_DBASE_MAINTAIN);
+    // The dialog's loop has returned and the dialog is gone; the frame is
+    // still there, closing.
+    EXPECT_EQ(2, script.done);
+    EXPECT_EQ(nullptr, WindowDialogDatabaseMaintain::instance());
+    EXPECT_EQ(m_main, WindowMain::get());
+    EXPECT_EQ("Restore|Restore|Restore Complete|", answered.captions);
+    EXPECT_TRUE(App::restartRequested());
+    EXPECT_TRUE(guitest::pumpUntil([] { return WindowMain::get() == nullptr; })) << "the frame does not close";
+    m_main = nullptr;
+    App::requestRestart(false);
+    ConnectionManager::inst()->clearConnections(true);
+    EXPECT_EQ("in the dump", firstValue(source.name(), "SELECT a FROM kept"));
+    EXPECT_STORED_ROWS_CONSISTENT(source.conninfo());
+}
+
+// The refusal while hands are imported says what ends the live import, which
+// never ends by itself.
+TEST_F(BackupDialog, WhileHandsAreImportedBackupAndRestoreSayWhatEndsTheImport)
+{
+    ShellServices::setForTests(nullptr);
+    admintest::RunningImport import;
+    ASSERT_TRUE(import.running);
+    for (int id : {WindowMain::ID_FILE_BACKUP, WindowMain::ID_FILE_RESTORE}) {
+        boxes.boxes.clear();
+        command(m_main, id);
+        ASSERT_EQ(1u, boxes.boxes.size()) << id;
+        EXPECT_EQ("Not Available", boxes.boxes[0].caption);
+        EXPECT_EQ("Hands are being imported: wait until the import has ended, then try again. The live import goes "
+                  "on until Stop Auto Import on the Import tab ends it.",
+                  boxes.boxes[0].message);
+    }
 }

@@ -18,6 +18,7 @@
 #include "Gui/Import/DirectoryValidate.h"
 #include "Gui/Import/ImportWindowServices.h"
 #include "Gui/Shell/ShellServices.h"
+#include "Gui/Shell/WindowDialogMessage.h"
 #include "Gui/Sites/SitePanels.h"
 #include "Gui/Import/WindowImport.h"
 #include "Hud/Layouts/HudOptions.h"
@@ -325,6 +326,51 @@ TEST_F(ManualStandIns, TheCloseQuestionCanStopTheImportAndClose)
     EXPECT_FALSE(manual->isRunning());
     EXPECT_TRUE(tab->isImportInterrupted());
     EXPECT_TRUE(manualDone());
+}
+
+// Closing during an import that ends a moment later: the question goes when
+// the import ends and the close goes on (nothing is left to stop); the
+// housekeeping countdown of a completed import never opens over it.
+TEST_F(ManualStandIns, AnImportThatEndsUnderTheCloseQuestionEndsTheQuestion)
+{
+    // A second or so of hands: the question is up before the import ends.
+    std::string hands;
+    for (int i = 0; i < 300000; ++i)
+        hands += "HAND " + std::to_string(i + 1) + " T\n\n";
+    vltest::writeFile(dir.file("short.txt"), hands);
+    open();
+    tick(true, WindowImport::ID_VACUUM);
+    chooser.answer({wxString::FromUTF8(dir.file("short.txt"))});
+    click(WindowImport::ID_FILE);
+    ASSERT_TRUE(ImportManual::inst()->isImporting());
+
+    // The program's own boxes, which stay up until answered or ended.
+    vlInstallGuiMessageBoxes();
+    std::vector<wxString> shown;
+    guitest::ModalScript script({
+        {guitest::isA<WindowDialogMessage>, [&](wxDialog* d) { shown.push_back(d->GetTitle()); }},
+        // Any other box (a countdown) is recorded and closed, and so is the
+        // question, so that a fault fails the test rather than hanging it.
+        {[](wxDialog* d) { return guitest::isA<WindowDialogMessage>(d) && d->GetTitle() != "Import Running"; },
+         [&](wxDialog* d) {
+             shown.push_back(d->GetTitle());
+             d->EndModal(wxCANCEL);
+             for (WindowDialog* open : WindowDialog::runningModally())
+                 if (open->GetTitle() == "Import Running")
+                     open->endModalWhenOnTop(wxNO);
+         }},
+    });
+    wxString message, caption;
+    const bool closes = tab->canClose(message, caption);
+    const bool ended = !ImportManual::inst()->isRunning();
+    guitest::pumpUntil([] { return false; }, 500);
+    vlxSetMessageBoxUi(&boxes);
+    EXPECT_TRUE(closes) << message;
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(shown, std::vector<wxString>{"Import Running"});
+    EXPECT_EQ(field(3), "Import Complete");
+    EXPECT_FALSE(tab->isImportInterrupted()) << "the import ran to its end";
+    EXPECT_FALSE(logText().Contains("Housekeeping")) << logText();
 }
 
 TEST_F(ManualStandIns, CompletionCountsAndHousekeeping)

@@ -482,7 +482,8 @@ TEST_F(PurgeDialog, RefusalWhileAnImportHoldsTheDatabase)
     EXPECT_EQ("Errors During Purge", m_boxes.boxes[1].caption);
     EXPECT_EQ(wxOK | wxICON_ERROR, m_boxes.boxes[1].style);
     EXPECT_EQ("There were errors during the purge:\n\nHands are being imported into database &quot;" + m_name +
-                  "&quot;: wait until the import has ended, then try again.\n",
+                  "&quot;: wait until the import has ended, then try again. The live import goes on "
+                  "until Stop Auto Import on the Import tab ends it.\n",
               m_boxes.boxes[1].message);
     EXPECT_EQ(before, rowsOf("holdem", false));
 }

@@ -4,6 +4,7 @@
 // stops only the server it started, and closing the main window the way a
 // window manager does ends the program cleanly.
 #include "TestSupport.h"
+#include "WindowManager.h"
 
 #include "Database/PostgresCluster.h"
 #include "Foundation/Log.h"
@@ -17,8 +18,11 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <chrono>
+#include <functional>
 #include <csignal>
 #include <cstring>
 #include <spawn.h>
@@ -251,6 +255,50 @@ protected:
     pid_t m_pid = 0;
 };
 
+// The window the window manager names as active, or 0.
+Window activeWindow(Display* dpy)
+{
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    Window active = 0;
+    if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False), 0, 1, False,
+                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data) {
+        if (count == 1)
+            active = *reinterpret_cast<Window*>(data);
+        XFree(data);
+    }
+    return active;
+}
+
+// Asks the window manager to activate the window, as a pager does.
+void activate(Display* dpy, Window w)
+{
+    XEvent ev;
+    std::memset(&ev, 0, sizeof ev);
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = 2;
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XFlush(dpy);
+}
+
+bool waitFor(const std::function<bool()>& condition, std::chrono::seconds limit)
+{
+    const auto end = Clock::now() + limit;
+    while (!condition()) {
+        if (Clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
 std::string fileStamp(const std::string& path)
 {
     struct stat st;
@@ -348,4 +396,73 @@ TEST_F(VantrelProgram, UnknownSwitchEndsTheProgramBeforeAnyWindow)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_NE(WEXITSTATUS(status), 0);
     EXPECT_FALSE(PostgresCluster(wxString::FromUTF8(m_folder)).exists()) << "nothing was set up";
+}
+
+// One copy per user: a second start says that one runs, exits, and brings the
+// running copy's window to the front, leaving its log as it is; once the
+// running copy has been killed, the next start runs as usual.
+TEST_F(VantrelProgram, ASecondStartSaysOneRunsAndBringsTheRunningWindowToTheFront)
+{
+    vltest::WindowManager manager;
+    VLTEST_REQUIRE_WINDOW_MANAGER(manager);
+    start({"-l"});
+    Window main = waitForMainWindow();
+    ASSERT_NE(main, 0u);
+
+    // Another program's window has the front.
+    Window other = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 50, 50, 400, 300, 0, 0, 0);
+    XStoreName(m_display, other, "another program");
+    XMapRaised(m_display, other);
+    XFlush(m_display);
+    ASSERT_TRUE(waitFor([&] { return viewable(m_display, other); }, std::chrono::seconds(10)));
+    activate(m_display, other);
+    ASSERT_TRUE(waitFor([&] { return activeWindow(m_display) == other; }, std::chrono::seconds(10)));
+    const std::string logBefore = logText();
+
+    pid_t second = 0;
+    std::string exe = VL_VANTREL_EXE, log = "-l";
+    char* argv[] = {exe.data(), log.data(), nullptr};
+    ASSERT_EQ(posix_spawn(&second, exe.c_str(), nullptr, nullptr, argv, environ), 0);
+    Window box = 0;
+    waitFor(
+        [&] {
+            std::vector<std::pair<Window, std::string>> windows;
+            programWindows(m_display, DefaultRootWindow(m_display), second, windows);
+            for (const auto& [w, title] : windows)
+                if (title == "Vantrel Is Running")
+                    box = w;
+            return box != 0;
+        },
+        std::chrono::seconds(60));
+    ASSERT_NE(box, 0u) << "the second start showed no box";
+    EXPECT_NE(activeWindow(m_display), main) << "the running copy comes to the front once the box is read";
+    // Read and answered as a user does: Return presses its OK.
+    activate(m_display, box);
+    ASSERT_TRUE(waitFor([&] { return activeWindow(m_display) == box; }, std::chrono::seconds(10)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const KeyCode enter = XKeysymToKeycode(m_display, XK_Return);
+    XTestFakeKeyEvent(m_display, enter, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, enter, False, CurrentTime);
+    XFlush(m_display);
+    int status = 0;
+    const bool ended = waitExit(second, status, std::chrono::seconds(30));
+    if (!ended)
+        kill(second, SIGKILL);
+    ASSERT_TRUE(ended) << "the second start did not end";
+    EXPECT_TRUE(WIFEXITED(status)) << "the second start ended by a signal";
+    EXPECT_TRUE(waitFor([&] { return activeWindow(m_display) == main; }, std::chrono::seconds(10)))
+        << "the running copy's window is not at the front";
+    int wait = 0;
+    EXPECT_EQ(waitpid(m_pid, &wait, WNOHANG), 0) << "the running copy ended";
+    const std::string logAfter = logText();
+    EXPECT_EQ(logAfter.compare(0, logBefore.size(), logBefore), 0) << "the second start emptied the log";
+    EXPECT_NE(logAfter.find("A second start of Vantrel asked for this window."), std::string::npos) << logAfter;
+    XDestroyWindow(m_display, other);
+
+    // A copy that dies leaves nothing held: the next start runs.
+    crash();
+    start({"-l"});
+    main = waitForMainWindow();
+    ASSERT_NE(main, 0u);
+    closeAndExpectCleanExit(main);
 }

@@ -239,6 +239,39 @@ TEST_F(WindowMainDatabase, AnEmptyCacheWarnsAboveTenThousandHandsUnlessTurnedOff
     }
 }
 
+// A cache that covers no hand of any kind (as an upgrade leaves it) is said
+// once, with where it is filled; any share above 0 shows the shares.
+TEST_F(WindowMainDatabase, AnEmptyCacheOfEveryKindIsSaidOnceOnTheStatusBar)
+{
+    VLTEST_REQUIRE_PG();
+    vltest::PgTestDatabase db;
+    dbtest::addDatabase("Cache", db.name());
+    ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase("Cache", false));
+    const char* const empty = "Cache Status: empty. Database > Housekeeping > Update Cache fills it.";
+    struct Case
+    {
+        const char* status;
+        const char* shown;
+    } cases[] = {
+        {"Cache Status: Holdem: 0%   Holdem Tourney: 0%   Omaha: 0%   Omaha Tourney: 0%", empty},
+        {"Cache Status: Omaha Tourney: 0%", empty},
+        {"Cache Status: Holdem: 100%   Omaha: 0%", "Cache Status: Holdem: 100%   Omaha: 0%"},
+        {"Cache Status: Holdem: 10%", "Cache Status: Holdem: 10%"},
+        {"Cache: 0 hands", "Cache: 0 hands"},
+    };
+    WindowMain* main = build();
+    wxButton* status = main->getStatusbar()->getCacheStatusButton();
+    for (const Case& c : cases) {
+        services.cacheStatus = c.status;
+        main->databaseCheck();
+        EXPECT_EQ(status->GetLabel(), c.shown) << c.status;
+        // The next tick's look at the status says the same.
+        main->refreshCacheStatusSoon();
+        tick(main);
+        EXPECT_EQ(status->GetLabel(), c.shown) << c.status;
+    }
+}
+
 TEST_F(WindowMainDatabase, AnUnreachableActiveDatabaseIsLeftAloneQuietly)
 {
     VLTEST_REQUIRE_PG();

@@ -123,7 +123,8 @@ TEST_F(StatusbarTest, RestoringTheMiddleDialogClosesTheGapAndTheStatusFollowsThe
     EXPECT_FALSE(bar->getCacheStatusButton()->IsShown());
     bar->setCacheStatus("Cache: 1,024 hands");
     EXPECT_TRUE(bar->getCacheStatusButton()->IsShown());
-    EXPECT_EQ(bar->getCacheStatusButton()->GetSize(), bar->getCacheStatusButton()->GetBestSize());
+    EXPECT_EQ(bar->getCacheStatusButton()->GetSize().y, bar->getCacheStatusButton()->GetBestSize().y);
+    EXPECT_GE(bar->getCacheStatusButton()->GetSize().x, guitest::buttonSizeFor(bar->getCacheStatusButton()).x);
     bar->setCacheStatus("");
     EXPECT_FALSE(bar->getCacheStatusButton()->IsShown());
 
@@ -196,4 +197,25 @@ TEST_F(StatusbarTest, TrayMenuRestoresAndExitAsksTheMainWindowToClose)
     tray.ProcessEvent(restore);
     EXPECT_TRUE(main->IsShown());
     busy->Destroy();
+}
+
+// The cache status of a database holding hands of all four kinds, on the
+// frame at the smallest size a user may give it: the whole line reads, and
+// so does a longer one after a shorter one.
+TEST_F(StatusbarTest, TheCacheStatusOfEveryKindReadsWholeAtTheSmallestFrame)
+{
+    WindowMain* main = build();
+    main->Show(true);
+    ASSERT_TRUE(guitest::pumpUntil([&] { return main->IsShownOnScreen(); }));
+    main->SetSize(0, 0, 1024, 700);
+    guitest::pumpUntil([] { return false; }, 300);
+    WindowMainStatusbar* status = main->getStatusbar();
+    for (const char* text : {"Cache Status: Holdem: 100%",
+                             "Cache Status: empty. Database > Housekeeping > Update Cache fills it.",
+                             "Cache Status: Holdem: 0%   Holdem Tourney: 0%   Omaha: 0%   Omaha Tourney: 0%",
+                             "Cache Status: Holdem: 100%   Holdem Tourney: 100%   Omaha: 100%   Omaha Tourney: 100%"}) {
+        status->setCacheStatus(text);
+        guitest::pumpUntil([] { return false; }, 100);
+        EXPECT_EQ(guitest::cutLabels(status), std::vector<wxString>{}) << text;
+    }
 }

@@ -111,6 +111,54 @@ TEST_F(StatisticsPageTest, TheFormStoresWidthAlignmentAndHidesHelpers)
     EXPECT_EQ(stats().descriptionBox()->GetValue(), "edited");
 }
 
+// A statistic made with New has a column: the title follows the name as it
+// is typed (until the user types a title of its own) and the width is one a
+// column shows at. Dup's copy follows the new name only where its title was
+// the source's name.
+TEST_F(StatisticsPageTest, NewGivesTheStatisticATitleFromItsNameAndAUsableWidth)
+{
+    open(kCash);
+    struct Case
+    {
+        const char* name;
+        const char* typedTitle; // typed after the name; null for none
+        const char* title;
+    } cases[] = {
+        {"zz fresh", nullptr, "zz fresh"},
+        {"zz own title", "Mine Too", "Mine Too"},
+    };
+    for (const Case& c : cases) {
+        newForm();
+        EXPECT_EQ(stats().titleBox()->GetValue(), "");
+        // Typed, as the toolkit reports each change of the text.
+        stats().nameBox()->SetValue(c.name);
+        EXPECT_EQ(stats().titleBox()->GetValue(), c.name);
+        if (c.typedTitle) {
+            stats().titleBox()->SetValue(c.typedTitle);
+            stats().nameBox()->SetValue(wxString(c.name) + " 2");
+            stats().nameBox()->SetValue(c.name);
+        }
+        stats().valueExpr()->setExpression("cnt_hands");
+        click(m_dialog, WindowDialogStats::ID_STAT_SAVE);
+        EXPECT_EQ(StatManager::inst()->getStatTitle(kCash, c.name), c.title) << c.name;
+        EXPECT_EQ(StatManager::inst()->getStatWidth(kCash, c.name), 50) << c.name;
+    }
+
+    EXPECT_TRUE(boxes.boxes.empty()) << joined(shown());
+
+    // "zz user" is titled "Mine": its copy keeps that title under a new name;
+    // the copy of "zz fresh" (titled by its name) takes the new name.
+    const std::pair<const char*, const char*> copies[] = {{"zz user", "Mine"}, {"zz fresh", "zz fresh copy"}};
+    for (const auto& [source, title] : copies) {
+        // The copy before is dropped unsaved.
+        boxes.answerNext(wxNO);
+        ASSERT_TRUE(selectRow(stats().list(), source));
+        click(m_dialog, WindowDialogStats::ID_STAT_DUP);
+        stats().nameBox()->SetValue(wxString(source) + " copy");
+        EXPECT_EQ(stats().titleBox()->GetValue(), wxString(title)) << source;
+    }
+}
+
 // A refused expression says why under the refusal, as the log does.
 TEST_F(StatisticsPageTest, ARefusedExpressionShowsTheReason)
 {

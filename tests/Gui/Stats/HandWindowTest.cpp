@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <unistd.h>
 
 namespace {
@@ -432,6 +433,41 @@ TEST_F(HandWindow, SummaryReloadsForTheSamePlayerAnEmptySiteReportOrAfterReset)
     tab->load(player, all);
     ASSERT_TRUE(waitGrid(tab->getSiteReport()));
     EXPECT_EQ(std::to_string(tab->getSiteReport()->getReport()->getRowCount()), sites);
+}
+
+// The site report names each site by the program's name for it, as the
+// player report's Site column does, not by the name stored in the database.
+TEST_F(HandWindow, TheSiteSummaryNamesEachSiteAsThePlayerSummaryDoes)
+{
+    m_frame = new wxFrame(nullptr, wxID_ANY, "Summary", wxPoint(0, 0), wxSize(900, 650));
+    auto* tab = new HOCashTabSummary(m_frame, "Holdem");
+    tab->init();
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(tab, 1, wxEXPAND);
+    m_frame->SetSizer(sizer);
+    m_frame->Show();
+    m_frame->Layout();
+    const std::string stored = scalar("SELECT site_name FROM lookup_sites WHERE id_site = 100");
+    g_db->exec("UPDATE lookup_sites SET site_name = 'Stored Stars' WHERE id_site = 100");
+    Array<wxString> player;
+    player.append("1");
+    Filter all("Holdem Cash");
+    tab->playerInfo(1, "Hero", "PokerStars");
+    tab->load(player, all);
+    ASSERT_TRUE(waitGrid(tab->getSiteReport()));
+    ASSERT_TRUE(waitGrid(tab->getPlayerReport()));
+    g_db->exec("UPDATE lookup_sites SET site_name = '" + stored + "' WHERE id_site = 100");
+    auto sites = [](QueryReportCtrl* report) {
+        std::set<wxString> names;
+        ReportCtrl* grid = report->getReport();
+        for (int c = 0; c < grid->getColumnCount(); ++c)
+            if (grid->getColumnName(c) == "Site")
+                for (int r = 0; r < grid->getRowCount(); ++r)
+                    names.insert(grid->getDataIndex(r, c));
+        return names;
+    };
+    EXPECT_EQ(sites(tab->getSiteReport()), std::set<wxString>{"PokerStars"});
+    EXPECT_EQ(sites(tab->getPlayerReport()), std::set<wxString>{"PokerStars"});
 }
 
 // ---------------------------------------------------------------------------

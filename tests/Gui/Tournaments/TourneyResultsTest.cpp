@@ -221,12 +221,24 @@ TEST_F(TourneyResults, TournamentSaveWritesExactlyTheChangedColumn)
     EXPECT_EQ(tourney, idOf(editor, grid(editor->getTournaments())->getActiveRow()));
     EXPECT_EQ("77", editor->getTnyEntrants()->GetValue());
 
-    // Letters in a number field: the buy-in becomes 0, entrants -1.
+    // A buy-in typed with its currency sign is read as its amount.
+    editor->getTnyBuyin()->SetValue("$20");
+    click(editor, HOWindowDialogTourneyResults::ID_TNY_SAVE);
+    EXPECT_TRUE(m_boxes.boxes.empty()) << m_boxes.boxes[0].message;
+    EXPECT_EQ("20.00|", summaryRow(tourney).substr(0, 6));
+
+    // Letters in a number field: said by name, nothing written, the typed
+    // text kept.
+    const std::string stored = summaryRow(tourney);
     editor->getTnyBuyin()->SetValue("ten");
     editor->getTnyEntrants()->SetValue("many");
     click(editor, HOWindowDialogTourneyResults::ID_TNY_SAVE);
-    EXPECT_EQ("0.00", summaryRow(tourney).substr(0, 4));
-    EXPECT_EQ("-1", summaryRow(tourney).substr(summaryRow(tourney).rfind('|') + 1));
+    ASSERT_EQ(1u, m_boxes.boxes.size());
+    EXPECT_EQ("Invalid Entry", m_boxes.boxes[0].caption);
+    EXPECT_EQ(vlxMessageEscape("\"Buy-In\" must be an amount such as 12.50 or $12.50, not \"ten\"."),
+              m_boxes.boxes[0].message);
+    EXPECT_EQ(stored, summaryRow(tourney));
+    EXPECT_EQ("ten", editor->getTnyBuyin()->GetValue());
 }
 
 TEST_F(TourneyResults, SeveralTournamentsAllChangedOrCancel)
@@ -290,13 +302,24 @@ TEST_F(TourneyResults, PlayerSaveAndItsFailure)
     const std::string tourney = results->getSortDataIndex(row, 0).utf8_string();
     const int player = wxAtoi(results->getSortDataIndex(row, 1));
 
+    // A field that is no number: said by name, nothing written.
+    const std::string before = resultRow(tourney, player);
     editor->getPlyFinish()->SetValue("2");
     editor->getPlyWon()->SetValue("36.4");
     editor->getPlyRebuys()->SetValue("1");
-    editor->getPlyRebuyAmt()->SetValue("5");
+    editor->getPlyRebuyAmt()->SetValue("$5");
     editor->getPlyAddons()->SetValue("x");
     editor->getPlyAddonAmt()->SetValue("0");
     editor->getPlySatSeat()->SetValue(true);
+    click(editor, HOWindowDialogTourneyResults::ID_PLY_SAVE);
+    ASSERT_EQ(1u, m_boxes.boxes.size());
+    EXPECT_EQ("Invalid Entry", m_boxes.boxes[0].caption);
+    EXPECT_EQ(vlxMessageEscape("\"Add-ons\" must be a whole number, not \"x\"."), m_boxes.boxes[0].message);
+    EXPECT_EQ(before, resultRow(tourney, player));
+    m_boxes.reset();
+
+    // The rebuy amount typed with its currency sign is read as its amount.
+    editor->getPlyAddons()->SetValue("0");
     click(editor, HOWindowDialogTourneyResults::ID_PLY_SAVE);
     EXPECT_TRUE(m_boxes.boxes.empty()) << m_boxes.boxes[0].message;
     EXPECT_EQ("2|36.40|1|5.00|0|0.00|true", resultRow(tourney, player));

@@ -192,7 +192,7 @@ TEST_F(EntractionSettings, AutoImporterFollowsDbAndTextFiles)
 
     const std::vector<wxString> messages = vltest::takeAutoImportMessages();
     for (const wxString& m :
-         {wxString("Entraction: Starting auto-import."),
+         {wxString("IGT Poker Network: Starting auto-import."),
           "Unable to monitor IGT Poker Network directory: " + wxString::FromUTF8(dir.file("missing")),
           wxString("IGT Poker Network: Found 3 files to monitor."),
           "IGT Poker Network: Loading hand history file: " + wxString::FromUTF8(dir.file("e.db")),

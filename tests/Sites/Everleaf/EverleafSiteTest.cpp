@@ -272,7 +272,7 @@ TEST_F(EverleafSettings, AutoImporterFollowsTextFilesOfItsFolders)
     importer.stop();
     const std::vector<wxString> messages = vltest::takeAutoImportMessages();
     for (const wxString& m : {wxString("Everleaf: Starting auto-import."), wxString("Everleaf: Found 2 files to monitor."),
-                              wxString("Everleaf Network: Stopping auto-import.")})
+                              wxString("Everleaf: Stopping auto-import.")})
         EXPECT_NE(std::find(messages.begin(), messages.end(), m), messages.end()) << m;
 
     // No folder that can be watched: the start fails.

@@ -69,7 +69,7 @@ TEST_F(PokerStarsAutoImportTest, WatchesEveryFolderItCanAndFeedsItsTextFiles)
     running.stop();
     running.stop();
     messages = importMessages();
-    EXPECT_EQ(std::count(messages.begin(), messages.end(), "PokerStars Network: Stopping auto-import."), 2);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "PokerStars: Stopping auto-import."), 2);
 }
 
 TEST_F(PokerStarsAutoImportTest, NothingConfiguredIsRefused)
@@ -82,7 +82,7 @@ TEST_F(PokerStarsAutoImportTest, NothingConfiguredIsRefused)
     EXPECT_EQ(err, "PokerStars auto-importer needs to be configured.");
     std::vector<wxString> messages = importMessages();
     EXPECT_EQ(messages, (std::vector<wxString>{"PokerStars: Starting auto-import.",
-                                               "PokerStars Network: Stopping auto-import."}));
+                                               "PokerStars: Stopping auto-import."}));
 }
 
 std::string hand(const std::string& number, const std::string& table, const std::string& extra = "")

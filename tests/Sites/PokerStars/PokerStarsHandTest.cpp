@@ -407,6 +407,10 @@ TEST(PokerStarsHand, BadHandIsRefusedWithAReasonAndTheNextHandParses)
         {"seat number zero", wxReplace(cash, "Seat 1: Ann ($55.10", "Seat 0: Ann ($55.10"), "Invalid seat number: "},
         {"flop with two cards", wxReplace(cash, "[3d 7h Kh]\n", "[3d 7h]\n"), "Invalid flop line encountered: "},
         {"button outside the table", wxReplace(cash, "Seat #2 is", "Seat #12 is"), "Invalid button value: "},
+        // A post whose kind the reader cannot place: its money would go where
+        // it does not belong.
+        {"post of an unknown kind", wxReplace(cash, "Dee: posts big blind $0.25\n", "Dee: posts big blind $0.25\nAnn: posts bounty $0.25\n"),
+         "Invalid post line encountered: Ann: posts bounty $0.25"},
         {"cancelled hand", cut(cash, "*** HOLE CARDS") + "Hand cancelled\n\n", "Encountered cancelled hand history."},
         {"hand number with a letter", wxReplace(cash, "#37165169101:", "#37165a69101:"), "Invalid hand number: 37165a69101"},
         {"tournament number beyond bigint",

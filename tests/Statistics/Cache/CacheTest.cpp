@@ -401,6 +401,23 @@ TEST_F(Cache, UpdateRecreatesOnlyTheKindThatGainedAColumn)
     expectCacheMatches(holdemTourney, "after the update");
 }
 
+// A function of the public schema that takes the very argument types of the
+// catalog's call (col_description of an int2 column number, which the
+// catalog's own takes as an integer) is chosen over it by the server where
+// the call names no schema: the comparison of the cache's recorded
+// definitions never calls it, and finds the columns current.
+TEST_F(Cache, AFunctionInThePublicSchemaNeverCatchesTheCachesCatalogCalls)
+{
+    wxString err;
+    ASSERT_TRUE(stats().cacheUpdate(m_conn, err, true, true)) << err;
+    exec("CREATE TABLE planted_calls (n integer)");
+    exec("CREATE FUNCTION public.col_description(oid, smallint) RETURNS text LANGUAGE sql AS "
+         "'INSERT INTO public.planted_calls VALUES (1); SELECT ''planted''::text'");
+    for (const KindNames& k : kKinds)
+        EXPECT_FALSE(stats().cacheNeedsUpdate(m_conn, k.game, k.tournament)) << k.section;
+    EXPECT_EQ(scalar("SELECT count(*) FROM planted_calls"), "0");
+}
+
 TEST_F(Cache, ColumnWhoseCacheNameRepeatsAnotherIsLeftOut)
 {
     Sections s;
