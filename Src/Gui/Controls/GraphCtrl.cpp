@@ -7,8 +7,8 @@
 #include "Gui/Controls/Chart.h"
 #include "Gui/Controls/ImageExport.h"
 
-#include <wx/dcbuffer.h>
 #include <wx/control.h>
+#include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
 #include <wx/log.h>
 #include <wx/tokenzr.h>

@@ -17,8 +17,8 @@
 #include "Notes/Notes.h"
 
 #include <wx/bmpbuttn.h>
-#include <wx/eventfilter.h>
 #include <wx/button.h>
+#include <wx/eventfilter.h>
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
