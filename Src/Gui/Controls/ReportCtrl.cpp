@@ -316,6 +316,12 @@ void ReportCtrl::setColumnFits(int col, bool fits)
     m_model.setColumnFitWidth(col, fits);
 }
 
+bool ReportCtrl::getColumnFits(int col)
+{
+    Lock lock(m_lock);
+    return m_model.validColumn(col) && m_model.column(col).fitWidth;
+}
+
 void ReportCtrl::fitColumns(int widest)
 {
     wxClientDC dc(m_body);
@@ -381,6 +387,8 @@ void ReportCtrl::fitColumns(int widest)
 
 void ReportCtrl::fitTitles()
 {
+    if (!onGuiThread())
+        return;
     wxClientDC dc(m_body);
     dc.SetFont(measureFont());
     bool changed = false;

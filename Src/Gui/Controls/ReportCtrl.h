@@ -133,9 +133,11 @@ public:
     // it was, and no wider than widest (maxFitWidth unless a list of long
     // texts, such as a connection's description, gives more).
     void setColumnFits(int col, bool fits);
+    bool getColumnFits(int col);
     void fitColumns(int widest = maxFitWidth);
     // The same for the titles alone (a column that fits grows to hold its
-    // title, and, sorted by, the sort mark beside it).
+    // title, and, sorted by, the sort mark beside it). GUI thread; elsewhere
+    // it does nothing (the next fit on the GUI thread covers the titles).
     void fitTitles();
     static constexpr int maxFitWidth = 400;
     // The width that shows every column side by side: the columns, the body's
