@@ -1225,7 +1225,8 @@ void ImportManual::ImportManualFeeder::RunState::takeOpened(ImportOpenedFile& fi
 }
 
 ImportSite* ImportManual::siteReading(const wxString& path, const std::string& head, SmartPointer<HandHistory>& parser,
-                                      const std::vector<bool>* tried)
+                                      const std::vector<bool>* tried,
+                                      std::vector<SmartPointer<HandHistory>>* readers)
 {
     const wxString written = HandHistoryFeederUTF16::headText(head);
     // A head kept as HTML is offered as written first (a reader may know a
@@ -1244,7 +1245,13 @@ ImportSite* ImportManual::siteReading(const wxString& path, const std::string& h
             ImportSite* site = sites->getInterface(i);
             if (!site)
                 continue;
-            parser = site->getHandHistory();
+            const bool placed = readers && static_cast<size_t>(i) < readers->size();
+            parser = placed ? (*readers)[i] : SmartPointer<HandHistory>();
+            if (parser.isNull()) {
+                parser = site->getHandHistory();
+                if (placed)
+                    (*readers)[i] = parser;
+            }
             if (parser.isNull()) {
                 logMessage("ImportManual", "Unable to get hand history from " + site->getSiteName());
                 continue;
