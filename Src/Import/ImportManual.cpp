@@ -32,6 +32,7 @@
 #include <deque>
 #include <exception>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -382,9 +383,9 @@ double ImportManual::getAverageHandTime()
     return static_cast<double>(getRunTime()) / hands;
 }
 
-void ImportManual::recordMessagesOfThisThread(std::vector<said>* into)
+std::vector<ImportManual::said>* ImportManual::recordMessagesOfThisThread(std::vector<said>* into)
 {
-    t_recorded = into;
+    return std::exchange(t_recorded, into);
 }
 
 void ImportManual::addMessage(wxString text, status_type_e kind)

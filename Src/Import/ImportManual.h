@@ -156,7 +156,8 @@ public:
         wxString text;
         status_type_e kind = status_info;
     };
-    static void recordMessagesOfThisThread(std::vector<said>* into);
+    // Returns where they went before.
+    static std::vector<said>* recordMessagesOfThisThread(std::vector<said>* into);
     void getNextStatusMessages(Array<wxString>& texts, Array<status_type_e>& kinds);
     static wxString getLogFileName();
 

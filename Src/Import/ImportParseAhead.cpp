@@ -345,6 +345,36 @@ private:
 
 } // namespace
 
+namespace {
+
+// While one lives, the messages said on the thread are kept; at its end each
+// is said once, in the order first said, where they went before.
+class SaidOnce
+{
+public:
+    SaidOnce() : m_outer(ImportManual::recordMessagesOfThisThread(&m_said)) {}
+    ~SaidOnce()
+    {
+        ImportManual::recordMessagesOfThisThread(m_outer);
+        std::vector<const ImportManual::said*> given;
+        for (const ImportManual::said& s : m_said) {
+            if (std::any_of(given.begin(), given.end(),
+                            [&](const ImportManual::said* g) { return g->kind == s.kind && g->text == s.text; }))
+                continue;
+            given.push_back(&s);
+            ImportManual::inst()->addMessage(s.text, s.kind);
+        }
+    }
+    SaidOnce(const SaidOnce&) = delete;
+    SaidOnce& operator=(const SaidOnce&) = delete;
+
+private:
+    std::vector<ImportManual::said> m_said;
+    std::vector<ImportManual::said>* m_outer;
+};
+
+} // namespace
+
 // A file whose first line was cut off or damaged (the head of its first hand
 // lost) still holds whole hands after it: the first line from which a site
 // reads the next thousand bytes chooses the site, and the bytes before it
@@ -431,9 +461,17 @@ ImportOpenedFile ImportOpenedFile::open(const wxString& path)
     }
 
     SmartPointer<HandHistory> parser;
-    ImportSite* site = ImportManual::siteReading(path, head, parser);
-    if (!site && head.size() >= 1000)
-        site = siteFurtherOn(path, parser, found.skipped);
+    ImportSite* site = nullptr;
+    {
+        // A site may say why it refuses a head (an audit layout it does not
+        // read), and the look-through may show it thousands of heads of the
+        // file: what the sites say while the file's site is chosen is said
+        // once for the file.
+        SaidOnce once;
+        site = ImportManual::siteReading(path, head, parser);
+        if (!site && head.size() >= 1000)
+            site = siteFurtherOn(path, parser, found.skipped);
+    }
     if (site) {
         SmartPointer<HandHistoryFeeder> feeder = site->getHandHistoryFeeder();
         if (feeder.isNull()) {
