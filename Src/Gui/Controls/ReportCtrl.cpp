@@ -118,7 +118,12 @@ void ReportCtrl::refreshFont()
     // The cells' widths are estimated as they are written, on whichever
     // thread fills the grid, from the font cache's widths of the characters
     // (which any thread may ask for): the font is the grid's own, used in
-    // place and never copied there.
+    // place and never copied there. A font the cache does not hold counts
+    // characters.
+    if (!cached.IsOk()) {
+        m_model.setCharWidths([](uint32_t) { return 1; });
+        return;
+    }
     m_model.setCharWidths([this](uint32_t c) {
         int w = 0, h = 0;
         if (c != 0)
