@@ -484,30 +484,15 @@ bool holdsLowered(const CaseFreeSearch& search, const wxString& text, const std:
 
 } // namespace
 
-int wxFindIgnoreCase(const wxString& text, const wxString& pattern, int start)
+namespace {
+
+// wxFindIgnoreCase for a pattern of m characters, lowered by lower (given
+// the search's lowering).
+template <class Lower>
+int findIgnoringCase(const wxString& text, size_t m, int start, const Lower& lower)
 {
     // The same as wxFind on both texts lowered (wxString::Lower lowers each
     // character with wxTolower).
-    if (start < 0)
-        start = 0;
-    const size_t n = text.length(), m = pattern.length();
-    if ((size_t)start > n)
-        return -1;
-    if (m == 0)
-        return start;
-    if (m > n - (size_t)start)
-        return -1;
-    CaseFreeSearch& search = CaseFreeSearch::current();
-    const LoweredPattern wanted(search, pattern);
-    const size_t at = findLowered(search, text, search.loweredCopy(text), wanted, (size_t)start);
-    return at == std::wstring::npos ? -1 : (int)at;
-}
-
-int wxFindIgnoreCase(const wxString& text, const char* pattern, int start)
-{
-    const size_t m = asciiLength(pattern);
-    if (m == wxString::npos)
-        return withLiteralAsText(pattern, [&](const wxString& p) { return wxFindIgnoreCase(text, p, start); });
     if (start < 0)
         start = 0;
     const size_t n = text.length();
@@ -518,9 +503,26 @@ int wxFindIgnoreCase(const wxString& text, const char* pattern, int start)
     if (m > n - (size_t)start)
         return -1;
     CaseFreeSearch& search = CaseFreeSearch::current();
-    const LoweredPattern wanted(search, pattern, m);
+    const LoweredPattern wanted = lower(search);
     const size_t at = findLowered(search, text, search.loweredCopy(text), wanted, (size_t)start);
     return at == std::wstring::npos ? -1 : (int)at;
+}
+
+} // namespace
+
+int wxFindIgnoreCase(const wxString& text, const wxString& pattern, int start)
+{
+    return findIgnoringCase(text, pattern.length(), start,
+                            [&](const CaseFreeSearch& search) { return LoweredPattern(search, pattern); });
+}
+
+int wxFindIgnoreCase(const wxString& text, const char* pattern, int start)
+{
+    const size_t m = asciiLength(pattern);
+    if (m == wxString::npos)
+        return withLiteralAsText(pattern, [&](const wxString& p) { return wxFindIgnoreCase(text, p, start); });
+    return findIgnoringCase(text, m, start,
+                            [&](const CaseFreeSearch& search) { return LoweredPattern(search, pattern, m); });
 }
 
 int vlxFindFollowedIgnoreCase(const wxString& text, const wxString& beginning, const std::vector<wxString>& rests,

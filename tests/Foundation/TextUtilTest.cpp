@@ -77,9 +77,10 @@ TEST(TextUtil, IgnoreCaseSearchAgreesWithTheSearchOfLoweredTexts)
                 const int expected = wxFind(c.text.Lower(), pattern.Lower(), start);
                 EXPECT_EQ(wxFindIgnoreCase(c.text, pattern, start), expected)
                     << locale << ": " << c.text.Right(30) << " / " << pattern << " from " << start;
-                if (ascii)
+                if (ascii) {
                     EXPECT_EQ(wxFindIgnoreCase(c.text, literal.c_str(), start), expected)
                         << locale << ": " << c.text.Right(30) << " / literal " << literal << " from " << start;
+                }
             }
         }
     }
@@ -122,8 +123,9 @@ TEST(TextUtil, FollowedSearchFindsTheFirstOfTheWholeTexts)
         }
         size_t which = 99;
         EXPECT_EQ(vlxFindFollowedIgnoreCase(c.text, beginning, c.rests, &which), first) << c.text.Right(40);
-        if (first >= 0)
+        if (first >= 0) {
             EXPECT_EQ(which, firstWhich) << c.text.Right(40);
+        }
     }
 }
 
