@@ -12,6 +12,7 @@
 #include "HandModel/Hand.h"
 #include "HudExe/HudWindowMain.h"
 
+#include <wx/control.h>
 #include <wx/dc.h>
 #include <wx/settings.h>
 #include <wx/thread.h>
@@ -396,6 +397,7 @@ void TableItemServerText::setText(const wxString& text, const wxString& value)
     Guard lock(m_lock);
     m_text = text;
     m_extent = wxSize(0, 0);
+    m_cut = false;
     m_changed = true;
     m_imageName.clear();
     // Measured by the next calculate.
@@ -555,8 +557,16 @@ void TableItemServerText::calculate()
         width += extent.x;
         height = std::max(height, extent.y);
     }
-    m_extent = wxSize(width + 2, height + 2);
+    const int most = FontManager::inst()->getTextExtent(m_font, wxString('x', mostChars)).x;
+    m_cut = width > most;
+    m_extent = wxSize(std::min(width, most) + 2, height + 2);
     m_size = m_extent;
+}
+
+bool TableItemServerText::isCut() const
+{
+    Guard lock(m_lock);
+    return m_cut;
 }
 
 void TableItemServerText::paint(wxDC& dc, const wxPoint& origin, const wxSize&, int)
@@ -582,6 +592,13 @@ void TableItemServerText::paint(wxDC& dc, const wxPoint& origin, const wxSize&, 
     segments(pieces, hasColour, colour);
     if (hasColour)
         dc.SetTextForeground(colour);
+    if (m_cut) {
+        wxString whole;
+        for (int i = 0; i < pieces.getSize(); ++i)
+            whole += pieces.access(i);
+        dc.DrawText(wxControl::Ellipsize(whole, dc, wxELLIPSIZE_END, m_extent.x - 2), origin.x + 1, origin.y + 1);
+        return;
+    }
     int x = origin.x + 1;
     const int last = pieces.getSize() - 1;
     for (int i = 0; i <= last; ++i) {

@@ -156,6 +156,12 @@ public:
 
     // The infinity sign drawn for "{SYM:infinite}".
     static const wxUniChar infinity;
+    // A text is never wider than this many characters of its font (a
+    // player's name of 58 characters stretched its group over the table): a
+    // longer one is cut with an ellipsis, and the item's tip holds it whole.
+    static constexpr int mostChars = 24;
+    // Whether the text is wider than the item draws it.
+    bool isCut() const;
 
 private:
     // The texts drawn one after the other (empty for tokens that draw
@@ -175,6 +181,7 @@ private:
     const int m_alignment;
     const Array<cond_fmt> m_rules;
     wxSize m_extent{0, 0};
+    bool m_cut = false;
     wxString m_imageName;
 };
 

@@ -1048,8 +1048,11 @@ int HandHistoryDatabaseImport::writeHand(DatabaseVariables* vars, const HandHist
                 vars->handleAutoRate(holdem, !holdem);
                 if (complete)
                 {
+                    // The hand's rows are on disk once their commit returned;
+                    // the HUD waits for the cache, whose commit need not wait
+                    // for the disk as well.
                     wxString cacheError;
-                    StatManager::inst()->cacheUpdate(slot.active, game, tournament, true, cacheError);
+                    StatManager::inst()->cacheUpdate(slot.active, game, tournament, true, cacheError, true);
                 }
             }
         }

@@ -331,6 +331,48 @@ TEST_F(TableItems, PercentTextAndInfinityWidth)
         << "the width covers the sign and the suffix";
 }
 
+// A player's name of 58 characters is cut at the width of the most
+// characters a text shows, with an ellipsis; shorter texts keep their own
+// width, and a new text measures afresh.
+TEST_F(TableItems, ALongTextIsCutAtItsMostWidthWithAnEllipsis)
+{
+    const wxString longName = "Maximilian_Alexander_Vandenberghe_of_Longname_Hall_the_3rd";
+    SmartPointer<TableItemServerText> item = textItem(longName);
+    item->calculate();
+    const wxSize most = shownSize(*item, wxString('x', TableItemServerText::mostChars));
+    EXPECT_TRUE(item->isCut());
+    EXPECT_EQ(item->getSize().x, most.x);
+    // Ink reaches the item's last characters (the ellipsis) and never
+    // passes its end.
+    const wxImage image = render(*item, wxSize(most.x + 200, most.y + 4), wxPoint(0, 0), item->getSize());
+    const Pixel dark = [](unsigned char r, unsigned char g, unsigned char b) { return r + g + b < 300; };
+    EXPECT_GT(count(image, dark, wxRect(most.x - 24, 0, 24, most.y)), 0);
+    EXPECT_EQ(count(image, dark, wxRect(most.x, 0, 200, most.y)), 0);
+
+    item->setText("Hero", "");
+    item->calculate();
+    EXPECT_FALSE(item->isCut());
+    EXPECT_EQ(item->getSize(), shownSize(*item, "Hero"));
+
+    // The name's panel is as wide with the long name as with one of the
+    // most width: it no longer stretches over the table.
+    auto panel = [&](const wxString& name) {
+        SmartPointer<TableItemServer> nl(new TableItemServerGroupNL(0));
+        SmartPointer<TableItemServerGroup> group(new TableItemServerGroup(
+            1, "Seat 1", 2, 3, false, 0x302820,
+            listOf({SmartPointer<TableItemServer>(textItem("{IGNORE}" + name)), nl,
+                    SmartPointer<TableItemServer>(textItem("22.4", "VP: ", "%", 1)),
+                    SmartPointer<TableItemServer>(textItem("3,154", "n="))})));
+        group->calculate();
+        return group;
+    };
+    SmartPointer<TableItemServerGroup> cutPanel = panel(longName);
+    EXPECT_EQ(cutPanel->getSize().x, panel(wxString('x', TableItemServerText::mostChars))->getSize().x);
+    wxMkPath("screenshots");
+    const wxImage shot = render(*cutPanel, cutPanel->getSize() + wxSize(20, 20), wxPoint(10, 10), cutPanel->getSize());
+    EXPECT_TRUE(shot.SaveFile("screenshots/hud-long-name.png", wxBITMAP_TYPE_PNG));
+}
+
 TEST_F(TableItems, ImageTextShowsThePictureAtItsSize)
 {
     vltest::TempDir dir;

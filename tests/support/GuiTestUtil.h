@@ -39,6 +39,7 @@
 #include <dlfcn.h>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <vector>
 
@@ -211,10 +212,12 @@ inline std::vector<wxString> cutLabels(wxWindow* window)
             if (size.x < need.x || size.y < need.y || !shown.Contains(control->GetRect().GetBottomRight()))
                 cut.push_back(control->GetLabelText());
         }
-        // A read-only field shows one value that should show whole.
+        // A read-only field shows one value that should show whole, unless
+        // the field cuts a long one on purpose and its tip shows it whole.
         if (auto* field = dynamic_cast<wxTextCtrl*>(child))
             if (!field->IsEditable() && !field->IsMultiLine() && !field->GetValue().empty() &&
-                field->GetSize().x < fieldWidthFor(field, field->GetValue()))
+                field->GetSize().x < fieldWidthFor(field, field->GetValue()) &&
+                field->GetToolTipText() != field->GetValue())
                 cut.push_back(field->GetValue());
         // (A combo box is a kind of choice here.)
         if (auto* combo = dynamic_cast<wxComboBox*>(child)) {
@@ -236,6 +239,9 @@ inline std::vector<wxString> cutLabels(wxWindow* window)
 
 // The cell texts of a grid that are wider than their column (with the two
 // pixels of margin each side of a cell), one per column: the first found.
+// A column that keeps its width whatever its texts may cut a text whose
+// cell tip shows it whole (its own tip holds it, or the cell has none and
+// the grid shows the text there).
 // (A template over the grid, so that this header includes no grid header:
 // the HUD tests include X11, whose macros clash with the grid's names.)
 template <class Grid>
@@ -246,11 +252,18 @@ std::vector<wxString> cutCells(Grid* report)
         const int width = report->getColumnWidth(col);
         if (width <= 0)
             continue;
+        const bool keepsWidth = !report->getColumnFits(col);
         for (int row = 0; row < report->getRowCount(); ++row) {
             const wxString text = report->getDataIndex(row, col);
             int w = 0, h = 0;
             if (!text.Contains("{IMG:"))
                 report->getTextExtent(text, w, h);
+            if (w + 4 > width && keepsWidth) {
+                std::lock_guard lock(report->lock());
+                const wxString tip = report->model().getToolTipIndex(row, col);
+                if (tip.empty() || tip.Contains(text))
+                    continue;
+            }
             if (w + 4 > width) {
                 cut.push_back(text);
                 break;
@@ -260,22 +273,49 @@ std::vector<wxString> cutCells(Grid* report)
     return cut;
 }
 
-// The titles of a grid's shown columns whose right edge lies past the grid
-// body's visible width: columns a user can only reach by scrolling. (The
+// The titles of a grid's shown columns whose title or a text lies, as drawn,
+// past the grid body's visible width: values a user can only read by
+// scrolling (the empty end of a wide column may pass the edge, under the
+// body's scroll bar). A right-aligned column reaches its right edge. (The
 // caller includes the grid's window header, for its body window.)
 template <class Grid>
 std::vector<wxString> columnsPastView(Grid* report)
 {
     std::vector<wxString> past;
     const int visible = static_cast<wxWindow*>(report->getBodyWindow())->GetClientSize().x;
-    int right = 0;
+    int left = 0;
     for (int col = 0; col < report->getColumnCount(); ++col) {
         const int width = report->getColumnWidth(col);
         if (width <= 0)
             continue;
-        right += width;
-        if (right > visible)
-            past.push_back(report->getColumnName(col));
+        if (left + width > visible) {
+            // How far into the column a text reaches: left-aligned (1) from
+            // its left edge, centred (2) about its middle, else to its end.
+            auto reach = [&](const wxString& text, int align, int margin) {
+                int w = 0, h = 0;
+                report->getTextExtent(text, w, h);
+                if (align == 1)
+                    return std::min(width, w + margin);
+                if (align == 2)
+                    return std::min(width, (width + w) / 2 + margin);
+                return width;
+            };
+            int headerAlign = 0, cellAlign = 0;
+            {
+                std::lock_guard lock(report->lock());
+                headerAlign = static_cast<int>(report->model().column(col).headerAlign);
+                cellAlign = static_cast<int>(report->model().column(col).cellAlign);
+            }
+            int furthest = reach(report->getColumnName(col), headerAlign, 10);
+            for (int row = 0; row < report->getRowCount() && left + furthest <= visible; ++row) {
+                const wxString text = report->getDataIndex(row, col);
+                if (!text.empty())
+                    furthest = std::max(furthest, text.Contains("{IMG:") ? width : reach(text, cellAlign, 4));
+            }
+            if (left + furthest > visible)
+                past.push_back(report->getColumnName(col));
+        }
+        left += width;
     }
     return past;
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace chart {
 
@@ -374,13 +375,18 @@ void XYChart::scaleAxes(wxGraphicsContext& gc)
             axis.m_hi = 1;
             continue;
         }
-        if (lo == hi) {
-            // A flat line sits in the middle of a unit range.
-            const double pad = lo == 0 ? 1 : std::fabs(lo) / 2;
-            lo -= pad;
-            hi += pad;
-            if (std::fabs(hi) > 0 && lo < 0 && hi > 0 && lo + pad == 0)
-                lo = 0;
+        // Values apart by no more than the rounding of numbers read from
+        // text (a one-hand graph of 0 and 1e-10) make a flat line: ticks
+        // over such a span would all read the same. The line sits in the
+        // middle of a range around its value.
+        const double flat = 1e-9 * std::max({1.0, std::fabs(lo), std::fabs(hi)});
+        if (hi - lo <= flat) {
+            double middle = lo / 2 + hi / 2;
+            if (std::fabs(middle) <= flat)
+                middle = 0;
+            const double pad = middle == 0 ? 1 : std::fabs(middle) / 2;
+            lo = middle - pad;
+            hi = std::min(middle + pad, std::numeric_limits<double>::max());
         }
         const double step = tickStep(lo, hi, maxTicks);
         if (std::isfinite(step)) {
@@ -609,7 +615,8 @@ void XYChart::drawAxes(wxGraphicsContext& gc)
 
     // Y axes: each one's line, tick labels beside it and title beyond them.
     for (const auto& axisPtr : m_yAxes) {
-        const Axis& axis = *axisPtr;
+        Axis& axis = *axisPtr;
+        axis.m_drawn.clear();
         const bool right = axis.m_alignment == Right;
         const double ax = right ? m_plot.x + m_plot.w + axis.m_offset : m_plot.x - axis.m_offset;
         gc.SetAntialiasMode(wxANTIALIAS_NONE);
@@ -634,6 +641,7 @@ void XYChart::drawAxes(wxGraphicsContext& gc)
                 if (top + th > previousTop - 1 || top < 0 || top + th > m_height || lx < 0 || lx + tw > m_width)
                     continue;
                 gc.DrawText(label, lx, top);
+                axis.m_drawn.push_back(label);
                 previousTop = top;
                 widest = std::max(widest, int(std::ceil(tw)));
             }

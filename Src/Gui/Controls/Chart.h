@@ -232,6 +232,8 @@ public:
     void setLabels(StringArray labels) { m_labels = labels; }
     Mark* addMark(double value, int lineColour, const wxString& text = wxString(), const wxString& font = wxString(),
                   double size = 8);
+    // The tick labels of the last rendering of a y axis, from the bottom up.
+    const std::vector<wxString>& drawnLabels() const { return m_drawn; }
 
 private:
     friend class XYChart;
@@ -251,6 +253,7 @@ private:
     double m_lo = 0, m_hi = 1;
     std::vector<double> m_ticks;
     bool m_used = false;
+    std::vector<wxString> m_drawn;
 };
 
 class Layer

@@ -7,6 +7,7 @@
 #include "Gui/Controls/Chart.h"
 #include "Gui/Controls/ImageExport.h"
 
+#include <wx/control.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
 #include <wx/log.h>
@@ -550,7 +551,9 @@ wxBitmap GraphCtrl::getMovableBoxBitmap(const std::vector<wxString>& lines, cons
         dc.SetTextForeground(*wxBLACK);
         int y = m_textGap;
         for (const wxString& line : lines) {
-            dc.DrawText(line, m_textIndent, y);
+            // (The box is measured without the ": " between label and
+            // value: a line may take the right margin before it is cut.)
+            dc.DrawText(wxControl::Ellipsize(line, dc, wxELLIPSIZE_END, size.x - m_textIndent - 1), m_textIndent, y);
             y += dc.GetTextExtent(line).y + m_textGap;
         }
     }
@@ -653,11 +656,14 @@ void GraphCtrl::rebuild(wxDC& dc, const wxRect& rect, bool empty)
     // the few labelled slots of the n + 1 (slot 0 is the leading zero).
     std::vector<wxString> labelTexts;
     std::vector<int> labelSlots;
+    // The legend runs under the y axes too, from margin to margin: wrapped
+    // to the plot's width alone, nine entries took rows enough to leave the
+    // plot about 120 pixels high at the program's smallest size.
+    const int legendX = m_margins, legendWidth = std::max(1, rect.width - 2 * m_margins);
     if (!empty) {
         if (m_showLegend) {
-            // Wrapped to the plot's width, in as many rows as its entries need.
-            xy->getLegend()->setTruncate(plotWidth, 0);
-            xy->addLegend(plotX, rect.height - m_margins - 3 * xTitleHeight, false, "arial.ttf", 8);
+            xy->getLegend()->setTruncate(legendWidth, 0);
+            xy->addLegend(legendX, rect.height - m_margins - 3 * xTitleHeight, false, "arial.ttf", 8);
         }
         const std::vector<int> labelled = labelledPoints(n, plotWidth, labelWidth);
         labelTexts.reserve(labelled.size());
@@ -684,27 +690,49 @@ void GraphCtrl::rebuild(wxDC& dc, const wxRect& rect, bool empty)
         }
     }
 
+    // The plot's height with a legend of one row; further rows of the
+    // legend come out of it, but the plot keeps at least half of it and room
+    // for the info box: a legend of more rows shows those that fit (the
+    // tips over the lines name them all).
+    const int room = rect.height - 1 - m_margins - xTitleHeight - titleBand - xLabelBand - legendBand;
+    const bool boxed = m_showInfo && !m_info.empty();
+    const int leastPlot = std::min(room, std::max(room / 2, boxed ? m_infoRect.height + 20 : 0));
     int legendRows = 0;
     m_legendEntries = 0;
     m_legendRect = wxRect();
     if (!empty && m_showLegend) {
         wxMemoryDC measure;
         measure.SetFont(chart::BaseChart::fontFor("arial.ttf", 8));
+        const int line = measure.GetTextExtent("Ag").y;
+        chart::LegendBox* legendBox = xy->getLegend();
         wxSize legend;
-        m_legendEntries = xy->getLegend()->entryCount(legend);
-        legendRows = std::max(0, legend.y - measure.GetTextExtent("Ag").y);
+        m_legendEntries = legendBox->entryCount(legend);
+        for (int rows = 0; legend.y - line > room - leastPlot && m_legendEntries > 0;) {
+            // Counted from the rows laid out now, one fewer each time.
+            rows = rows == 0 ? std::max(1, legend.y / line) - 1 : rows - 1;
+            if (rows < 1)
+                break;
+            legendBox->setTruncate(legendWidth, rows);
+            m_legendEntries = legendBox->entryCount(legend);
+        }
+        legendRows = std::max(0, legend.y - line);
         const int legendTop = rect.height - m_margins - 3 * xTitleHeight - legendRows;
-        xy->getLegend()->setPos(plotX, legendTop);
-        m_legendRect = wxRect(wxPoint(plotX, legendTop), legend);
+        legendBox->setPos(legendX, legendTop);
+        m_legendRect = wxRect(wxPoint(legendX, legendTop), legend);
     }
-    const int plotHeight =
-        rect.height - 1 - m_margins - xTitleHeight - titleBand - xLabelBand - legendBand - legendRows;
+    const int plotHeight = room - legendRows;
     if (plotHeight <= 9)
         return;
     xy->setPlotArea(plotX, plotY, plotWidth, plotHeight, 0xFFFFFF, -1, -1, 0xF0F0F0, 0xF0F0F0);
-    if (m_showInfo && !m_info.empty() && m_infoRect.x == -1 && m_infoRect.y == -1) {
-        m_infoRect.x = plotX + plotWidth - m_infoRect.width - 10;
-        m_infoRect.y = plotY + plotHeight - m_infoRect.height - 10;
+    m_plotRect = wxRect(plotX, plotY, plotWidth, plotHeight);
+    if (boxed && m_infoRect.x == -1 && m_infoRect.y == -1) {
+        // In the plot's bottom-right corner, and never over the title or
+        // left of the plot when the box is larger than the room there; no
+        // wider than the plot (a line longer than that, a long player's
+        // name, ends in an ellipsis).
+        m_infoRect.width = std::min(m_infoRect.width, std::max(4 * m_textIndent, plotWidth - 20));
+        m_infoRect.x = std::max(plotX, plotX + plotWidth - m_infoRect.width - 10);
+        m_infoRect.y = std::max(plotY, plotY + plotHeight - m_infoRect.height - 10);
     }
 
     // Drawn into the bitmap of the last rebuild when the size is the same:

@@ -102,6 +102,8 @@ public:
     // graph (empty without a legend).
     int legendEntries() const { return m_legendEntries; }
     wxRect legendRect() const { return m_legendRect; }
+    // The plot area of the last drawing (empty before one).
+    wxRect plotRect() const { return m_plotRect; }
     datapoint getSeries(int series);
     yaxis_info getYAxisInfo(int axis);
     int getYAxisCount();
@@ -201,6 +203,7 @@ private:
     bool m_chartEmpty = true;
     int m_legendEntries = 0;
     wxRect m_legendRect;
+    wxRect m_plotRect;
     bool m_rebuildQueued = false;
     // The chart as last rebuilt; its pixels are drawn over by the next
     // rebuild of the same size.

@@ -49,6 +49,8 @@ PlayerListCtrl::PlayerListCtrl(wxWindow* parent, int id, wxString const& game, w
     grid->drawGridLines(false);
     m_lstPlayers->allowReportConfig(false);
     m_lstPlayers->allowReportExpand(false);
+    // The Site column stays in view beside a long name, which is cut.
+    m_lstPlayers->keepColumnWidth(3);
 
     m_slots += m_lstPlayers->sigLoaded()->connect(this, &PlayerListCtrl::plyLoaded);
     m_slots += grid->sigRowChanged.connect(this, &PlayerListCtrl::lstChange);

@@ -159,7 +159,12 @@ void QueryReportCtrl::widenToColumns()
 {
     m_widensToColumns = true;
     const wxSize least = GetMinSize();
-    SetMinSize(wxSize(std::max(least.x, m_grid->columnsWidth() + m_buttons->CalcMin().x), least.y));
+    SetMinSize(wxSize(std::max(least.x, columnsWidth()), least.y));
+}
+
+int QueryReportCtrl::columnsWidth()
+{
+    return m_grid->columnsWidth() + m_buttons->CalcMin().x;
 }
 
 void QueryReportCtrl::columnsFitted()
@@ -205,10 +210,20 @@ bool QueryReportCtrl::setQuery(wxString queryName, wxString& err)
         if (!ApplicationOptions::getColumnVisible(queryName, title, m_query->getDisplayColVisible(k)))
             width = 0;
         m_grid->addColumn(title, m_query->getDisplayColDetail(k), width, sortType, alignment, ALIGN_CENTER);
-        // A width the user keeps stays as it is; the others fit their texts.
-        m_grid->setColumnFits(k, stored == -1);
+        // A width the user or the owner keeps stays as it is; the others fit
+        // their texts.
+        m_grid->setColumnFits(k, stored == -1 && m_keptWidths.count(k) == 0);
     }
+    // The titles read whole before the first rows arrive.
+    m_grid->fitTitles();
     return true;
+}
+
+void QueryReportCtrl::keepColumnWidth(int col)
+{
+    Lock lock(m_lock);
+    m_keptWidths.insert(col);
+    m_grid->setColumnFits(col, false);
 }
 
 bool QueryReportCtrl::load(wxString database, Array<wxString> values, Filter& filter, wxString& err, bool synchronous,
@@ -670,8 +685,12 @@ void QueryReportCtrl::populate(SmartPointer<Query> query, ReportCtrl* grid, Popu
                     if (isNumberType(query->getDisplayColType(k)))
                         grid->setSortType(k, SORT_TYPE_NUMBER);
             step = 3;
-            for (int k = 0; k < cols; ++k)
-                grid->setDataIndex(idx, k, query->getFormatted(k), query->getString(k), query->getToolTip(k));
+            for (int k = 0; k < cols; ++k) {
+                // Formatted first: the tip is made from the text the row's
+                // formatting left (arguments may be evaluated in any order).
+                const wxString shown = query->getFormatted(k);
+                grid->setDataIndex(idx, k, shown, query->getString(k), query->getToolTip(k));
+            }
             ++idx;
         }
         step = -1;

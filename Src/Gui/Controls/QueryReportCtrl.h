@@ -28,6 +28,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <set>
 
 class ReportCtrl;
 class wxBitmapButton;
@@ -113,6 +114,14 @@ public:
     // again after each load that grows the columns to its rows, the dialog
     // that holds it growing with it (within the screen).
     void widenToColumns();
+    // The width that shows the grid's columns side by side, with the
+    // control's buttons.
+    int columnsWidth();
+    // The display column keeps the width its query (or its user) gives it
+    // whatever its texts, at this and every later load: a list of names
+    // keeps the columns beside it in view, and a longer name is cut, whole
+    // in the cell's tip.
+    void keepColumnWidth(int col);
     void allowReportNotes(bool show);
     void allowExtra1(bool show, const wxBitmap& bitmap, wxString toolTip);
     // The grid's empty text in red.
@@ -195,6 +204,7 @@ private:
     bool m_loadWhenHidden = false;
     bool m_autoReload = true;
     bool m_widensToColumns = false;
+    std::set<int> m_keptWidths;
     Slot m_rowSlot;
     SmartPointer<Populate> m_job;
     std::recursive_mutex m_lock;

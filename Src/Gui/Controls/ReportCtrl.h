@@ -129,13 +129,17 @@ public:
     int getColumnWidth(int col);
     void setColumnWidth(int col, int width);
     // A column that fits grows to its title and its widest text each time
-    // fitColumns runs (GUI thread, once the rows are in); never narrower than
-    // it was, and no wider than widest (maxFitWidth unless a list of long
-    // texts, such as a connection's description, gives more).
+    // fitColumns runs (GUI thread, once the rows are in; it measures the few
+    // texts the model kept as the widest while the cells were written, as
+    // the cells draw them); never narrower than it was, and no wider than
+    // widest (maxFitWidth unless a list of long texts, such as a connection's
+    // description, gives more).
     void setColumnFits(int col, bool fits);
+    bool getColumnFits(int col);
     void fitColumns(int widest = maxFitWidth);
     // The same for the titles alone (a column that fits grows to hold its
-    // title, and, sorted by, the sort mark beside it).
+    // title, and, sorted by, the sort mark beside it). GUI thread; elsewhere
+    // it does nothing (the next fit on the GUI thread covers the titles).
     void fitTitles();
     static constexpr int maxFitWidth = 400;
     // The width that shows every column side by side: the columns, the body's

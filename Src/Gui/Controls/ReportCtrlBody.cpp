@@ -9,6 +9,7 @@
 #include "Gui/Controls/ReportCtrlText.h"
 #include "Gui/Shell/FontManager.h"
 
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/listctrl.h>
 #include <wx/settings.h>
@@ -168,6 +169,7 @@ ReportCtrlScrollWindow::ReportCtrlScrollWindow(ReportCtrl* grid) : ReportCtrlPai
     Bind(wxEVT_MOTION, &ReportCtrlScrollWindow::OnMouseMove, this);
     Bind(wxEVT_LEFT_DOWN, &ReportCtrlScrollWindow::OnMouseDown, this);
     Bind(wxEVT_LEFT_DCLICK, &ReportCtrlScrollWindow::OnMouseDoubleClick, this);
+    Bind(wxEVT_LEAVE_WINDOW, &ReportCtrlScrollWindow::OnMouseLeave, this);
     Bind(wxEVT_RIGHT_DOWN, &ReportCtrlScrollWindow::OnMouseRDown, this);
     Bind(wxEVT_MOUSEWHEEL, &ReportCtrlScrollWindow::OnMouseWheel, this);
     bindScrollWinEvents(this, &ReportCtrlScrollWindow::OnScroll);
@@ -365,11 +367,41 @@ void ReportCtrlScrollWindow::OnMouseMove(wxMouseEvent& event)
     int row = event.GetX() < model.layout.totalWidth ? rowAt(event.GetY()) : -1;
     int col = columnAt(event.GetX());
     wxString tip = row >= 0 && col >= 0 ? model.getToolTipIndex(row, col) : wxString();
+    // A cell without a tip of its own whose text its column cuts (a long
+    // name in a column that keeps its width) shows the whole text there.
+    if (tip.empty() && row >= 0 && col >= 0) {
+        const wxString text = model.getDataIndex(row, col);
+        if (!text.empty() && !text.Contains("{IMG:")) {
+            const wxString plain = DisplayMarkup::removeFmt(text);
+            wxClientDC dc(this);
+            dc.SetFont(m_grid->measureFont());
+            if (reporttext::extent(dc, plain).x + 4 > model.getColumnWidth(col))
+                tip = plain;
+        }
+    }
     if (tip != m_toolTip) {
         m_toolTip = tip;
         wxToolTip::SetDelay(2000);
         SetToolTip(tip);
     }
+}
+
+void ReportCtrlScrollWindow::OnMouseLeave(wxMouseEvent& event)
+{
+    event.Skip();
+    dropToolTip();
+}
+
+// A shown tip stays on the screen until the toolkit next handles an event
+// of this window: a hand window opened from a click or a double-click of a
+// row (and shown over the grid) left the row's tip standing over it. A press
+// and the pointer leaving take the tip away at once.
+void ReportCtrlScrollWindow::dropToolTip()
+{
+    if (m_toolTip.empty())
+        return;
+    m_toolTip.clear();
+    UnsetToolTip();
 }
 
 int ReportCtrlScrollWindow::clickedRow(const wxMouseEvent& event)
@@ -384,6 +416,7 @@ int ReportCtrlScrollWindow::clickedRow(const wxMouseEvent& event)
 
 void ReportCtrlScrollWindow::OnMouseDown(wxMouseEvent& event)
 {
+    dropToolTip();
     m_grid->SetFocus();
     TryLock lock(m_grid->lock(), std::try_to_lock);
     int row = lock.owns_lock() ? clickedRow(event) : -1;
@@ -425,6 +458,7 @@ void ReportCtrlScrollWindow::OnMouseDown(wxMouseEvent& event)
 
 void ReportCtrlScrollWindow::OnMouseRDown(wxMouseEvent& event)
 {
+    dropToolTip();
     m_grid->SetFocus();
     int row = -1;
     {
@@ -442,6 +476,7 @@ void ReportCtrlScrollWindow::OnMouseRDown(wxMouseEvent& event)
 
 void ReportCtrlScrollWindow::OnMouseDoubleClick(wxMouseEvent& event)
 {
+    dropToolTip();
     TryLock lock(m_grid->lock(), std::try_to_lock);
     int row = lock.owns_lock() ? clickedRow(event) : -1;
     if (row < 0)

@@ -102,8 +102,14 @@ public:
     void OnMouseDoubleClick(wxMouseEvent& event);
     void OnScroll(wxScrollWinEvent& event);
     void OnMouseWheel(wxMouseEvent& event);
+    void OnMouseLeave(wxMouseEvent& event);
+
+    // The cell tip the body shows now (empty for none).
+    const wxString& shownToolTip() const { return m_toolTip; }
 
 private:
+    // Takes the cell tip away; the next motion over a cell sets it again.
+    void dropToolTip();
     void drawRows(wxDC& dc, const std::vector<std::pair<int, int>>& rows, int width);
     void drawEmptyText(wxDC& dc, const wxSize& size, const wxString& text);
 

@@ -728,18 +728,16 @@ bool WindowDialogBackupRestore::getTargetFile()
     wxString path;
     const wxString wildcard = wxString::Format("%s Files (*%s)|*%s", "ZIP", ".zip", ".zip");
     bool chosen = m_action == ACTION_BACKUP
-                      ? FileChooser::inst()->chooseSaveFile(this, "Choose Backup File to Save", startFolder(),
-                                                            m_archivePath, wildcard, path)
+                      ? FileChooser::inst()->chooseSaveFileOfKind(this, "Choose Backup File to Save", startFolder(),
+                                                                  m_archivePath, wildcard, "zip", path)
                       : FileChooser::inst()->chooseFile(this, "Choose File to Restore", startFolder(), m_archivePath,
                                                         wildcard, path);
     if (!chosen)
         return false;
     ApplicationOptions::directory("BackupDirectory", wxFileName(path).GetPath());
-    if (m_action == ACTION_BACKUP) {
+    // (A backup's name has its ".zip" from the chooser.)
+    if (m_action == ACTION_BACKUP)
         m_archivePath = path;
-        if (!wxFileName(path).HasExt())
-            m_archivePath += ".zip";
-    }
     if (m_action == ACTION_RESTORE) {
         wxString why;
         // A bad file leaves the archive and the lists as they were.

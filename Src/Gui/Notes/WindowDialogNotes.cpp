@@ -18,10 +18,13 @@
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
+#include <wx/eventfilter.h>
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
+
+#include <chrono>
 
 namespace {
 
@@ -148,6 +151,58 @@ wxString WindowDialogNotes::getTypeDescription(const wxString& type)
 }
 
 // ---------------------------------------------------------------------------
+// Keys typed while the dialog opens
+
+// The window manager gives a new window the focus once it shows, which is
+// after its notes have loaded: keys typed meanwhile (the dialog opened from
+// a link with Enter, typing at once) reached the window that had the focus.
+// The first word was lost and its space opened the notes again (a bell).
+// Until the dialog is active, for at most a few seconds, the characters
+// typed into the program's other windows go into the dialog's text box
+// (backspace takes the last one back); Enter there does nothing.
+class WindowDialogNotes::EarlyKeys : public wxEventFilter
+{
+public:
+    EarlyKeys(WindowDialogNotes* dialog, wxTextCtrl* box)
+        : m_dialog(dialog), m_box(box), m_until(std::chrono::steady_clock::now() + std::chrono::seconds(3))
+    {
+        wxEvtHandler::AddFilter(this);
+    }
+    ~EarlyKeys() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() != wxEVT_CHAR || m_over)
+            return Event_Skip;
+        if (m_dialog->IsActive() || std::chrono::steady_clock::now() > m_until) {
+            m_over = true;
+            return Event_Skip;
+        }
+        auto* target = dynamic_cast<wxWindow*>(event.GetEventObject());
+        if (!target || wxGetTopLevelParent(target) == m_dialog)
+            return Event_Skip;
+        const wxKeyEvent& key = static_cast<const wxKeyEvent&>(event);
+        const wxChar typed = key.GetUnicodeKey();
+        if (key.GetKeyCode() == WXK_BACK) {
+            const long end = m_box->GetLastPosition();
+            if (end > 0)
+                m_box->Remove(end - 1, end);
+        } else if (typed >= ' ' && typed != WXK_DELETE && !key.HasAnyModifiers()) {
+            m_box->AppendText(wxString(typed));
+        } else if (key.GetKeyCode() != WXK_RETURN && key.GetKeyCode() != WXK_NUMPAD_ENTER) {
+            return Event_Skip;
+        }
+        return Event_Processed;
+    }
+
+private:
+    WindowDialogNotes* m_dialog;
+    wxTextCtrl* m_box;
+    std::chrono::steady_clock::time_point m_until;
+    bool m_over = false;
+};
+
+// ---------------------------------------------------------------------------
 // Construction and destruction
 
 WindowDialogNotes::WindowDialogNotes(const wxString& database, wxWindow* parent, const wxString& game,
@@ -181,6 +236,7 @@ WindowDialogNotes::WindowDialogNotes(const wxString& database, wxWindow* parent,
 
     m_text = new wxTextCtrl(this, ID_TEXT, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                             m_hud ? long(wxTE_PROCESS_ENTER) : long(wxTE_MULTILINE));
+    m_earlyKeys = std::make_unique<EarlyKeys>(this, m_text);
 
     const wxString icons = Options::getDirectory() + "/Data/Images/Icons/";
     auto button = [&](int buttonId, const char* image, const char* disabled, const char* tip) {

@@ -19,6 +19,8 @@
 
 #include <wx/weakref.h>
 
+#include <memory>
+
 class QueryReportCtrl;
 class wxBitmapButton;
 class wxListEvent;
@@ -97,6 +99,10 @@ private:
     void showBoxText(int position);
     // The game word the store takes for the type.
     wxString storeGame() const;
+
+    // Takes the keys typed before the dialog has the focus (see the .cpp).
+    class EarlyKeys;
+    std::unique_ptr<EarlyKeys> m_earlyKeys;
 
     wxString m_database;
     int m_id;

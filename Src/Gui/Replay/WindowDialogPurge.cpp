@@ -7,6 +7,7 @@
 #include "Foundation/Options.h"
 #include "Gui/Controls/CtrlDatePicker.h"
 #include "Gui/Controls/FlatNotebook.h"
+#include "Gui/Controls/NameField.h"
 #include "Gui/Controls/PlayerListCtrl.h"
 #include "Gui/Controls/QueryChoiceCtrl.h"
 #include "Gui/Controls/QueryReportCtrl.h"
@@ -546,10 +547,10 @@ void WindowDialogPurgePanel::showObserved(int playerId, wxStaticBitmap* icon, wx
     if (site != -1 && !text.empty() && playerId != -1) {
         icon->SetBitmap(BitmapManager::inst()->getBitmap(
             Options::getDirectory() + wxString::Format("/Data/Images/Icons/site_%d.png", site), 0));
-        name->SetLabel(text);
+        showInNameLabel(name, text);
     } else {
         icon->SetBitmap(wxNullBitmap);
-        name->SetLabel("[No Player Selected]");
+        showInNameLabel(name, "[No Player Selected]");
     }
     name->GetParent()->Layout();
 }

@@ -19,6 +19,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/control.h>
 #include <wx/dcbuffer.h>
 #include <wx/ffile.h>
 #include <wx/image.h>
@@ -767,6 +768,17 @@ void WindowFrameReplayer::winPaint(wxPaintEvent& event)
             nameFont = smaller(nameFont);
             nameSize = extent(name, nameFont);
         }
+        if (nameSize.x + 4 > tagW) {
+            // Still too wide at the smallest font (a name of 58 characters):
+            // at a readable size the name ends in an ellipsis, the equity
+            // after it stays whole, and the plate's tip shows the name whole.
+            nameFont = replayerFont(9);
+            const wxString equity = name.Mid(pl.name.length());
+            const int room = tagW - 4 - extent(equity, nameFont).x;
+            name = wxControl::Ellipsize(pl.name, dc, wxELLIPSIZE_END, std::max(0, room)) + equity;
+            nameSize = extent(name, nameFont);
+            m_drawnTexts[i].cutName = pl.name;
+        }
         const int nameY = s.y + 1;
 
         // The stack and the amount put in so far share the tag's lower line,
@@ -872,6 +884,17 @@ void WindowFrameReplayer::winMouseMove(wxMouseEvent& event)
         SetCursor(m_cursorHand);
     else
         SetCursor(wxNullCursor);
+    // Over a name its plate cuts, the whole name.
+    wxString tip;
+    for (const SeatTexts& texts : m_drawnTexts)
+        if (!texts.cutName.empty() && texts.name.Contains(event.GetPosition()))
+            tip = texts.cutName;
+    if (tip != GetToolTipText()) {
+        if (tip.empty())
+            UnsetToolTip();
+        else
+            SetToolTip(tip);
+    }
 }
 
 void WindowFrameReplayer::winMouseUp(wxMouseEvent& event)

@@ -102,6 +102,8 @@ public:
     struct SeatTexts
     {
         wxRect name, stack, put, bet;
+        // The whole name, when the plate shows it cut.
+        wxString cutName;
     };
     SeatTexts m_drawnTexts[10];
 

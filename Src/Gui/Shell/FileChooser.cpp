@@ -1,7 +1,10 @@
 #include "Gui/Shell/FileChooser.h"
 
+#include "Foundation/MessageBox.h"
+
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 
 namespace {
 
@@ -69,6 +72,32 @@ bool FileChooser::chooseSaveFile(wxWindow* parent, const wxString& title, const 
         return false;
     path = dialog.GetPath();
     return true;
+}
+
+bool FileChooser::chooseSaveFileOfKind(wxWindow* parent, const wxString& title, const wxString& defaultFolder,
+                                       const wxString& lastFile, const wxString& wildcard, const wxString& extension,
+                                       wxString& path)
+{
+    const wxString lastFolder = wxFileName(lastFile).GetPath();
+    wxString folder = lastFolder.empty() ? defaultFolder : lastFolder;
+    for (;;) {
+        if (!chooseSaveFile(parent, title, folder, wxString(), wildcard, path))
+            return false;
+        wxFileName chosen(path);
+        if (chosen.HasExt())
+            return true;
+        chosen.SetExt(extension);
+        path = chosen.GetFullPath();
+        if (!chosen.FileExists())
+            return true;
+        const int answer = wxMessageBoxVL3(
+            "A file named \"" + vlxMessageEscape(chosen.GetFullName()) + "\" already exists in \"" +
+                vlxMessageEscape(chosen.GetPath()) + "\".\n\nDo you want to replace it?",
+            "Replace File", wxYES_NO | wxICON_QUESTION, parent, false, wxOK, 0, "&OK", "&Cancel", "&Yes", "&No");
+        if (answer == wxYES)
+            return true;
+        folder = chosen.GetPath();
+    }
 }
 
 FileChooser* FileChooser::inst()

@@ -31,6 +31,18 @@ public:
     virtual bool chooseSaveFile(wxWindow* parent, const wxString& title, const wxString& defaultFolder,
                                 const wxString& defaultFile, const wxString& wildcard, wxString& path);
 
+    // The save dialog for a file of one kind (extension "zip"), opened in
+    // the folder of the last file (or the default folder) with no name: the
+    // toolkit shows a name given to it with the filter's extension and
+    // selects only the part before it, so that a whole name typed there
+    // ("x.zip") saved "x.zip.zip". A chosen name without an extension gets
+    // it, and when a file of that name exists the user is asked before it is
+    // replaced (the dialog only asked about the name as typed); No shows the
+    // dialog again. False when the user cancelled.
+    bool chooseSaveFileOfKind(wxWindow* parent, const wxString& title, const wxString& defaultFolder,
+                              const wxString& lastFile, const wxString& wildcard, const wxString& extension,
+                              wxString& path);
+
     // The dialogs in use: the toolkit's, unless a test set others.
     static FileChooser* inst();
     // Tests: replaces the dialogs (null restores the toolkit's).

@@ -214,6 +214,19 @@ void vlApplyToolkitSettings()
         return;
     }
     setProperties(settings, "gtk-enable-animations", 0, static_cast<const char*>(nullptr));
+
+    // Scroll bars drawn only while the pointer is near them (the toolkit's
+    // overlay indicators) hid that a list had more rows than it showed:
+    // "Results by Position" showed 5 of 10 rows, with a total row over all
+    // ten. The bars are always shown, beside the content. (The setting came
+    // with GTK 3.24.9; an older toolkit keeps its own.)
+    using FindProperty = void* (*)(void*, const char*);
+    const auto findProperty = reinterpret_cast<FindProperty>(dlsym(RTLD_DEFAULT, "g_object_class_find_property"));
+    // An object's first field is its class.
+    if (findProperty && findProperty(*static_cast<void**>(settings), "gtk-overlay-scrolling"))
+        setProperties(settings, "gtk-overlay-scrolling", 0, static_cast<const char*>(nullptr));
+    else
+        logMessage("Toolkit", "The toolkit has no setting for its overlay scroll bars: they stay as they are.");
 }
 
 

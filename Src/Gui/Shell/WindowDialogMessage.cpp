@@ -15,6 +15,7 @@
 #include <wx/statline.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include "Gui/Shell/logo_icon.xpm"
 
@@ -41,9 +42,20 @@ public:
                    int optOutResult, int countdownSeconds, const wxString& labelOK, const wxString& labelCancel,
                    const wxString& labelYes, const wxString& labelNo) override
     {
-        WindowDialogMessage dialog(parent, message, caption, style, allowOptOut, optOutResult, countdownSeconds,
-                                   labelOK, labelCancel, labelYes, labelNo);
-        return dialog.ShowModal();
+        // The control that had the focus gets it back when the box has
+        // gone: the toolkit left the window below without a focused control
+        // (a dialog whose "Housekeeping Information" link opened a box then
+        // ignored Escape, its keys going nowhere).
+        wxWeakRef<wxWindow> focused(wxWindow::FindFocus());
+        int answer = wxID_NONE;
+        {
+            WindowDialogMessage dialog(parent, message, caption, style, allowOptOut, optOutResult, countdownSeconds,
+                                       labelOK, labelCancel, labelYes, labelNo);
+            answer = dialog.ShowModal();
+        }
+        if (focused && focused->IsShownOnScreen() && wxWindow::FindFocus() != focused)
+            focused->SetFocus();
+        return answer;
     }
 
     bool hasMainWindow() override { return WindowMain::get() != nullptr; }

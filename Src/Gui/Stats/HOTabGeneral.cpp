@@ -9,6 +9,7 @@
 #include "Foundation/Options.h"
 #include "Foundation/Players.h"
 #include "Gui/Shell/BitmapManager.h"
+#include "Gui/Controls/NameField.h"
 #include "Gui/Controls/QueryReportCtrl.h"
 #include "Gui/Controls/ReportCtrl.h"
 #include "Gui/Controls/ResizerCtrl.h"
@@ -225,8 +226,8 @@ void HOTabGeneral::playerInfo(int playerId, wxString name, wxString site)
             cm->getSetting(database, wxString::Format("icon_desc_%d", n), wxString::Format("Icon %d", n));
         m_icon->Append(label, BitmapManager::inst()->getBitmap(path, 0));
     }
-    m_name->SetValue(name);
-    m_site->SetValue(site);
+    showInNameField(m_name, name, 60);
+    showInNameField(m_site, site, 60);
     if (m_buddy)
         m_buddy->SetValue(Players::inst()->isBuddy(name, site));
 
@@ -254,13 +255,8 @@ void HOTabGeneral::playerInfo(int playerId, wxString name, wxString site)
 void HOTabGeneral::fitDetails()
 {
     // A site's name ("PartyGaming") and the ratings' icon descriptions
-    // ("Semi-Loose-Aggressive/Passive") are longer than the first widths.
-    for (wxTextCtrl* field : {m_name, m_site}) {
-        // (The toolkit's height for a text of that size is more than the
-        // field's own.)
-        const int width = field->GetSizeFromTextSize(field->GetTextExtent(field->GetValue()).x).x;
-        field->SetMinSize(wxSize(std::max(60, width), field->GetBestSize().y));
-    }
+    // ("Semi-Loose-Aggressive/Passive") are longer than the first widths;
+    // the name and site fields were sized as they were filled.
     m_icon->SetMinSize(wxDefaultSize);
     m_icon->InvalidateBestSize();
     m_icon->SetMinSize(wxSize(std::max(160, m_icon->GetBestSize().x), -1));
@@ -300,8 +296,8 @@ void HOTabGeneral::reset()
     m_statistics->clear();
     m_aliases->clear();
     m_notes->clear();
-    m_name->SetValue(wxEmptyString);
-    m_site->SetValue(wxEmptyString);
+    showInNameField(m_name, wxEmptyString, 60);
+    showInNameField(m_site, wxEmptyString, 60);
     m_icon->Clear();
 }
 

@@ -12,6 +12,7 @@
 #include "Foundation/Profiler.h"
 #include "Gui/Filters/HOWindowDialogFilters.h"
 #include "Gui/Shell/Bell.h"
+#include "Gui/Controls/NameField.h"
 #include "Gui/Controls/QueryReportCtrl.h"
 #include "Gui/Controls/ReportCtrl.h"
 #include "Gui/Shell/WindowMain.h"
@@ -34,6 +35,9 @@ wxDEFINE_EVENT(vlxEVT_LST_LOADED, wxCommandEvent);
 namespace {
 
 const char* kLog = "WindowStatsTab";
+
+// The player list's least width.
+constexpr int kListWidth = 300;
 
 wxString activeSetting(const wxString& key, const wxString& defaultValue)
 {
@@ -112,6 +116,8 @@ WindowStatsTab::WindowStatsTab(wxWindow* parent, wxString playerQuery, wxString 
     wxString err;
     m_lstPlayers->setQuery(playerQuery, err);
     m_lstPlayers->getReport()->allowRowHighlight(true);
+    // The Site column stays in view beside a long name, which is cut.
+    m_lstPlayers->keepColumnWidth(3);
     // The list keeps the current player's row across reloads; a fresh list
     // gets its row from onListLoaded.
     m_lstPlayers->keepRowActive(true, 0);
@@ -146,7 +152,7 @@ WindowStatsTab::WindowStatsTab(wxWindow* parent, wxString playerQuery, wxString 
     bar->Add(buttonGroup, 0, wxEXPAND | wxRIGHT, 4);
 
     m_listSizer = new wxBoxSizer(wxHORIZONTAL);
-    m_lstPlayers->SetMinSize(wxSize(300, -1));
+    m_lstPlayers->SetMinSize(wxSize(kListWidth, -1));
     m_listSizer->Add(m_lstPlayers, 0, wxEXPAND | wxALL, 3);
     wxBoxSizer* notebookSizer = new wxBoxSizer(wxVERTICAL);
     notebookSizer->Add(m_notebook, 1, wxEXPAND | wxALL, 2);
@@ -348,6 +354,14 @@ bool WindowStatsTab::activatePlayerId(const wxString& id)
 void WindowStatsTab::onListLoaded(wxCommandEvent&)
 {
     ReportCtrl* grid = m_lstPlayers->getReport();
+    // As wide as its columns (a site's name longer than its column's first
+    // width, the body's scroll bar), so that Site stays in view; the names
+    // do not widen it (their column keeps its width).
+    const int wanted = std::max(kListWidth, m_lstPlayers->columnsWidth());
+    if (m_lstPlayers->GetMinSize().x != wanted) {
+        m_lstPlayers->SetMinSize(wxSize(wanted, -1));
+        Layout();
+    }
     if (grid->getActiveRow() < 0) {
         if (m_curPlayer.empty() || !findPlayer(m_curPlayer, true)) {
             const wxString mine = activeSetting("my_player_id", "-1");
@@ -363,8 +377,8 @@ void WindowStatsTab::onListLoaded(wxCommandEvent&)
         m_reloadActive = false;
         m_lastPlayer.clear();
         m_curPlayer.clear();
-        m_txtPlayer->SetValue(wxEmptyString);
-        m_txtSite->SetValue(wxEmptyString);
+        showInNameField(m_txtPlayer, wxEmptyString, 0);
+        showInNameField(m_txtSite, wxEmptyString, 0);
         forgetDeferredLoads();
         for (int i = 0; i < m_tabs.getSize(); ++i)
             m_tabs.access(i)->reset();
@@ -408,12 +422,11 @@ void WindowStatsTab::loadPlayer(wxString name, int siteId, int playerId)
     m_curPlayer = name;
     m_curPlayerId = playerId;
     m_curSiteId = siteId;
-    // Each box at least as wide as its text: the bar takes the room from
-    // the other box rather than cut the name or the site.
-    for (auto [box, text] : {std::pair{m_txtPlayer, name}, std::pair{m_txtSite, siteName}}) {
-        box->SetValue(text);
-        box->SetMinSize(wxSize(box->GetSizeFromTextSize(box->GetTextExtent(text).x).x, -1));
-    }
+    // Each box as wide as its text, up to a long name's width: the bar
+    // takes the room from the other box rather than cut the name or the
+    // site, and cuts only a name longer than that.
+    showInNameField(m_txtPlayer, name, 0);
+    showInNameField(m_txtSite, siteName, 0);
     Layout();
     for (int i = 0; i < m_tabs.getSize(); ++i)
         m_tabs.access(i)->playerInfo(playerId, name, siteName);
@@ -574,8 +587,8 @@ void WindowStatsTab::databaseChange()
     m_lstPlayers->clearRowActive();
     m_lstPlayers->getReport()->setActiveRow(-1, false, false, false);
     m_reloadActive = false;
-    m_txtPlayer->SetValue(wxEmptyString);
-    m_txtSite->SetValue(wxEmptyString);
+    showInNameField(m_txtPlayer, wxEmptyString, 0);
+    showInNameField(m_txtSite, wxEmptyString, 0);
     m_filter.load(activeSetting("filters:" + m_tabKey, wxEmptyString));
     initPlayers();
 }

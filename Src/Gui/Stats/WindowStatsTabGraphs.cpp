@@ -9,6 +9,7 @@
 #include "Gui/Controls/CtrlExpandWindow.h"
 #include "Gui/Controls/CtrlListStats.h"
 #include "Gui/Controls/GraphCtrl.h"
+#include "Gui/Controls/NameField.h"
 #include "Gui/Controls/ReportCtrl.h"
 #include "Gui/Stats/QueryGraphCtrlNew.h"
 #include "Sites/SiteInterface.h"
@@ -619,7 +620,7 @@ void WindowStatsTabGraphs::load(Array<wxString> players, Filter& filter)
     }
 
     if (m_chkPlayerName->GetValue()) {
-        title += " for " + m_playerName;
+        title += " for " + shortName(m_playerName);
         SiteInterface* site = SiteInterfaceManager::inst()->getInterface(m_siteName, true);
         const wxString icon = site ? iconPath(wxString::Format("site_%d.png", site->getSiteID())) : wxString();
         if (site && wxFileName::FileExists(icon))

@@ -44,6 +44,15 @@ int box(wxWindow* parent, const wxString& message, const wxString& caption, int 
     return wxMessageBoxVL3(message, caption, style, parent, false, wxOK, 0, "&OK", "&Cancel", "&Yes", "&No");
 }
 
+// A chooser as wide as its longest entry, within bounds: the chosen section
+// or report shows whole.
+void fitChooser(wxComboBox* chooser)
+{
+    chooser->SetMinSize(wxDefaultSize);
+    chooser->InvalidateBestSize();
+    chooser->SetMinSize(wxSize(std::clamp(chooser->GetBestSize().x, 120, 360), -1));
+}
+
 // A read-only chooser shows only its own entries: the text is the first
 // entry equal to it, or nothing.
 void setChooserText(wxComboBox* chooser, const wxString& text)
@@ -168,22 +177,27 @@ WindowStatsTabReports::WindowStatsTabReports(wxWindow* parent, wxString game, wx
     // The results column.
     wxStaticBoxSizer* results = new wxStaticBoxSizer(wxVERTICAL, this, wxEmptyString);
     wxWindow* resultsBox = results->GetStaticBox();
-    // The section on a row of its own, as wide as its longest name (load):
-    // beside the report's name and the buttons it lost its end.
+    // The section and the report one above the other, as wide as the
+    // column, the buttons on a row of their own below them: beside the
+    // buttons the report's name read "walk8 rep" at the main window's
+    // smallest size, and with the buttons beside both the buttons lost
+    // their ends.
     auto* fields = new wxFlexGridSizer(2, 4, 4);
     fields->AddGrowableCol(1);
     fields->Add(new wxStaticText(resultsBox, -1, "Section:"), 0, wxALIGN_CENTER_VERTICAL);
     m_cmbSection = new wxComboBox(resultsBox, ID_SECTION, wxEmptyString, wxDefaultPosition, wxSize(120, -1), 0,
                                   nullptr, wxCB_READONLY | wxCB_DROPDOWN | wxCB_SORT);
-    fields->Add(m_cmbSection, 0, wxALIGN_CENTER_VERTICAL);
+    fields->Add(m_cmbSection, 1, wxEXPAND);
     fields->Add(new wxStaticText(resultsBox, -1, "Report:"), 0, wxALIGN_CENTER_VERTICAL);
     m_cmbReport = new wxComboBox(resultsBox, ID_REPORT, wxEmptyString, wxDefaultPosition, wxSize(120, -1), 0,
                                  nullptr, wxCB_READONLY | wxCB_DROPDOWN | wxCB_SORT);
-    auto* reportRow = new wxBoxSizer(wxHORIZONTAL);
-    reportRow->Add(m_cmbReport, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
-    reportRow->Add(new wxButton(resultsBox, ID_RUN, "&Run Report"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    reportRow->Add(new wxButton(resultsBox, ID_HIDE_CONFIG, "&Hide Config"), 0, wxALIGN_CENTER_VERTICAL);
-    fields->Add(reportRow, 1, wxEXPAND);
+    fields->Add(m_cmbReport, 1, wxEXPAND);
+    fields->AddSpacer(0);
+    auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
+    buttonRow->AddStretchSpacer(1);
+    buttonRow->Add(new wxButton(resultsBox, ID_RUN, "&Run Report"), 0, wxRIGHT, 4);
+    buttonRow->Add(new wxButton(resultsBox, ID_HIDE_CONFIG, "&Hide Config"), 0);
+    fields->Add(buttonRow, 1, wxEXPAND);
     wxSizer* top = fields;
     results->Add(top, 0, wxEXPAND | wxALL, 2);
     m_lstReport = new QueryReportCtrl(resultsBox, ID_RESULTS, "Report", "Report");
@@ -267,10 +281,7 @@ void WindowStatsTabReports::load()
         if (sections.access(i).Lower().StartsWith(prefix))
             m_cmbSection->Append(sections.access(i));
     setChooserText(m_cmbSection, m_section);
-    // The chosen section shows whole.
-    m_cmbSection->SetMinSize(wxDefaultSize);
-    m_cmbSection->InvalidateBestSize();
-    m_cmbSection->SetMinSize(wxSize(std::max(120, m_cmbSection->GetBestSize().x), -1));
+    fitChooser(m_cmbSection);
     m_cmbSection->GetParent()->Layout();
     Layout();
 
@@ -305,6 +316,8 @@ void WindowStatsTabReports::refreshRpts()
             continue;
         m_cmbReport->Append(name);
     }
+    fitChooser(m_cmbReport);
+    m_cmbReport->GetParent()->Layout();
     Layout();
     Refresh();
 }

@@ -15,6 +15,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <set>
 
 using namespace chart;
 using charttest::countWhere;
@@ -72,6 +73,48 @@ TEST(ChartRender, ZeroMarkIsABlackLineAtZero)
     // -5 to 5 spans the plot: zero is one crisp row in the middle.
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NEAR(lines[0], kPlot.y + kPlot.height / 2, 2);
+}
+
+// Lines whose values are equal, or apart by no more than the rounding of a
+// number read from text, are level about the middle of the plot, over tick
+// labels that each read differently; two different points still span it.
+TEST(ChartRender, FlatLinesLieLevelMidPlotOverDistinctLabels)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<double> values;
+        bool flat;
+    };
+    const Case cases[] = {
+        {"one hand, won 0.00 read as 1e-10", {0, 1e-10}, true},
+        {"one hand, won 0.00", {0, 0}, true},
+        {"equal and not zero", {12.5, 12.5, 12.5}, true},
+        {"equal but for rounding", {-250, -250 - 1e-8}, true},
+        {"two points", {0, 1.5}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        XYChart chart(400, 300, 0xFFFFFF, Transparent, 0);
+        chart.setPlotArea(kPlot.x, kPlot.y, kPlot.width, kPlot.height, 0xFFFFFF, -1, -1, 0xF0F0F0, 0xF0F0F0);
+        chart.yAxis()->setLabelFormat("${value|2,.}");
+        chart.addLineLayer()->addDataSet(DoubleArray(c.values.data(), int(c.values.size())), 0x00A000, "Won");
+        ASSERT_TRUE(chart.makeChart().IsOk());
+        const auto map = chart.getHTMLImageMap("", "", "");
+        ASSERT_EQ(map->spots.size(), c.values.size());
+        const float first = map->spots.front().y, last = map->spots.back().y;
+        if (c.flat) {
+            EXPECT_NEAR(first, last, 1);
+            // (The range is rounded to whole ticks around it.)
+            EXPECT_NEAR(first, kPlot.y + kPlot.height / 2, kPlot.height / 8);
+        } else {
+            EXPECT_GT(first - last, kPlot.height * 0.8);
+        }
+        const std::vector<wxString>& labels = chart.yAxis()->drawnLabels();
+        EXPECT_GE(labels.size(), 3u);
+        EXPECT_EQ(std::set<wxString>(labels.begin(), labels.end()).size(), labels.size())
+            << labels.front() << " .. " << labels.back();
+    }
 }
 
 TEST(ChartRender, SeriesColoursStayInsideThePlot)

@@ -485,6 +485,56 @@ TEST(GraphCtrl, InfoBoxPlacementDragAndResize)
     EXPECT_EQ(g->getInfoRect().y, box.y);
 }
 
+// The Graphs tab's graph at the program's smallest size holds nine lines
+// (two-line legend entries among them) and an info box of seven lines, a
+// long player's name among them: the plot keeps a readable height, the
+// legend lists every line, and the info box lies inside the plot, under
+// the title. A shorter graph still keeps its plot, with as much of the
+// legend as fits.
+TEST(GraphCtrl, ANineLineLegendAndTheInfoBoxLeaveThePlotReadable)
+{
+    const char* const names[] = {"Amount Won (Graph)\n(USD)",
+                                 "Money Won $ With Showdown\n(USD)",
+                                 "Money Won $ Without Showdown\n(USD)",
+                                 "$/100 (#)",
+                                 "$/Day (#)",
+                                 "3Bet Flop (#)",
+                                 "3Bet Preflop (#)",
+                                 "3Bet River (#)",
+                                 "3Bet Turn (#)"};
+    for (const wxSize size : {wxSize(400, 420), wxSize(400, 300)}) {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        GraphFrame f(size.x, size.y);
+        GraphCtrl* g = f.graph;
+        g->clear();
+        g->setYAxis("USD", "money", -1.0, -1.0, 0);
+        g->setDataPoints(9, 3);
+        for (int s = 0; s < 9; ++s) {
+            g->setDataPointDesc(s, names[s]);
+            for (int i = 0; i < 3; ++i)
+                g->setDataPoint(s, i, wxString::Format("%d", i + 1), (s + 1) * (i - 1.0), 0);
+        }
+        g->setTitle(wxString::FromUTF8("Amount Won in USD over Hands Played for Maximilian_Alexander_Vande\u2026"));
+        g->addInfo("Player", "Maximilian_Alexander_Vandenberghe_of_Longname_Hall_the_3rd", -1);
+        for (const char* label : {"Hands", "Amount Won (Graph)", "$/100", "BB/100", "Days Played", "$/Day"})
+            g->addInfo(label, "-109.62", -1);
+        g->setPopulating(false);
+        f.draw();
+        const wxRect plot = g->plotRect(), box = g->getInfoRect(), client(g->GetClientSize());
+        EXPECT_GE(plot.height, size.y * 2 / 5) << "plot " << plot.height;
+        EXPECT_TRUE(plot.Contains(box)) << "box " << box.x << "," << box.y << " " << box.width << "x"
+                                        << box.height;
+        EXPECT_TRUE(client.Contains(g->legendRect()));
+        EXPECT_GT(g->legendRect().y, plot.GetBottom());
+        // (The shorter graph keeps the info box's room in its plot.)
+        if (size.y >= 420)
+            EXPECT_EQ(g->legendEntries(), 9);
+        else
+            EXPECT_GE(g->legendEntries(), 1);
+        EXPECT_TRUE(guitest::screenshot(f.frame, wxString::Format("graph-nine-lines-%dx%d", size.x, size.y)));
+    }
+}
+
 TEST(GraphCtrl, ExportEndingsAndFailures)
 {
     charttest::ProgramFolder program;

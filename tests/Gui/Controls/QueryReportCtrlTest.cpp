@@ -351,18 +351,56 @@ TEST_F(QueryReport, ColumnsFitTheirTitlesAndWidestTextsUnlessTheUserKeepsAWidth)
     Options::setInteger("ReportInfo", "Narrow.Kept Width.Width", 25);
     ReportFrame f;
     bind(f, "Narrow");
-    wxString err;
-    ASSERT_TRUE(f.control->load(m_database, Array<wxString>(), err, false, true)) << err;
-    ASSERT_TRUE(f.waitLoaded()) << f.grid->getEmptyText();
     wxClientDC dc(f.grid->getBodyWindow());
     dc.SetFont(f.grid->measureFont());
     auto wide = [&](const wxString& text) { return dc.GetTextExtent(text).x; };
+    // Before any row arrives (a tab shown empty), the titles read whole.
+    EXPECT_GE(f.grid->getColumnWidth(1), wide("Amount Won") + 10) << "the title before a load";
+    wxString err;
+    ASSERT_TRUE(f.control->load(m_database, Array<wxString>(), err, false, true)) << err;
+    ASSERT_TRUE(f.waitLoaded()) << f.grid->getEmptyText();
     EXPECT_GE(f.grid->getColumnWidth(0), wide("$0.10 NL (6 max)") + 4) << "the widest value";
     EXPECT_GE(f.grid->getColumnWidth(1), wide("Amount Won") + 10) << "the title";
     EXPECT_GE(f.grid->getColumnWidth(1), wide("911110.20") + 4) << "the summary";
     EXPECT_EQ(f.grid->getColumnWidth(2), 90) << "a column never shrinks";
     EXPECT_EQ(f.grid->getColumnWidth(3), 25) << "the user's width wins";
     EXPECT_EQ(f.grid->getColumnWidth(4), 0) << "a hidden column stays hidden";
+}
+
+// Each cell's tip names its own row's value (the tip is made from the text
+// formatted for the row), and a column the owner keeps at its width cuts a
+// longer text, whose tip holds it whole.
+TEST_F(QueryReport, TipsNameTheirOwnRowAndAKeptColumnCutsALongTextWithItsTip)
+{
+    writeQuery("Names", "<query id=\"Names\"><sql><raw><![CDATA[SELECT g, CASE g WHEN 2 THEN "
+                        "'Maximilian_Alexander_Vandenberghe_of_Longname_Hall_the_3rd' ELSE 'name ' || g END, "
+                        "'PokerStars' from generate_series(1, 3) g where true]]></raw>"
+                        "<select type=\"int\" name=\"n\"/><select type=\"string\" name=\"player\"/>"
+                        "<select type=\"string\" name=\"site\"/></sql><display sortstats=\"0:asc\">"
+                        "<column title=\"N\" detail=\"Row number\" width=\"40\" value=\"n\"/>"
+                        "<column title=\"Player\" detail=\"Screen name\" width=\"100\" value=\"player\"/>"
+                        "<column title=\"Site\" detail=\"Poker site\" width=\"60\" value=\"site\"/>"
+                        "</display></query>");
+    ReportFrame f;
+    bind(f, "Names");
+    f.control->keepColumnWidth(1);
+    wxString err;
+    // Twice: the kept width holds at every load.
+    for (int load = 0; load < 2; ++load) {
+        ASSERT_TRUE(f.control->load(m_database, Array<wxString>(), err, false, true)) << err;
+        ASSERT_TRUE(f.waitLoaded()) << f.grid->getEmptyText();
+        ASSERT_EQ(f.grid->getRowCount(), 3);
+        EXPECT_EQ(f.grid->getColumnWidth(1), 100);
+        EXPECT_FALSE(f.grid->getColumnFits(1));
+        EXPECT_TRUE(f.grid->getColumnFits(2));
+    }
+    std::lock_guard lock(f.grid->lock());
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            EXPECT_EQ(f.grid->model().getToolTipIndex(row, col),
+                      wxString(col == 0 ? "Row number" : col == 1 ? "Screen name" : "Poker site") +
+                          "\nValue: " + f.grid->getDataIndex(row, col))
+                << row << "," << col;
 }
 
 TEST_F(QueryReport, TheLoadingWordGainsADotEveryThirdTick)

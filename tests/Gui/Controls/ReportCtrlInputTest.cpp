@@ -122,6 +122,44 @@ TEST(ReportCtrlInput, RightAndDoubleClicks)
     EXPECT_EQ(f.grid->getBookmarkedRows().getSize(), 1);
 }
 
+// The pointer over a cell shows the cell's own tip, or, for a cell without
+// one whose column cuts its text, the whole text; a press, a double-click
+// that opens a row and the pointer leaving take the tip away (a shown tip
+// stood over the hand window the double-click opened).
+TEST(ReportCtrlInput, CellTipsFollowThePointerAndGoWhenARowOpensOrThePointerLeaves)
+{
+    GridFrame f;
+    fill(f.grid, 2, 4);
+    f.grid->allowRowHighlight(true);
+    const wxString longText = "Maximilian_Alexander_Vandenberghe_of_Longname_Hall_the_3rd";
+    f.grid->setDataIndex(1, 1, longText);
+    f.grid->setDataIndex(2, 0, "r2c0", "", "The site's hand number\nValue: r2c0");
+    ReportCtrlScrollWindow* body = f.grid->getBodyWindow();
+    auto over = [&](int row, int col) {
+        const wxPoint p = rowPoint(f.grid, row, 10 + col * 60);
+        mouse(body, wxEVT_MOTION, p.x, p.y);
+        return body->GetToolTipText();
+    };
+    EXPECT_EQ(over(2, 0), "The site's hand number\nValue: r2c0");
+    EXPECT_EQ(over(0, 0), "") << "a text that fits needs no tip";
+    EXPECT_EQ(over(1, 1), longText);
+    EXPECT_EQ(body->shownToolTip(), longText);
+
+    Recorder rec(f.grid);
+    EXPECT_EQ(over(2, 0), "The site's hand number\nValue: r2c0");
+    const wxPoint p = rowPoint(f.grid, 2);
+    mouse(body, wxEVT_LEFT_DCLICK, p.x, p.y);
+    EXPECT_EQ(rec.take(), "allow|changing 2|changed 2|selected 2|activated 2|");
+    EXPECT_EQ(body->GetToolTip(), nullptr);
+    EXPECT_EQ(over(2, 0), "The site's hand number\nValue: r2c0") << "back at the next motion";
+    mouse(body, wxEVT_LEFT_DOWN, p.x, p.y);
+    EXPECT_EQ(body->GetToolTip(), nullptr);
+    EXPECT_EQ(over(2, 0), "The site's hand number\nValue: r2c0");
+    mouse(body, wxEVT_LEAVE_WINDOW, -5, -5);
+    EXPECT_EQ(body->GetToolTip(), nullptr);
+    EXPECT_EQ(body->shownToolTip(), "");
+}
+
 TEST(ReportCtrlInput, HeaderPressSortsOnlyWhenReleasedInsideAndResizes)
 {
     GridFrame f;

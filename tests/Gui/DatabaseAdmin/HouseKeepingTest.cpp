@@ -15,10 +15,12 @@
 #include "Gui/DatabaseAdmin/WindowDialogDatabaseHouseKeepProgress.h"
 #include "Gui/Shell/WindowMainStatusbar.h"
 #include "Gui/Stats/QueryGraphCtrlNew.h"
+#include "Gui/Shell/WindowDialogMessage.h"
 #include "Import/ImportManual.h"
 #include "Query/Filter.h"
 #include "Sites/SiteRegistration.h"
 #include "Statistics/StatManager.h"
+#include "WindowManager.h"
 #include "Gui/Controls/ReportCtrl.h"
 #include "Gui/Controls/ReportCtrlWindows.h"
 
@@ -26,7 +28,9 @@
 #include <wx/frame.h>
 #include <wx/html/htmlwin.h>
 #include <wx/listbox.h>
+#include <wx/hyperlink.h>
 #include <wx/sizer.h>
+#include <wx/uiaction.h>
 
 #include <atomic>
 #include <map>
@@ -473,4 +477,36 @@ TEST_F(HouseKeepingTest, AGraphShownBeforeARebuildThatReloadsTheDefinitionsLoads
     EXPECT_EQ(show(), points) << "and when it is set up again";
     frame->Destroy();
     wxTheApp->Yield(true);
+}
+
+// Escape closes the dialog with the focus on the "Housekeeping Information"
+// link after the link has been clicked and its box closed (it did nothing
+// there): the real pointer and keys on the display, under the window manager.
+TEST(HouseKeepingKeys, EscapeClosesTheDialogAfterTheInformationLinkWasUsed)
+{
+    vltest::WindowManager manager;
+    VLTEST_REQUIRE_WINDOW_MANAGER(manager);
+    Options::setDirectory(wxFileName(wxString(vlBuildTreeDataDir())).GetPath());
+    vlInstallGuiMessageBoxes();
+    HouseKeep dialog(nullptr);
+    bool informed = false;
+    guitest::LoopWatchdog watchdog(30000);
+    guitest::ModalScript script(
+        {{guitest::isA<HouseKeep>, [&](wxDialog*) { guitest::clickOn(dialog.m_hlInfo); }},
+         {guitest::isA<WindowDialogMessage>,
+          [&](wxDialog* d) {
+              informed = d->GetTitle() == "Housekeeping Information";
+              admintest::click(d, wxOK);
+          }},
+         {[](wxDialog* d) { return guitest::isA<HouseKeep>(d) && !guitest::openMessageDialog(); },
+          [&](wxDialog*) {
+              guitest::pumpUntil([] { return false; }, 300);
+              EXPECT_EQ(wxWindow::FindFocus(), dialog.m_hlInfo);
+              wxUIActionSimulator keys;
+              keys.Char(WXK_ESCAPE);
+          }}});
+    EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
+    EXPECT_TRUE(informed);
+    EXPECT_EQ(script.done, 3);
+    EXPECT_FALSE(watchdog.fired());
 }

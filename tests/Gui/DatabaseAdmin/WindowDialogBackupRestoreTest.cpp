@@ -4,6 +4,7 @@
 // through the dialog with its worker and GUI-thread tool runs.
 #include "AdminFixture.h"
 #include "GuiFakes.h"
+#include "Gui/Shell/FileChooser.h"
 #include "PastTheDumpCheck.h"
 #include "PrivateCluster.h"
 #include "ScreenGrab.h"
@@ -334,6 +335,59 @@ TEST_F(BackupDialog, ABadArchiveChosenLaterKeepsTheArchiveAndTheListsShown)
     EXPECT_EQ(rows, listRows(d.databaseList()));
 }
 
+// The backup's file chooser opens in the last backup's folder with no name
+// (given the last name, the toolkit showed it with ".zip" and selected only
+// the part before it: "x.zip" typed there saved "x.zip.zip"); a name without
+// an extension gets ".zip", and a file of that name is replaced only after
+// Yes (No shows the chooser again).
+TEST_F(BackupDialog, TheBackupChooserOffersNoNameAddsZipAndAsksBeforeAReplace)
+{
+    const wxString folder = wxString::FromUTF8(m_out.path());
+    vltest::writeFile(m_out.file("first.zip"), "an older backup");
+    struct Case
+    {
+        const char* what;
+        std::vector<wxString> answers; // the chooser's, one per showing
+        std::deque<int> replies;       // to the replace question
+        const char* chosen;            // under the folder; empty: cancelled
+        int showings;
+        int questions;
+    } cases[] = {
+        {"a whole name", {folder + "/x.zip"}, {}, "x.zip", 1, 0},
+        {"a name without an extension", {folder + "/second"}, {}, "second.zip", 1, 0},
+        {"another extension stays", {folder + "/notes.txt"}, {}, "notes.txt", 1, 0},
+        {"the last name again, replaced on Yes", {folder + "/first"}, {wxYES}, "first.zip", 1, 1},
+        {"the last name again, No and another name", {folder + "/first", folder + "/third"}, {wxNO}, "third.zip", 2,
+         1},
+        {"cancelled", {}, {}, "", 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vltest::ScriptedChooser chooser;
+        for (const wxString& answer : c.answers)
+            chooser.answer({answer});
+        boxes.boxes.clear();
+        boxes.answers = c.replies;
+        wxString path;
+        const bool chosen = FileChooser::inst()->chooseSaveFileOfKind(
+            m_main, "Choose Backup File to Save", "/elsewhere", folder + "/first.zip", "ZIP Files (*.zip)|*.zip",
+            "zip", path);
+        EXPECT_EQ(chosen, *c.chosen != 0);
+        if (chosen) {
+            EXPECT_EQ(path, folder + "/" + c.chosen);
+        }
+        ASSERT_EQ(chooser.calls.size(), size_t(c.showings));
+        for (const auto& call : chooser.calls) {
+            EXPECT_EQ(call.start, "") << "no name offered";
+            EXPECT_EQ(call.folder, folder);
+        }
+        ASSERT_EQ(boxes.boxes.size(), size_t(c.questions));
+        if (c.questions) {
+            EXPECT_EQ(boxes.boxes[0].caption, "Replace File");
+        }
+    }
+}
+
 TEST_F(BackupDialogOnADesktop, ARunThroughTheDialogEndsWithAVerifiedArchiveAndACloseButton)
 {
     m_db->exec("CREATE TABLE kept (a text); INSERT INTO kept VALUES ('row one');");
@@ -362,6 +416,14 @@ TEST_F(BackupDialogOnADesktop, ARunThroughTheDialogEndsWithAVerifiedArchiveAndAC
     d.Raise();
     guitest::pumpUntil([] { return false; }, 500);
     EXPECT_TRUE(guitest::screenshot(&d, "backup-dialog-finished-run"));
+    // A second backup opens the chooser in the folder just written to, with
+    // no name.
+    chooser.cancelNext();
+    admintest::click(&d, WindowDialogBackupRestore::ID_OK);
+    ASSERT_EQ(chooser.calls.size(), 2u);
+    EXPECT_EQ(chooser.calls[1].start, "");
+    EXPECT_EQ(chooser.calls[1].folder, wxString::FromUTF8(m_out.path()));
+    EXPECT_FALSE(d.running());
     d.Hide();
 }
 

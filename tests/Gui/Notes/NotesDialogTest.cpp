@@ -15,7 +15,14 @@
 #include "Gui/Controls/ReportCtrl.h"
 #include "Gui/Controls/ReportCtrlWindows.h"
 
+#include "WindowManager.h"
+
 #include <wx/frame.h>
+#include <wx/hyperlink.h>
+#include <wx/sizer.h>
+#include <wx/uiaction.h>
+
+#include <dlfcn.h>
 #include <wx/textctrl.h>
 
 namespace {
@@ -490,6 +497,80 @@ TEST_F(NotesDialog, TheNoteIconOpensTheHudDialogAtThePointer)
     EXPECT_TRUE(d->isHud());
     EXPECT_EQ(p.name, d->getIdText());
     EXPECT_EQ(pointer, d->GetPosition());
+}
+
+// Types the lower-case letters and spaces of the text through the X server
+// without processing any event: the keys wait for the program as those
+// typed while it was busy do, and reach the window that has the focus.
+void typeWhileBusy(const char* text)
+{
+    using Open = void* (*)(const char*);
+    using Keycode = unsigned char (*)(void*, unsigned long);
+    using Keysym = unsigned long (*)(const char*);
+    using Fake = int (*)(void*, unsigned int, int, unsigned long);
+    using Sync = int (*)(void*, int);
+    using Close = int (*)(void*);
+    const auto open = reinterpret_cast<Open>(dlsym(RTLD_DEFAULT, "XOpenDisplay"));
+    const auto keycode = reinterpret_cast<Keycode>(dlsym(RTLD_DEFAULT, "XKeysymToKeycode"));
+    const auto keysym = reinterpret_cast<Keysym>(dlsym(RTLD_DEFAULT, "XStringToKeysym"));
+    const auto fake = reinterpret_cast<Fake>(dlsym(RTLD_DEFAULT, "XTestFakeKeyEvent"));
+    const auto sync = reinterpret_cast<Sync>(dlsym(RTLD_DEFAULT, "XSync"));
+    const auto close = reinterpret_cast<Close>(dlsym(RTLD_DEFAULT, "XCloseDisplay"));
+    ASSERT_TRUE(open && keycode && keysym && fake && sync && close);
+    void* display = open(nullptr);
+    ASSERT_NE(display, nullptr);
+    for (const char* c = text; *c; ++c) {
+        const std::string name = *c == ' ' ? std::string("space") : std::string(1, *c);
+        const unsigned int code = keycode(display, keysym(name.c_str()));
+        fake(display, code, 1, 0);
+        fake(display, code, 0, 0);
+    }
+    sync(display, 0);
+    close(display);
+}
+
+// The notes opened from a link with Enter, and typed into at once, before
+// the window manager has given the new dialog the focus: the keys reach the
+// opener's link, where the first word was lost and its space opened the
+// notes again. The whole text arrives in the dialog's box, the notes open
+// once. Real keys on the display, under the window manager.
+TEST_F(NotesDialog, WordsTypedRightAfterOpeningFromALinkArriveWhole)
+{
+    vltest::WindowManager manager;
+    VLTEST_REQUIRE_WINDOW_MANAGER(manager);
+    const Player p = player();
+    auto* opener = new wxFrame(nullptr, wxID_ANY, "Opener", wxPoint(40, 40), wxSize(300, 120));
+    auto* link = new wxHyperlinkCtrl(opener, wxID_ANY, "Edit", wxEmptyString);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(link, 0, wxALL, 20);
+    opener->SetSizer(sizer);
+    opener->Show();
+    ASSERT_TRUE(pumpUntil([&] { return opener->IsActive(); }));
+    link->SetFocus();
+    pumpUntil([] { return false; }, 200);
+    WindowDialogNotes* opened = nullptr;
+    int opens = 0;
+    link->Bind(wxEVT_HYPERLINK, [&](wxHyperlinkEvent&) {
+        // Typed while the dialog loads its notes, before it shows.
+        if (++opens == 1)
+            typeWhileBusy("first second third");
+        WindowDialogNotes* d = WindowDialogNotes::openPlayer(false, "", opener, p.site, p.name, nullptr, false, false);
+        if (d)
+            opened = d;
+    });
+    wxUIActionSimulator().Char(WXK_RETURN);
+    ASSERT_TRUE(pumpUntil([&] { return opened && opened->IsActive(); }, 10000));
+    pumpUntil([&] { return opened->getText()->GetValue() == "first second third"; }, 3000);
+    EXPECT_EQ(opened->getText()->GetValue(), "first second third");
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(m_bells, 0);
+    // Once the dialog has had the focus, the opener's keys are its own again.
+    wxKeyEvent late(wxEVT_CHAR);
+    late.m_keyCode = 'x';
+    late.m_uniChar = 'x';
+    late.SetEventObject(link);
+    link->GetEventHandler()->ProcessEvent(late);
+    EXPECT_EQ(opened->getText()->GetValue(), "first second third");
 }
 
 TEST_F(NotesDialog, Screenshots)

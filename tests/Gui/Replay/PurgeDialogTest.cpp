@@ -115,6 +115,38 @@ TEST_F(PurgeDialog, ThreePagesOfAGamePanel)
     EXPECT_TRUE(m_boxes.boxes.empty()) << m_boxes.boxes[0].message;
 }
 
+// A player's name of 58 characters is cut in the list (its tip holds it
+// whole): the dialog opens as wide as without it, every column in view.
+TEST_F(PurgeDialog, ALongNameIsCutAndTheDialogKeepsItsWidth)
+{
+    WindowDialogPurge* dialog = openDialog();
+    listedSessions(dialog->getHoldem());
+    pumpUntil([] { return false; }, 300);
+    const wxSize plain = dialog->GetSize();
+    dialog->Destroy();
+    pumpUntil([] { return false; }, 100);
+
+    const std::string longName = "Maximilian_Alexander_Vandenberghe_of_Longname_Hall_the_3rd";
+    exec("UPDATE player SET player_name = '" + longName + "' WHERE id_player = " + std::to_string(m_me));
+    dialog = openDialog();
+    WindowDialogPurgePanel* holdem = dialog->getHoldem();
+    listedSessions(holdem);
+    pumpUntil([] { return false; }, 300);
+    ReportCtrl* players = holdem->getPlayers()->getList()->getReport();
+    int row = -1;
+    for (int r = 0; r < players->getRowCount(); ++r)
+        if (players->getDataIndex(r, 3) == wxString(longName))
+            row = r;
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(dialog->GetSize(), plain);
+    EXPECT_EQ(guitest::cutTexts<ReportCtrl>(dialog), std::vector<wxString>{});
+    {
+        std::lock_guard lock(players->lock());
+        EXPECT_TRUE(players->model().getToolTipIndex(row, 3).EndsWith(longName));
+    }
+    EXPECT_TRUE(guitest::screenshot(dialog, "purge-long-name"));
+}
+
 // Sessions page: the highlighted sessions go with those sharing their hands;
 // the other game and the tournaments stay; with no highlighted row nothing
 // goes, and "Purge Complete" still closes the run.

@@ -440,6 +440,37 @@ TEST_F(ReplayerFrame, LargeStacksAndBetsKeepTheirTextsApart)
     }
 }
 
+// A name of 58 characters, still too long at the smallest font, ends in an
+// ellipsis inside its plate, the equity after it whole; the pointer over it
+// shows the whole name. A short name is drawn whole and has no tip.
+TEST_F(ReplayerFrame, ALongNameIsCutInsideItsPlateWithItsTip)
+{
+    WindowFrameReplayer* frame = open({fixtureText(kUncalled)});
+    ASSERT_TRUE(frame);
+    ASSERT_GT(frame->m_players.getSize(), 1);
+    const wxString longName = "Maximilian_Alexander_Vandenberghe_of_Longname_Hall_the_3rd";
+    const int seat = frame->m_players.access(0).seat - 1, other = frame->m_players.access(1).seat - 1;
+    frame->m_players.access(0).name = longName;
+    frame->m_players.access(1).name = "Hero";
+    shot(frame, "replayer-long-name");
+
+    const WindowFrameReplayer::SeatTexts& cut = frame->m_drawnTexts[seat];
+    const int left = WindowFrameReplayer::m_seatArea10.access(seat).x, right = left + 100;
+    EXPECT_EQ(cut.cutName, longName);
+    EXPECT_GE(cut.name.GetLeft(), left);
+    EXPECT_LE(cut.name.GetRight(), right);
+    EXPECT_EQ(frame->m_drawnTexts[other].cutName, "");
+
+    auto pointAt = [&](const wxRect& r) {
+        wxMouseEvent motion(wxEVT_MOTION);
+        motion.SetPosition(r.GetPosition() + wxPoint(r.width / 2, r.height / 2));
+        frame->GetEventHandler()->ProcessEvent(motion);
+        return frame->GetToolTipText();
+    };
+    EXPECT_EQ(pointAt(cut.name), longName);
+    EXPECT_EQ(pointAt(frame->m_drawnTexts[other].name), "");
+}
+
 TEST_F(ReplayerFrame, Screenshots)
 {
     WindowFrameReplayer* frame = open({fixtureText(kUncalled)});

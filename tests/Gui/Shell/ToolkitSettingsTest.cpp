@@ -1,12 +1,14 @@
 // The toolkit settings the programs make at start-up: the theme's animations
 // are off in the running toolkit, and what moves by the program's own calls
-// (a progress bar's pulses) still moves.
+// (a progress bar's pulses) still moves; scroll bars show whether or not the
+// pointer is near.
 #include "GuiTestUtil.h"
 
 #include "Gui/Shell/ToolkitSettings.h"
 
 #include <wx/frame.h>
 #include <wx/gauge.h>
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 
 #include <cstring>
@@ -78,6 +80,29 @@ TEST(ToolkitSettings, AProgressBarPulsedByTheProgramStillMoves)
             memcmp(shots[i].GetData(), shots[i - 1].GetData(), size_t(shots[i].GetWidth()) * shots[i].GetHeight() * 3))
             ++moves;
     EXPECT_EQ(moves, 3) << "each pulse moves the block";
+    frame->Destroy();
+    guitest::pumpUntil([] { return false; }, 50);
+}
+
+// A window with more content than room shows its scroll bar beside the
+// content, with the pointer away from it: the content is narrower than the
+// window by the bar. (The toolkit's overlay indicators take no room and show
+// only near the pointer.)
+TEST(ToolkitSettings, AScrollBarShowsWithThePointerAwayFromIt)
+{
+    vlApplyToolkitSettings();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Scroll bars", wxPoint(0, 0), wxSize(300, 200));
+    auto* window = new wxScrolledWindow(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL | wxBORDER_NONE);
+    window->SetScrollRate(0, 10);
+    window->SetVirtualSize(200, 2000);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(window, 1, wxEXPAND);
+    frame->SetSizer(sizer);
+    frame->Show();
+    frame->Layout();
+    wxUIActionSimulator().MouseMove(frame->GetScreenPosition() + wxPoint(600, 600));
+    guitest::pumpUntil([] { return false; }, 300);
+    EXPECT_LT(window->GetClientSize().x, window->GetSize().x - 5);
     frame->Destroy();
     guitest::pumpUntil([] { return false; }, 50);
 }

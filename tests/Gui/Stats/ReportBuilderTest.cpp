@@ -179,9 +179,10 @@ protected:
 
     // A statistics tab (never started, so nothing loads on its own) holding
     // the builder.
-    WindowStatsTabReports* makeBuilder(const wxString& game = "Holdem", const wxString& type = "Cash")
+    WindowStatsTabReports* makeBuilder(const wxString& game = "Holdem", const wxString& type = "Cash",
+                                       const wxSize& size = wxSize(1300, 720))
     {
-        m_frame = new wxFrame(nullptr, wxID_ANY, "Reports", wxPoint(0, 0), wxSize(1300, 720));
+        m_frame = new wxFrame(nullptr, wxID_ANY, "Reports", wxPoint(0, 0), size);
         m_stats = new TestStatsTab(m_frame);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(m_stats, 1, wxEXPAND);
@@ -305,6 +306,32 @@ TEST_F(ReportBuilder, SectionsAreThoseOfTheGameAndKindAndHiddenReportsAreNotOffe
     EXPECT_EQ(std::find(reports.begin(), reports.end(), "_qd_hidden"), reports.end());
     for (const wxString& r : reports)
         EXPECT_FALSE(manager->getReportProtected(kSection, r)) << r;
+}
+
+// In a statistics tab as large as at the main window's smallest size
+// (1024 x 700), a saved report's name and the first column's title read
+// whole (they read "walk8 rep" and "mount Wo").
+TEST_F(ReportBuilder, AtTheSmallestSizeTheReportsNameAndTheTitlesReadWhole)
+{
+    StatManager* manager = StatManager::inst();
+    Array<wxString> stats;
+    stats.append("Amount Won");
+    stats.append("Hands");
+    const wxString name = "walk8 report of the long name";
+    manager->addReport(kSection, name, "", stats, {}, false, {}, {}, false, "", false);
+    auto* builder = makeBuilder("Holdem", "Cash", wxSize(980, 590));
+    chooseSection(builder, kSection);
+    chooseReport(builder, name);
+    pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(builder->getReportChooser()->GetStringSelection(), name);
+    EXPECT_EQ(guitest::cutLabels(builder), std::vector<wxString>{});
+    ReportCtrl* grid = builder->getResults()->getReport();
+    const int won = column(grid, "Amount Won");
+    ASSERT_GE(won, 0);
+    wxClientDC dc(grid->getBodyWindow());
+    dc.SetFont(grid->measureFont());
+    EXPECT_GE(grid->getColumnWidth(won), dc.GetTextExtent("Amount Won").x + 10) << "the title before a run";
+    EXPECT_TRUE(guitest::screenshot(m_frame, "report-builder-1024x700"));
 }
 
 TEST_F(ReportBuilder, SavingChecksSectionNameAndStatisticsAndNeverOverwritesUnasked)

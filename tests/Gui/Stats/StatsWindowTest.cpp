@@ -238,6 +238,67 @@ TEST_F(StatsWindow, AtTheFirstWidthThePlayerDetailsShowWhole)
     cm->setSetting(m_name, "icon_desc_5", kept);
 }
 
+// A name of 58 characters cuts where it shows, the whole name in a tip: the
+// list's Player column keeps its width and Site stays in view, the bar's and
+// the details' Site boxes read whole beside the name.
+TEST_F(StatsWindow, ALongNameIsCutWithItsTipAndTheSiteStaysInView)
+{
+    if (!useImported())
+        GTEST_SKIP() << "no imported fixtures";
+    const std::string id = m_db->scalar(
+        "SELECT min(p.id_player) FROM player p JOIN holdem_hand_player_statistics s ON s.id_player = p.id_player "
+        "JOIN lookup_sites l ON l.id_site = p.id_site WHERE l.site_name = 'PokerStars'");
+    const std::string before = m_db->scalar("SELECT player_name FROM player WHERE id_player = " + id);
+    const wxString longName = "Maximilian_Alexander_Vandenberghe_of_Longname_Hall_the_3rd";
+    ASSERT_EQ(longName.length(), 58u);
+    m_db->exec("UPDATE player SET player_name = '" + longName.ToStdString() + "' WHERE id_player = " + id);
+    struct Restore
+    {
+        vltest::PgTestDatabase* db;
+        std::string sql;
+        ~Restore() { db->exec(sql); }
+    } restore{m_db, "UPDATE player SET player_name = $$" + before + "$$ WHERE id_player = " + id};
+
+    HOWindowStats* window = new HOWindowStats(newFrame("Texas Holdem", wxSize(1024, 700)), "Holdem");
+    window->init();
+    showFrame(window);
+    WindowStatsTab* cash = page(window, 0);
+    ASSERT_NE(cash, nullptr);
+    ReportCtrl* list = cash->getPlayerList()->getReport();
+    const int playerWidth = list->getColumnWidth(3);
+    cash->databaseChange();
+    ASSERT_TRUE(waitList(cash));
+    int row = -1;
+    for (int r = 0; r < list->getRowCount(); ++r)
+        if (list->getDataIndex(r, 0) == wxString(id))
+            row = r;
+    ASSERT_GE(row, 0);
+    ASSERT_EQ(list->getDataIndex(row, 3), longName);
+    list->setActiveRow(row, true, false, false);
+    HOTabGeneral* general = generalTab(cash);
+    ASSERT_NE(general, nullptr);
+    pumpUntil([&] { return general->getNameField()->GetValue() == longName; }, 5000);
+    pumpUntil([] { return false; }, 300);
+
+    EXPECT_EQ(list->getColumnWidth(3), playerWidth);
+    EXPECT_EQ(guitest::columnsPastView(list), std::vector<wxString>{});
+    EXPECT_EQ(guitest::cutCells(list), std::vector<wxString>{});
+    for (wxTextCtrl* name : {general->getNameField(), cash->getPlayerBox()}) {
+        EXPECT_EQ(name->GetValue(), longName);
+        EXPECT_LT(name->GetSize().x, guitest::fieldWidthFor(name, longName));
+        EXPECT_EQ(name->GetToolTipText(), longName);
+    }
+    for (wxTextCtrl* site : {general->getSiteField(), cash->getSiteBox()}) {
+        EXPECT_EQ(site->GetValue(), "PokerStars");
+        EXPECT_GE(site->GetSize().x, guitest::fieldWidthFor(site, "PokerStars"));
+    }
+    // The name field and the site beside it do not overlap.
+    EXPECT_LE(general->getNameField()->GetRect().GetRight(), general->getSiteField()->GetRect().GetLeft());
+    EXPECT_EQ(guitest::cutLabels(general), std::vector<wxString>{});
+    EXPECT_EQ(guitest::cutLabels(cash), std::vector<wxString>{});
+    EXPECT_TRUE(guitest::screenshot(m_frame, "stats-long-name"));
+}
+
 TEST_F(StatsWindow, HoldemCashListsThePlayersAndTheGenericTabEqualsDirectSql)
 {
     if (!useImported())
