@@ -13,6 +13,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace xmlsite {
 
 using sv = std::string_view;
@@ -127,10 +131,20 @@ uint64_t equalBytes(uint64_t word, char byte)
 }
 
 // Where the first of two bytes stands at or after from; size when neither
-// does. Eight bytes are compared at a time where a word's first byte is its
-// lowest.
+// does. Sixteen bytes are compared at a time with SSE2, else eight where a
+// word's first byte is its lowest.
 size_t nextOf(const char* data, size_t size, size_t from, char a, char b)
 {
+#if defined(__SSE2__)
+    const __m128i as = _mm_set1_epi8(a), bs = _mm_set1_epi8(b);
+    for (; from + 16 <= size; from += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+        const unsigned found =
+            unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, as), _mm_cmpeq_epi8(bytes, bs))));
+        if (found != 0)
+            return from + static_cast<size_t>(std::countr_zero(found));
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         for (; from + 8 <= size; from += 8) {
             uint64_t word;
@@ -146,10 +160,11 @@ size_t nextOf(const char* data, size_t size, size_t from, char a, char b)
 }
 
 // The end of the start tag whose "<" begins the text (the first ">" outside
-// a quoted value), found in one pass that tells each "=\"" on the way to
-// equals; text.size() when the tag does not end.
-template <class Equals>
-size_t tagEnd(sv text, Equals equals)
+// a quoted value), found in one pass that tells each quote on the way to
+// quote and then, where an "=" stands before it, to equals; text.size() when
+// the tag does not end.
+template <class Equals, class Quote>
+size_t tagEnd(sv text, Equals equals, Quote quote)
 {
     // Only quotes and ">" matter: the runs between them are passed over
     // eight bytes at a time (every tag of a hand is read so, most of them
@@ -166,6 +181,7 @@ size_t tagEnd(sv text, Equals equals)
                 return i;
             continue;
         }
+        quote(i);
         if (i > 1 && data[i - 1] == '=')
             equals(i - 1);
         quoted = !quoted;
@@ -189,12 +205,26 @@ bool hasAttribute(sv text, sv name)
 
 StartTag::StartTag(sv element)
 {
-    const size_t end = tagEnd(element, [this](size_t at) {
-        if (m_count < m_equals.size())
-            m_equals[m_count++] = at;
-        else
-            m_overflow = true;
-    });
+    // A quote ends the value of the last "=\"" before it whose end is still
+    // open: every quote of the tag is met, in order.
+    bool open = false;
+    const size_t end = tagEnd(
+        element,
+        [this, &open](size_t at) {
+            if (m_count < m_equals.size()) {
+                m_equals[m_count] = at;
+                m_ends[m_count++] = sv::npos;
+                open = true;
+            } else {
+                m_overflow = true;
+            }
+        },
+        [this, &open](size_t at) {
+            if (open && m_equals[m_count - 1] + 1 < at) {
+                m_ends[m_count - 1] = at;
+                open = false;
+            }
+        });
     m_text = element.substr(0, end < element.size() ? end + 1 : end);
 }
 
@@ -215,9 +245,9 @@ bool StartTag::find(sv name, sv& value) const
             std::memcmp(text + eq - n, name.data(), n) != 0)
             continue;
         const size_t at = eq - n;
-        if (at > 0 && wordByte(text[at - 1]))
+        if (at > 0 && text[at - 1] != ' ' && wordByte(text[at - 1]))
             continue;
-        const size_t end = m_text.find('"', eq + 2);
+        const size_t end = m_ends[i];
         value = end == sv::npos ? sv() : m_text.substr(eq + 2, end - eq - 2);
         return true;
     }

@@ -43,9 +43,12 @@ public:
 
 private:
     std::string_view m_text;
-    // Where each "=\"" of the tag stands (the first ones, when there are
-    // more than the room; the tag is then searched as attribute searches).
+    // Where each "=\"" of the tag stands and the next quote after its own
+    // (where its value ends; npos when the tag holds none), the first ones
+    // when there are more than the room: the tag is then searched as
+    // attribute searches.
     std::array<size_t, 24> m_equals;
+    std::array<size_t, 24> m_ends;
     size_t m_count = 0;
     bool m_overflow = false;
 };
