@@ -1784,6 +1784,34 @@ int HandHistoryDatabaseImport::findEmptyConnection(bool all)
     }
 }
 
+void HandHistoryDatabaseImport::comeToRest()
+{
+    // A slot whose batch is lost or refused comes to rest at once and
+    // passes the loss on, the other slots' senders go on to their COMMITs:
+    // each loss seen is taken, until no slot is busy (a batch sent again
+    // hand by hand makes its slot busy once more). The wait for each is
+    // findEmptyConnection's, with its bound.
+    for (size_t round = 0; round < 4 * m_slots.size() + 4; ++round)
+    {
+        try
+        {
+            findEmptyConnection(true);
+        }
+        catch (const ConnectionLostException&)
+        {
+        }
+        catch (const std::exception& e)
+        {
+            logMessage(kLogSource, "A batch could not be taken: " + wxString::FromUTF8(e.what()));
+        }
+        bool busy = false;
+        for (const dbconn& slot : m_slots)
+            busy = busy || slot.busy;
+        if (!busy)
+            return;
+    }
+}
+
 bool HandHistoryDatabaseImport::pollDue()
 {
     if (++m_pollCalls < pollInterval)

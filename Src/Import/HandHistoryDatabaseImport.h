@@ -166,6 +166,7 @@ public:
     bool isFlushed() override;
     bool processEnd(wxString& err) override;
     int handsInDoubt() override { return m_inDoubt; }
+    void comeToRest() override;
     lost_hand_e lostHand() const override;
     int writeLostHand(wxString& err) override;
     void getTournies(Array<tourney_info>& out) override;

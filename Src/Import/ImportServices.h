@@ -106,6 +106,11 @@ public:
     // Hands whose storing is not known: the connection was lost after their
     // COMMIT was sent and before it was answered.
     virtual int handsInDoubt() { return 0; }
+    // After a lost connection or a refusal ended the run: waits (within the
+    // writer's bound) until no batch is on its way any more, each committed,
+    // refused or lost, so that the results taken next count every hand the
+    // database stored. Throws nothing.
+    virtual void comeToRest() {}
     // What a lost connection (process() threw ConnectionLostException) left
     // of the hand the hand model still holds: nothing, the hand not stored,
     // or its COMMIT unanswered (stored or not, the database tells when it

@@ -36,10 +36,13 @@ struct ServerParams
 // The copy anchor: every row of every table of database source is read out
 // with COPY (spooled to temporary files, so that memory stays flat) and
 // written with COPY into target, a fresh database of the same schema (its
-// own rows emptied first), in one transaction. Returns the
-// seconds of the writing (COPY FROM and COMMIT), or a negative number after
-// printing why it failed.
-double copyAnchor(const ServerParams& server, const std::string& source, const std::string& target);
+// own rows emptied first). With one session that is one transaction; with
+// several, each table is cut into that many slices of consecutive rows and
+// each session loads one slice of every table in a transaction of its own,
+// all at once (the way a bulk load of these rows would run on several
+// connections). Returns the seconds of the writing (first COPY FROM to last
+// COMMIT), or a negative number after printing why it failed.
+double copyAnchor(const ServerParams& server, const std::string& source, const std::string& target, int sessions);
 
 // Compares what source holds with what the corpus wrote; prints each figure
 // and returns false on a difference.

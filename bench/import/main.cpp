@@ -9,8 +9,8 @@
 // is a 30,000-place summary in under half a second, with at most 0.12 s
 // of the client's CPU.
 //
-//   bench_import FOLDER [--keep NAME] [--repeat N] [--places N]
-//   bench_import --synthetic N [--seed S] [--copy-anchor] [--keep NAME] [--places N]
+//   bench_import FOLDER [--copy-anchor] [--busy N] [--keep NAME] [--repeat N] [--places N]
+//   bench_import --synthetic N [--seed S] [--copy-anchor] [--busy N] [--keep NAME] [--places N]
 //   bench_import --places N [--rounds N] [--keep NAME]
 //
 // --keep keeps the database under that name (it is dropped otherwise);
@@ -20,7 +20,10 @@
 // pots and rake are then compared with what the database stored (the rate of
 // each tenth of the hands is printed too, against their median);
 // --copy-anchor copies every table of the first import into a fresh database
-// with COPY and prints both rates and their ratio; --places sets the
+// with COPY, on one session and then on three at once, and prints the rates
+// and the ratios; --busy N runs N busy loops on this process's processors
+// during the first import and the anchors (the aim is then 0.9 of one
+// session); --places sets the
 // summary's places (30,000; 0 leaves the summary out) and --rounds how many
 // summaries of new tournaments are imported, twice each (5; the medians are
 // the figures). Each import prints the
@@ -57,7 +60,10 @@
 #include <sstream>
 #include <string>
 #include <atomic>
+#include <csignal>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -134,6 +140,44 @@ void writeSummary(const std::string& path, int places, long long number, int rou
     }
     out << "\n";
 }
+
+// Processes that only spin, each on whichever processor this process may
+// use, until stopped (or this process ends).
+class BusyLoops
+{
+public:
+    explicit BusyLoops(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const pid_t child = fork();
+            if (child == 0)
+            {
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                volatile unsigned long spin = 0;
+                for (;;)
+                    spin = spin + 1;
+            }
+            if (child > 0)
+                m_children.push_back(child);
+        }
+    }
+    ~BusyLoops() { stop(); }
+    BusyLoops(const BusyLoops&) = delete;
+    BusyLoops& operator=(const BusyLoops&) = delete;
+
+    void stop()
+    {
+        for (pid_t child : m_children)
+            kill(child, SIGKILL);
+        for (pid_t child : m_children)
+            waitpid(child, nullptr, 0);
+        m_children.clear();
+    }
+
+private:
+    std::vector<pid_t> m_children;
+};
 
 struct RunFigures
 {
@@ -376,7 +420,7 @@ int main(int argc, char** argv)
     if (!benchServer.start())
         return 1;
     const char* usage = "usage: bench_import [FOLDER|--synthetic N [--seed S] [--copy-anchor]] [--keep NAME] [--repeat N] "
-                        "[--places N] [--rounds N]\n";
+                        "[--places N] [--rounds N] [--busy N]\n";
     wxString folder;
     wxString keep;
     int repeat = 1;
@@ -385,6 +429,7 @@ int main(int argc, char** argv)
     int synthetic = 0;
     unsigned seed = 1;
     bool anchor = false;
+    int busy = 0;
     for (int i = 1; i < argc; ++i)
     {
         std::string arg = argv[i];
@@ -396,6 +441,8 @@ int main(int argc, char** argv)
             seed = (unsigned)strtoul(argv[++i], nullptr, 10);
         else if (arg == "--copy-anchor")
             anchor = true;
+        else if (arg == "--busy" && i + 1 < argc)
+            busy = atoi(argv[++i]);
         else if (arg == "--repeat" && i + 1 < argc)
             repeat = atoi(argv[++i]);
         else if (arg == "--places" && i + 1 < argc)
@@ -411,6 +458,7 @@ int main(int argc, char** argv)
         }
     }
     if ((!folder.empty() && synthetic > 0) || (!folder.empty() && !wxDirExists(folder)) || repeat < 1 || places < 0 || rounds < 1 ||
+        busy < 0 ||
         (folder.empty() && synthetic <= 0 && places == 0))
     {
         fprintf(stderr, "%s", usage);
@@ -469,6 +517,11 @@ int main(int argc, char** argv)
 
     if (!input.empty())
     {
+        // Busy loops on the same processors (they inherit this process's
+        // affinity): the import and its anchors on a loaded machine.
+        BusyLoops busyLoops(busy);
+        if (busy > 0)
+            printf("busy loops: %d, during the first import and the COPY anchors\n", busy);
         RunFigures first = runImport(input);
         if (first.refused)
             return 1;
@@ -477,29 +530,39 @@ int main(int argc, char** argv)
             printf("  the stored results differ from the corpus\n");
         if (anchor)
         {
-            const BenchDatabase copyDatabase(database + "_copy");
-            const wxString& copy = copyDatabase.name;
-            if (!copyDatabase.create(error))
-                fprintf(stderr, "cannot create database %s: %s\n", (const char*)copy.utf8_str(),
-                        (const char*)error.utf8_str());
-            else
+            // One session, and three at once: the import writes on several
+            // connections, and a bulk load of its rows would too.
+            for (const int sessions : {1, 3})
             {
-                printf("COPY of the rows the import wrote, into a fresh database\n");
-                const double seconds = copyAnchor(params, database.utf8_string(), copy.utf8_string());
+                const BenchDatabase copyDatabase(database + "_copy");
+                const wxString& copy = copyDatabase.name;
+                if (!copyDatabase.create(error))
+                {
+                    fprintf(stderr, "cannot create database %s: %s\n", (const char*)copy.utf8_str(),
+                            (const char*)error.utf8_str());
+                    break;
+                }
+                printf("COPY of the rows the import wrote, into a fresh database, on %d session%s\n", sessions,
+                       sessions == 1 ? "" : "s at once");
+                const double seconds = copyAnchor(params, database.utf8_string(), copy.utf8_string(), sessions);
                 if (seconds > 0 && first.seconds > 0)
                 {
                     const double importRate = first.imported / first.seconds, copyRate = first.imported / seconds;
                     printf("  seconds:            %.2f\n", seconds);
                     printf("  hands per second:   %.0f (import %.0f)\n", copyRate, importRate);
-                    // Aims: 1.2 for the synthetic corpus, 1.0 for real files.
-                    printf("  import / COPY:      %.2f (aim at least %.1f)\n", importRate / copyRate,
-                           synthetic > 0 ? 1.2 : 1.0);
+                    // Aims: against three sessions 1.0; against one, 0.9 with
+                    // busy loops on the cores, else 1.2 for the synthetic
+                    // corpus and 1.0 for real files.
+                    const double aim = sessions == 3 ? 1.0 : busy > 0 ? 0.9 : synthetic > 0 ? 1.2 : 1.0;
+                    printf("  import / COPY:      %.2f (aim at least %.1f%s)\n", importRate / copyRate, aim,
+                           sessions == 3 && busy > 0 ? ", without busy loops" : "");
                 }
                 if (!copyDatabase.destroy(error))
                     fprintf(stderr, "cannot drop database %s: %s\n", (const char*)copy.utf8_str(),
                             (const char*)error.utf8_str());
             }
         }
+        busyLoops.stop();
         const RunFigures second = runImport(input);
         print("second import (every hand a duplicate)", second);
         // Every hand stored already: each is looked up, nothing is written.
