@@ -62,3 +62,20 @@ double summaryCopyAnchor(const ServerParams& server, const std::string& database
 // Imports every file of the folder with the manual import and waits until it
 // has ended (its messages read and dropped); false when it did not start.
 bool importFolder(const wxString& folder);
+
+// What the live import of files that arrive at once did.
+struct LiveFigures
+{
+    int imported = 0;
+    int duplicates = 0;
+    int errors = 0;
+    double seconds = 0;
+    // Every hand had its outcome (else it stopped after a minute without one).
+    bool finished = false;
+};
+
+// The auto-import follows an empty folder (under work) of the active
+// database's PokerStars site; the PokerStars files of input are moved into
+// it at once, and the time is taken until hands outcomes (imported or
+// duplicate) were told.
+LiveFigures liveImport(const wxString& input, const wxString& work, int hands);

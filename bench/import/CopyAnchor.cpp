@@ -148,8 +148,9 @@ double copyAnchor(const ServerParams& server, const std::string& source, const s
     // Each table's rows are spooled to temporary files, one per session, so
     // that the anchor's memory stays flat however many hands there are.
     // With several sessions each table is cut into consecutive slices by
-    // its first column (the hand tables by hand id, so that a session
-    // loads whole hands, as an import's batch does).
+    // its first column, ties by their place in the table (the hand tables
+    // by hand id, so that a session loads whole hands, as an import's batch
+    // does).
     struct Spool
     {
         std::string table;
@@ -184,7 +185,7 @@ double copyAnchor(const ServerParams& server, const std::string& source, const s
             spool.files.push_back(tmpfile());
             const long long size = (rows + sessions - 1) / sessions;
             const std::string what = sessions == 1 ? row[0]
-                                                   : "(SELECT * FROM " + row[0] + " ORDER BY 1 OFFSET " +
+                                                   : "(SELECT * FROM " + row[0] + " ORDER BY 1, ctid OFFSET " +
                                                          std::to_string(size * k) + " LIMIT " + std::to_string(size) + ")";
             const long long written = spool.files.back() ? from.copyOut(what, spool.files.back()) : -1;
             if (written < 0)

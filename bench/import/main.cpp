@@ -9,8 +9,8 @@
 // is a 30,000-place summary in under half a second, with at most 0.12 s
 // of the client's CPU.
 //
-//   bench_import FOLDER [--copy-anchor] [--busy N] [--keep NAME] [--repeat N] [--places N]
-//   bench_import --synthetic N [--seed S] [--copy-anchor] [--busy N] [--keep NAME] [--places N]
+//   bench_import FOLDER [--copy-anchor] [--busy N] [--live] [--keep NAME] [--repeat N] [--places N]
+//   bench_import --synthetic N [--seed S] [--copy-anchor] [--busy N] [--live] [--keep NAME] [--places N]
 //   bench_import --places N [--rounds N] [--keep NAME]
 //
 // --keep keeps the database under that name (it is dropped otherwise);
@@ -23,7 +23,10 @@
 // with COPY, on one session and then on three at once, and prints the rates
 // and the ratios; --busy N runs N busy loops on this process's processors
 // during the first import and the anchors (the aim is then 0.9 of one
-// session); --places sets the
+// session); --live joins the input's hand files into one large file, imports
+// it with the manual import into a fresh database, then moves it into a
+// folder the auto-import follows (another fresh database) and prints the
+// live rate against the manual one (aim at least 0.8); --places sets the
 // summary's places (30,000; 0 leaves the summary out) and --rounds how many
 // summaries of new tournaments are imported, twice each (5; the medians are
 // the figures). Each import prints the
@@ -55,6 +58,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -200,6 +204,25 @@ struct RunFigures
     // tenth of a second: seconds since the start, hands.
     std::vector<std::pair<double, int>> progress;
 };
+
+// Joins the input's hand files (those held in UTF-8 or plain ASCII, without
+// a byte-order mark) into one file at path; its size in MB.
+double joinFiles(const wxString& folder, const wxString& path)
+{
+    wxArrayString files;
+    wxDir::GetAllFiles(folder, &files, "*.txt");
+    std::sort(files.begin(), files.end());
+    std::ofstream out(path.utf8_string(), std::ios::binary);
+    size_t bytes = 0;
+    for (const wxString& file : files) {
+        const std::string text = readAll(file.utf8_string());
+        if (text.empty() || text.compare(0, 3, "\xEF\xBB\xBF") == 0 || wxString::FromUTF8(text.data(), text.size()).empty())
+            continue;
+        out << text << "\n\n\n";
+        bytes += text.size() + 3;
+    }
+    return bytes / 1e6;
+}
 
 // The rate of each tenth of the hands (hands a second), from the samples of
 // the pass: the time each tenth took, read where the count crossed it.
@@ -420,7 +443,7 @@ int main(int argc, char** argv)
     if (!benchServer.start())
         return 1;
     const char* usage = "usage: bench_import [FOLDER|--synthetic N [--seed S] [--copy-anchor]] [--keep NAME] [--repeat N] "
-                        "[--places N] [--rounds N] [--busy N]\n";
+                        "[--places N] [--rounds N] [--busy N] [--live]\n";
     wxString folder;
     wxString keep;
     int repeat = 1;
@@ -430,6 +453,7 @@ int main(int argc, char** argv)
     unsigned seed = 1;
     bool anchor = false;
     int busy = 0;
+    bool live = false;
     for (int i = 1; i < argc; ++i)
     {
         std::string arg = argv[i];
@@ -441,6 +465,8 @@ int main(int argc, char** argv)
             seed = (unsigned)strtoul(argv[++i], nullptr, 10);
         else if (arg == "--copy-anchor")
             anchor = true;
+        else if (arg == "--live")
+            live = true;
         else if (arg == "--busy" && i + 1 < argc)
             busy = atoi(argv[++i]);
         else if (arg == "--repeat" && i + 1 < argc)
@@ -563,6 +589,59 @@ int main(int argc, char** argv)
             }
         }
         busyLoops.stop();
+        if (live)
+        {
+            // One large file, the input's hand files joined, stored by the
+            // manual import and then followed live, each into a fresh
+            // database.
+            const wxString joined = wxString::FromUTF8(home) + "/joined";
+            wxMkdir(joined);
+            const double mb = joinFiles(input, joined + "/HH20160501 Joined - $0.50-$1 - USD No Limit Hold'em.txt");
+            printf("live import: %.1f MB of the input's hand files joined into one file\n", mb);
+            RunFigures manual;
+            LiveFigures followed;
+            const auto inFresh = [&](const char* suffix, const char* entry, const std::function<void()>& work) {
+                const BenchDatabase fresh(database + suffix);
+                if (!fresh.create(error)) {
+                    fprintf(stderr, "cannot create database %s: %s\n", (const char*)fresh.name.utf8_str(),
+                            (const char*)error.utf8_str());
+                    return;
+                }
+                fresh.enter(entry);
+                if (BenchDatabase::activate(entry))
+                    work();
+                else
+                    fprintf(stderr, "cannot open database %s\n", (const char*)fresh.name.utf8_str());
+                BenchDatabase::activate();
+                ConnectionManager::inst()->clearConnections(true);
+                if (!fresh.destroy(error))
+                    fprintf(stderr, "cannot drop database %s: %s\n", (const char*)fresh.name.utf8_str(),
+                            (const char*)error.utf8_str());
+            };
+            inFresh("_one", "BenchOne", [&] {
+                manual = runImport(joined);
+                print("  the file by the manual import", manual);
+            });
+            const int hands = manual.imported + manual.duplicates;
+            inFresh("_live", "BenchLive", [&] {
+                const double cpuStart = processCpuSeconds();
+                followed = liveImport(joined, wxString::FromUTF8(home), hands);
+                const double cpu = processCpuSeconds() - cpuStart;
+                const int done = followed.imported + followed.duplicates;
+                printf("  the file moved at once into a followed folder\n");
+                printf("    hands imported:   %d\n", followed.imported);
+                printf("    duplicates:       %d\n", followed.duplicates);
+                printf("    errors:           %d\n", followed.errors);
+                printf("    seconds:          %.2f%s\n", followed.seconds,
+                       followed.finished ? "" : " (stopped: a minute without a new outcome)");
+                printf("    client CPU:       %.3f ms per hand\n", done > 0 ? cpu * 1000 / done : 0.0);
+                if (followed.seconds > 0 && manual.seconds > 0) {
+                    const double liveRate = done / followed.seconds, manualRate = hands / manual.seconds;
+                    printf("    hands per second: %.0f (the manual import %.0f)\n", liveRate, manualRate);
+                    printf("    live / manual:    %.2f (aim at least 0.8)\n", liveRate / manualRate);
+                }
+            });
+        }
         const RunFigures second = runImport(input);
         print("second import (every hand a duplicate)", second);
         // Every hand stored already: each is looked up, nothing is written.
