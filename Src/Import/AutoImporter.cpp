@@ -203,21 +203,21 @@ void AutoImporter::feed(feeder_info& info, int& imported, int& errors, int& dupl
             break;
         feeder.process(parser);
 
-        const wxString site = shownSite(parser);
         // Hands the feeder could not pass on: reported as not stored, with
-        // the feeder's reason; the parser's hand in progress goes on.
+        // the feeder's reason; the parser's hand in progress goes on. (The
+        // site's name is looked up only for a message: this runs per line.)
         for (const wxString& reason : feeder.takeSkippedHands())
-            addMessage(site + ": Hand not stored. Reason: " + reason, status_info);
+            addMessage(shownSite(parser) + ": Hand not stored. Reason: " + reason, status_info);
         // What the feeder did with its file (read again from its start).
         for (const wxString& notice : feeder.takeNotices())
-            addMessage(site + ": " + notice, status_info);
-        wxString handNo = hand.accessHandInfo().hand_no;
-        wxString table = hand.accessHandInfo().table_name;
+            addMessage(shownSite(parser) + ": " + notice, status_info);
         // Every problem of the step counts: a line may refuse one hand and
         // begin the next, which the hand model then keeps.
-        bool problem = false;
-        for (const ParserProblems::problem& p : info.problems->take()) {
-            problem = true;
+        const std::vector<ParserProblems::problem> problems = info.problems->take();
+        const bool problem = !problems.empty();
+        const wxString site = problem ? shownSite(parser) : wxString();
+        const wxString handNo = problem ? hand.accessHandInfo().hand_no : wxString();
+        for (const ParserProblems::problem& p : problems) {
             if (p.warning) {
                 addMessage(handProblem(site, ": Warning: ", p.text, handNo), status_info);
             } else {
@@ -270,18 +270,26 @@ void AutoImporter::takeOutcome(feeder_info& info, int written, int& imported, in
 {
     HandHistoryFeeder& feeder = *info.feeder;
     HandHistoryDatabase& hand = *info.hand;
-    const wxString site = shownSite(*info.history);
-    // Read after the writer's step, which may have moved on to the next hand.
-    const wxString handNo = hand.accessHandInfo().hand_no;
-    const wxString table = hand.accessHandInfo().table_name;
     if (written == 6) {
-        addMessage(site + ": Hand observed but not imported (#" + handNo + ") from " + table, status_info);
+        addMessage(shownSite(*info.history) + ": Hand observed but not imported (#" + hand.accessHandInfo().hand_no +
+                       ") from " + hand.accessHandInfo().table_name,
+                   status_info);
         importHandToTracking(hand);
     }
     // A hand taken (written, held back or found stored) is looked at for
     // its tournament's end while the hand model holds it.
     if (written == 2)
         updateDetectQueue(info);
+    // Asked for every line: nothing more to do while the writer has no
+    // result.
+    wxString first;
+    int result = info.import->checkResults(first);
+    if (result == 1)
+        return;
+    const wxString site = shownSite(*info.history);
+    // Read after the writer's step, which may have moved on to the next hand.
+    const wxString handNo = hand.accessHandInfo().hand_no;
+    const wxString table = hand.accessHandInfo().table_name;
     // Every result the writer has: hands held back are told together, each
     // with its own number and table; a result the writer names no hand of
     // is the hand model's.
@@ -301,11 +309,7 @@ void AutoImporter::takeOutcome(feeder_info& info, int written, int& imported, in
             }
         }
     } said{*this, gathered};
-    for (;;) {
-        wxString err;
-        const int result = info.import->checkResults(err);
-        if (result == 1)
-            break;
+    for (wxString err = first; result != 1; result = info.import->checkResults(err)) {
         wxString resultNo, resultTable;
         if (!info.import->resultHand(resultNo, resultTable)) {
             resultNo = handNo;

@@ -246,7 +246,6 @@ void ImportAuto::addMessages(const Array<wxString>& texts, const Array<status_ty
                 m_messages.append("E:" + texts.access(i));
         }
     }
-    wxMilliSleep(1);
 }
 
 void ImportAuto::getNextStatusMessages(Array<wxString>& texts, Array<status_type_e>& types)

@@ -74,8 +74,10 @@ public:
     void getInfo(int& imported, int& errors, int& duplicates);
 
     void addMessage(const wxString& text, status_type_e type);
-    // Several messages at once, in order, with the one pause of a message:
-    // the outcomes of hands written together.
+    // Several messages at once, in order, without the pause that follows a
+    // message alone: the outcomes of hands written together, told while
+    // the next ones are read (on a busy machine each pause costs the
+    // worker its processor for a time slice).
     void addMessages(const Array<wxString>& texts, const Array<status_type_e>& types);
     void getNextStatusMessages(Array<wxString>& texts, Array<status_type_e>& types);
     wxString getFeederFileName(HandHistory* parser);

@@ -76,7 +76,8 @@ LiveFigures liveImport(const wxString& input, const wxString& work, int hands)
         }
         else if (Clock::now() - lastChange > std::chrono::seconds(60))
             break;
-        wxMilliSleep(2);
+        // Looked at as often as the Import window does.
+        wxMilliSleep(20);
     }
     figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     autoImport->stopImport();
