@@ -192,8 +192,28 @@ wxString AutoImporter::handProblem(const wxString& site, const wxString& kind, c
     return message;
 }
 
+AutoImporter::GatheredMessages::GatheredMessages(AutoImporter& importer) : m_importer(importer)
+{
+    if (!importer.m_gathered)
+        importer.m_gathered = &m_messages;
+}
+
+AutoImporter::GatheredMessages::~GatheredMessages()
+{
+    if (m_importer.m_gathered != &m_messages)
+        return;
+    m_importer.m_gathered = nullptr;
+    try {
+        m_importer.sayGathered(m_messages);
+    } catch (...) {
+    }
+}
+
 void AutoImporter::feed(feeder_info& info, int& imported, int& errors, int& duplicates)
 {
+    // What the feeding says (hands told, refused, the file's notices) is
+    // said together as it ends.
+    GatheredMessages said(*this);
     HandHistoryFeeder& feeder = *info.feeder;
     HandHistory& parser = *info.history;
     HandHistoryDatabase& hand = *info.hand;
@@ -226,6 +246,9 @@ void AutoImporter::feed(feeder_info& info, int& imported, int& errors, int& dupl
             }
         }
         if (problem) {
+            // The messages first, then the hand's text, in the daily log.
+            if (m_gathered)
+                sayGathered(*m_gathered);
             appendToLog(hand.getHistoryText());
             if (hand.hasError() || hand.hasWarning())
                 hand.reset(false, false);
@@ -294,21 +317,7 @@ void AutoImporter::takeOutcome(feeder_info& info, int written, int& imported, in
     // with its own number and table; a result the writer names no hand of
     // is the hand model's.
     bool told = false;
-    std::vector<std::pair<wxString, status_type_e>> gathered;
-    gatherMessages(&gathered);
-    struct Said
-    {
-        AutoImporter& importer;
-        std::vector<std::pair<wxString, status_type_e>>& gathered;
-        ~Said()
-        {
-            importer.gatherMessages(nullptr);
-            try {
-                importer.sayGathered(gathered);
-            } catch (...) {
-            }
-        }
-    } said{*this, gathered};
+    GatheredMessages said(*this);
     for (wxString err = first; result != 1; result = info.import->checkResults(err)) {
         wxString resultNo, resultTable;
         if (!info.import->resultHand(resultNo, resultTable)) {

@@ -93,10 +93,8 @@ public:
     bool isRunning() const { return m_running; }
 
     void addMessage(wxString text, status_type_e type);
-    // While a list is given, the messages are gathered into it (null: said
-    // at once again); sayGathered says them together, with one line each
-    // in the daily log written at once.
-    void gatherMessages(std::vector<std::pair<wxString, status_type_e>>* into) { m_gathered = into; }
+    // Says the messages together, with one line each in the daily log
+    // written at once.
     void sayGathered(std::vector<std::pair<wxString, status_type_e>>& messages);
     static wxString getLogFileName();
     wxString getFeederFileName(HandHistory* parser);
@@ -181,6 +179,20 @@ private:
     // Feeders whose hands held back were lost with the connection: read
     // again from their start once the database is back.
     std::vector<feeder_info> m_readAgain;
+    // While one lives (the outermost, when several are made), the messages
+    // are gathered into it and said together when it goes.
+    class GatheredMessages
+    {
+    public:
+        explicit GatheredMessages(AutoImporter& importer);
+        ~GatheredMessages();
+        GatheredMessages(const GatheredMessages&) = delete;
+        GatheredMessages& operator=(const GatheredMessages&) = delete;
+
+    private:
+        AutoImporter& m_importer;
+        std::vector<std::pair<wxString, status_type_e>> m_messages;
+    };
     std::vector<std::pair<wxString, status_type_e>>* m_gathered = nullptr;
     // A feeding of this round stopped with more of its file ready.
     bool m_moreToFeed = false;
