@@ -615,10 +615,14 @@ void AutoImporter::end(int& imported, int& errors, int& duplicates)
             wxString err;
             if (!m_feeders.access(i).import->processEnd(err) && !err.empty())
                 logMessage("AutoImport", "Ending a feeder: " + err);
+            // Hands still held back are written by the end: counted too.
+            takeOutcome(m_feeders.access(i), 1, imported, errors, duplicates);
         });
         guarded("Unable to end the import of a file. Reason: ", [&] { reportHandsInDoubt(m_feeders.access(i)); });
         wxMilliSleep(1);
     }
+    // The files to read again once the database was back are not read now.
+    m_readAgain.clear();
     logMessage("AutoImport", "Draining Tourney Queue.");
     guarded("Unable to detect tournaments. Reason: ", [&] { drainDetectQueue(); });
     logMessage("AutoImport", "Stopping Importer.");

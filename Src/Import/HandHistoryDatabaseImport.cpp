@@ -1035,7 +1035,13 @@ int HandHistoryDatabaseImport::writeHand(DatabaseVariables* vars, const HandHist
     vars->regHandExists(info.hand.hand_no, hand.site_id);
 
     if (m_immediate && m_writingHeld)
+    {
+        // Whether the cache was complete is known before the family's
+        // first batch is sent.
+        if (!m_slots.empty())
+            cacheWasComplete(observed ? m_slots[0].observed : m_slots[0].main, holdem, tournament);
         m_heldFamilies.insert(std::make_tuple(observed, holdem, tournament));
+    }
     else if (m_immediate)
     {
         int slotIndex = findEmptyConnection(false);
@@ -1043,10 +1049,11 @@ int HandHistoryDatabaseImport::writeHand(DatabaseVariables* vars, const HandHist
         {
             dbconn& slot = m_slots[slotIndex];
             slot.active = observed ? slot.observed : slot.main;
+            const bool complete = cacheWasComplete(slot.active, holdem, tournament);
             copyInfo(slot, vars, batch.hands, batch.count, holdem ? "holdem" : "omaha");
             // Committed or refused: its outcome is pending, whatever follows.
             m_lostHand = false;
-            afterImmediateWrite(vars, slot.active, holdem, tournament);
+            afterImmediateWrite(vars, slot.active, holdem, tournament, complete);
         }
         else
             sendBatch(index);
@@ -1056,8 +1063,8 @@ int HandHistoryDatabaseImport::writeHand(DatabaseVariables* vars, const HandHist
     return resultImported;
 }
 
-void HandHistoryDatabaseImport::afterImmediateWrite(DatabaseVariables* vars, const SmartPointer<Connection>& connection,
-                                                    bool holdem, bool tournament)
+bool HandHistoryDatabaseImport::cacheWasComplete(const SmartPointer<Connection>& connection, bool holdem,
+                                                 bool tournament)
 {
     const wxString game = holdem ? "Holdem" : "Omaha";
     const wxString database = connection->getDatabaseName();
@@ -1082,15 +1089,21 @@ void HandHistoryDatabaseImport::afterImmediateWrite(DatabaseVariables* vars, con
         state.complete = complete = StatManager::inst()->cacheComplete(connection, game, tournament);
         m_cacheStates.append(state);
     }
+    return complete;
+}
+
+void HandHistoryDatabaseImport::afterImmediateWrite(DatabaseVariables* vars, const SmartPointer<Connection>& connection,
+                                                    bool holdem, bool tournament, bool cacheComplete)
+{
     wxString error;
     vars->flushSessions(error);
     if (pendingDuplicates() == 0)
     {
         vars->handleAutoRate(holdem, !holdem);
-        if (complete)
+        if (cacheComplete)
         {
             wxString cacheError;
-            StatManager::inst()->cacheUpdate(connection, game, tournament, true, cacheError);
+            StatManager::inst()->cacheUpdate(connection, holdem ? "Holdem" : "Omaha", tournament, true, cacheError);
         }
     }
 }
@@ -1169,9 +1182,11 @@ void HandHistoryDatabaseImport::writeHeld()
     {
         const bool observed = std::get<0>(family);
         DatabaseVariables* vars = observed ? m_observedVars : m_mainVars;
-        if (vars && !m_slots.empty())
-            afterImmediateWrite(vars, observed ? m_slots[0].observed : m_slots[0].main, std::get<1>(family),
-                                std::get<2>(family));
+        if (!vars || m_slots.empty())
+            continue;
+        const SmartPointer<Connection>& connection = observed ? m_slots[0].observed : m_slots[0].main;
+        afterImmediateWrite(vars, connection, std::get<1>(family), std::get<2>(family),
+                            cacheWasComplete(connection, std::get<1>(family), std::get<2>(family)));
     }
 }
 

@@ -415,11 +415,15 @@ private:
     void dropHeld();
     // Writes the hand the hand model holds into the hands held back.
     int holdHand(const HandHistoryDatabase::hand_info& hand);
+    // Whether the statistics cache of the database and family was complete
+    // (up to date) before the writer sent its first hand of them: asked of
+    // the database once, then kept.
+    bool cacheWasComplete(const SmartPointer<Connection>& connection, bool holdem, bool tournament);
     // After hands were written at once (the immediate writer): the
-    // sessions flushed, the players rated and the statistics cache of the
-    // hands' families brought up to date.
+    // sessions flushed, the players rated and, when it was complete, the
+    // statistics cache of the hands' family brought up to date.
     void afterImmediateWrite(DatabaseVariables* vars, const SmartPointer<Connection>& connection, bool holdem,
-                             bool tournament);
+                             bool tournament, bool cacheComplete);
     // The results of the item, made when missing: only for adding to them.
     pending_results& pendingOf(int item = -1);
     int pendingDuplicates() const;
