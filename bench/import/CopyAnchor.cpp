@@ -137,36 +137,65 @@ const char* const tablesQuery =
 
 } // namespace
 
-double copyAnchor(const ServerParams& server, const std::string& source, const std::string& target)
+double copyAnchor(const ServerParams& server, const std::string& source, const std::string& target, int sessions)
 {
+    if (sessions < 1)
+        return -1;
     Link from(server, source);
     Link to(server, target);
     if (!from.ok() || !to.ok())
         return -1;
-    // Each table's rows are spooled to a temporary file of its own, so that
-    // the anchor's memory stays flat however many hands there are.
+    // Each table's rows are spooled to temporary files, one per session, so
+    // that the anchor's memory stays flat however many hands there are.
+    // With several sessions each table is cut into consecutive slices by
+    // its first column, ties by their place in the table (the hand tables
+    // by hand id, so that a session loads whole hands, as an import's batch
+    // does).
     struct Spool
     {
         std::string table;
-        FILE* file = nullptr;
-        long long bytes = 0;
+        std::vector<FILE*> files;
+        std::vector<long long> bytes;
     };
     std::vector<Spool> tables;
     auto closeAll = [&tables]() {
         for (Spool& spool : tables)
-            if (spool.file)
-                fclose(spool.file);
+            for (FILE* file : spool.files)
+                if (file)
+                    fclose(file);
     };
     long long bytes = 0;
     for (const auto& row : from.rows(tablesQuery))
     {
-        tables.push_back({row[0], tmpfile(), 0});
-        if (!tables.back().file || (tables.back().bytes = from.copyOut(row[0], tables.back().file)) < 0)
+        tables.push_back({row[0], {}, {}});
+        Spool& spool = tables.back();
+        long long rows = 0;
+        if (sessions > 1)
         {
-            closeAll();
-            return -1;
+            const auto counted = from.rows("SELECT count(*) FROM " + row[0]);
+            if (counted.empty())
+            {
+                closeAll();
+                return -1;
+            }
+            rows = atoll(counted[0][0].c_str());
         }
-        bytes += tables.back().bytes;
+        for (int k = 0; k < sessions; ++k)
+        {
+            spool.files.push_back(tmpfile());
+            const long long size = (rows + sessions - 1) / sessions;
+            const std::string what = sessions == 1 ? row[0]
+                                                   : "(SELECT * FROM " + row[0] + " ORDER BY 1, ctid OFFSET " +
+                                                         std::to_string(size * k) + " LIMIT " + std::to_string(size) + ")";
+            const long long written = spool.files.back() ? from.copyOut(what, spool.files.back()) : -1;
+            if (written < 0)
+            {
+                closeAll();
+                return -1;
+            }
+            spool.bytes.push_back(written);
+            bytes += written;
+        }
     }
     // The fresh database's own rows (the schema's fixed rows) give way to
     // the copied ones.
@@ -178,16 +207,41 @@ double copyAnchor(const ServerParams& server, const std::string& source, const s
         closeAll();
         return -1;
     }
+    std::vector<std::unique_ptr<Link>> links;
+    bool connected = true;
+    for (int k = 0; k < sessions && connected; ++k)
+    {
+        links.push_back(std::make_unique<Link>(server, target));
+        connected = links.back()->ok();
+    }
+    if (!connected)
+    {
+        closeAll();
+        return -1;
+    }
+    // Each session loads its slice of every table in one transaction; the
+    // sessions run at once, and the time is the first BEGIN to the last
+    // COMMIT.
+    std::vector<char> loaded((size_t)sessions, 0);
     const auto start = std::chrono::steady_clock::now();
-    bool good = to.run("BEGIN");
-    for (const Spool& spool : tables)
-        good = good && (spool.bytes == 0 || to.copyIn(spool.table, spool.file));
-    good = good && to.run("COMMIT");
+    std::vector<std::thread> loaders;
+    for (int k = 0; k < sessions; ++k)
+        loaders.emplace_back([&, k] {
+            Link& link = *links[k];
+            bool good = link.run("BEGIN");
+            for (const Spool& spool : tables)
+                good = good && (spool.bytes[k] == 0 || link.copyIn(spool.table, spool.files[k]));
+            loaded[k] = good && link.run("COMMIT");
+        });
+    for (std::thread& loader : loaders)
+        loader.join();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     closeAll();
-    if (!good)
-        return -1;
-    printf("  copied:             %zu tables, %.1f MB\n", tables.size(), bytes / 1e6);
+    for (char good : loaded)
+        if (!good)
+            return -1;
+    printf("  copied:             %zu tables, %.1f MB, on %d session%s\n", tables.size(), bytes / 1e6, sessions,
+           sessions == 1 ? "" : "s at once");
     return seconds;
 }
 

@@ -9,8 +9,8 @@
 // is a 30,000-place summary in under half a second, with at most 0.12 s
 // of the client's CPU.
 //
-//   bench_import FOLDER [--keep NAME] [--repeat N] [--places N]
-//   bench_import --synthetic N [--seed S] [--copy-anchor] [--keep NAME] [--places N]
+//   bench_import FOLDER [--copy-anchor] [--busy N] [--live] [--keep NAME] [--repeat N] [--places N]
+//   bench_import --synthetic N [--seed S] [--copy-anchor] [--busy N] [--live] [--keep NAME] [--places N]
 //   bench_import --places N [--rounds N] [--keep NAME]
 //
 // --keep keeps the database under that name (it is dropped otherwise);
@@ -20,7 +20,13 @@
 // pots and rake are then compared with what the database stored (the rate of
 // each tenth of the hands is printed too, against their median);
 // --copy-anchor copies every table of the first import into a fresh database
-// with COPY and prints both rates and their ratio; --places sets the
+// with COPY, on one session and then on three at once, and prints the rates
+// and the ratios; --busy N runs N busy loops on this process's processors
+// during the first import and the anchors (the aim is then 0.9 of one
+// session); --live joins the input's hand files into one large file, imports
+// it with the manual import into a fresh database, then moves it into a
+// folder the auto-import follows (another fresh database) and prints the
+// live rate against the manual one (aim at least 0.8); --places sets the
 // summary's places (30,000; 0 leaves the summary out) and --rounds how many
 // summaries of new tournaments are imported, twice each (5; the medians are
 // the figures). Each import prints the
@@ -52,12 +58,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <atomic>
+#include <csignal>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -135,6 +145,44 @@ void writeSummary(const std::string& path, int places, long long number, int rou
     out << "\n";
 }
 
+// Processes that only spin, each on whichever processor this process may
+// use, until stopped (or this process ends).
+class BusyLoops
+{
+public:
+    explicit BusyLoops(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const pid_t child = fork();
+            if (child == 0)
+            {
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                volatile unsigned long spin = 0;
+                for (;;)
+                    spin = spin + 1;
+            }
+            if (child > 0)
+                m_children.push_back(child);
+        }
+    }
+    ~BusyLoops() { stop(); }
+    BusyLoops(const BusyLoops&) = delete;
+    BusyLoops& operator=(const BusyLoops&) = delete;
+
+    void stop()
+    {
+        for (pid_t child : m_children)
+            kill(child, SIGKILL);
+        for (pid_t child : m_children)
+            waitpid(child, nullptr, 0);
+        m_children.clear();
+    }
+
+private:
+    std::vector<pid_t> m_children;
+};
+
 struct RunFigures
 {
     int files = 0;
@@ -156,6 +204,25 @@ struct RunFigures
     // tenth of a second: seconds since the start, hands.
     std::vector<std::pair<double, int>> progress;
 };
+
+// Joins the input's hand files (those held in UTF-8 or plain ASCII, without
+// a byte-order mark) into one file at path; its size in MB.
+double joinFiles(const wxString& folder, const wxString& path)
+{
+    wxArrayString files;
+    wxDir::GetAllFiles(folder, &files, "*.txt");
+    std::sort(files.begin(), files.end());
+    std::ofstream out(path.utf8_string(), std::ios::binary);
+    size_t bytes = 0;
+    for (const wxString& file : files) {
+        const std::string text = readAll(file.utf8_string());
+        if (text.empty() || text.compare(0, 3, "\xEF\xBB\xBF") == 0 || wxString::FromUTF8(text.data(), text.size()).empty())
+            continue;
+        out << text << "\n\n\n";
+        bytes += text.size() + 3;
+    }
+    return bytes / 1e6;
+}
 
 // The rate of each tenth of the hands (hands a second), from the samples of
 // the pass: the time each tenth took, read where the count crossed it.
@@ -376,7 +443,7 @@ int main(int argc, char** argv)
     if (!benchServer.start())
         return 1;
     const char* usage = "usage: bench_import [FOLDER|--synthetic N [--seed S] [--copy-anchor]] [--keep NAME] [--repeat N] "
-                        "[--places N] [--rounds N]\n";
+                        "[--places N] [--rounds N] [--busy N] [--live]\n";
     wxString folder;
     wxString keep;
     int repeat = 1;
@@ -385,6 +452,8 @@ int main(int argc, char** argv)
     int synthetic = 0;
     unsigned seed = 1;
     bool anchor = false;
+    int busy = 0;
+    bool live = false;
     for (int i = 1; i < argc; ++i)
     {
         std::string arg = argv[i];
@@ -396,6 +465,10 @@ int main(int argc, char** argv)
             seed = (unsigned)strtoul(argv[++i], nullptr, 10);
         else if (arg == "--copy-anchor")
             anchor = true;
+        else if (arg == "--live")
+            live = true;
+        else if (arg == "--busy" && i + 1 < argc)
+            busy = atoi(argv[++i]);
         else if (arg == "--repeat" && i + 1 < argc)
             repeat = atoi(argv[++i]);
         else if (arg == "--places" && i + 1 < argc)
@@ -411,6 +484,7 @@ int main(int argc, char** argv)
         }
     }
     if ((!folder.empty() && synthetic > 0) || (!folder.empty() && !wxDirExists(folder)) || repeat < 1 || places < 0 || rounds < 1 ||
+        busy < 0 ||
         (folder.empty() && synthetic <= 0 && places == 0))
     {
         fprintf(stderr, "%s", usage);
@@ -469,6 +543,11 @@ int main(int argc, char** argv)
 
     if (!input.empty())
     {
+        // Busy loops on the same processors (they inherit this process's
+        // affinity): the import and its anchors on a loaded machine.
+        BusyLoops busyLoops(busy);
+        if (busy > 0)
+            printf("busy loops: %d, during the first import and the COPY anchors\n", busy);
         RunFigures first = runImport(input);
         if (first.refused)
             return 1;
@@ -477,28 +556,91 @@ int main(int argc, char** argv)
             printf("  the stored results differ from the corpus\n");
         if (anchor)
         {
-            const BenchDatabase copyDatabase(database + "_copy");
-            const wxString& copy = copyDatabase.name;
-            if (!copyDatabase.create(error))
-                fprintf(stderr, "cannot create database %s: %s\n", (const char*)copy.utf8_str(),
-                        (const char*)error.utf8_str());
-            else
+            // One session, and three at once: the import writes on several
+            // connections, and a bulk load of its rows would too.
+            for (const int sessions : {1, 3})
             {
-                printf("COPY of the rows the import wrote, into a fresh database\n");
-                const double seconds = copyAnchor(params, database.utf8_string(), copy.utf8_string());
+                const BenchDatabase copyDatabase(database + "_copy");
+                const wxString& copy = copyDatabase.name;
+                if (!copyDatabase.create(error))
+                {
+                    fprintf(stderr, "cannot create database %s: %s\n", (const char*)copy.utf8_str(),
+                            (const char*)error.utf8_str());
+                    break;
+                }
+                printf("COPY of the rows the import wrote, into a fresh database, on %d session%s\n", sessions,
+                       sessions == 1 ? "" : "s at once");
+                const double seconds = copyAnchor(params, database.utf8_string(), copy.utf8_string(), sessions);
                 if (seconds > 0 && first.seconds > 0)
                 {
                     const double importRate = first.imported / first.seconds, copyRate = first.imported / seconds;
                     printf("  seconds:            %.2f\n", seconds);
                     printf("  hands per second:   %.0f (import %.0f)\n", copyRate, importRate);
-                    // Aims: 1.2 for the synthetic corpus, 1.0 for real files.
-                    printf("  import / COPY:      %.2f (aim at least %.1f)\n", importRate / copyRate,
-                           synthetic > 0 ? 1.2 : 1.0);
+                    // Aims: against three sessions 1.0; against one, 0.9 with
+                    // busy loops on the cores, else 1.2 for the synthetic
+                    // corpus and 1.0 for real files.
+                    const double aim = sessions == 3 ? 1.0 : busy > 0 ? 0.9 : synthetic > 0 ? 1.2 : 1.0;
+                    printf("  import / COPY:      %.2f (aim at least %.1f%s)\n", importRate / copyRate, aim,
+                           sessions == 3 && busy > 0 ? ", without busy loops" : "");
                 }
                 if (!copyDatabase.destroy(error))
                     fprintf(stderr, "cannot drop database %s: %s\n", (const char*)copy.utf8_str(),
                             (const char*)error.utf8_str());
             }
+        }
+        busyLoops.stop();
+        if (live)
+        {
+            // One large file, the input's hand files joined, stored by the
+            // manual import and then followed live, each into a fresh
+            // database.
+            const wxString joined = wxString::FromUTF8(home) + "/joined";
+            wxMkdir(joined);
+            const double mb = joinFiles(input, joined + "/HH20160501 Joined - $0.50-$1 - USD No Limit Hold'em.txt");
+            printf("live import: %.1f MB of the input's hand files joined into one file\n", mb);
+            RunFigures manual;
+            LiveFigures followed;
+            const auto inFresh = [&](const char* suffix, const char* entry, const std::function<void()>& work) {
+                const BenchDatabase fresh(database + suffix);
+                if (!fresh.create(error)) {
+                    fprintf(stderr, "cannot create database %s: %s\n", (const char*)fresh.name.utf8_str(),
+                            (const char*)error.utf8_str());
+                    return;
+                }
+                fresh.enter(entry);
+                if (BenchDatabase::activate(entry))
+                    work();
+                else
+                    fprintf(stderr, "cannot open database %s\n", (const char*)fresh.name.utf8_str());
+                BenchDatabase::activate();
+                ConnectionManager::inst()->clearConnections(true);
+                if (!fresh.destroy(error))
+                    fprintf(stderr, "cannot drop database %s: %s\n", (const char*)fresh.name.utf8_str(),
+                            (const char*)error.utf8_str());
+            };
+            inFresh("_one", "BenchOne", [&] {
+                manual = runImport(joined);
+                print("  the file by the manual import", manual);
+            });
+            const int hands = manual.imported + manual.duplicates;
+            inFresh("_live", "BenchLive", [&] {
+                const double cpuStart = processCpuSeconds();
+                followed = liveImport(joined, wxString::FromUTF8(home), hands);
+                const double cpu = processCpuSeconds() - cpuStart;
+                const int done = followed.imported + followed.duplicates;
+                printf("  the file moved at once into a followed folder\n");
+                printf("    hands imported:   %d\n", followed.imported);
+                printf("    duplicates:       %d\n", followed.duplicates);
+                printf("    errors:           %d\n", followed.errors);
+                printf("    seconds:          %.2f%s\n", followed.seconds,
+                       followed.finished ? "" : " (stopped: a minute without a new outcome)");
+                printf("    client CPU:       %.3f ms per hand\n", done > 0 ? cpu * 1000 / done : 0.0);
+                if (followed.seconds > 0 && manual.seconds > 0) {
+                    const double liveRate = done / followed.seconds, manualRate = hands / manual.seconds;
+                    printf("    hands per second: %.0f (the manual import %.0f)\n", liveRate, manualRate);
+                    printf("    live / manual:    %.2f (aim at least 0.8)\n", liveRate / manualRate);
+                }
+            });
         }
         const RunFigures second = runImport(input);
         print("second import (every hand a duplicate)", second);
