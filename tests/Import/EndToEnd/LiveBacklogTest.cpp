@@ -79,10 +79,10 @@ TEST_F(LiveBacklog, AFileThatComesAtOnceIsWrittenInBatchesAndToldHandByHand)
         if (answered)
             ++commits;
     });
-    vltest::TempDir prefs, folder;
+    vltest::TempDir prefs, folder, staging;
     vltest::LiveStarsImport live(prefs.path(), {folder.path()}, "LiveBacklog");
     live.begin();
-    vltest::appendToFile(folder.file("table.txt"), vltest::starsCashHands(100000, kHands, 1));
+    vltest::moveInWhole(staging.path(), folder.file("table.txt"), vltest::starsCashHands(100000, kHands, 1));
     ASSERT_TRUE(live.waitForStored(kHands)) << live.allSaid();
 
     EXPECT_EQ(live.storedNumbers(), vltest::handNumbers(100000, kHands));
@@ -115,6 +115,9 @@ TEST_F(LiveBacklog, AFileThatComesAtOnceIsWrittenInBatchesAndToldHandByHand)
 // of that batch is stored, and no hand of it is called lost. Once the
 // database can be reached the file is read again from its start: the hands
 // stored before come back as duplicates, the others are stored, each once.
+// The file comes whole (moved in): one seen half written would have the
+// last hand of what was seen written at once, with the hands before it, and
+// fewer hands would be stored before the loss.
 TEST_F(LiveBacklog, HandsHeldBackThatALostConnectionTakesAreReadAgainOnceTheDatabaseIsBack)
 {
     const int kHands = 600;
@@ -123,10 +126,10 @@ TEST_F(LiveBacklog, HandsHeldBackThatALostConnectionTakesAreReadAgainOnceTheData
         if (!answered && ++commits == 3)
             throw ConnectionLostException("Connection Lost to Database: gone");
     });
-    vltest::TempDir prefs, folder;
+    vltest::TempDir prefs, folder, staging;
     vltest::LiveStarsImport live(prefs.path(), {folder.path()}, "LiveBacklogLost");
     live.begin();
-    vltest::appendToFile(folder.file("table.txt"), vltest::starsCashHands(200000, kHands, 2));
+    vltest::moveInWhole(staging.path(), folder.file("table.txt"), vltest::starsCashHands(200000, kHands, 2));
     ASSERT_TRUE(live.waitForStored(kHands)) << live.allSaid();
     // The file read again is told from its start: its last hand comes last.
     ASSERT_TRUE(live.waitUntil([&] { return live.counts().imported >= kHands; }, 20000)) << live.allSaid();
