@@ -95,6 +95,28 @@ std::string removeFmt(std::string_view utf8)
     return removeTags(std::string(utf8), ignore, names);
 }
 
+wxString shownText(const wxString& text, bool bodyCell, bool& image)
+{
+    image = false;
+    if (text.find('{') == wxString::npos)
+        return text;
+    size_t pos = 0;
+    Tag tag;
+    bool infinity = false;
+    while (nextLeadingTag(text, pos, tag)) {
+        if (tag.kind == TagKind::Ignore && bodyCell)
+            break;
+        if (tag.kind == TagKind::Image && bodyCell) {
+            image = true;
+            return wxString();
+        }
+        if (tag.kind == TagKind::Symbol && tag.body.EndsWith("infinite"))
+            infinity = true;
+    }
+    const wxString rest = removeFmt(pos ? text.Mid(pos) : text);
+    return rest.empty() && infinity ? wxString(wxUniChar(0x221E)) : rest;
+}
+
 bool isSafeImageName(const wxString& name)
 {
     if (name.empty() || name[0] == '/' || name[0] == '\\')

@@ -44,6 +44,14 @@ bool parseColour(const wxString& body, unsigned char& red, unsigned char& green,
 wxString removeFmt(const wxString& text);
 std::string removeFmt(std::string_view utf8);
 
+// The text a grid's cell draws of a shown text, for measuring it: the
+// leading tags read as the cell reads them and the markup removed. In a body
+// cell (bodyCell) "{IGNORE}" ends the reading and an image tag makes the
+// cell its image alone: image is then set and the text empty. An infinity
+// symbol is its character when no text follows it (text after it is drawn
+// from its place on).
+wxString shownText(const wxString& text, bool bodyCell, bool& image);
+
 // Whether an image name from a text may be loaded: a name relative to the
 // program's image folder, with no ".." step and no leading "/" or "\" (names
 // come from hand files, so they must not reach other files). An optional

@@ -268,8 +268,91 @@ bool ReportModel::addColumn(const col_info& column)
     if (!m_rows.empty())
         return false;
     m_columns.push_back(column);
+    m_widest.resize(m_columns.size());
     layout.totalWidth += column.width;
     return true;
+}
+
+void ReportModel::setColumnFitWidth(int col, bool fits)
+{
+    if (!validColumn(col) || m_columns[col].fitWidth == fits)
+        return;
+    m_columns[col].fitWidth = fits;
+    m_widest[col].clear();
+    if (fits)
+        for (int r = 0; r < getRowCount(); ++r)
+            noteWidest(col, getDataIndex(r, col));
+}
+
+// ---------------------------------------------------------------------------
+// Widest texts
+// ---------------------------------------------------------------------------
+
+void ReportModel::setCharWidths(std::function<int(uint32_t)> width)
+{
+    m_charWidth = std::move(width);
+    m_otherWidths.clear();
+    for (uint32_t c = 0; c < 256; ++c)
+        m_lowWidths[c] = m_charWidth ? m_charWidth(c) : 0;
+    // The texts kept are ordered by the new widths.
+    for (std::vector<Widest>& kept : m_widest) {
+        for (Widest& w : kept)
+            w.width = estimatedWidth(w.text);
+        std::stable_sort(kept.begin(), kept.end(), [](const Widest& a, const Widest& b) { return a.width > b.width; });
+    }
+}
+
+long ReportModel::estimatedWidth(const wxString& text)
+{
+    long widest = 0, line = 0;
+    const wxStringCharType* chars = text.wx_str();
+    for (size_t i = 0, n = text.length(); i < n; ++i) {
+        const uint32_t c = static_cast<uint32_t>(chars[i]);
+        if (c == '\n') {
+            widest = std::max(widest, line);
+            line = 0;
+        } else if (c < 256) {
+            line += m_lowWidths[c];
+        } else {
+            auto known = m_otherWidths.find(c);
+            if (known == m_otherWidths.end())
+                known = m_otherWidths.emplace(c, m_charWidth(c)).first;
+            line += known->second;
+        }
+    }
+    return std::max(widest, line);
+}
+
+void ReportModel::noteWidest(int col, const wxString& display)
+{
+    if (!m_charWidth || display.empty())
+        return;
+    bool image = false;
+    const wxString shown = DisplayMarkup::shownText(display, true, image);
+    if (image)
+        return;
+    const long width = estimatedWidth(shown);
+    std::vector<Widest>& kept = m_widest[col];
+    // Ties stay out: a text no wider than the narrowest kept adds nothing.
+    if (kept.size() == kWidestKept && width <= kept.back().width)
+        return;
+    for (const Widest& w : kept)
+        if (w.width == width && w.text == shown)
+            return;
+    auto at = std::upper_bound(kept.begin(), kept.end(), width,
+                               [](long value, const Widest& w) { return value > w.width; });
+    kept.insert(at, Widest{width, shown});
+    if (kept.size() > kWidestKept)
+        kept.pop_back();
+}
+
+std::vector<wxString> ReportModel::widestTexts(int col) const
+{
+    std::vector<wxString> texts;
+    if (validColumn(col))
+        for (const Widest& w : m_widest[col])
+            texts.push_back(w.text);
+    return texts;
 }
 
 bool ReportModel::setColumnWidth(int col, int width)
@@ -290,6 +373,7 @@ void ReportModel::setSortType(int col, sort_type_e type)
 void ReportModel::dropColumns()
 {
     m_columns.clear();
+    m_widest.clear();
     summaryTexts.clear();
     if (m_rows.empty()) {
         // A grid starting again gives back the memory kept for refills.
@@ -453,6 +537,8 @@ void ReportModel::clearRows()
     m_rankDirty = true;
     m_hidden = 0;
     m_activeRows.clear();
+    for (std::vector<Widest>& kept : m_widest)
+        kept.clear();
 }
 
 int ReportModel::slotIndex(uint32_t slot) const
@@ -507,6 +593,8 @@ void ReportModel::setDataIndex(int index, int col, const wxString& display, cons
     m_texts.release(c.display);
     static const wxString none;
     c.display = m_texts.addCell(display, sort.empty() || sort == display ? none : sort, toolTip);
+    if (m_columns[col].fitWidth)
+        noteWidest(col, display);
     if (m_texts.wasteBytes() > (size_t(64) << 20) && m_texts.wasteBytes() * 2 > m_texts.capacityBytes())
         compactTexts();
 }
@@ -828,6 +916,7 @@ void ReportModel::copyFrom(const ReportModel& other)
     m_columns = other.m_columns;
     summaryTexts = other.summaryTexts;
     clearRows();
+    m_widest = other.m_widest;
     m_slotWidth = other.m_slotWidth;
     m_cells.assign(other.m_rows.size() * m_slotWidth, Cell());
     for (size_t i = 0; i < other.m_rows.size(); ++i) {

@@ -17,6 +17,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -95,11 +96,9 @@ public:
     bool validColumn(int col) const { return col >= 0 && col < getColumnCount(); }
     const col_info& column(int col) const { return m_columns[col]; }
     int getColumnWidth(int col) const { return validColumn(col) ? m_columns[col].width : -1; }
-    void setColumnFitWidth(int col, bool fits)
-    {
-        if (validColumn(col))
-            m_columns[col].fitWidth = fits;
-    }
+    // A column that comes to fit while it has rows has its widest texts
+    // looked for in them.
+    void setColumnFitWidth(int col, bool fits);
     // Adjusts the total width; false out of range.
     bool setColumnWidth(int col, int width);
     void setSortType(int col, sort_type_e type);
@@ -199,6 +198,18 @@ public:
     int sortColumn = -1;
     bool sortAscending = false;
 
+    // ---- Widest texts -------------------------------------------------------
+    // The width in pixels of each character (by its code point) in the
+    // grid's font. Once it is given, the widest texts of every column that
+    // fits are kept as its cells are written, by the sum of their characters'
+    // widths (line by line) and as the cells show them (markup removed, a
+    // cell of an image not among them): fitting a column to its texts then
+    // measures those few instead of reading back every cell.
+    void setCharWidths(std::function<int(uint32_t)> width);
+    // The column's kept texts, widest first; at most kWidestKept.
+    std::vector<wxString> widestTexts(int col) const;
+    static constexpr size_t kWidestKept = 8;
+
     // ---- Summary ----------------------------------------------------------
     std::vector<wxString> summaryTexts;
 
@@ -293,6 +304,20 @@ private:
     // The cell, or null for a row or column out of range.
     const Cell* cellAt(int index, int col) const;
     Cell* cellAt(int index, int col) { return const_cast<Cell*>(std::as_const(*this).cellAt(index, col)); }
+
+    // The sum of the characters' widths of a text, its widest line's.
+    long estimatedWidth(const wxString& text);
+    // Keeps the cell's shown text among its column's widest when it is one.
+    void noteWidest(int col, const wxString& display);
+    struct Widest
+    {
+        long width;
+        wxString text;
+    };
+    std::vector<std::vector<Widest>> m_widest; // per column, widest first
+    std::function<int(uint32_t)> m_charWidth;
+    int m_lowWidths[256] = {};                 // the first 256 code points
+    std::unordered_map<uint32_t, int> m_otherWidths;
 
     std::vector<col_info> m_columns;
     BulkVector<Row> m_rows; // display order

@@ -31,6 +31,19 @@ bool socketAddress(const wxString& path, sockaddr_un& address)
     return true;
 }
 
+// A new socket for the path, its address filled; -1 with the error said.
+int newSocket(const wxString& path, sockaddr_un& address, wxString& error)
+{
+    if (!socketAddress(path, address)) {
+        error = "The path " + path + " is too long for a socket.";
+        return -1;
+    }
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        error = systemError("Cannot make a socket for", path);
+    return fd;
+}
+
 // The other end of a connected socket runs as this user.
 bool sameUser(int fd)
 {
@@ -95,15 +108,9 @@ bool SingleInstance::listen(wxString& error)
     if (m_listenFd >= 0)
         return true;
     sockaddr_un address;
-    if (!socketAddress(m_socketPath, address)) {
-        error = "The path " + m_socketPath + " is too long for a socket.";
+    const int fd = newSocket(m_socketPath, address, error);
+    if (fd < 0)
         return false;
-    }
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) {
-        error = systemError("Cannot make a socket for", m_socketPath);
-        return false;
-    }
     // Whoever made a socket file there before has ended: the lock is ours.
     unlink(m_socketPath.fn_str());
     if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
@@ -159,15 +166,9 @@ bool SingleInstance::takeRaiseRequests(wxString* rejected)
 bool SingleInstance::askToRaise(wxString& error) const
 {
     sockaddr_un address;
-    if (!socketAddress(m_socketPath, address)) {
-        error = "The path " + m_socketPath + " is too long for a socket.";
+    const int fd = newSocket(m_socketPath, address, error);
+    if (fd < 0)
         return false;
-    }
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) {
-        error = systemError("Cannot make a socket for", m_socketPath);
-        return false;
-    }
     bool sent = false;
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         error = systemError("Cannot reach the running copy through", m_socketPath);

@@ -113,7 +113,8 @@ inline void literalBlockMasks(const __m128i bytes, unsigned& zeros, unsigned& hi
 #endif
 }
 
-bool sameAt(const wxStringCharType* at, const char* literal, size_t n)
+template <class PatternChar>
+bool sameAt(const wxStringCharType* at, const PatternChar* literal, size_t n)
 {
     for (size_t i = 0; i < n; ++i)
         if (at[i] != static_cast<wxStringCharType>(literal[i]))
@@ -121,15 +122,16 @@ bool sameAt(const wxStringCharType* at, const char* literal, size_t n)
     return true;
 }
 
-// First position at or after from where the ASCII literal of length n occurs
-// in the length characters at data.
+// First position at or after from where the literal of length n (ASCII, or
+// characters of a text) occurs in the length characters at data.
 //
 // The texts are mostly single lines and the literals short, starting with a
 // blank or a mark that occurs all over a line: the candidates are the
 // positions holding the literal's first two characters, four positions
 // compared at once, so that few are looked at one by one and nothing is set
 // up per call.
-size_t findAsciiIn(const wxStringCharType* data, size_t length, const char* literal, size_t n, size_t from)
+template <class PatternChar>
+size_t findAsciiIn(const wxStringCharType* data, size_t length, const PatternChar* literal, size_t n, size_t from)
 {
     if (from > length || n > length - from)
         return wxString::npos;
@@ -293,6 +295,30 @@ bool vlxEquals(const wxString& text, const char* literal)
 
 namespace {
 
+// "A" to "Z" lowered to "a" to "z", every other character kept.
+constexpr uint32_t plainLower(uint32_t c)
+{
+    return c - 'A' < 26u ? c + ('a' - 'A') : c;
+}
+
+// Lowers the characters from the first on, sixteen at a time, while they are
+// ASCII; how many it lowered. Written so that the compiler makes the loops
+// parallel (the texts do not overlap).
+size_t lowerPlainAscii(const wxStringCharType* __restrict from, wxStringCharType* __restrict to, size_t n)
+{
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        uint32_t high = 0;
+        for (size_t k = 0; k < 16; ++k)
+            high |= (uint32_t)from[i + k];
+        if (high >= 128)
+            break;
+        for (size_t k = 0; k < 16; ++k)
+            to[i + k] = (wxStringCharType)plainLower((uint32_t)from[i + k]);
+    }
+    return i;
+}
+
 // The lowering the case-free search uses, per thread: what wxTolower gives
 // for the characters below 128 under the C library's current locale, made
 // again only when the locale changes (filling it took longer than many
@@ -305,6 +331,10 @@ struct CaseFreeSearch
     bool made = false;
     std::string locale;
     wxStringCharType ascii[128];
+    // The table lowers "A" to "Z" to "a" to "z" and keeps every other
+    // character below 128 (not so in a Turkish locale, which lowers "I" to
+    // U+0131).
+    bool plainAscii = false;
     std::wstring text, lowered;
 
     // Texts shorter than this are searched in place: lines, names.
@@ -323,8 +353,11 @@ struct CaseFreeSearch
         const char* now = std::setlocale(LC_CTYPE, nullptr);
         const char* name = now ? now : "";
         if (!search.made || search.locale != name) {
-            for (int c = 0; c < 128; ++c)
+            search.plainAscii = true;
+            for (int c = 0; c < 128; ++c) {
                 search.ascii[c] = (wxStringCharType)wxTolower((wxStringCharType)c);
+                search.plainAscii = search.plainAscii && (uint32_t)search.ascii[c] == plainLower((uint32_t)c);
+            }
             search.locale = name;
             search.made = true;
             search.text.clear();
@@ -344,7 +377,13 @@ struct CaseFreeSearch
         if (text.size() != n || text.compare(0, n, t, n) != 0) {
             text.assign(t, n);
             lowered.resize(n);
-            for (size_t i = 0; i < n; ++i)
+            size_t i = 0;
+            // Sixteen characters at a time while they are ASCII and the
+            // locale lowers ASCII plainly (a loop the compiler makes
+            // parallel): a look-through lowers a new head at every line.
+            if (plainAscii)
+                i = lowerPlainAscii(t, &lowered[0], n);
+            for (; i < n; ++i)
                 lowered[i] = lower(t[i]);
         }
         return &lowered;
@@ -355,13 +394,108 @@ static_assert(sizeof(wxStringCharType) == sizeof(wchar_t), "wxString holds wchar
 
 } // namespace
 
-int wxFindIgnoreCase(const wxString& text, const wxString& pattern, int start)
+namespace {
+
+// The pattern lowered as the search lowers it: on the stack up to 64
+// characters (the patterns are short literals).
+class LoweredPattern
+{
+public:
+    LoweredPattern(const CaseFreeSearch& search, const wxString& pattern) : m_length(pattern.length())
+    {
+        const wxStringCharType* p = pattern.wx_str();
+        for (size_t k = 0; k < m_length; ++k)
+            room()[k] = search.lower(p[k]);
+    }
+    // An ASCII literal of n characters.
+    LoweredPattern(const CaseFreeSearch& search, const char* ascii, size_t n) : m_length(n)
+    {
+        for (size_t k = 0; k < n; ++k)
+            room()[k] = search.lower((wxStringCharType)(unsigned char)ascii[k]);
+    }
+    LoweredPattern(const LoweredPattern&) = delete;
+    LoweredPattern& operator=(const LoweredPattern&) = delete;
+    LoweredPattern(LoweredPattern&& other) noexcept : m_length(other.m_length), m_large(std::move(other.m_large))
+    {
+        if (m_length <= 64)
+            std::copy(other.m_small, other.m_small + m_length, m_small);
+        m_chars = m_length > 64 ? m_large.data() : m_small;
+    }
+    const wxStringCharType* chars() const { return m_chars; }
+    size_t length() const { return m_length; }
+
+private:
+    wxStringCharType* room()
+    {
+        if (m_length > 64 && m_large.empty()) {
+            m_large.resize(m_length);
+            m_chars = m_large.data();
+        }
+        return m_chars;
+    }
+    size_t m_length;
+    wxStringCharType m_small[64];
+    std::vector<wxStringCharType> m_large;
+    wxStringCharType* m_chars = m_small;
+};
+
+// Where the lowered pattern next occurs in the text from start on, as the
+// search of both texts lowered finds it; npos for nowhere. lowered is the
+// text's lowered copy, or null for a text searched in place.
+size_t findLowered(const CaseFreeSearch& search, const wxString& text, const std::wstring* lowered,
+                   const LoweredPattern& wanted, size_t start)
+{
+    const size_t n = text.length(), m = wanted.length();
+    if (m == 0)
+        return start <= n ? start : std::wstring::npos;
+    if (lowered) {
+        const size_t at = findAsciiIn(lowered->data(), lowered->size(), wanted.chars(), m, start);
+        return at == wxString::npos ? std::wstring::npos : at;
+    }
+    const wxStringCharType* t = text.wx_str();
+    const wxStringCharType* w = wanted.chars();
+    for (size_t i = start; i + m <= n; ++i) {
+        if (search.lower(t[i]) != w[0])
+            continue;
+        size_t k = 1;
+        while (k < m && search.lower(t[i + k]) == w[k])
+            ++k;
+        if (k == m)
+            return i;
+    }
+    return std::wstring::npos;
+}
+
+// Whether the text holds the lowered pattern at the position.
+bool holdsLowered(const CaseFreeSearch& search, const wxString& text, const std::wstring* lowered,
+                  const LoweredPattern& wanted, size_t at)
+{
+    const size_t n = text.length(), m = wanted.length();
+    if (at > n || m > n - at)
+        return false;
+    if (lowered)
+        return lowered->compare(at, m, wanted.chars(), m) == 0;
+    const wxStringCharType* t = text.wx_str() + at;
+    for (size_t k = 0; k < m; ++k)
+        if (search.lower(t[k]) != wanted.chars()[k])
+            return false;
+    return true;
+}
+
+} // namespace
+
+namespace {
+
+// wxFindIgnoreCase for a pattern of m characters, lowered by lower (given
+// the search's lowering).
+template <class Lower>
+int findIgnoringCase(const wxString& text, size_t m, int start, const Lower& lower)
 {
     // The same as wxFind on both texts lowered (wxString::Lower lowers each
     // character with wxTolower).
     if (start < 0)
         start = 0;
-    const size_t n = text.length(), m = pattern.length();
+    const size_t n = text.length();
     if ((size_t)start > n)
         return -1;
     if (m == 0)
@@ -369,31 +503,49 @@ int wxFindIgnoreCase(const wxString& text, const wxString& pattern, int start)
     if (m > n - (size_t)start)
         return -1;
     CaseFreeSearch& search = CaseFreeSearch::current();
-    // The patterns are short literals: lowered on the stack up to 64.
-    wxStringCharType small[64];
-    std::vector<wxStringCharType> large;
-    wxStringCharType* wanted = small;
-    if (m > 64) {
-        large.resize(m);
-        wanted = large.data();
-    }
-    const wxStringCharType* p = pattern.wx_str();
-    for (size_t k = 0; k < m; ++k)
-        wanted[k] = search.lower(p[k]);
-    if (const std::wstring* lowered = search.loweredCopy(text)) {
-        const size_t at = lowered->find(wanted, (size_t)start, m);
-        return at == std::wstring::npos ? -1 : (int)at;
-    }
-    const wxStringCharType* t = text.wx_str();
-    for (size_t i = (size_t)start; i + m <= n; ++i) {
-        if (search.lower(t[i]) != wanted[0])
-            continue;
-        size_t k = 1;
-        while (k < m && search.lower(t[i + k]) == wanted[k])
-            ++k;
-        if (k == m)
-            return (int)i;
-    }
+    const LoweredPattern wanted = lower(search);
+    const size_t at = findLowered(search, text, search.loweredCopy(text), wanted, (size_t)start);
+    return at == std::wstring::npos ? -1 : (int)at;
+}
+
+} // namespace
+
+int wxFindIgnoreCase(const wxString& text, const wxString& pattern, int start)
+{
+    return findIgnoringCase(text, pattern.length(), start,
+                            [&](const CaseFreeSearch& search) { return LoweredPattern(search, pattern); });
+}
+
+int wxFindIgnoreCase(const wxString& text, const char* pattern, int start)
+{
+    const size_t m = asciiLength(pattern);
+    if (m == wxString::npos)
+        return withLiteralAsText(pattern, [&](const wxString& p) { return wxFindIgnoreCase(text, p, start); });
+    return findIgnoringCase(text, m, start,
+                            [&](const CaseFreeSearch& search) { return LoweredPattern(search, pattern, m); });
+}
+
+int vlxFindFollowedIgnoreCase(const wxString& text, const wxString& beginning, const std::vector<wxString>& rests,
+                              size_t* which)
+{
+    const size_t n = text.length(), m = beginning.length();
+    if (m > n)
+        return -1;
+    CaseFreeSearch& search = CaseFreeSearch::current();
+    const LoweredPattern wanted(search, beginning);
+    std::vector<LoweredPattern> follows;
+    follows.reserve(rests.size());
+    for (const wxString& rest : rests)
+        follows.emplace_back(search, rest);
+    const std::wstring* lowered = search.loweredCopy(text);
+    for (size_t at = findLowered(search, text, lowered, wanted, 0); at != std::wstring::npos && at + m <= n;
+         at = findLowered(search, text, lowered, wanted, at + 1))
+        for (size_t k = 0; k < follows.size(); ++k)
+            if (holdsLowered(search, text, lowered, follows[k], at + m)) {
+                if (which)
+                    *which = k;
+                return (int)at;
+            }
     return -1;
 }
 

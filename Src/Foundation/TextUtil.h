@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The shared empty text that marks an unset value.
 extern const wxString vlxEmptyString;
@@ -21,6 +22,12 @@ extern const wxString wxPathSeparator;
 // Searching.
 int wxFind(const wxString& text, const wxString& pattern, int start = 0);
 int wxFindIgnoreCase(const wxString& text, const wxString& pattern, int start = 0);
+// The first place at which the text holds the beginning followed by one of
+// the rests, compared as wxFindIgnoreCase compares, -1 for none; which
+// receives the rest's index. Several texts that begin the same way are
+// looked for so in one search instead of one search each.
+int vlxFindFollowedIgnoreCase(const wxString& text, const wxString& beginning, const std::vector<wxString>& rests,
+                              size_t* which = nullptr);
 // Last position at which pattern occurs and ends at or before end (-1 = end of
 // text; other values are clamped to 0..length).
 int wxFindReverse(const wxString& text, const wxString& pattern, int end = -1);
@@ -30,6 +37,7 @@ int wxFindReverseIgnoreCase(const wxString& text, const wxString& pattern, int e
 // search every line for dozens of literals). A pattern with other bytes is
 // read as a wxString reads it.
 int wxFind(const wxString& text, const char* pattern, int start = 0);
+int wxFindIgnoreCase(const wxString& text, const char* pattern, int start = 0);
 int wxFindReverse(const wxString& text, const char* pattern, int end = -1);
 bool vlxContains(const wxString& text, const char* pattern);
 bool vlxStartsWith(const wxString& text, const char* prefix);

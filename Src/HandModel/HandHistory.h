@@ -69,6 +69,11 @@ public:
     HandHistory& operator=(const HandHistory&) = delete;
 
     virtual void nextLine(const wxString& line);
+    // Whether this reader reads the file that begins with headText. One
+    // reader may be asked about several heads in turn (the look-through asks
+    // one reader per site about each line start): its answer, and what it
+    // keeps for reading the file once it says yes, come from the last head
+    // alone.
     virtual bool supportsHistory(wxString fileName, wxString headText, bool& flag);
     // Texts of which every head that supportsHistory takes for this file
     // holds at least one, ASCII letters compared without case; a mark that

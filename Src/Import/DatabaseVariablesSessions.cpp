@@ -660,10 +660,17 @@ bool DatabaseVariables::flushSessionsOnce(wxString& error)
                                  m_removedOmahaSessions.access(i));
     if (!any)
         return true;
+    // The commit does not wait for the server to write it to disk: the live
+    // import flushes the sessions after every hand, and a wait for the disk
+    // there (tens to hundreds of milliseconds on a busy one) holds the hand
+    // back from the HUD. A machine that fails before the write loses at most
+    // this flush, which is what a run that ends before its last flush loses:
+    // the run's mark stays (the hands' own commits, which wait, carry every
+    // flush before them to disk), and the next run rebuilds the sessions.
     SmartPointer<ResultSet> rs;
     try {
         runWriteHook(text);
-        rs = m_connection->execute(text, error);
+        rs = m_connection->execute("SET LOCAL synchronous_commit TO off;" + text, error);
     } catch (const std::exception& e) {
         error = wxString::FromUTF8(e.what());
     }

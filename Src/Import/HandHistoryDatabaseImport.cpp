@@ -1102,8 +1102,12 @@ void HandHistoryDatabaseImport::afterImmediateWrite(DatabaseVariables* vars, con
         vars->handleAutoRate(holdem, !holdem);
         if (cacheComplete)
         {
+            // The hands' rows are on disk once their commit returned; the HUD
+            // waits for the cache, whose commit need not wait for the disk as
+            // well.
             wxString cacheError;
-            StatManager::inst()->cacheUpdate(connection, holdem ? "Holdem" : "Omaha", tournament, true, cacheError);
+            StatManager::inst()->cacheUpdate(connection, holdem ? "Holdem" : "Omaha", tournament, true, cacheError,
+                                             true);
         }
     }
 }

@@ -32,6 +32,7 @@
 #include <deque>
 #include <exception>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -382,9 +383,9 @@ double ImportManual::getAverageHandTime()
     return static_cast<double>(getRunTime()) / hands;
 }
 
-void ImportManual::recordMessagesOfThisThread(std::vector<said>* into)
+std::vector<ImportManual::said>* ImportManual::recordMessagesOfThisThread(std::vector<said>* into)
 {
-    t_recorded = into;
+    return std::exchange(t_recorded, into);
 }
 
 void ImportManual::addMessage(wxString text, status_type_e kind)
@@ -1225,7 +1226,8 @@ void ImportManual::ImportManualFeeder::RunState::takeOpened(ImportOpenedFile& fi
 }
 
 ImportSite* ImportManual::siteReading(const wxString& path, const std::string& head, SmartPointer<HandHistory>& parser,
-                                      const std::vector<bool>* tried)
+                                      const std::vector<bool>* tried,
+                                      std::vector<SmartPointer<HandHistory>>* readers)
 {
     const wxString written = HandHistoryFeederUTF16::headText(head);
     // A head kept as HTML is offered as written first (a reader may know a
@@ -1244,7 +1246,13 @@ ImportSite* ImportManual::siteReading(const wxString& path, const std::string& h
             ImportSite* site = sites->getInterface(i);
             if (!site)
                 continue;
-            parser = site->getHandHistory();
+            const bool placed = readers && static_cast<size_t>(i) < readers->size();
+            parser = placed ? (*readers)[i] : SmartPointer<HandHistory>();
+            if (parser.isNull()) {
+                parser = site->getHandHistory();
+                if (placed)
+                    (*readers)[i] = parser;
+            }
             if (parser.isNull()) {
                 logMessage("ImportManual", "Unable to get hand history from " + site->getSiteName());
                 continue;

@@ -110,8 +110,12 @@ public:
     // last) whose parser says it reads the file that begins with head (its
     // first bytes); parser receives that parser. Null when no site does.
     // With tried, only the sites whose place in that order it marks are asked.
+    // With readers (a place per site), a site's reader is the one in its
+    // place, made there when the place is empty: the heads of one file are
+    // then asked of one reader per site instead of a new one for each.
     static ImportSite* siteReading(const wxString& path, const std::string& head, SmartPointer<HandHistory>& parser,
-                                   const std::vector<bool>* tried = nullptr);
+                                   const std::vector<bool>* tried = nullptr,
+                                   std::vector<SmartPointer<HandHistory>>* readers = nullptr);
     // Converts a database of the previous generation: its stored hands are
     // imported again, its tournament summaries and player aliases carried
     // over. Only the type "postgres" is converted. No confirmation.
@@ -152,7 +156,8 @@ public:
         wxString text;
         status_type_e kind = status_info;
     };
-    static void recordMessagesOfThisThread(std::vector<said>* into);
+    // Returns where they went before.
+    static std::vector<said>* recordMessagesOfThisThread(std::vector<said>* into);
     void getNextStatusMessages(Array<wxString>& texts, Array<status_type_e>& kinds);
     static wxString getLogFileName();
 

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <unordered_map>
 #include <exception>
 
 namespace {
@@ -85,6 +87,81 @@ size_t utf8CharAt(const unsigned char* p, const unsigned char* end, unsigned lon
     return length;
 }
 
+// The places of many marks in a text, found in one pass over it: each place
+// whose first four bytes begin a mark (told by a table of bits over their
+// hash) is compared with the marks that begin so. Marks shorter than that
+// are searched for one by one.
+class MarkSearch
+{
+public:
+    MarkSearch() : m_bits(kBits / 64, 0) {}
+
+    void add(int site, std::string mark)
+    {
+        if (mark.empty())
+            return;
+        const size_t index = m_marks.size();
+        m_marks.push_back({site, std::move(mark)});
+        const std::string& text = m_marks.back().text;
+        if (text.size() < 4) {
+            m_short.push_back(index);
+            return;
+        }
+        const uint32_t key = prefix(text.data());
+        m_bits[hash(key) / 64] |= uint64_t(1) << (hash(key) % 64);
+        m_byPrefix[key].push_back(index);
+    }
+
+    // Gives found(site, at, length) for every place of every mark, overlapping
+    // places too, in rising order of the places for each mark.
+    template <class Found>
+    void findAll(const std::string& text, const Found& found) const
+    {
+        for (size_t index : m_short) {
+            const Mark& mark = m_marks[index];
+            for (size_t at = text.find(mark.text); at != std::string::npos; at = text.find(mark.text, at + 1))
+                found(mark.site, at, mark.text.size());
+        }
+        if (m_byPrefix.empty() || text.size() < 4)
+            return;
+        const char* const bytes = text.data();
+        for (size_t at = 0; at + 4 <= text.size(); ++at) {
+            const uint32_t key = prefix(bytes + at);
+            const uint32_t h = hash(key);
+            if (!(m_bits[h / 64] >> (h % 64) & 1))
+                continue;
+            const auto marks = m_byPrefix.find(key);
+            if (marks == m_byPrefix.end())
+                continue;
+            for (size_t index : marks->second) {
+                const Mark& mark = m_marks[index];
+                if (text.compare(at, mark.text.size(), mark.text) == 0)
+                    found(mark.site, at, mark.text.size());
+            }
+        }
+    }
+
+private:
+    static constexpr uint32_t kBits = 1u << 16;
+    static uint32_t prefix(const char* at)
+    {
+        uint32_t key;
+        std::memcpy(&key, at, 4);
+        return key;
+    }
+    static uint32_t hash(uint32_t key) { return (key * 0x9E3779B1u) >> 16; }
+
+    struct Mark
+    {
+        int site;
+        std::string text;
+    };
+    std::vector<Mark> m_marks;
+    std::vector<size_t> m_short;
+    std::vector<uint64_t> m_bits;
+    std::unordered_map<uint32_t, std::vector<size_t>> m_byPrefix;
+};
+
 // The bytes as the head marks are searched in, lowered. The sites'
 // searches without case lower both texts with the locale's towlower, which
 // lowers U+0130 to "i" and U+212A to "k", and in a Turkish or Azeri locale
@@ -148,12 +225,14 @@ public:
         ImportSites* sites = ImportSites::inst();
         const int count = sites->getInterfaceCount(true);
         m_sites.resize(count);
+        m_readers.resize(count);
         std::vector<std::vector<std::string>> marksOf(count);
         bool readsAnyBytes = false;
         for (int i = 0; i < count; ++i) {
             Site& site = m_sites[i];
             ImportSite* interface = sites->getInterface(i);
             SmartPointer<HandHistory> parser = interface ? interface->getHandHistory() : SmartPointer<HandHistory>();
+            m_readers[i] = parser;
             if (parser.isNull()) {
                 site.everywhere = true;
                 continue;
@@ -179,6 +258,7 @@ public:
             auto after = std::upper_bound(shifts.begin(), shifts.end(), std::make_pair(at, ~size_t(0)));
             return at + (after == shifts.begin() ? 0 : std::prev(after)->second);
         };
+        MarkSearch search;
         for (int i = 0; i < count; ++i) {
             Site& site = m_sites[i];
             if (site.everywhere)
@@ -194,10 +274,19 @@ public:
                 if (lowered[0] == '\n')
                     wanted.push_back("\n\xEF\xBB\xBF" + lowered.substr(1));
             }
-            std::vector<std::pair<size_t, size_t>> found;
-            for (const std::string& mark : wanted)
-                for (size_t at = folded.find(mark); at != std::string::npos; at = folded.find(mark, at + 1))
-                    found.emplace_back(inBytes(at), inBytes(at + mark.size()));
+            for (std::string& mark : wanted)
+                search.add(i, std::move(mark));
+        }
+        // Every place of every mark, each site's in rising order.
+        std::vector<std::vector<std::pair<size_t, size_t>>> foundOf(count);
+        search.findAll(folded, [&](int site, size_t at, size_t length) {
+            foundOf[site].emplace_back(inBytes(at), inBytes(at + length));
+        });
+        for (int i = 0; i < count; ++i) {
+            Site& site = m_sites[i];
+            if (site.everywhere)
+                continue;
+            std::vector<std::pair<size_t, size_t>>& found = foundOf[i];
             std::sort(found.begin(), found.end());
             // The nearest end of a mark that begins at or after each one.
             site.starts.resize(found.size());
@@ -213,6 +302,10 @@ public:
     // The bytes are data that no site reads a head of: no line need be
     // shown to any.
     bool noneReads() const { return m_noneReads; }
+
+    // Each site's reader, the one its marks came from: every line start a
+    // site is shown is asked of it.
+    std::vector<SmartPointer<HandHistory>>& readers() { return m_readers; }
 
     // Which sites may read the text from the line start (after a line feed);
     // false when none may. Line starts are asked in rising order.
@@ -245,8 +338,39 @@ private:
         size_t next = 0;
     };
     std::vector<Site> m_sites;
+    std::vector<SmartPointer<HandHistory>> m_readers;
     const std::string& m_bytes;
     bool m_noneReads = false;
+};
+
+} // namespace
+
+namespace {
+
+// While one lives, the messages said on the thread are kept; at its end each
+// is said once, in the order first said, where they went before.
+class SaidOnce
+{
+public:
+    SaidOnce() : m_outer(ImportManual::recordMessagesOfThisThread(&m_said)) {}
+    ~SaidOnce()
+    {
+        ImportManual::recordMessagesOfThisThread(m_outer);
+        std::vector<const ImportManual::said*> given;
+        for (const ImportManual::said& s : m_said) {
+            if (std::any_of(given.begin(), given.end(),
+                            [&](const ImportManual::said* g) { return g->kind == s.kind && g->text == s.text; }))
+                continue;
+            given.push_back(&s);
+            ImportManual::inst()->addMessage(s.text, s.kind);
+        }
+    }
+    SaidOnce(const SaidOnce&) = delete;
+    SaidOnce& operator=(const SaidOnce&) = delete;
+
+private:
+    std::vector<ImportManual::said> m_said;
+    std::vector<ImportManual::said>* m_outer;
 };
 
 } // namespace
@@ -288,7 +412,8 @@ ImportSite* ImportOpenedFile::siteFurtherOn(const wxString& path, SmartPointer<H
         ++lines;
         if (!marks.sitesAt(start, tried))
             continue;
-        ImportSite* site = ImportManual::siteReading(path, bytes.substr(start, kLookAtBytes), parser, &tried);
+        ImportSite* site =
+            ImportManual::siteReading(path, bytes.substr(start, kLookAtBytes), parser, &tried, &marks.readers());
         if (site) {
             skipped = static_cast<long long>(start);
             return site;
@@ -336,9 +461,17 @@ ImportOpenedFile ImportOpenedFile::open(const wxString& path)
     }
 
     SmartPointer<HandHistory> parser;
-    ImportSite* site = ImportManual::siteReading(path, head, parser);
-    if (!site && head.size() >= 1000)
-        site = siteFurtherOn(path, parser, found.skipped);
+    ImportSite* site = nullptr;
+    {
+        // A site may say why it refuses a head (an audit layout it does not
+        // read), and the look-through may show it thousands of heads of the
+        // file: what the sites say while the file's site is chosen is said
+        // once for the file.
+        SaidOnce once;
+        site = ImportManual::siteReading(path, head, parser);
+        if (!site && head.size() >= 1000)
+            site = siteFurtherOn(path, parser, found.skipped);
+    }
     if (site) {
         SmartPointer<HandHistoryFeeder> feeder = site->getHandHistoryFeeder();
         if (feeder.isNull()) {

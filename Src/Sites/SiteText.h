@@ -58,6 +58,10 @@ inline bool containsNoCase(const wxString& text, const wxString& part)
 {
     return wxFindIgnoreCase(text, part) >= 0;
 }
+inline bool containsNoCase(const wxString& text, const char* part)
+{
+    return wxFindIgnoreCase(text, part) >= 0;
+}
 
 // ---- Seats ---------------------------------------------------------------
 

@@ -595,9 +595,13 @@ public:
     // rebuild helps then); an empty game asks all four kinds.
     bool cacheNeedsUpdate(SmartPointer<Connection> conn, const wxString& game, bool tournament);
     // Folds the hands newer than the progress row into the cache table, all
-    // players in one statement or player by player.
+    // players in one statement or player by player. The cache rows and the
+    // progress row are one transaction: with lazyCommit its commit does not
+    // wait for the server to write it to disk (a commit that a failing
+    // machine loses takes the progress with it, and the next update folds
+    // the same hands in again).
     bool cacheUpdate(SmartPointer<Connection> conn, const wxString& game, bool tournament, bool allPlayers,
-                     wxString& err);
+                     wxString& err, bool lazyCommit = false);
     // Brings the four cache tables to the current definitions: tables that
     // lack a column (all with force) are rebuilt, filled from the hands with
     // populate and empty otherwise; the others are updated incrementally

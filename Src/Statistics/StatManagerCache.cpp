@@ -539,7 +539,7 @@ bool StatManager::cacheNeedsUpdate(SmartPointer<Connection> conn, const wxString
 // ---------------------------------------------------------------------------
 
 bool StatManager::cacheUpdate(SmartPointer<Connection> conn, const wxString& game, bool tournament, bool allPlayers,
-                              wxString& err)
+                              wxString& err, bool lazyCommit)
 {
     if (conn.isNull()) {
         err = "Unable to update cache for null connection";
@@ -555,7 +555,8 @@ bool StatManager::cacheUpdate(SmartPointer<Connection> conn, const wxString& gam
     const Kind k = kind(game, tournament);
     // The description is read under the kind's lock, so that no rebuild
     // swaps the table while its columns are read.
-    if (!lockKind(conn, k, err, true)) {
+    if (!lockKind(conn, k, err, true) ||
+        (lazyCommit && conn->execute("SET LOCAL synchronous_commit TO off;", err).isNull())) {
         abandon(conn);
         logMessage("StatManager (Error)", "Unable to update cache.  Reason: " + err);
         return false;

@@ -299,7 +299,13 @@ struct StandInHud
             fprintf(stderr, "the stand-in HUD %s is missing: build vl_hud_stub_peer\n", stub.c_str());
             return false;
         }
-        folder = work + "/hud";
+        // The stand-in writes down all it reads (about a megabyte a hand):
+        // in memory where the system has a folder for that, so that the
+        // benchmark's own writes do not share the disk with the commits it
+        // times (the program's HUD writes none of it).
+        const std::string memory = "/dev/shm";
+        inMemory = access(memory.c_str(), W_OK) == 0;
+        folder = inMemory ? memory + "/vl_bench_hud_latency_" + std::to_string(getpid()) : work + "/hud";
         wxMkdir(wxString::FromUTF8(folder));
         name = "VlHudLatency" + std::to_string(getpid());
         program = folder + "/" + name;
@@ -318,14 +324,20 @@ struct StandInHud
         return true;
     }
 
-    void stop()
+    // The records stay with keep (a folder in memory is said).
+    void stop(bool keep)
     {
         HudIpcInterface::setForTests(nullptr);
         link.reset();
         HudIpcInterface::kill_hud_processes(wxString::FromUTF8(name));
         Vlx::SharedMemory::remove(HudChannel::clientPipeName());
         Vlx::SharedMemory::remove(HudChannel::serverPipeName());
+        if (inMemory && keep)
+            fprintf(stderr, "the stand-in's records left in %s\n", folder.c_str());
+        else if (inMemory)
+            wxFileName::Rmdir(wxString::FromUTF8(folder), wxPATH_RMDIR_RECURSIVE);
     }
+    bool inMemory = false;
 
     // When the stand-in read "setText" lines that began at or after byte
     // from (wall clock, ms; 0 for none): the first, the last of an item in
@@ -417,6 +429,9 @@ int main(int argc, char** argv)
         ApplicationOptions::setLoggingOverride(true);
     Options::setDirectory(wxFileName(wxString(vlBuildTreeDataDir())).GetPath());
     FilterManager::inst()->loadFilters();
+    // The statistics the program's start loads: the live import updates the
+    // cache of each hand it stores by them.
+    StatManager::inst()->loadStats();
     registerSiteInterfaces();
 
     hudbench::Server server("vl_bench_hud_latency", keep);
@@ -536,7 +551,7 @@ int main(int argc, char** argv)
 
     ImportAuto::inst()->stopImport();
     HandManager::inst()->stop();
-    hud.stop();
+    hud.stop(logging || stages.shown.empty());
     WindowManager::inst()->setDesktop(nullptr);
     ImportWriter::setFactoryForTests(nullptr);
     importSetTrackingForTests(nullptr);

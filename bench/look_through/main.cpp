@@ -134,6 +134,9 @@ int main(int argc, char** argv)
              return fit(numberedLines("2016-05-01 14:00:12 mail: the audit at PokerStars: request ",
                                       " sent to the address on file"));
          }},
+        // A mark two sites share: both are shown every line start.
+        {"lines naming a \"Stage #\"", "stages.txt",
+         [] { return fit(numberedLines("2016-05-01 14:00:12 build Stage #", " passed, 0 warnings")); }},
     };
     printf("look-through of a 1 MB file that no site reads: client CPU per open, median of %d (aim under %.0f ms)\n",
            tries, kAimMs);

@@ -6,10 +6,13 @@
 // through the libpq environment (PGHOST, PGPORT, PGUSER); the query runs
 // over generate_series, so any database does.
 //
-//   bench_report [rows] [database] [noqueue]   (default 1000000 rows, "postgres")
+//   bench_report [rows] [database] [noqueue] [sorted]   (default 1000000 rows, "postgres")
 //
-// noqueue leaves the GUI queue unturned during the load, which shows how much
-// of the stall is the grid's relayout waiting for the filling thread.
+// noqueue leaves the GUI queue unturned during the load (the relayouts the
+// fill asks for wait until it is over); sorted has the query sort its rows by
+// a text column, as the fill then does. After the load, what the user does
+// next is timed on the GUI thread: sorts by a click on a column title, a
+// repaint, a scroll to the last row.
 
 #include "../BenchDatabase.h"
 #include "../BenchServer.h"
@@ -35,6 +38,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace {
@@ -47,8 +51,9 @@ public:
     bool OnInit() override { return true; }
 };
 
-// Eight columns of several kinds over generate_series.
-std::string queryXml()
+// Eight columns of several kinds over generate_series; sorted by the player
+// text when sorted is set.
+std::string queryXml(bool sorted)
 {
     return "<query id=\"BenchRows\"><sql><raw><![CDATA["
            "SELECT g, g % 1000, g * 0.37, (g % 97) / 3.0, 'player ' || g, chr(65 + g % 26), g::bigint * 100000, "
@@ -56,7 +61,9 @@ std::string queryXml()
            "<select type=\"int\" name=\"n\"/><select type=\"int\" name=\"m\"/><select type=\"float\" name=\"a\"/>"
            "<select type=\"float\" name=\"b\"/><select type=\"string\" name=\"s\"/><select type=\"string\" name=\"c\"/>"
            "<select type=\"bigint\" name=\"big\"/><select type=\"string\" name=\"d\"/></sql>"
-           "<display hassummary=\"true\">"
+           "<display hassummary=\"true\"" +
+           std::string(sorted ? " sortstats=\"4:asc\"" : "") +
+           ">"
            "<column title=\"N\" width=\"60\" value=\"n\"/><column title=\"M\" width=\"50\" value=\"m\"/>"
            "<column title=\"A\" width=\"70\" value=\"a\" format=\"/%.2f\"/>"
            "<column title=\"B\" width=\"70\" value=\"b\" format=\"/%.1f\"/>"
@@ -120,7 +127,12 @@ int main(int argc, char** argv)
     }
     const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : 1000000;
     const std::string database = argc > 2 ? argv[2] : "postgres";
-    const bool turnQueue = !(argc > 3 && std::string(argv[3]) == "noqueue");
+    bool turnQueue = true, sorted = false;
+    for (int i = 3; i < argc; ++i) {
+        const std::string flag = argv[i];
+        turnQueue = turnQueue && flag != "noqueue";
+        sorted = sorted || flag == "sorted";
+    }
 
     // A settings folder and a program folder of the bench's own.
     char home[] = "/tmp/bench_report.XXXXXX";
@@ -133,7 +145,7 @@ int main(int argc, char** argv)
     wxFileName::Mkdir(program + "/Data/Queries", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     {
         wxFFile file(program + "/Data/Queries/BenchRows.xml", "w");
-        file.Write(wxString(queryXml()));
+        file.Write(wxString(queryXml(sorted)));
     }
 
     wxApp::SetInstance(new BenchApp());
@@ -216,6 +228,28 @@ int main(int argc, char** argv)
     const double grid = phase("t1") + phase("t3") + phase("t4") + phase("t5") + phase("t6");
     if (fill > 0)
         std::printf("%-44s %10.1f %%     aim: < 10 %%\n", "grid phases (t1, t3-t6) / fill (t2)", grid * 100 / fill);
+
+    // What the user does next, each on the GUI thread as its event does it
+    // and painted at once: how long the window does not answer.
+    ReportCtrl* report = control->getReport();
+    auto onGui = [&](const char* what, const std::function<void()>& step) {
+        wxTheApp->Yield(true);
+        const Clock::time_point at = Clock::now();
+        step();
+        frame->Update();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - at).count();
+        std::printf("%-44s %10.1f ms     aim: <= 50 ms\n", what, ms);
+    };
+    auto click = [&](int col) {
+        report->sort(col, false);
+        report->fitTitles();
+        report->repaint();
+    };
+    onGui("click on a title: sort by N (numbers)", [&] { click(0); });
+    onGui("click on it again (the other way)", [&] { click(0); });
+    onGui("click on a title: sort by Player (texts)", [&] { click(4); });
+    onGui("the whole grid drawn anew", [&] { report->repaint(); });
+    onGui("the last row scrolled into view", [&] { report->makeRowVisible(report->getRowCount() - 1); });
 
     slot.disconnect();
     frame->Destroy();

@@ -1920,26 +1920,35 @@ private:
     std::thread m_watcher;
 };
 
-// A stopped load leaves nothing: it was stopped while it slept and well
-// within a minute, and its load role, that role's sessions, its temporary
-// database and its note are gone.
-void expectTheStoppedLoadLeftNothing(const RecordingHost& host, const std::string& loader, long long seconds)
+long long secondsSince(std::chrono::steady_clock::time_point start)
 {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A stopped load leaves nothing: the restore begun at start was stopped while
+// its load slept and ended as canceled well within a minute; its load role,
+// that role's sessions, its temporary database and its note are gone, and the
+// database is there as it was before (its tables' text).
+void expectTheStoppedLoadLeftNothing(const RecordingHost& host, StopWhenTheLoadSleeps& stopper,
+                                     std::chrono::steady_clock::time_point start, vltest::PgTestDatabase& victim,
+                                     const std::string& before)
+{
+    const long long seconds = secondsSince(start);
+    stopper.join();
+    ConnectionManager::inst()->clearConnections(true);
+    const std::string& loader = stopper.loader;
     EXPECT_TRUE(host.stopNow) << host.log;
     EXPECT_LT(seconds, 60);
     EXPECT_NE(wxNOT_FOUND, host.log.Find("the restore was canceled while psql loaded it")) << host.log;
     EXPECT_TRUE(host.log.EndsWith("Restore Canceled.\n")) << host.log;
+    EXPECT_TRUE(before == tablesText(victim.name()));
+    EXPECT_STORED_ROWS_CONSISTENT(victim.conninfo());
     ASSERT_TRUE(Backup::loadRoleForm(wxString::FromUTF8(loader))) << loader;
     EXPECT_FALSE(roleExists(loader));
     EXPECT_EQ("0", vltest::PgTestDatabase(false).scalar("SELECT count(*) FROM pg_stat_activity WHERE usename = '" +
                                                         loader + "'"));
     EXPECT_EQ("", leftoverDatabases());
     EXPECT_TRUE(Backup::notedLeftovers().empty());
-}
-
-long long secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
 }
 
 } // namespace
@@ -1967,12 +1976,7 @@ TEST_F(RestoreRunTest, AStopWhilePsqlLoadsEndsItsSessionAndLeavesNothing)
     Backup::Restore run(host, choices(archive));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(run.restore());
-    const long long seconds = secondsSince(start);
-    stopper.join();
-    ConnectionManager::inst()->clearConnections(true);
-    expectTheStoppedLoadLeftNothing(host, stopper.loader, seconds);
-    EXPECT_TRUE(before == tablesText(victim.name()));
-    EXPECT_STORED_ROWS_CONSISTENT(victim.conninfo());
+    expectTheStoppedLoadLeftNothing(host, stopper, start, victim, before);
 }
 
 // The same stop in the restore of a single tar-format dump (a ".backup"
@@ -2008,12 +2012,7 @@ TEST_F(RestoreRunTest, AStopWhilePsqlLoadsASingleDumpEndsItsSessionAndLeavesNoth
     EXPECT_FALSE(Backup::restoreSingleDump(host, target,
                                            PostgresConnection::getBinPath(SmartPointer<Connection>(), "pg_restore"),
                                            wxString::FromUTF8(dump), true));
-    const long long seconds = secondsSince(start);
-    stopper.join();
-    ConnectionManager::inst()->clearConnections(true);
-    expectTheStoppedLoadLeftNothing(host, stopper.loader, seconds);
-    EXPECT_TRUE(before == tablesText(victim.name()));
-    EXPECT_STORED_ROWS_CONSISTENT(victim.conninfo());
+    expectTheStoppedLoadLeftNothing(host, stopper, start, victim, before);
 }
 
 // What a killed program leaves while its psql goes on loading: the next

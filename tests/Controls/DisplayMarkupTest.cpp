@@ -33,6 +33,37 @@ TEST(DisplayMarkup, RemoveFmtStripsKnownTagsAnywhereAndStopsAtAnUnclosedOne)
     EXPECT_EQ(removeFmt(std::string_view("{CLR:123456}Zoë ∞")), "Zoë ∞");
 }
 
+// What a cell draws of a text, as the grid's cells read their markup: the
+// leading tags one after another, an image tag in a body cell the image
+// alone, "{IGNORE}" the end of the reading there, tags further on removed.
+TEST(DisplayMarkup, ShownTextIsWhatTheCellDraws)
+{
+    struct Case
+    {
+        const char* in;
+        bool bodyCell;
+        bool image;
+        const char* shown;
+    } cases[] = {
+        {"plain", true, false, "plain"},
+        {"{CLR:FF0000}A long coloured name", true, false, "A long coloured name"},
+        {"{IMG:Icons/msg_info.png}", true, true, ""},
+        {"{CLR:FF0000}{IMG:Icons/msg_info.png}text", true, true, ""},
+        {"{IMG:Icons/msg_info.png}5", false, false, "5"},      // a summary draws no image
+        {"before {IMG:Icons/msg_info.png}after", true, false, "before after"},
+        {"{IGNORE}{IMG:Icons/msg_info.png}x", true, false, "x"},
+        {"{FOO}x{BAR:1}", true, false, "x{BAR:1}"},
+        {"{SYM:infinite}", true, false, "\u221E"},
+        {"{SYM:infinite}12", true, false, "12"},
+        {"{CLR:FF0000", true, false, "{CLR:FF0000"},
+    };
+    for (const Case& c : cases) {
+        bool image = !c.image;
+        EXPECT_EQ(shownText(wxString::FromUTF8(c.in), c.bodyCell, image), wxString::FromUTF8(c.shown)) << c.in;
+        EXPECT_EQ(image, c.image) << c.in;
+    }
+}
+
 TEST(DisplayMarkup, LeadingTagsAreReadOneAfterAnother)
 {
     wxString text = "{CLR:00FF00}{SYM:infinite}{WHAT}rest{CLR:FF0000}";

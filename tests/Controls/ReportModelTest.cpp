@@ -300,6 +300,36 @@ TEST(ReportModel, RowsAreFoundByIdAfterRunsOfIdsAreBroken)
     }
 }
 
+// A column that fits keeps its widest texts as its cells are written: by
+// the sum of the characters' widths, a text by its widest line, as the cell
+// shows it (markup is no text, an image's cell none); a column that does not
+// fit keeps none until it comes to fit, and cleared rows leave none.
+TEST(ReportModel, FittingColumnsKeepTheirWidestShownTextsAsCellsAreWritten)
+{
+    ReportModel m = modelWithColumns(2);
+    m.setColumnFitWidth(0, true);
+    // "W" is ten pixels wide, U+0174 thirty, every other character one.
+    m.setCharWidths([](uint32_t c) { return c == 'W' ? 10 : c == 0x174 ? 30 : 1; });
+    std::vector<std::vector<wxString>> rows;
+    for (int r = 0; r < 5000; ++r)
+        rows.push_back({wxString('i', 10 + r % 30), "x"});
+    const wxString wideW = wxString::FromUTF8("\xC5\xB4\xC5\xB4"); // 60
+    rows[1000][0] = "{CLR:FF0000}WWWWW";                          // shows 50
+    rows[2000][0] = "WWWW";                                       // 40
+    rows[3000][0] = wideW;
+    rows[3500][0] = "{IMG:WWWWWWWWWWWW.png}";                      // an image
+    rows[4000][0] = "WW\nWWW";                                   // 30, not 51
+    fill(m, rows);
+    const std::vector<wxString> expected = {wideW, "WWWWW", "WWWW", wxString('i', 39), wxString('i', 38),
+                                            wxString('i', 37), wxString('i', 36), wxString('i', 35)};
+    EXPECT_EQ(m.widestTexts(0), expected);
+    EXPECT_TRUE(m.widestTexts(1).empty());
+    m.setColumnFitWidth(1, true);
+    EXPECT_EQ(m.widestTexts(1), std::vector<wxString>{"x"});
+    m.clearRows();
+    EXPECT_TRUE(m.widestTexts(0).empty());
+}
+
 TEST(ReportModel, ColumnsAreAddedOnlyWhileThereAreNoRows)
 {
     ReportModel m = modelWithColumns(2, 30);

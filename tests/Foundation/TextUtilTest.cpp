@@ -5,6 +5,7 @@
 
 #include <wx/tokenzr.h>
 
+#include <algorithm>
 #include <clocale>
 #include <iterator>
 #include <cstring>
@@ -57,6 +58,9 @@ TEST(TextUtil, IgnoreCaseSearchAgreesWithTheSearchOfLoweredTexts)
         {filler + L"Caf\u00c9 PokerStars GAME #1", L"pokerstars hand #"},
         {filler + L"Caf\u00c9 PokerStars HAND #1", L"pokerstars hand #"},
         {L"XX" + filler, L"xXx"},
+        // Upper-case ASCII lowered sixteen at a time, up to a character past
+        // ASCII that is not on a sixteen-character boundary, and after it.
+        {wxString(L'A', 530) + L"\u00c9Bc" + wxString(L'Q', 20), L"aa\u00e9bCq"},
     };
     const std::string saved = setlocale(LC_ALL, nullptr);
     // Each text under the "C" locale, again under another and back: the
@@ -66,12 +70,63 @@ TEST(TextUtil, IgnoreCaseSearchAgreesWithTheSearchOfLoweredTexts)
             if (!setlocale(LC_ALL, locale))
                 continue;
             const wxString pattern(c.pattern);
-            for (int start = -1; start <= (int)c.text.length() + 1; ++start)
-                EXPECT_EQ(wxFindIgnoreCase(c.text, pattern, start), wxFind(c.text.Lower(), pattern.Lower(), start))
+            // An ASCII pattern given as a literal is lowered in place.
+            const bool ascii = std::all_of(pattern.begin(), pattern.end(), [](wxUniChar ch) { return ch < 128; });
+            const std::string literal = pattern.utf8_string();
+            for (int start = -1; start <= (int)c.text.length() + 1; ++start) {
+                const int expected = wxFind(c.text.Lower(), pattern.Lower(), start);
+                EXPECT_EQ(wxFindIgnoreCase(c.text, pattern, start), expected)
                     << locale << ": " << c.text.Right(30) << " / " << pattern << " from " << start;
+                if (ascii) {
+                    EXPECT_EQ(wxFindIgnoreCase(c.text, literal.c_str(), start), expected)
+                        << locale << ": " << c.text.Right(30) << " / literal " << literal << " from " << start;
+                }
+            }
         }
     }
     setlocale(LC_ALL, saved.c_str());
+}
+
+// Several texts that begin the same way, looked for in one search: the
+// first place of any of them and which one, as the search for each whole
+// text finds them; in short texts (searched in place) and long ones.
+TEST(TextUtil, FollowedSearchFindsTheFirstOfTheWholeTexts)
+{
+    const wxString filler(L'x', 600);
+    const std::vector<wxString> rests = {L"Hand", L"Game", L"Tournament #", L""};
+    const struct
+    {
+        wxString text;
+        std::vector<wxString> rests;
+    } cases[] = {
+        {L"mail: the audit at PokerStars: request 1", rests},
+        {L"POKERSTARS GAME #1 and pokerstars hand #2", rests},
+        {L"PokerStars Home Game #1, PokerStars Hand #2", {L"Hand", L"Home Game"}},
+        {L"PokerStars Tournament 1", {L"Tournament #"}},
+        {L"PokerStars ", {L"Hand"}},
+        {L"pokerstarspokerstars hand", {L"hand"}},
+        {filler + L"Caf\u00c9 PokerStars ZOOM Hand", {L"Hand", L"Zoom"}},
+        {filler + L"PokerStars Zoo", {L"Zoom"}},
+        {filler + L"PokerStars", {L""}},
+        {L"", {L"Hand"}},
+    };
+    const wxString beginning = L"PokerStars ";
+    for (const auto& c : cases) {
+        int first = -1;
+        size_t firstWhich = 0;
+        for (size_t k = 0; k < c.rests.size(); ++k) {
+            const int at = wxFindIgnoreCase(c.text, beginning + c.rests[k]);
+            if (at >= 0 && (first < 0 || at < first)) {
+                first = at;
+                firstWhich = k;
+            }
+        }
+        size_t which = 99;
+        EXPECT_EQ(vlxFindFollowedIgnoreCase(c.text, beginning, c.rests, &which), first) << c.text.Right(40);
+        if (first >= 0) {
+            EXPECT_EQ(which, firstWhich) << c.text.Right(40);
+        }
+    }
 }
 
 // The literal forms compare ASCII in place; they must give what the same
@@ -100,6 +155,7 @@ TEST(TextUtil, LiteralSearchesAgreeWithTextSearches)
         SCOPED_TRACE(std::string(c.text) + " / " + c.pattern);
         for (int at = -2; at <= (int)text.length() + 2; ++at) {
             EXPECT_EQ(wxFind(text, c.pattern, at), wxFind(text, pattern, at)) << at;
+            EXPECT_EQ(wxFindIgnoreCase(text, c.pattern, at), wxFindIgnoreCase(text, pattern, at)) << at;
             EXPECT_EQ(wxFindReverse(text, c.pattern, at), wxFindReverse(text, pattern, at)) << at;
         }
         EXPECT_EQ(vlxContains(text, c.pattern), text.Contains(pattern));

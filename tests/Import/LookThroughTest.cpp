@@ -410,3 +410,34 @@ TEST_F(LookThrough, EveryFixtureFileChoosesAsThePlainOpen)
     }
     EXPECT_GT(looked, 500) << "every fixture file";
 }
+
+// A message a site gives about a head it refuses (a PokerStars audit in a
+// layout it does not read) is given once for the file, however many of the
+// line starts looked through show that head to the site again.
+TEST_F(LookThrough, ASitesMessageAboutARefusedHeadIsGivenOncePerFile)
+{
+    std::string lines, page = "<html><head><title>Playing History Audit</title></head>\n";
+    for (int i = 0; lines.size() < 300 * 1024; ++i)
+        lines += "2016-05-01 14:00:12 mail: the audit at PokerStars: request " + std::to_string(i) + " sent\n";
+    for (int i = 0; i < 40; ++i)
+        page += "<tr><td>row " + std::to_string(i) + "</td></tr>\n";
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"lines naming an audit at PokerStars", lines},
+        {"an audit page", page + lines},
+    };
+    for (const auto& c : cases) {
+        const wxString path = wxString::FromUTF8(m_dir.file("audit.txt"));
+        writeFile(path.utf8_string(), c.bytes);
+        std::vector<ImportManual::said> said;
+        ImportManual::recordMessagesOfThisThread(&said);
+        const ImportOpenedFile opened = ImportOpenedFile::open(path);
+        ImportManual::recordMessagesOfThisThread(nullptr);
+        EXPECT_EQ(opened.kind, ImportOpenedFile::unrecognized) << c.what;
+        ASSERT_EQ(said.size(), 1u) << c.what;
+        EXPECT_TRUE(said[0].text.StartsWith("Only audit files requested from the PokerStars Lobby")) << c.what;
+    }
+}

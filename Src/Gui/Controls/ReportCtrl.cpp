@@ -115,6 +115,21 @@ void ReportCtrl::refreshFont()
     Lock lock(m_lock);
     m_font = cached.IsOk() ? cached : current;
     measureRow();
+    // The cells' widths are estimated as they are written, on whichever
+    // thread fills the grid, from the font cache's widths of the characters
+    // (which any thread may ask for): the font is the grid's own, used in
+    // place and never copied there. A font the cache does not hold counts
+    // characters.
+    if (!cached.IsOk()) {
+        m_model.setCharWidths([](uint32_t) { return 1; });
+        return;
+    }
+    m_model.setCharWidths([this](uint32_t c) {
+        int w = 0, h = 0;
+        if (c != 0)
+            FontManager::inst()->getTextExtent(m_font, wxString(wxUniChar(c)), &w, &h);
+        return w;
+    });
 }
 
 void ReportCtrl::measureRow()
@@ -329,53 +344,24 @@ void ReportCtrl::fitColumns(int widest)
     bool changed = false;
     {
         Lock lock(m_lock);
-        const int rows = m_model.getRowCount();
-        // The widest texts by an estimate (the sum of each character's own
-        // advance, a character past ASCII taken as the widest one) are
-        // measured: measuring every cell of a large grid costs more than it
-        // tells, and counting characters would take many narrow letters for
-        // wider than fewer broad ones.
-        int advance[128] = {};
-        int broadest = 1;
-        for (int ch = 32; ch < 127; ++ch) {
-            advance[ch] = reporttext::extent(dc, wxString(wxUniChar(ch))).x;
-            broadest = std::max(broadest, advance[ch]);
-        }
-        auto estimate = [&](const wxString& text) {
-            long sum = 0;
-            for (wxUniChar ch : text)
-                sum += ch.GetValue() < 128 ? advance[ch.GetValue()] : broadest;
-            return sum;
-        };
+        // The model kept each column's widest texts while its cells were
+        // written (by an estimate of their width): those few are measured,
+        // so that the work here does not grow with the rows.
         for (int col = 0; col < m_model.getColumnCount(); ++col) {
             const col_info& c = m_model.column(col);
             if (!c.fitWidth || c.width <= 0)
                 continue;
             int need = m_header->titleNeed(dc, col);
-            constexpr size_t kMeasured = 8;
-            std::vector<std::pair<long, wxString>> candidates;
-            auto consider = [&](const wxString& text) {
-                // Pictures keep the width they were given.
-                if (text.empty() || text.Contains("{IMG:"))
-                    return;
-                const wxString plain = DisplayMarkup::removeFmt(text);
-                const long guess = estimate(plain);
-                if (candidates.size() == kMeasured && guess <= candidates.back().first)
-                    return;
-                candidates.emplace_back(guess, plain);
-                std::sort(candidates.begin(), candidates.end(),
-                          [](const auto& a, const auto& b) { return a.first > b.first; });
-                if (candidates.size() > kMeasured)
-                    candidates.pop_back();
-            };
-            for (int r = 0; r < rows; ++r)
-                consider(m_model.getDataIndex(r, col));
-            if (col < static_cast<int>(m_model.summaryTexts.size()))
-                consider(m_model.summaryTexts[col]);
+            std::vector<wxString> texts = m_model.widestTexts(col);
+            if (col < static_cast<int>(m_model.summaryTexts.size())) {
+                bool image = false;
+                texts.push_back(DisplayMarkup::shownText(m_model.summaryTexts[col], false, image));
+            }
             // Two pixels of margin on each side of a cell's text, and room for
             // glyphs whose ink reaches past their advance.
-            for (const auto& text : candidates)
-                need = std::max(need, reporttext::extent(dc, text.second).x + 8);
+            for (const wxString& text : texts)
+                if (!text.empty())
+                    need = std::max(need, reporttext::extent(dc, text).x + 8);
             need = std::min(need, widest);
             if (need > c.width && m_model.setColumnWidth(col, need))
                 changed = true;

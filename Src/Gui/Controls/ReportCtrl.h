@@ -129,9 +129,11 @@ public:
     int getColumnWidth(int col);
     void setColumnWidth(int col, int width);
     // A column that fits grows to its title and its widest text each time
-    // fitColumns runs (GUI thread, once the rows are in); never narrower than
-    // it was, and no wider than widest (maxFitWidth unless a list of long
-    // texts, such as a connection's description, gives more).
+    // fitColumns runs (GUI thread, once the rows are in; it measures the few
+    // texts the model kept as the widest while the cells were written, as
+    // the cells draw them); never narrower than it was, and no wider than
+    // widest (maxFitWidth unless a list of long texts, such as a connection's
+    // description, gives more).
     void setColumnFits(int col, bool fits);
     bool getColumnFits(int col);
     void fitColumns(int widest = maxFitWidth);

@@ -290,16 +290,18 @@ void CakeHandHistory::fixMixedCurr(wxString& line)
 
 bool CakeHandHistory::supportsHistory(wxString, wxString headText, bool& flag)
 {
-    if (headText.Contains("Hand#") && !headText.Contains("Hand# ") && headText.Contains(kMask)) {
-        if (headText.Contains("***: "))
+    // The literals are compared in place (this is asked at many line starts
+    // of a look-through).
+    if (vlxContains(headText, "Hand#") && !vlxContains(headText, "Hand# ") && vlxContains(headText, "***")) {
+        if (vlxContains(headText, "***: "))
             return true;
         // "***" and a digit 1 to 9, looked for once (not a text made for
         // each digit: this is asked at many line starts of a look-through).
-        for (size_t at = headText.find("***"); at != wxString::npos; at = headText.find("***", at + 1))
-            if (at + 3 < headText.length() && headText[at + 3] >= '1' && headText[at + 3] <= '9')
+        for (int at = wxFind(headText, "***"); at >= 0; at = wxFind(headText, "***", at + 1))
+            if (size_t(at) + 3 < headText.length() && headText[at + 3] >= '1' && headText[at + 3] <= '9')
                 return true;
     }
-    if (headText.Contains("Hand#") && headText.Contains(" -- ") && headText.Contains(" - "))
+    if (vlxContains(headText, "Hand#") && vlxContains(headText, " -- ") && vlxContains(headText, " - "))
         return true;
     flag = false;
     return false;

@@ -22,8 +22,8 @@ bool OldAPHandHistory::supportsHistory(wxString fileName, wxString headText, boo
 {
     const bool summary = wxFindIgnoreCase(headText, "Stage #") >= 0 &&
                          wxFindIgnoreCase(headText, "Tournament Summary") >= 0;
-    return claimFile(summary || (wxFindIgnoreCase(headText, "Stage #") >= 0 && headText.Contains(" Pocket ") &&
-                                 !headText.Contains("*** POCKET CARDS ***")),
+    return claimFile(summary || (wxFindIgnoreCase(headText, "Stage #") >= 0 && vlxContains(headText, " Pocket ") &&
+                                 !vlxContains(headText, "*** POCKET CARDS ***")),
                      fileName, flag);
 }
 

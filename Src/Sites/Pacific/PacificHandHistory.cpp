@@ -129,14 +129,17 @@ bool PacificHandHistory::supportsHistory(wxString fileName, wxString headText, b
     // Every header below begins "***** " (no letters, the same in any case):
     // a text without it is none of them, and the skins are not read from
     // the settings for it.
-    if (!headText.Contains("***** ")) {
+    static const wxString stars(wxS("***** "));
+    if (!headText.Contains(stars)) {
         flag = false;
         return false;
     }
     // The look-through asks this at every line that begins "***** ": the
     // fixed text after the skin is looked for first, the skins only in a
-    // text that holds it.
+    // text that holds it (and no text searched for is made anew).
     static const wxString gameTail(wxS("Hand History for Game")), summaryTail(wxS("Tournament Summary"));
+    static const wxString summaries[] = {wxS("***** Cassava Tournament Summary"),
+                                         wxS("***** 888poker Tournament Summary")};
     if (containsNoCase(headText, gameTail))
         for (const wxString& head : skinHeads().gameHeads)
             if (containsNoCase(headText, head)) {
@@ -144,8 +147,7 @@ bool PacificHandHistory::supportsHistory(wxString fileName, wxString headText, b
                 return true;
             }
     if (containsNoCase(headText, summaryTail) &&
-        (containsNoCase(headText, "***** Cassava Tournament Summary") ||
-         containsNoCase(headText, "***** 888poker Tournament Summary"))) {
+        (containsNoCase(headText, summaries[0]) || containsNoCase(headText, summaries[1]))) {
         m_tournament = wxGetBetweenReverse(fileName, "(", ")");
         m_fileName = fileName;
         return true;

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 
 using pokerstars::after;
@@ -107,12 +109,36 @@ namespace {
 
 // The texts that make a head this site's, in any case; an audit's heading
 // and the audit layouts refused with a message are the other heads it looks at.
-const char* const kHeadTexts[] = {"PokerStars Hand", "PokerStars Game", "PokerStars Zoom", "PokerStars Tournament #",
-                                  "PokerStars Home Game"};
+constexpr const char* kHeadTexts[] = {"PokerStars Hand", "PokerStars Game", "PokerStars Zoom",
+                                      "PokerStars Tournament #", "PokerStars Home Game"};
+constexpr std::string_view kHeadName = "PokerStars ";
+constexpr bool headTextsBeginWithName()
+{
+    for (const char* head : kHeadTexts)
+        if (std::string_view(head).substr(0, kHeadName.size()) != kHeadName)
+            return false;
+    return true;
+}
+static_assert(headTextsBeginWithName(), "every head text begins with the name the search looks for");
 // An audit's heading, as a line of its own (its mark) and as the text begins.
 const char* const kAuditHeadingLine = "\nPlaying History Audit ";
 const char* const kAuditHeading = kAuditHeadingLine + 1;
 const char* const kRefusedAudits[] = {"audit at PokerStars:", "<title>Playing History Audit"};
+
+// Whether the text holds one of the head texts, without case. They all begin
+// with the site's name and a blank, and are looked for in one search (the
+// look-through asks this at thousands of line starts of a file).
+bool holdsHeadText(const wxString& text)
+{
+    static const wxString name(kHeadName.data(), kHeadName.size());
+    static const std::vector<wxString> rests = [] {
+        std::vector<wxString> texts;
+        for (const char* head : kHeadTexts)
+            texts.push_back(wxString(head).Mid(name.length()));
+        return texts;
+    }();
+    return vlxFindFollowedIgnoreCase(text, name, rests) >= 0;
+}
 
 } // namespace
 
@@ -125,18 +151,19 @@ bool PokerStarsHandHistory::supportsHistory(wxString fileName, wxString headText
     // The archive layout: every line indented by one blank, hands separated
     // by "*** # N ***" lines.
     const wxString first = firstLine(headText);
-    m_archiveLayout = isArchiveSeparator(first) || wxFindIgnoreCase(first, " PokerStars ") == 0;
-    for (const char* mark : kHeadTexts)
-        if (wxFindIgnoreCase(headText, mark) >= 0)
-            return true;
+    static const wxString archiveName(wxS(" PokerStars "));
+    m_archiveLayout = isArchiveSeparator(first) || wxFindIgnoreCase(first, archiveName) == 0;
+    if (holdsHeadText(headText))
+        return true;
     if (vlxStartsWith(headText, kAuditHeading)) {
         m_auditMode = true;
         return true;
     }
     for (const char* audit : kRefusedAudits)
         if (vlxContains(headText, audit)) {
-            pokerstars::importMessage(
-                "Only audit files requested from the PokerStars Lobby in csv format are currently supported.", 2);
+            static const wxString refused(
+                wxS("Only audit files requested from the PokerStars Lobby in csv format are currently supported."));
+            pokerstars::importMessage(refused, 2);
             return false;
         }
     flag = false;

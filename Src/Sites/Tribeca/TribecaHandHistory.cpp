@@ -77,7 +77,7 @@ bool TribecaHandHistory::supportsHistory(wxString fileName, wxString headText, b
     }
     // Other formats' first lines may hold "] : " too (a chat prefix): a
     // Tribeca file also has its hand-start line.
-    if (wxFindIgnoreCase(headText, "] : ") < 0 || !headText.Contains("Hand Start.")) {
+    if (wxFindIgnoreCase(headText, "] : ") < 0 || !vlxContains(headText, "Hand Start.")) {
         flag = false;
         return false;
     }

@@ -62,8 +62,8 @@ void WPEXHandHistory::reset()
 
 bool WPEXHandHistory::supportsHistory(wxString fileName, wxString headText, bool& flag)
 {
-    if ((wxFindIgnoreCase(headText, " penalty ") >= 0 && headText.Contains("Hand ID ")) ||
-        headText.Contains("***** Tournament summary")) {
+    if ((wxFindIgnoreCase(headText, " penalty ") >= 0 && vlxContains(headText, "Hand ID ")) ||
+        vlxContains(headText, "***** Tournament summary")) {
         m_fileName = fileName;
         return true;
     }

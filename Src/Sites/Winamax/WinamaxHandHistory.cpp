@@ -57,11 +57,16 @@ bool startsRecord(const wxString& line)
 // before "Tournament" or "CashGame".
 bool holdsRecordStart(const wxString& text)
 {
-    static const wxString tournament(wxS("Winamax Poker - Tournament")), cashGame(wxS("Winamax Poker - CashGame"));
-    if (sitetext::containsNoCase(text, tournament) || sitetext::containsNoCase(text, cashGame))
+    // "Winamax Poker - Tournament" or "Winamax Poker - CashGame" anywhere,
+    // looked for in one search.
+    static const wxString name(wxS("Winamax Poker - "));
+    static const std::vector<wxString> kinds = {wxS("Tournament"), wxS("CashGame")};
+    if (vlxFindFollowedIgnoreCase(text, name, kinds) >= 0)
         return true;
     // Asked at every line start of a text the look-through finds the name
-    // in: each line is looked at where it stands, not copied out.
+    // in: each line is looked at where it stands, not copied out, and only
+    // where a "-" stands as the one after the name would (no other character
+    // folds to it).
     const wxStringCharType* const chars = text.wx_str();
     const size_t length = text.length();
     const auto startsAt = [&](size_t from, const char* prefix) {
@@ -76,15 +81,31 @@ bool holdsRecordStart(const wxString& text)
         }
         return true;
     };
-    for (size_t from = 0; from < length;) {
-        if (startsAt(from, "Winamax Poker - ") || startsAt(from, "OBSERVED Winamax Poker - "))
+    const auto lineStart = [&](size_t from) { return from == 0 || chars[from - 1] == '\r' || chars[from - 1] == '\n'; };
+    const size_t site = 14, observed = 23; // where the "-" stands in each start
+    for (size_t at = text.find('-'); at != wxString::npos; at = text.find('-', at + 1)) {
+        if (at >= site && lineStart(at - site) && startsAt(at - site, "Winamax Poker - "))
             return true;
-        while (from < length && chars[from] != '\r' && chars[from] != '\n')
-            ++from;
-        ++from;
+        if (at >= observed && lineStart(at - observed) && startsAt(at - observed, "OBSERVED Winamax Poker - "))
+            return true;
     }
     return false;
 }
+
+// Whether the text, past its leading white space (the ASCII blanks that
+// wxString::Trim takes away), begins as a web page ("<!DOCTYPE html" in any
+// case), looked at where it stands.
+bool isWebPage(const wxString& text)
+{
+    static const wxString doctype(wxS("<!DOCTYPE html"));
+    size_t from = 0;
+    while (from < text.length() && text[from] < 127 && wxIsspace(text[from]))
+        ++from;
+    return text.length() - from >= doctype.length() &&
+           sitetext::startsNoCase(wxString(text.wx_str() + from, doctype.length()), doctype);
+}
+
+const wxString siteName(wxS("Winamax Poker -"));
 
 } // namespace
 
@@ -116,8 +137,7 @@ bool WinamaxHandHistory::supportsHistory(wxString fileName, wxString headText, b
     // heads further on, which the import offers too, do not say it again.
     if (holdsRecordStart(headText))
         return true;
-    if (wxFindIgnoreCase(headText, "Winamax Poker -") >= 0 &&
-        sitetext::startsNoCase(vlxTrimmed(headText), "<!DOCTYPE html"))
+    if (isWebPage(headText) && wxFindIgnoreCase(headText, siteName) >= 0)
         ImportManual::inst()->addMessage("Not a hand history or tournament summary of the Winamax client: " +
                                              fileName + " is a page of the Winamax web site.",
                                          ImportManual::status_warning);

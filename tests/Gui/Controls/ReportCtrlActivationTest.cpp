@@ -4,6 +4,7 @@
 
 #include "GridTestUtil.h"
 
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/settings.h>
 
@@ -289,6 +290,44 @@ TEST(ReportCtrlActivation, AFittedColumnHoldsItsWidestTextWhateverItsLength)
     f.grid->getTextExtent(wxString('i', 41) + "l", narrow, h);
     ASSERT_GT(w, narrow) << "the broad text is the widest";
     EXPECT_GE(f.grid->getColumnWidth(0), w + 4);
+}
+
+// A fitted column holds the widest text its cells draw, among thousands of
+// rows: a colour tag is no text, an image's cell draws its image alone (its
+// tag's text is not made room for), and a tag inside a text is left out of
+// it. The texts are measured as the paint measures them.
+TEST(ReportCtrlActivation, AFittedColumnHoldsTheWidestTextItsCellsDraw)
+{
+    const struct
+    {
+        const char* cell;
+        const char* drawn; // "" for an image
+    } cases[] = {
+        {"A long name of many letters", "A long name of many letters"},
+        {"{CLR:FF0000}A long coloured name of many letters", "A long coloured name of many letters"},
+        {"A long text {IMG:Icons/msg_info.png}with a picture tag inside", "A long text with a picture tag inside"},
+        {"{IMG:Icons/msg_info.png}", ""},
+    };
+    for (const auto& c : cases) {
+        GridFrame f(900, 300);
+        f.grid->addColumn("N", "", 40, SORT_TYPE_TEXT, ALIGN_LEFT, ALIGN_CENTER);
+        f.grid->setColumnFits(0, true);
+        f.grid->setRowCount(3000);
+        for (int r = 0; r < 3000; ++r)
+            f.grid->setDataIndex(r, 0, r == 1700 ? wxString(c.cell) : wxString::Format("%d", r));
+        f.grid->fitColumns();
+        wxClientDC dc(f.grid->getBodyWindow());
+        dc.SetFont(f.grid->measureFont());
+        const int raw = dc.GetTextExtent(c.cell).x;
+        if (*c.drawn) {
+            EXPECT_GE(f.grid->getColumnWidth(0), dc.GetTextExtent(c.drawn).x + 4) << c.cell;
+        } else {
+            EXPECT_EQ(f.grid->getColumnWidth(0), 40) << c.cell;
+        }
+        if (wxString(c.cell) != c.drawn) {
+            EXPECT_LT(f.grid->getColumnWidth(0), raw) << c.cell << ": its markup made room for";
+        }
+    }
 }
 
 // A column sorted by shows its title in bold with the sort mark at its

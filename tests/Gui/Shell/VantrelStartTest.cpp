@@ -111,18 +111,25 @@ bool waitExit(pid_t pid, int& status, std::chrono::seconds limit)
     return false;
 }
 
-void closeWindow(Display* dpy, Window w)
+// Sends a client message about the window w to the window to.
+void sendClientMessage(Display* dpy, Window to, Window w, const char* type, long first, long mask)
 {
     XEvent ev;
     std::memset(&ev, 0, sizeof ev);
     ev.xclient.type = ClientMessage;
     ev.xclient.window = w;
-    ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    ev.xclient.message_type = XInternAtom(dpy, type, False);
     ev.xclient.format = 32;
-    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[0] = first;
     ev.xclient.data.l[1] = CurrentTime;
-    XSendEvent(dpy, w, False, NoEventMask, &ev);
+    XSendEvent(dpy, to, False, mask, &ev);
     XFlush(dpy);
+}
+
+void closeWindow(Display* dpy, Window w)
+{
+    sendClientMessage(dpy, w, w, "WM_PROTOCOLS", static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False)),
+                      NoEventMask);
 }
 
 std::string setting(const char* group, const char* key)
@@ -276,16 +283,8 @@ Window activeWindow(Display* dpy)
 // Asks the window manager to activate the window, as a pager does.
 void activate(Display* dpy, Window w)
 {
-    XEvent ev;
-    std::memset(&ev, 0, sizeof ev);
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = w;
-    ev.xclient.message_type = XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = 2;
-    ev.xclient.data.l[1] = CurrentTime;
-    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
-    XFlush(dpy);
+    sendClientMessage(dpy, DefaultRootWindow(dpy), w, "_NET_ACTIVE_WINDOW", 2,
+                      SubstructureRedirectMask | SubstructureNotifyMask);
 }
 
 bool waitFor(const std::function<bool()>& condition, std::chrono::seconds limit)

@@ -150,6 +150,20 @@ protected:
     }
     static std::string scalar(const std::string& sql) { return g_db->scalar(sql); }
 
+    // The Hold'em cash summary tab, alone in a shown frame.
+    HOCashTabSummary* shownSummaryTab()
+    {
+        m_frame = new wxFrame(nullptr, wxID_ANY, "Summary", wxPoint(0, 0), wxSize(900, 650));
+        auto* tab = new HOCashTabSummary(m_frame, "Holdem");
+        tab->init();
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(tab, 1, wxEXPAND);
+        m_frame->SetSizer(sizer);
+        m_frame->Show();
+        m_frame->Layout();
+        return tab;
+    }
+
     wxString m_previous;
     int m_bells = 0;
     wxFrame* m_frame = nullptr;
@@ -351,14 +365,7 @@ TEST_F(HandWindow, NotesLinkAndPurgeByItsEvent)
 
 TEST_F(HandWindow, SummaryReloadsForTheSamePlayerAnEmptySiteReportOrAfterReset)
 {
-    m_frame = new wxFrame(nullptr, wxID_ANY, "Summary", wxPoint(0, 0), wxSize(900, 650));
-    auto* tab = new HOCashTabSummary(m_frame, "Holdem");
-    tab->init();
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(tab, 1, wxEXPAND);
-    m_frame->SetSizer(sizer);
-    m_frame->Show();
-    m_frame->Layout();
+    HOCashTabSummary* tab = shownSummaryTab();
     pumpUntil([] { return false; }, 150);
     EXPECT_TRUE(tab->loadAutomatically());
 
@@ -439,14 +446,7 @@ TEST_F(HandWindow, SummaryReloadsForTheSamePlayerAnEmptySiteReportOrAfterReset)
 // player report's Site column does, not by the name stored in the database.
 TEST_F(HandWindow, TheSiteSummaryNamesEachSiteAsThePlayerSummaryDoes)
 {
-    m_frame = new wxFrame(nullptr, wxID_ANY, "Summary", wxPoint(0, 0), wxSize(900, 650));
-    auto* tab = new HOCashTabSummary(m_frame, "Holdem");
-    tab->init();
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(tab, 1, wxEXPAND);
-    m_frame->SetSizer(sizer);
-    m_frame->Show();
-    m_frame->Layout();
+    HOCashTabSummary* tab = shownSummaryTab();
     const std::string stored = scalar("SELECT site_name FROM lookup_sites WHERE id_site = 100");
     g_db->exec("UPDATE lookup_sites SET site_name = 'Stored Stars' WHERE id_site = 100");
     Array<wxString> player;

@@ -117,8 +117,15 @@ TEST_F(RefreshTest, TheProfilesGroupsArePlacedHiddenOnTheOverlay)
     // The overlay drops the old elements, takes the new ones hidden, then
     // shows the profile.
     // The driver is not turned on: the test carries the lines to the HUD.
+    // The first build's lines hold a refresh too: wait for the second's.
     ASSERT_TRUE(deliver("setMenuItemPos\t12,34"));
-    ASSERT_TRUE(deliver("\trefresh"));
+    ASSERT_TRUE(vltest::HudPeer::waitFor(
+        [&] {
+            m_link->update();
+            const std::string sent = m_peer->received();
+            return sent.find("\trefresh", sent.rfind("removeAllTableItems")) != std::string::npos;
+        },
+        10000));
     const std::string all = m_peer->received();
     const std::string bytes = all.substr(all.rfind("removeAllTableItems"));
     EXPECT_NE(bytes.find("addTableItem"), std::string::npos);
