@@ -65,8 +65,9 @@ TEST_F(CacheImport, HandsHeldBackAreFoldedInOnceWritten)
         writer.holdBack(i < 5);
         wxString text;
         EXPECT_EQ(writer.process(text), 2) << text;
-        if (i < 5)
+        if (i < 5) {
             EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_summary"), "0") << "held back: " << i;
+        }
     }
     int imported = 0;
     wxString text;
