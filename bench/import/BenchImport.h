@@ -41,8 +41,18 @@ struct ServerParams
 // each session loads one slice of every table in a transaction of its own,
 // all at once (the way a bulk load of these rows would run on several
 // connections). Returns the seconds of the writing (first COPY FROM to last
-// COMMIT), or a negative number after printing why it failed.
-double copyAnchor(const ServerParams& server, const std::string& source, const std::string& target, int sessions);
+// COMMIT), or a negative number after printing why it failed; serverCpu,
+// when given, gets the server's processor time over the writing (negative
+// when not known: see serverCpuSeconds).
+double copyAnchor(const ServerParams& server, const std::string& source, const std::string& target, int sessions,
+                  double* serverCpu = nullptr);
+
+// The processor time the server has used so far, in seconds: its postmaster
+// with the children it has reaped and every process it runs now (backends,
+// WAL writer, checkpointer, autovacuum), read from /proc; negative when the
+// server is not a process of this machine. The difference over a pass is the
+// server's share of it.
+double serverCpuSeconds(const ServerParams& server);
 
 // Compares what source holds with what the corpus wrote; prints each figure
 // and returns false on a difference.

@@ -5,14 +5,19 @@
 
 #include <libpq-fe.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <dirent.h>
+#include <unistd.h>
 
 namespace {
 
@@ -137,7 +142,8 @@ const char* const tablesQuery =
 
 } // namespace
 
-double copyAnchor(const ServerParams& server, const std::string& source, const std::string& target, int sessions)
+double copyAnchor(const ServerParams& server, const std::string& source, const std::string& target, int sessions,
+                  double* serverCpu)
 {
     if (sessions < 1)
         return -1;
@@ -223,6 +229,7 @@ double copyAnchor(const ServerParams& server, const std::string& source, const s
     // sessions run at once, and the time is the first BEGIN to the last
     // COMMIT.
     std::vector<char> loaded((size_t)sessions, 0);
+    const double serverStart = serverCpu ? serverCpuSeconds(server) : -1;
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::thread> loaders;
     for (int k = 0; k < sessions; ++k)
@@ -236,6 +243,10 @@ double copyAnchor(const ServerParams& server, const std::string& source, const s
     for (std::thread& loader : loaders)
         loader.join();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (serverCpu) {
+        const double serverEnd = serverStart >= 0 ? serverCpuSeconds(server) : -1;
+        *serverCpu = serverEnd >= serverStart ? serverEnd - serverStart : -1;
+    }
     closeAll();
     for (char good : loaded)
         if (!good)
@@ -243,6 +254,66 @@ double copyAnchor(const ServerParams& server, const std::string& source, const s
     printf("  copied:             %zu tables, %.1f MB, on %d session%s\n", tables.size(), bytes / 1e6, sessions,
            sessions == 1 ? "" : "s at once");
     return seconds;
+}
+
+namespace {
+
+// Fields of /proc/<pid>/stat after the command's closing parenthesis: the
+// parent's pid and the user and system times of the process and of its
+// reaped children, in clock ticks. False when the process is gone.
+bool readStat(const std::string& pid, long long& parent, long long& own, long long& children)
+{
+    FILE* file = fopen(("/proc/" + pid + "/stat").c_str(), "r");
+    if (!file)
+        return false;
+    char text[1024];
+    const size_t read = fread(text, 1, sizeof text - 1, file);
+    fclose(file);
+    text[read] = 0;
+    const char* end = strrchr(text, ')');
+    if (!end)
+        return false;
+    // state ppid pgrp session tty tpgid flags minflt cminflt majflt cmajflt
+    // utime stime cutime cstime
+    char state;
+    long long ppid, ignored, utime, stime, cutime, cstime;
+    if (sscanf(end + 1, " %c %lld %lld %lld %lld %lld %lld %lld %lld %lld %lld %lld %lld %lld %lld", &state, &ppid,
+               &ignored, &ignored, &ignored, &ignored, &ignored, &ignored, &ignored, &ignored, &ignored, &utime,
+               &stime, &cutime, &cstime) != 15)
+        return false;
+    parent = ppid;
+    own = utime + stime;
+    children = cutime + cstime;
+    return true;
+}
+
+} // namespace
+
+double serverCpuSeconds(const ServerParams& server)
+{
+    Link link(server, "postgres");
+    if (!link.ok())
+        return -1;
+    const auto backend = link.rows("SELECT pg_backend_pid()");
+    long long postmaster = 0, own = 0, children = 0;
+    if (backend.empty() || !readStat(backend[0][0], postmaster, own, children))
+        return -1;
+    long long ignored;
+    if (!readStat(std::to_string(postmaster), ignored, own, children))
+        return -1;
+    long long ticks = own + children;
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return -1;
+    while (dirent* entry = readdir(proc)) {
+        if (!isdigit((unsigned char)entry->d_name[0]))
+            continue;
+        long long parent = 0, time = 0, reaped = 0;
+        if (readStat(entry->d_name, parent, time, reaped) && parent == postmaster)
+            ticks += time + reaped;
+    }
+    closedir(proc);
+    return ticks / (double)sysconf(_SC_CLK_TCK);
 }
 
 bool checkSyntheticTotals(const ServerParams& server, const std::string& source, const SyntheticTotals& totals)

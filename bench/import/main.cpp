@@ -9,8 +9,9 @@
 // is a 30,000-place summary in under half a second, with at most 0.12 s
 // of the client's CPU.
 //
-//   bench_import FOLDER [--copy-anchor] [--busy N] [--live] [--keep NAME] [--repeat N] [--places N]
-//   bench_import --synthetic N [--seed S] [--copy-anchor] [--busy N] [--live] [--keep NAME] [--places N]
+//   bench_import FOLDER [--copy-anchor] [--busy N] [--live] [--half-stored] [--keep NAME] [--repeat N] [--places N]
+//   bench_import --synthetic N [--seed S] [--copy-anchor] [--busy N] [--live] [--half-stored] [--keep NAME]
+//                [--places N]
 //   bench_import --places N [--rounds N] [--keep NAME]
 //
 // --keep keeps the database under that name (it is dropped otherwise);
@@ -26,13 +27,18 @@
 // session); --live joins the input's hand files into one large file, imports
 // it with the manual import into a fresh database, then moves it into a
 // folder the auto-import follows (another fresh database) and prints the
-// live rate against the manual one (aim at least 0.8); --places sets the
+// live rate against the manual one (aim at least 0.8); --half-stored imports
+// a folder whose every other file was stored before and prints what the
+// stored half costs there against its first import, beside a pure
+// re-import's ratio (aim: near it), and the folder's time against a fresh
+// import of it; --places sets the
 // summary's places (30,000; 0 leaves the summary out) and --rounds how many
 // summaries of new tournaments are imported, twice each (5; the medians are
 // the figures). Each import prints the
-// client's CPU time per hand (every thread of this process), its memory (the
-// pass's own peak, sampled), and every error, warning and hand not stored
-// with its reason.
+// client's CPU time per hand (every thread of this process), the server's
+// processor time over the pass (when it runs on this machine), its memory
+// (the pass's own peak, sampled), and every error, warning and hand not
+// stored with its reason.
 
 #include "../BenchDatabase.h"
 #include "../BenchMemory.h"
@@ -74,6 +80,9 @@
 namespace {
 
 typedef std::chrono::steady_clock Clock;
+
+// The server of the run, for its processor time.
+const ServerParams* g_server = nullptr;
 
 std::string readAll(const std::string& path)
 {
@@ -193,6 +202,8 @@ struct RunFigures
     int summaries = 0;
     double seconds = 0;
     double cpuSeconds = 0;
+    // The server's processor time over the pass (negative: not known).
+    double serverCpuSeconds = -1;
     long rssKb = 0;
     long peakKb = 0;
     // Errors, warnings and hands not stored, each by its reason (whole).
@@ -275,6 +286,7 @@ RunFigures runImport(const wxString& folder)
     RunFigures figures;
     wxArrayString files;
     figures.files = (int)wxDir::GetAllFiles(folder, &files);
+    const double serverStart = g_server ? serverCpuSeconds(*g_server) : -1;
     PeakSampler peak;
     auto start = Clock::now();
     const double cpuStart = processCpuSeconds();
@@ -320,6 +332,12 @@ RunFigures runImport(const wxString& folder)
     }
     figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     figures.cpuSeconds = processCpuSeconds() - cpuStart;
+    if (serverStart >= 0)
+    {
+        const double serverEnd = serverCpuSeconds(*g_server);
+        if (serverEnd >= serverStart)
+            figures.serverCpuSeconds = serverEnd - serverStart;
+    }
     figures.peakKb = peak.stop();
     figures.rssKb = statusKb("VmRSS");
     figures.imported = ImportManual::inst()->getCurrentHands();
@@ -355,6 +373,9 @@ void print(const char* title, const RunFigures& f)
     printf("  hands per second:   %.0f\n", f.seconds > 0 ? hands / f.seconds : 0.0);
     printf("  client CPU:         %.3f ms per hand (%.1f s in all threads)\n",
            hands > 0 ? f.cpuSeconds * 1000 / hands : 0.0, f.cpuSeconds);
+    if (f.serverCpuSeconds >= 0)
+        printf("  server CPU:         %.1f s (client and server: %.1f processors busy on average)\n",
+               f.serverCpuSeconds, f.seconds > 0 ? (f.cpuSeconds + f.serverCpuSeconds) / f.seconds : 0.0);
     printf("  memory:             %.1f MB now, %.1f MB at most during the pass (sampled)\n", f.rssKb / 1024.0,
            f.peakKb / 1024.0);
     // How flat the pass runs: each tenth of its hands against their median.
@@ -423,6 +444,86 @@ void printLookThrough(const wxString& folder)
     wxRemoveFile(wxString::FromUTF8(path));
 }
 
+// Runs work with a fresh database (name, entered as entry) made the active
+// one, then makes the run's own database active again and drops the fresh
+// one.
+void inFreshDatabase(const wxString& name, const char* entry, const std::function<void()>& work)
+{
+    wxString error;
+    const BenchDatabase fresh(name);
+    if (!fresh.create(error)) {
+        fprintf(stderr, "cannot create database %s: %s\n", (const char*)fresh.name.utf8_str(),
+                (const char*)error.utf8_str());
+        return;
+    }
+    fresh.enter(entry);
+    if (BenchDatabase::activate(entry))
+        work();
+    else
+        fprintf(stderr, "cannot open database %s\n", (const char*)fresh.name.utf8_str());
+    BenchDatabase::activate();
+    ConnectionManager::inst()->clearConnections(true);
+    if (!fresh.destroy(error))
+        fprintf(stderr, "cannot drop database %s: %s\n", (const char*)fresh.name.utf8_str(),
+                (const char*)error.utf8_str());
+}
+
+// The folder half stored and half new: the input's files, every other one
+// (in the order of their names) into the stored half and the others into
+// the new half, each half a folder of its own, and a folder of both. In
+// fresh databases: the stored half imported, then the folder of both (the
+// new half stored, the stored half found stored) and the stored half again
+// (a pure re-import); the new half alone; the folder of both. What the
+// stored half costs in the folder of both (that folder's time less the new
+// half's alone) is set against its first import, beside the pure
+// re-import's ratio.
+void runHalfStored(const wxString& input, const wxString& work, const wxString& database)
+{
+    wxArrayString files;
+    wxDir::GetAllFiles(input, &files);
+    std::sort(files.begin(), files.end());
+    const wxString stored = work + "/half-stored", fresh = work + "/half-new", both = work + "/half-both";
+    for (const wxString& folder : {stored, fresh, both})
+        wxMkdir(folder);
+    int linked = 0;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const wxString name = wxString::Format("/%04d-", (int)i) + wxFileName(files[i]).GetFullName();
+        const wxString half = (i % 2 == 0 ? stored : fresh) + name;
+        // Hard links where the input is on the same file system, copies
+        // where it is not.
+        const auto place = [&](const wxString& to) {
+            return link(files[i].fn_str(), to.fn_str()) == 0 || wxCopyFile(files[i], to);
+        };
+        if (place(half) && place(both + name))
+            ++linked;
+    }
+    printf("half stored, half new: %d of %zu files placed, every other one stored before\n", linked, files.size());
+    RunFigures storedFirst, mixed, storedAgain, newAlone, whole;
+    inFreshDatabase(database + "_half", "BenchHalf", [&] {
+        storedFirst = runImport(stored);
+        print("  the stored half, first imported", storedFirst);
+        mixed = runImport(both);
+        print("  both halves (the stored half found stored)", mixed);
+        storedAgain = runImport(stored);
+        print("  the stored half again (a pure re-import)", storedAgain);
+    });
+    inFreshDatabase(database + "_new", "BenchNew", [&] {
+        newAlone = runImport(fresh);
+        print("  the new half alone, into a fresh database", newAlone);
+    });
+    inFreshDatabase(database + "_whole", "BenchWhole", [&] {
+        whole = runImport(both);
+        print("  both halves into a fresh database", whole);
+    });
+    if (whole.seconds > 0 && storedFirst.seconds > 0) {
+        printf("  half stored / fresh: %.2f\n", mixed.seconds / whole.seconds);
+        printf("  the stored half:     %.2f of its first import in the folder of both (%.2f s less the new half's "
+               "%.2f s), %.2f in a pure re-import\n",
+               (mixed.seconds - newAlone.seconds) / storedFirst.seconds, mixed.seconds, newAlone.seconds,
+               storedAgain.seconds / storedFirst.seconds);
+    }
+}
+
 void printSummary(const char* title, const RunFigures& f, int places)
 {
     printf("%s\n", title);
@@ -443,7 +544,7 @@ int main(int argc, char** argv)
     if (!benchServer.start())
         return 1;
     const char* usage = "usage: bench_import [FOLDER|--synthetic N [--seed S] [--copy-anchor]] [--keep NAME] [--repeat N] "
-                        "[--places N] [--rounds N] [--busy N] [--live]\n";
+                        "[--places N] [--rounds N] [--busy N] [--live] [--half-stored]\n";
     wxString folder;
     wxString keep;
     int repeat = 1;
@@ -454,6 +555,7 @@ int main(int argc, char** argv)
     bool anchor = false;
     int busy = 0;
     bool live = false;
+    bool half = false;
     for (int i = 1; i < argc; ++i)
     {
         std::string arg = argv[i];
@@ -467,6 +569,8 @@ int main(int argc, char** argv)
             anchor = true;
         else if (arg == "--live")
             live = true;
+        else if (arg == "--half-stored")
+            half = true;
         else if (arg == "--busy" && i + 1 < argc)
             busy = atoi(argv[++i]);
         else if (arg == "--repeat" && i + 1 < argc)
@@ -540,6 +644,7 @@ int main(int argc, char** argv)
     // The benchmark's own statements go on plain libpq connections.
     const ServerParams params{bench.host.utf8_string(), bench.port, bench.user.utf8_string(),
                               bench.password.utf8_string()};
+    g_server = &params;
 
     if (!input.empty())
     {
@@ -570,9 +675,13 @@ int main(int argc, char** argv)
                 }
                 printf("COPY of the rows the import wrote, into a fresh database, on %d session%s\n", sessions,
                        sessions == 1 ? "" : "s at once");
-                const double seconds = copyAnchor(params, database.utf8_string(), copy.utf8_string(), sessions);
+                double serverCpu = -1;
+                const double seconds =
+                    copyAnchor(params, database.utf8_string(), copy.utf8_string(), sessions, &serverCpu);
                 if (seconds > 0 && first.seconds > 0)
                 {
+                    if (serverCpu >= 0)
+                        printf("  server CPU:         %.1f s\n", serverCpu);
                     const double importRate = first.imported / first.seconds, copyRate = first.imported / seconds;
                     printf("  seconds:            %.2f\n", seconds);
                     printf("  hands per second:   %.0f (import %.0f)\n", copyRate, importRate);
@@ -600,30 +709,12 @@ int main(int argc, char** argv)
             printf("live import: %.1f MB of the input's hand files joined into one file\n", mb);
             RunFigures manual;
             LiveFigures followed;
-            const auto inFresh = [&](const char* suffix, const char* entry, const std::function<void()>& work) {
-                const BenchDatabase fresh(database + suffix);
-                if (!fresh.create(error)) {
-                    fprintf(stderr, "cannot create database %s: %s\n", (const char*)fresh.name.utf8_str(),
-                            (const char*)error.utf8_str());
-                    return;
-                }
-                fresh.enter(entry);
-                if (BenchDatabase::activate(entry))
-                    work();
-                else
-                    fprintf(stderr, "cannot open database %s\n", (const char*)fresh.name.utf8_str());
-                BenchDatabase::activate();
-                ConnectionManager::inst()->clearConnections(true);
-                if (!fresh.destroy(error))
-                    fprintf(stderr, "cannot drop database %s: %s\n", (const char*)fresh.name.utf8_str(),
-                            (const char*)error.utf8_str());
-            };
-            inFresh("_one", "BenchOne", [&] {
+            inFreshDatabase(database + "_one", "BenchOne", [&] {
                 manual = runImport(joined);
                 print("  the file by the manual import", manual);
             });
             const int hands = manual.imported + manual.duplicates;
-            inFresh("_live", "BenchLive", [&] {
+            inFreshDatabase(database + "_live", "BenchLive", [&] {
                 const double cpuStart = processCpuSeconds();
                 followed = liveImport(joined, wxString::FromUTF8(home), hands);
                 const double cpu = processCpuSeconds() - cpuStart;
@@ -642,6 +733,8 @@ int main(int argc, char** argv)
                 }
             });
         }
+        if (half)
+            runHalfStored(input, wxString::FromUTF8(home), database);
         const RunFigures second = runImport(input);
         print("second import (every hand a duplicate)", second);
         // Every hand stored already: each is looked up, nothing is written.
