@@ -515,7 +515,7 @@ void runHalfStored(const wxString& input, const wxString& work, const wxString& 
         whole = runImport(both);
         print("  both halves into a fresh database", whole);
     });
-    if (whole.seconds > 0 && storedFirst.seconds > 0) {
+    if (whole.seconds > 0 && storedFirst.seconds > 0 && newAlone.seconds > 0) {
         printf("  half stored / fresh: %.2f\n", mixed.seconds / whole.seconds);
         printf("  the stored half:     %.2f of its first import in the folder of both (%.2f s less the new half's "
                "%.2f s), %.2f in a pure re-import\n",
