@@ -382,6 +382,15 @@ void HandHistory::onHandHeader(const wxString& handNo)
     clearUnplaced();
 }
 
+void HandHistory::dropOpenHand()
+{
+    m_handOpen = false;
+    m_summaryOpen = false;
+    m_handNo.clear();
+    m_summaryNo.clear();
+    clearUnplaced();
+}
+
 void HandHistory::onTextEnd()
 {
     if (m_handOpen && live())

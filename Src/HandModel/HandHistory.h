@@ -157,6 +157,9 @@ public:
     // parser that holds a finished hand until more text comes gives it out
     // first.
     virtual void onTextEnd();
+    // The text is to be read again from its start: a hand or summary begun
+    // and not ended is dropped without a word (it comes again whole).
+    void dropOpenHand();
 
     static void tourneyNoSanity(wxString& tourneyNo);
     // Why the database cannot hold a tournament number (its leading zeros

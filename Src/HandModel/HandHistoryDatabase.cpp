@@ -214,7 +214,7 @@ void HandHistoryDatabase::stopListening()
 
 void HandHistoryDatabase::listenTo(HandHistory& parser, bool buildXml)
 {
-    m_buildXml = buildXml;
+    m_buildXml = m_buildXmlAsked = buildXml;
     m_slots.reset(new SlotContainer());
     SlotContainer& s = *m_slots;
     s += parser.sigHandBegin.connect(this, &HandHistoryDatabase::onHandBegin);
@@ -348,6 +348,7 @@ void HandHistoryDatabase::reset(bool, bool keepSummary)
     }
     if (m_buildXml)
         m_xml.clear();
+    m_xmlPending = false;
 }
 
 bool HandHistoryDatabase::isHandComplete()
@@ -541,6 +542,8 @@ void HandHistoryDatabase::onForceRetry()
 void HandHistoryDatabase::onHandBegin(wxString handNo, wxDateTime date, int flags)
 {
     m_trackRebuys = (flags & HandHistory::FLAG_TRACK_REBUYS) != 0;
+    if (m_xmlWanted)
+        m_buildXml = m_buildXmlAsked && m_xmlWanted();
     reset(true, true);
     for (wxUniChar c : handNo)
     {

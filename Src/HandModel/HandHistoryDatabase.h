@@ -26,6 +26,7 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -257,6 +258,16 @@ public:
     HandHistoryDatabase& operator=(const HandHistoryDatabase&) = delete;
 
     void listenTo(HandHistory& parser, bool buildXml);
+    // With defer set, the last step of a hand's XML (its players' equities
+    // and its text, the costly part) waits until completeXml asks for it:
+    // only the hands handed on to the HUD need it, and a file read at once
+    // has many hands before its last. A hand begun drops what waited.
+    void deferXml(bool defer) { m_deferXml = defer; }
+    void completeXml();
+    // Asked as each hand begins, when given: whether that hand's XML is
+    // built (a hand with a great deal of text behind it is never the one
+    // handed to the HUD). Empty: every hand's is, as listenTo said.
+    void xmlOnlyIf(std::function<bool()> wanted) { m_xmlWanted = std::move(wanted); }
     // Ends the connections to the reader listened to (listenTo ends them
     // too): a model handed to another thread lets go first, so that the
     // reader, going away on this one, has nothing of the model to touch.
@@ -488,6 +499,11 @@ private:
     HandHistory* m_history = nullptr;
     bool m_trackRebuys = false;
     bool m_buildXml = false;
+    // listenTo's choice, which m_xmlWanted narrows hand by hand.
+    bool m_buildXmlAsked = false;
+    std::function<bool()> m_xmlWanted;
+    bool m_deferXml = false;
+    bool m_xmlPending = false;
     bool m_analyse = true;
     wxString m_xml;
     wxString m_retryText;

@@ -348,6 +348,11 @@ void HandHistoryDatabase::handEndRun(double pot, double rake, bool potFlag)
 
     if (!m_buildXml)
         return;
+    if (m_deferXml)
+    {
+        m_xmlPending = true;
+        return;
+    }
     finishHandXml();
 }
 

@@ -132,6 +132,14 @@ wxString handXmlFinish(const wxString& xml, const HandHistoryDatabase::hand_info
     return result;
 }
 
+void HandHistoryDatabase::completeXml()
+{
+    if (!m_xmlPending)
+        return;
+    m_xmlPending = false;
+    finishHandXml();
+}
+
 void HandHistoryDatabase::finishHandXml()
 {
     Array<double> lists[3];

@@ -130,6 +130,11 @@ void AutoImporter::takeNewFeeders()
         }
         info.history->setSourceName(info.feeder->getFileName());
         info.hand->listenTo(*info.history, true);
+        info.hand->deferXml(true);
+        // A hand with more than a megabyte of text behind it is not the
+        // last of what the file holds now: its XML is never asked for.
+        HandHistoryFeeder* source = info.feeder.get();
+        info.hand->xmlOnlyIf([source] { return source->textAhead() < kNoXmlAhead; });
         info.problems = new ParserProblems;
         info.problems->listen(*info.history);
         info.import->listenTo(info.hand.get(), info.history.get(), m_playedDatabase, m_observedDatabase);
@@ -187,8 +192,28 @@ wxString AutoImporter::handProblem(const wxString& site, const wxString& kind, c
     return message;
 }
 
+AutoImporter::GatheredMessages::GatheredMessages(AutoImporter& importer) : m_importer(importer)
+{
+    if (!importer.m_gathered)
+        importer.m_gathered = &m_messages;
+}
+
+AutoImporter::GatheredMessages::~GatheredMessages()
+{
+    if (m_importer.m_gathered != &m_messages)
+        return;
+    m_importer.m_gathered = nullptr;
+    try {
+        m_importer.sayGathered(m_messages);
+    } catch (...) {
+    }
+}
+
 void AutoImporter::feed(feeder_info& info, int& imported, int& errors, int& duplicates)
 {
+    // What the feeding says (hands told, refused, the file's notices) is
+    // said together as it ends.
+    GatheredMessages said(*this);
     HandHistoryFeeder& feeder = *info.feeder;
     HandHistory& parser = *info.history;
     HandHistoryDatabase& hand = *info.hand;
@@ -198,21 +223,21 @@ void AutoImporter::feed(feeder_info& info, int& imported, int& errors, int& dupl
             break;
         feeder.process(parser);
 
-        const wxString site = shownSite(parser);
         // Hands the feeder could not pass on: reported as not stored, with
-        // the feeder's reason; the parser's hand in progress goes on.
+        // the feeder's reason; the parser's hand in progress goes on. (The
+        // site's name is looked up only for a message: this runs per line.)
         for (const wxString& reason : feeder.takeSkippedHands())
-            addMessage(site + ": Hand not stored. Reason: " + reason, status_info);
+            addMessage(shownSite(parser) + ": Hand not stored. Reason: " + reason, status_info);
         // What the feeder did with its file (read again from its start).
         for (const wxString& notice : feeder.takeNotices())
-            addMessage(site + ": " + notice, status_info);
-        wxString handNo = hand.accessHandInfo().hand_no;
-        wxString table = hand.accessHandInfo().table_name;
+            addMessage(shownSite(parser) + ": " + notice, status_info);
         // Every problem of the step counts: a line may refuse one hand and
         // begin the next, which the hand model then keeps.
-        bool problem = false;
-        for (const ParserProblems::problem& p : info.problems->take()) {
-            problem = true;
+        const std::vector<ParserProblems::problem> problems = info.problems->take();
+        const bool problem = !problems.empty();
+        const wxString site = problem ? shownSite(parser) : wxString();
+        const wxString handNo = problem ? hand.accessHandInfo().hand_no : wxString();
+        for (const ParserProblems::problem& p : problems) {
             if (p.warning) {
                 addMessage(handProblem(site, ": Warning: ", p.text, handNo), status_info);
             } else {
@@ -221,6 +246,9 @@ void AutoImporter::feed(feeder_info& info, int& imported, int& errors, int& dupl
             }
         }
         if (problem) {
+            // The messages first, then the hand's text, in the daily log.
+            if (m_gathered)
+                sayGathered(*m_gathered);
             appendToLog(hand.getHistoryText());
             if (hand.hasError() || hand.hasWarning())
                 hand.reset(false, false);
@@ -229,14 +257,35 @@ void AutoImporter::feed(feeder_info& info, int& imported, int& errors, int& dupl
 
         try {
             wxString err;
+            // A hand with more of the file's hands behind it is held back
+            // and written with them (a large file that came at once): the
+            // file can be read again should they be lost with the
+            // connection.
+            writer.holdBack(feeder.readsAgain() && !feeder.atLastHand());
             const int written = writer.process(err);
             takeOutcome(info, written, imported, errors, duplicates);
         } catch (const ConnectionLostException& e) {
             connectionLost(info, wxString::FromUTF8(e.what()));
-            break;
+            return;
         }
         if (!feeder.canProcessNow())
             break;
+    }
+    // The rest of a file whose feeding stopped early (a refused hand, the
+    // steps of a call used up) is fed in the next round, at once, the hands
+    // held back still waiting for the ones after them.
+    if (!ImportAuto::inst()->isStopping() && feeder.canProcessNow()) {
+        m_moreToFeed = true;
+        return;
+    }
+    // What was held back goes now: the file's last hand may still be
+    // unfinished.
+    try {
+        writer.holdBack(false);
+        writer.writeHeld();
+        takeOutcome(info, 1, imported, errors, duplicates);
+    } catch (const ConnectionLostException& e) {
+        connectionLost(info, wxString::FromUTF8(e.what()));
     }
 }
 
@@ -244,53 +293,88 @@ void AutoImporter::takeOutcome(feeder_info& info, int written, int& imported, in
 {
     HandHistoryFeeder& feeder = *info.feeder;
     HandHistoryDatabase& hand = *info.hand;
+    if (written == 6) {
+        addMessage(shownSite(*info.history) + ": Hand observed but not imported (#" + hand.accessHandInfo().hand_no +
+                       ") from " + hand.accessHandInfo().table_name,
+                   status_info);
+        importHandToTracking(hand);
+    }
+    // A hand taken (written, held back or found stored) is looked at for
+    // its tournament's end while the hand model holds it.
+    if (written == 2)
+        updateDetectQueue(info);
+    // Asked for every line: nothing more to do while the writer has no
+    // result.
+    wxString first;
+    int result = info.import->checkResults(first);
+    if (result == 1)
+        return;
     const wxString site = shownSite(*info.history);
     // Read after the writer's step, which may have moved on to the next hand.
     const wxString handNo = hand.accessHandInfo().hand_no;
     const wxString table = hand.accessHandInfo().table_name;
-    if (written == 6) {
-        addMessage(site + ": Hand observed but not imported (#" + handNo + ") from " + table, status_info);
-        importHandToTracking(hand);
-    }
-    wxString err;
-    switch (info.import->checkResults(err)) {
-    case 2:
-        if (feeder.atLastHand())
-            importHandToTracking(hand);
-        ++imported;
-        addMessage(site + ": " + (hand.accessHandInfo().ignore_in_hud ? "Zoom Hand Imported" : "Hand Imported") +
-                       " (#" + handNo + ") from " + table,
-                   status_info);
-        updateDetectQueue(info);
-        wxMilliSleep(1);
-        break;
-    case 3: {
-        // An error that names its hand ("Hand #N: reason", an earlier hand
-        // of the file) is said of that hand.
-        wxString named = handNo, reason = err, rest;
-        if (err.StartsWith("Hand #", &rest) && rest.Contains(": ")) {
-            named = rest.BeforeFirst(':');
-            reason = rest.AfterFirst(':').Trim(false);
+    // Every result the writer has: hands held back are told together, each
+    // with its own number and table; a result the writer names no hand of
+    // is the hand model's.
+    bool told = false;
+    GatheredMessages said(*this);
+    for (wxString err = first; result != 1; result = info.import->checkResults(err)) {
+        wxString resultNo, resultTable;
+        if (!info.import->resultHand(resultNo, resultTable)) {
+            resultNo = handNo;
+            resultTable = table;
         }
-        addMessage(site + ": Unable to import hand (#" + named + "). Reason: " + reason, status_error);
-        ++errors;
-        wxMilliSleep(1);
-        break;
+        const bool current = resultNo == handNo;
+        switch (result) {
+        case 2:
+            if (current && feeder.atLastHand())
+                importHandToTracking(hand);
+            ++imported;
+            addMessage(site + ": " + (current && hand.accessHandInfo().ignore_in_hud ? "Zoom Hand Imported" : "Hand Imported") +
+                           " (#" + resultNo + ") from " + resultTable,
+                       status_info);
+            told = true;
+            break;
+        case 3: {
+            // An error that names its hand ("Hand #N: reason", an earlier hand
+            // of the file) is said of that hand.
+            wxString named = handNo, reason = err, rest;
+            if (err.StartsWith("Hand #", &rest) && rest.Contains(": ")) {
+                named = rest.BeforeFirst(':');
+                reason = rest.AfterFirst(':').Trim(false);
+            }
+            addMessage(site + ": Unable to import hand (#" + named + "). Reason: " + reason, status_error);
+            ++errors;
+            told = true;
+            break;
+        }
+        case 4:
+            if (current && feeder.atLastHand())
+                importHandToTracking(hand);
+            ++duplicates;
+            told = true;
+            break;
+        default:
+            break;
+        }
     }
-    case 4:
-        if (feeder.atLastHand())
-            importHandToTracking(hand);
-        ++duplicates;
+    if (told && feeder.atLastHand())
         wxMilliSleep(1);
-        break;
-    default:
-        break;
-    }
 }
 
 void AutoImporter::connectionLost(feeder_info& info, const wxString& what)
 {
     const wxString site = shownSite(*info.history);
+    // Hands held back went with the connection: the file is read again
+    // from its start once the database is back.
+    if (info.import->takeHeldLoss()) {
+        m_readAgain.push_back(info);
+        addMessage(site + ": " + what + " " + info.feeder->getInfoProgress() +
+                       ": the hands read and not stored are read again once the database can be reached.",
+                   status_error);
+        awayFrom(site);
+        return;
+    }
     const wxString loss = site + ": " + what + " " + info.feeder->getInfoProgress();
     const wxString handNo = info.hand->accessHandInfo().hand_no;
     switch (info.import->lostHand()) {
@@ -357,6 +441,24 @@ bool AutoImporter::databaseBack(int& imported, int& errors, int& duplicates)
     if (m_databaseAway) {
         m_databaseAway = false;
         addMessage(m_awaySite + ": The database can be reached again: auto-import goes on.", status_info);
+    }
+    // Writing the kept hands may have found the held ones lost once more:
+    // the file is read again all the same, once.
+    std::vector<feeder_info> again;
+    again.swap(m_readAgain);
+    for (feeder_info& info : again) {
+        info.import->takeHeldLoss();
+        if (info.feeder->readAgain("lost hands it held with the database connection")) {
+            // The hand being read comes again whole with the rest: the
+            // reader begins afresh.
+            info.history->dropOpenHand();
+            try {
+                info.history->reset();
+            } catch (const std::exception& e) {
+                logMessage("AutoImporter", "The reader could not begin afresh: " + wxString::FromUTF8(e.what()));
+            }
+            info.hand->reset(false, false);
+        }
     }
     return true;
 }
@@ -475,12 +577,14 @@ void AutoImporter::process(int& imported, int& errors, int& duplicates)
     }
 }
 
-void AutoImporter::processRound(int& imported, int& errors, int& duplicates, int boundMs)
+bool AutoImporter::processRound(int& imported, int& errors, int& duplicates, int boundMs)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
+    m_moreToFeed = false;
     do
         process(imported, errors, duplicates);
     while (m_feederIndex != 0 && !ImportAuto::inst()->isStopping() && std::chrono::steady_clock::now() < until);
+    return m_feederIndex != 0 || m_moreToFeed;
 }
 
 void AutoImporter::end()
@@ -511,10 +615,14 @@ void AutoImporter::end(int& imported, int& errors, int& duplicates)
             wxString err;
             if (!m_feeders.access(i).import->processEnd(err) && !err.empty())
                 logMessage("AutoImport", "Ending a feeder: " + err);
+            // Hands still held back are written by the end: counted too.
+            takeOutcome(m_feeders.access(i), 1, imported, errors, duplicates);
         });
         guarded("Unable to end the import of a file. Reason: ", [&] { reportHandsInDoubt(m_feeders.access(i)); });
         wxMilliSleep(1);
     }
+    // The files to read again once the database was back are not read now.
+    m_readAgain.clear();
     logMessage("AutoImport", "Draining Tourney Queue.");
     guarded("Unable to detect tournaments. Reason: ", [&] { drainDetectQueue(); });
     logMessage("AutoImport", "Stopping Importer.");
@@ -528,10 +636,35 @@ void AutoImporter::setupWizardStop()
     m_running = false;
 }
 
+void AutoImporter::sayGathered(std::vector<std::pair<wxString, status_type_e>>& messages)
+{
+    if (messages.empty())
+        return;
+    Array<wxString> texts;
+    Array<ImportAuto::status_type_e> types;
+    wxString lines;
+    const wxString when = wxFormatDateTime(wxDateTime::Now(), "datetimes");
+    for (const auto& message : messages) {
+        texts.append(message.first);
+        types.append(message.second == status_info ? ImportAuto::status_info : ImportAuto::status_error);
+        lines += when + (message.second == status_info ? ": Info: " : ": Error: ") + message.first + "\n";
+    }
+    messages.clear();
+    ImportAuto::inst()->addMessages(texts, types);
+    wxMutexLocker lock(logLock());
+    for (int i = 0; i < texts.getSize(); ++i)
+        logMessage("ImportAuto", "Adding message: " + texts.access(i));
+    appendToLog(lines);
+}
+
 void AutoImporter::addMessage(wxString text, status_type_e type)
 {
     if (type != status_info && type != status_error)
         return;
+    if (m_gathered) {
+        m_gathered->emplace_back(text, type);
+        return;
+    }
     ImportAuto::inst()->addMessage(text, type == status_info ? ImportAuto::status_info : ImportAuto::status_error);
     wxString line = wxFormatDateTime(wxDateTime::Now(), "datetimes") + (type == status_info ? ": Info: " : ": Error: ") +
                     text + "\n";

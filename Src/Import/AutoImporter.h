@@ -17,6 +17,8 @@
 #include <wx/string.h>
 
 #include <chrono>
+#include <utility>
+#include <vector>
 
 class HandHistory;
 class HandHistoryDatabase;
@@ -58,6 +60,9 @@ public:
 
     // Steps one process() call gives one feeder at most.
     static const int kStepsPerCall = 50000;
+    // The text behind a hand's first line from which on the hand is not
+    // the last of its file (no hand is that long).
+    static const long long kNoXmlAhead = 1 << 20;
 
     AutoImporter();
     virtual ~AutoImporter();
@@ -77,7 +82,9 @@ public:
     // end: process() once per file, so a hand written to any file goes to
     // the database in this call. Ends early when the import stops or after
     // boundMs, the next call going on from there.
-    void processRound(int& imported, int& errors, int& duplicates, int boundMs);
+    // True when the round ended at its bound with files still to feed, or
+    // a file's feeding stopped early with more of it ready.
+    bool processRound(int& imported, int& errors, int& duplicates, int boundMs);
     void end();
     // As end(), counting the hands it stores or gives up on (those a lost
     // connection left unstored get one last try).
@@ -86,6 +93,9 @@ public:
     bool isRunning() const { return m_running; }
 
     void addMessage(wxString text, status_type_e type);
+    // Says the messages together, with one line each in the daily log
+    // written at once.
+    void sayGathered(std::vector<std::pair<wxString, status_type_e>>& messages);
     static wxString getLogFileName();
     wxString getFeederFileName(HandHistory* parser);
     void getNextStatusMessage(wxString& text, status_type_e& type);
@@ -166,6 +176,26 @@ private:
     bool m_databaseAway = false;
     wxString m_awaySite;
     retry_wait m_retry;
+    // Feeders whose hands held back were lost with the connection: read
+    // again from their start once the database is back.
+    std::vector<feeder_info> m_readAgain;
+    // While one lives (the outermost, when several are made), the messages
+    // are gathered into it and said together when it goes.
+    class GatheredMessages
+    {
+    public:
+        explicit GatheredMessages(AutoImporter& importer);
+        ~GatheredMessages();
+        GatheredMessages(const GatheredMessages&) = delete;
+        GatheredMessages& operator=(const GatheredMessages&) = delete;
+
+    private:
+        AutoImporter& m_importer;
+        std::vector<std::pair<wxString, status_type_e>> m_messages;
+    };
+    std::vector<std::pair<wxString, status_type_e>>* m_gathered = nullptr;
+    // A feeding of this round stopped with more of its file ready.
+    bool m_moreToFeed = false;
     // Feeders whose writer could not begin, and when to try them again.
     Array<feeder_info> m_unbegun;
     retry_wait m_beginRetry;

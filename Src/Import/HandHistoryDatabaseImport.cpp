@@ -126,6 +126,7 @@ HandHistoryDatabase::hand_info keptOfHand(const HandHistoryDatabase::hand_info& 
     kept.site_id = hand.site_id;
     kept.game = hand.game;
     kept.hand_no = hand.hand_no;
+    kept.table_name = hand.table_name;
     kept.date = hand.date;
     kept.table_type = hand.table_type;
     kept.pot = hand.pot;
@@ -631,12 +632,33 @@ int HandHistoryDatabaseImport::writeSourceHand(wxString& err)
             summaryOnly = hand.hand_no.empty();
         }
         if (!summaryOnly)
+        {
+            // A hand with more behind it waits to be written with them; the
+            // one with nothing behind it is written at once, after them.
+            if (m_holdBack && !m_source->isTourneySummary())
+            {
+                code = holdHand(hand);
+                m_lostHand = false;
+                return code;
+            }
+            writeHeld();
             code = process(hand, err);
+        }
         m_lostHand = false;
         return code;
     }
     catch (const ConnectionLostException&)
     {
+        // Hands held back and not stored go with the loss: their text is
+        // read again once the database is back.
+        bool held = !m_waiting.empty();
+        for (const batch_info& batch : m_batches)
+            held = held || batch.count > 0;
+        if (held || m_heldLoss)
+        {
+            m_heldLoss = true;
+            dropHeld();
+        }
         throw;
     }
     catch (...)
@@ -717,7 +739,7 @@ std::set<wxString> HandHistoryDatabaseImport::settleUnanswered()
         if (stored.count(handKey(info)))
         {
             keys.insert(handKey(info));
-            ++pendingOf(info.item).imported;
+            countImported(info);
             if (unanswered.vars)
                 unanswered.vars->forgetRegisteredHand(info.hand.hand_no, info.hand.site_id);
         }
@@ -725,7 +747,10 @@ std::set<wxString> HandHistoryDatabaseImport::settleUnanswered()
         {
             if (unanswered.vars)
                 dropHand(unanswered.vars, info, false, wxString());
-            pendUnreached(info);
+            if (info.held)
+                m_heldLoss = true;
+            else
+                pendUnreached(info);
         }
     }
     m_unanswered = unanswered_info();
@@ -931,6 +956,7 @@ int HandHistoryDatabaseImport::writeHand(DatabaseVariables* vars, const HandHist
     info.id_hand = m_handId;
     info.writerLosses = writerLosses;
     info.item = m_item;
+    info.held = m_writingHeld;
     info.hand = keptOfHand(hand);
     info.hand.hand_no = storedHandNo(hand.hand_no);
     info.tournament = tournament;
@@ -1008,53 +1034,26 @@ int HandHistoryDatabaseImport::writeHand(DatabaseVariables* vars, const HandHist
     // Registered before it can be sent: its commit takes it out again.
     vars->regHandExists(info.hand.hand_no, hand.site_id);
 
-    if (m_immediate)
+    if (m_immediate && m_writingHeld)
+    {
+        // Whether the cache was complete is known before the family's
+        // first batch is sent.
+        if (!m_slots.empty())
+            cacheWasComplete(observed ? m_slots[0].observed : m_slots[0].main, holdem, tournament);
+        m_heldFamilies.insert(std::make_tuple(observed, holdem, tournament));
+    }
+    else if (m_immediate)
     {
         int slotIndex = findEmptyConnection(false);
         if (slotIndex >= 0)
         {
             dbconn& slot = m_slots[slotIndex];
             slot.active = observed ? slot.observed : slot.main;
-            wxString game = holdem ? "Holdem" : "Omaha";
-            wxString database = slot.active->getDatabaseName();
-            bool complete = false;
-            bool known = false;
-            for (int i = 0; i < m_cacheStates.getSize(); ++i)
-            {
-                const cache_comp_info& state = m_cacheStates.access(i);
-                if (state.database == database && state.game == game && state.tournament == tournament)
-                {
-                    complete = state.complete;
-                    known = true;
-                    break;
-                }
-            }
-            if (!known)
-            {
-                cache_comp_info state;
-                state.database = database;
-                state.game = game;
-                state.tournament = tournament;
-                state.complete = complete = StatManager::inst()->cacheComplete(slot.active, game, tournament);
-                m_cacheStates.append(state);
-            }
+            const bool complete = cacheWasComplete(slot.active, holdem, tournament);
             copyInfo(slot, vars, batch.hands, batch.count, holdem ? "holdem" : "omaha");
             // Committed or refused: its outcome is pending, whatever follows.
             m_lostHand = false;
-            wxString error;
-            vars->flushSessions(error);
-            if (pendingDuplicates() == 0)
-            {
-                vars->handleAutoRate(holdem, !holdem);
-                if (complete)
-                {
-                    // The hand's rows are on disk once their commit returned;
-                    // the HUD waits for the cache, whose commit need not wait
-                    // for the disk as well.
-                    wxString cacheError;
-                    StatManager::inst()->cacheUpdate(slot.active, game, tournament, true, cacheError, true);
-                }
-            }
+            afterImmediateWrite(vars, slot.active, holdem, tournament, complete);
         }
         else
             sendBatch(index);
@@ -1062,6 +1061,219 @@ int HandHistoryDatabaseImport::writeHand(DatabaseVariables* vars, const HandHist
 
     noteSeen(hand, holdem, tournament);
     return resultImported;
+}
+
+bool HandHistoryDatabaseImport::cacheWasComplete(const SmartPointer<Connection>& connection, bool holdem,
+                                                 bool tournament)
+{
+    const wxString game = holdem ? "Holdem" : "Omaha";
+    const wxString database = connection->getDatabaseName();
+    bool complete = false;
+    bool known = false;
+    for (int i = 0; i < m_cacheStates.getSize(); ++i)
+    {
+        const cache_comp_info& state = m_cacheStates.access(i);
+        if (state.database == database && state.game == game && state.tournament == tournament)
+        {
+            complete = state.complete;
+            known = true;
+            break;
+        }
+    }
+    if (!known)
+    {
+        cache_comp_info state;
+        state.database = database;
+        state.game = game;
+        state.tournament = tournament;
+        state.complete = complete = StatManager::inst()->cacheComplete(connection, game, tournament);
+        m_cacheStates.append(state);
+    }
+    return complete;
+}
+
+void HandHistoryDatabaseImport::afterImmediateWrite(DatabaseVariables* vars, const SmartPointer<Connection>& connection,
+                                                    bool holdem, bool tournament, bool cacheComplete)
+{
+    wxString error;
+    vars->flushSessions(error);
+    if (pendingDuplicates() == 0)
+    {
+        vars->handleAutoRate(holdem, !holdem);
+        if (cacheComplete)
+        {
+            // The hands' rows are on disk once their commit returned; the HUD
+            // waits for the cache, whose commit need not wait for the disk as
+            // well.
+            wxString cacheError;
+            StatManager::inst()->cacheUpdate(connection, holdem ? "Holdem" : "Omaha", tournament, true, cacheError,
+                                             true);
+        }
+    }
+}
+
+int HandHistoryDatabaseImport::holdHand(const HandHistoryDatabase::hand_info& hand)
+{
+    if (!hand.should_import)
+        return resultHudOnly;
+    widenForHeld();
+    // A copy waits with its tournament as the hand model holds it now; its
+    // checks and its look-up come with the others' (writeWaiting).
+    auto held = std::make_unique<ImportParsedHand>();
+    held->hand = hand;
+    if (tournamentHand(hand) && m_source)
+        m_source->copyTourneySummaryInfo(held->tourney);
+    m_waiting.push_back(std::move(held));
+    if (m_waiting.size() >= size_t(batchSize))
+    {
+        m_writingHeld = true;
+        try
+        {
+            writeWaiting();
+            m_spentWaiting.clear();
+        }
+        catch (const ConnectionLostException&)
+        {
+            m_writingHeld = false;
+            m_heldLoss = true;
+            dropHeld();
+            throw;
+        }
+        catch (...)
+        {
+            m_writingHeld = false;
+            throw;
+        }
+        m_writingHeld = false;
+    }
+    return resultImported;
+}
+
+void HandHistoryDatabaseImport::writeHeld()
+{
+    bool held = !m_waiting.empty();
+    for (const batch_info& batch : m_batches)
+        held = held || batch.count > 0;
+    if (!m_immediate || !held)
+        return;
+    m_writingHeld = true;
+    try
+    {
+        writeWaiting();
+        m_spentWaiting.clear();
+        for (int index = 0; index < batchCount; ++index)
+            if (m_batches[index].count > 0)
+                sendBatch(index);
+        m_writingHeld = false;
+        findEmptyConnection(true);
+    }
+    catch (const ConnectionLostException&)
+    {
+        m_writingHeld = false;
+        m_heldLoss = true;
+        dropHeld();
+        throw;
+    }
+    catch (...)
+    {
+        m_writingHeld = false;
+        throw;
+    }
+    narrowAfterHeld();
+    std::set<std::tuple<bool, bool, bool>> families;
+    families.swap(m_heldFamilies);
+    for (const auto& family : families)
+    {
+        const bool observed = std::get<0>(family);
+        DatabaseVariables* vars = observed ? m_observedVars : m_mainVars;
+        if (!vars || m_slots.empty())
+            continue;
+        const SmartPointer<Connection>& connection = observed ? m_slots[0].observed : m_slots[0].main;
+        afterImmediateWrite(vars, connection, std::get<1>(family), std::get<2>(family),
+                            cacheWasComplete(connection, std::get<1>(family), std::get<2>(family)));
+    }
+}
+
+void HandHistoryDatabaseImport::widenForHeld()
+{
+    if (!m_immediate || m_slots.size() != 1)
+        return;
+    ConnectionManager* pool = ConnectionManager::inst();
+    const bool sameDatabase = m_observedDatabase == m_mainDatabase;
+    while (m_slots.size() < size_t(heldSlots))
+    {
+        // Connections of its own (not shared), and only real ones: a pool
+        // that has none to spare leaves the writer as it is.
+        wxString err;
+        dbconn slot;
+        slot.main = pool->getConnection(m_mainDatabase, err, false);
+        if (slot.main.isNull() || !dynamic_cast<PostgresConnection*>(slot.main.get()))
+            break;
+        slot.observed = sameDatabase ? slot.main : pool->getConnection(m_observedDatabase, err, false);
+        if (slot.observed.isNull() || !dynamic_cast<PostgresConnection*>(slot.observed.get()))
+            break;
+        slot.active = slot.main;
+        slot.sender = std::make_shared<Sender>();
+        m_slots.push_back(std::move(slot));
+    }
+}
+
+void HandHistoryDatabaseImport::narrowAfterHeld()
+{
+    while (m_slots.size() > 1 && !m_slots.back().busy && m_slots.back().batch.empty())
+        m_slots.pop_back();
+}
+
+void HandHistoryDatabaseImport::dropHeld()
+{
+    m_waiting.clear();
+    m_heldFamilies.clear();
+    for (int index = 0; index < batchCount; ++index)
+    {
+        batch_info& batch = m_batches[index];
+        DatabaseVariables* vars = index % 2 ? m_observedVars : m_mainVars;
+        for (int i = 0; i < batch.count; ++i)
+            if (vars)
+            {
+                dropHand(vars, batch.hands[i], false, wxString());
+                vars->forgetRegisteredHand(batch.hands[i].hand.hand_no, batch.hands[i].hand.site_id);
+            }
+        batch.hands.clear();
+        batch.count = 0;
+    }
+}
+
+bool HandHistoryDatabaseImport::takeHeldLoss()
+{
+    const bool lost = m_heldLoss;
+    m_heldLoss = false;
+    // The text is read again: what is still held comes again with it.
+    if (lost)
+        dropHeld();
+    return lost;
+}
+
+bool HandHistoryDatabaseImport::resultHand(wxString& handNo, wxString& table) const
+{
+    if (!m_resultKnown)
+        return false;
+    handNo = m_resultHand.first;
+    table = m_resultHand.second;
+    return true;
+}
+
+void HandHistoryDatabaseImport::countImported(const copy_info& info)
+{
+    pending_results& pending = pendingOf(info.item);
+    ++pending.imported;
+    pending.importedHands.emplace_back(info.hand.hand_no, info.hand.table_name);
+}
+
+void HandHistoryDatabaseImport::countDuplicate(int item, const wxString& handNo, const wxString& table)
+{
+    pending_results& pending = pendingOf(item);
+    ++pending.duplicates;
+    pending.duplicateHands.emplace_back(handNo, table);
 }
 
 void HandHistoryDatabaseImport::noteSeen(const HandHistoryDatabase::hand_info& hand, bool holdem, bool tournament)
@@ -1301,7 +1513,7 @@ std::map<size_t, HandHistoryDatabaseImport::stored_hand> HandHistoryDatabaseImpo
 void HandHistoryDatabaseImport::countStored(DatabaseVariables* vars, const HandHistoryDatabase::hand_info& hand,
                                             const stored_hand& stored)
 {
-    ++pendingOf().duplicates;
+    countDuplicate(m_item, hand.hand_no, hand.table_name);
     const bool holdem = holdemHand(hand);
     const bool tournament = tournamentHand(hand);
     // The hand's id is used up as by a copy written and refused: the ids of
@@ -1436,7 +1648,9 @@ void HandHistoryDatabaseImport::copyInfo(dbconn& slot, DatabaseVariables* vars, 
     slot.checkedStored = false;
     slot.idRetries = 0;
     sendSlot(slot);
-    if (m_immediate)
+    // A hand written at once is waited for; held hands are written while
+    // the next ones are read.
+    if (m_immediate && !m_writingHeld)
         findEmptyConnection(true);
 }
 
@@ -1501,7 +1715,7 @@ void HandHistoryDatabaseImport::reportDropped(const std::vector<copy_info>& batc
         if (!info.skip || info.resent)
             continue;
         if (info.duplicate)
-            ++pendingOf(info.item).duplicates;
+            countDuplicate(info.item, info.hand.hand_no, info.hand.table_name);
         else
             pendError("Hand #" + info.hand.hand_no + ": " + info.error, info.item);
     }
@@ -1622,7 +1836,7 @@ void HandHistoryDatabaseImport::finishSlot(dbconn& slot, const wxString& error)
             continue;
         if (error.empty())
         {
-            ++pendingOf(info.item).imported;
+            countImported(info);
             if (vars)
                 vars->forgetRegisteredHand(info.hand.hand_no, info.hand.site_id);
         }
@@ -1678,14 +1892,23 @@ void HandHistoryDatabaseImport::processConnection(dbconn& slot)
         // until the database says whether it stored it (writeLostHand).
         if (vars)
             vars->noteUnfinished();
-        const bool kept = m_immediate && outcome.atCommit;
+        // Hands held back are neither kept nor in doubt: their text is read
+        // again, and whether the COMMIT stored them shows there.
+        bool held = false;
+        for (const copy_info& info : slot.batch)
+            held = held || (!info.skip && info.held);
+        const bool kept = m_immediate && outcome.atCommit && !held;
         for (copy_info& info : slot.batch)
             if (!info.skip && !kept) {
+                if (vars)
+                    dropHand(vars, info, false, wxString());
+                if (info.held) {
+                    m_heldLoss = true;
+                    continue;
+                }
                 m_itemLosses.insert(info.item);
                 if (outcome.atCommit)
                     ++m_inDoubt;
-                if (vars)
-                    dropHand(vars, info, false, wxString());
                 pendUnreached(info);
             }
         if (kept) {
@@ -1787,6 +2010,34 @@ int HandHistoryDatabaseImport::findEmptyConnection(bool all)
     }
 }
 
+void HandHistoryDatabaseImport::comeToRest()
+{
+    // A slot whose batch is lost or refused comes to rest at once and
+    // passes the loss on, the other slots' senders go on to their COMMITs:
+    // each loss seen is taken, until no slot is busy (a batch sent again
+    // hand by hand makes its slot busy once more). The wait for each is
+    // findEmptyConnection's, with its bound.
+    for (size_t round = 0; round < 4 * m_slots.size() + 4; ++round)
+    {
+        try
+        {
+            findEmptyConnection(true);
+        }
+        catch (const ConnectionLostException&)
+        {
+        }
+        catch (const std::exception& e)
+        {
+            logMessage(kLogSource, "A batch could not be taken: " + wxString::FromUTF8(e.what()));
+        }
+        bool busy = false;
+        for (const dbconn& slot : m_slots)
+            busy = busy || slot.busy;
+        if (!busy)
+            return;
+    }
+}
+
 bool HandHistoryDatabaseImport::pollDue()
 {
     if (++m_pollCalls < pollInterval)
@@ -1809,6 +2060,7 @@ int HandHistoryDatabaseImport::checkResults(wxString& err)
         auto first = m_pending.begin();
         pending_results& pending = first->second;
         m_resultItem = first->first;
+        m_resultKnown = false;
         int result = resultNothing;
         if (pending.errors.getSize() > 0)
         {
@@ -1820,11 +2072,23 @@ int HandHistoryDatabaseImport::checkResults(wxString& err)
         {
             --pending.duplicates;
             result = resultDuplicate;
+            if (!pending.duplicateHands.empty())
+            {
+                m_resultHand = std::move(pending.duplicateHands.front());
+                pending.duplicateHands.pop_front();
+                m_resultKnown = !m_resultHand.first.empty();
+            }
         }
         else if (pending.imported > 0)
         {
             --pending.imported;
             result = resultImported;
+            if (!pending.importedHands.empty())
+            {
+                m_resultHand = std::move(pending.importedHands.front());
+                pending.importedHands.pop_front();
+                m_resultKnown = true;
+            }
         }
         else if (pending.summaries > 0)
         {
@@ -1927,7 +2191,10 @@ bool HandHistoryDatabaseImport::processEnd(wxString& err)
     // for the next import.
     try
     {
-        writeWaiting();
+        if (m_immediate)
+            writeHeld();
+        else
+            writeWaiting();
     }
     catch (const ConnectionLostException& e)
     {
@@ -2038,7 +2305,7 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::tourney_summar
     if (isSummary && unchanged)
     {
         // The same summary again: nothing to store.
-        ++pendingOf().duplicates;
+        countDuplicate(m_item, wxString(), wxString());
         return resultDuplicate;
     }
     if (isSummary)

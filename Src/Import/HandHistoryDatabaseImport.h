@@ -39,12 +39,15 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <deque>
 #include <exception>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 class HandHistoryDatabaseImport : public ImportWriter
@@ -101,6 +104,9 @@ public:
         int writerLosses = 0;
         // The item (file) the hand came with.
         int item = 0;
+        // Held back by the immediate writer (holdBack): a loss leaves it
+        // to be read again, not failed.
+        bool held = false;
     };
 
     // Runs a batch's statements on a connection on a thread of its own.
@@ -166,6 +172,11 @@ public:
     bool isFlushed() override;
     bool processEnd(wxString& err) override;
     int handsInDoubt() override { return m_inDoubt; }
+    void comeToRest() override;
+    void holdBack(bool hold) override { m_holdBack = hold && m_immediate; }
+    void writeHeld() override;
+    bool takeHeldLoss() override;
+    bool resultHand(wxString& handNo, wxString& table) const override;
     lost_hand_e lostHand() const override;
     int writeLostHand(wxString& err) override;
     void getTournies(Array<tourney_info>& out) override;
@@ -288,6 +299,7 @@ private:
         batchSize = 120,
         batchCount = 8,
         pollInterval = 16,
+        heldSlots = 4,
     };
 
     struct batch_info
@@ -384,7 +396,34 @@ private:
         int duplicates = 0;
         int imported = 0;
         int summaries = 0;
+        // The number and table of each hand counted a duplicate or
+        // imported, in the order told (a summary's duplicate has none).
+        std::deque<std::pair<wxString, wxString>> duplicateHands;
+        std::deque<std::pair<wxString, wxString>> importedHands;
     };
+    // A hand of an item counted imported or a duplicate, with its number.
+    void countImported(const copy_info& info);
+    void countDuplicate(int item, const wxString& handNo, const wxString& table);
+    // While hands are held back the immediate writer writes on more
+    // connections of its own (as many as the pool gives, up to
+    // heldSlots), so that several batches are written at once; they go
+    // back to the pool once the held hands are written.
+    void widenForHeld();
+    void narrowAfterHeld();
+    // A connection lost while hands were held back: those not sent are
+    // dropped (their sessions undone), to come again with their text.
+    void dropHeld();
+    // Writes the hand the hand model holds into the hands held back.
+    int holdHand(const HandHistoryDatabase::hand_info& hand);
+    // Whether the statistics cache of the database and family was complete
+    // (up to date) before the writer sent its first hand of them: asked of
+    // the database once, then kept.
+    bool cacheWasComplete(const SmartPointer<Connection>& connection, bool holdem, bool tournament);
+    // After hands were written at once (the immediate writer): the
+    // sessions flushed, the players rated and, when it was complete, the
+    // statistics cache of the hands' family brought up to date.
+    void afterImmediateWrite(DatabaseVariables* vars, const SmartPointer<Connection>& connection, bool holdem,
+                             bool tournament, bool cacheComplete);
     // The results of the item, made when missing: only for adding to them.
     pending_results& pendingOf(int item = -1);
     int pendingDuplicates() const;
@@ -452,6 +491,16 @@ private:
     };
     unanswered_info m_unanswered;
     std::vector<dbconn> m_slots;
+    // The immediate writer holds hands back (holdBack); it writes the held
+    // ones now (writeWaiting then leaves them in their batches); hands held
+    // back were lost with a connection; the families written while held.
+    bool m_holdBack = false;
+    bool m_writingHeld = false;
+    bool m_heldLoss = false;
+    std::set<std::tuple<bool, bool, bool>> m_heldFamilies;
+    // The hand of the last result told (checkResults), when known.
+    std::pair<wxString, wxString> m_resultHand;
+    bool m_resultKnown = false;
     // The tournaments noted, each with its item.
     std::vector<std::pair<int, tourney_info>> m_tournies;
 };

@@ -549,6 +549,21 @@ void HandHistoryFeederText::checkFollowedFile()
         readAgainFromStart(m_fileName + " now names another file (it was replaced or made again)");
 }
 
+long long HandHistoryFeederText::textAhead()
+{
+    if (!m_file.IsOpened())
+        return (long long)remaining();
+    return (long long)remaining() + std::max<long long>(0, (long long)fileLength() - (long long)readPosition());
+}
+
+bool HandHistoryFeederText::readAgain(const wxString& why)
+{
+    if (!readsAgain() || m_fileName.empty())
+        return false;
+    readAgainFromStart(m_fileName + " " + why);
+    return true;
+}
+
 void HandHistoryFeederText::readAgainFromStart(const wxString& what)
 {
     // The old handle is kept until the new file is open: a name that is

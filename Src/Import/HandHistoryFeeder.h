@@ -45,6 +45,13 @@ public:
     virtual bool canProcessNow();
     virtual int bytesRead();
     virtual bool atLastHand();
+    // Whether the feeder can read its text again from its start (readAgain,
+    // which says why in a notice); false for those that cannot.
+    virtual bool readsAgain() const { return false; }
+    // About how much text is still to be fed (what is read and not fed, and
+    // what the file holds beyond); 0 when not known.
+    virtual long long textAhead() { return 0; }
+    virtual bool readAgain(const wxString&) { return false; }
     virtual wxString getFileName();
     // What went wrong with the file itself while it was read (it shrank, a
     // read failed); empty when nothing did.
@@ -102,6 +109,11 @@ public:
     bool canProcessNow() override;
     int bytesRead() override;
     bool atLastHand() override;
+    // A followed file that is read again when rewritten can be read again
+    // when asked too.
+    bool readsAgain() const override { return m_followRewrites && !m_fileComplete; }
+    bool readAgain(const wxString& why) override;
+    long long textAhead() override;
     wxString getFileName() override;
     wxString getFileError() override { return m_fileError; }
 

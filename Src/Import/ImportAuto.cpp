@@ -234,6 +234,20 @@ void ImportAuto::addMessage(const wxString& text, status_type_e type)
     wxMilliSleep(1);
 }
 
+void ImportAuto::addMessages(const Array<wxString>& texts, const Array<status_type_e>& types)
+{
+    {
+        wxCriticalSectionLocker lock(m_messageLock);
+        for (int i = 0; i < texts.getSize() && i < types.getSize(); ++i)
+        {
+            if (types.access(i) == status_info)
+                m_messages.append("I:" + texts.access(i));
+            else if (types.access(i) == status_error)
+                m_messages.append("E:" + texts.access(i));
+        }
+    }
+}
+
 void ImportAuto::getNextStatusMessages(Array<wxString>& texts, Array<status_type_e>& types)
 {
     {
@@ -292,10 +306,13 @@ wxThread::ExitCode ImportAuto::ImportAutoWorker::Entry()
                 // Each importer feeds all its files in its turn; after the
                 // last importer the worker pauses until a watched folder
                 // reports a change, or for the pause at most (files that no
-                // folder watch covers are looked at that often).
+                // folder watch covers are looked at that often), unless a
+                // round ended at its bound with files still to feed.
                 if (!processImporterActive()) {
                     m_phase = 0;
-                    DirectoryMonitor::inst()->waitForActivity(kPauseMs);
+                    if (!m_roundCut)
+                        DirectoryMonitor::inst()->waitForActivity(kPauseMs);
+                    m_roundCut = false;
                 }
                 break;
             }
@@ -455,7 +472,8 @@ bool ImportAuto::ImportAutoWorker::processImporterActive()
         return true;
     }
     int imported = 0, errors = 0, duplicates = 0;
-    importer->processRound(imported, errors, duplicates, kRoundBoundMs);
+    if (importer->processRound(imported, errors, duplicates, kRoundBoundMs))
+        m_roundCut = true;
     if (imported || errors || duplicates) {
         wxCriticalSectionLocker lock(m_owner->m_lock);
         m_owner->m_imported += imported;

@@ -40,6 +40,10 @@ public:
         ImportAuto* m_owner;
         int m_phase = 0;
         int m_siteIndex = 0;
+        // A round of this pass ended with files still to feed (at its
+        // bound, or a file stopped early): the next pass follows without
+        // the pause.
+        bool m_roundCut = false;
         std::atomic<bool> m_run{true};
 
     protected:
@@ -70,6 +74,11 @@ public:
     void getInfo(int& imported, int& errors, int& duplicates);
 
     void addMessage(const wxString& text, status_type_e type);
+    // Several messages at once, in order, without the pause that follows a
+    // message alone: the outcomes of hands written together, told while
+    // the next ones are read (on a busy machine each pause costs the
+    // worker its processor for a time slice).
+    void addMessages(const Array<wxString>& texts, const Array<status_type_e>& types);
     void getNextStatusMessages(Array<wxString>& texts, Array<status_type_e>& types);
     wxString getFeederFileName(HandHistory* parser);
 

@@ -1710,6 +1710,11 @@ void ImportManual::ImportManualFeeder::RunState::connectionLost(const wxString& 
     // writer learnt before it; a second loss in a row ends the taking. The
     // writer looks at its connections only every few calls: the taking ends
     // after a good number of calls in a row that bring nothing.
+    // The batches other connections still had on their way end first
+    // (their COMMITs may store them after the loss): the run's count is
+    // made once every one of them is told.
+    if (!writer.isNull())
+        writer->comeToRest();
     bool lostAgain = false;
     for (int guard = 0, idle = 0; guard < 1000000 && idle < 256 && !writer.isNull(); ++guard) {
         wxString err;

@@ -114,6 +114,7 @@ void importSetTrackingForTests(void (*hook)(HandHistoryDatabase&))
 
 void importHandToTracking(HandHistoryDatabase& hand)
 {
+    hand.completeXml();
     if (auto hook = g_trackingHook.load()) {
         hook(hand);
         return;

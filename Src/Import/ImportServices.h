@@ -106,6 +106,28 @@ public:
     // Hands whose storing is not known: the connection was lost after their
     // COMMIT was sent and before it was answered.
     virtual int handsInDoubt() { return 0; }
+    // After a lost connection or a refusal ended the run: waits (within the
+    // writer's bound) until no batch is on its way any more, each committed,
+    // refused or lost, so that the results taken next count every hand the
+    // database stored. Throws nothing.
+    virtual void comeToRest() {}
+    // Set before each call of process(): whether the text behind the hand
+    // model's hand holds more hands already (a file that came at once, a
+    // backlog). While set, a writer may hold the hands back and write them
+    // together, a batch at a time, with one look-up of their stored copies;
+    // a hand given while it is not set is written at once, after every
+    // hand held before it. writeHeld writes the held hands now.
+    virtual void holdBack(bool) {}
+    virtual void writeHeld() {}
+    // Whether hands held back were lost with a connection since the last
+    // call: their source is to be read again from its start once the
+    // database can be reached (the stored ones come back as duplicates);
+    // the hands still held are dropped then, to come again with it.
+    virtual bool takeHeldLoss() { return false; }
+    // The hand number and table of the result checkResults gave last, when
+    // the writer knows them (a hand held back is told after the hand model
+    // has gone on); false when it does not.
+    virtual bool resultHand(wxString&, wxString&) const { return false; }
     // What a lost connection (process() threw ConnectionLostException) left
     // of the hand the hand model still holds: nothing, the hand not stored,
     // or its COMMIT unanswered (stored or not, the database tells when it

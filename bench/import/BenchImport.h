@@ -36,10 +36,23 @@ struct ServerParams
 // The copy anchor: every row of every table of database source is read out
 // with COPY (spooled to temporary files, so that memory stays flat) and
 // written with COPY into target, a fresh database of the same schema (its
-// own rows emptied first), in one transaction. Returns the
-// seconds of the writing (COPY FROM and COMMIT), or a negative number after
-// printing why it failed.
-double copyAnchor(const ServerParams& server, const std::string& source, const std::string& target);
+// own rows emptied first). With one session that is one transaction; with
+// several, each table is cut into that many slices of consecutive rows and
+// each session loads one slice of every table in a transaction of its own,
+// all at once (the way a bulk load of these rows would run on several
+// connections). Returns the seconds of the writing (first COPY FROM to last
+// COMMIT), or a negative number after printing why it failed; serverCpu,
+// when given, gets the server's processor time over the writing (negative
+// when not known: see serverCpuSeconds).
+double copyAnchor(const ServerParams& server, const std::string& source, const std::string& target, int sessions,
+                  double* serverCpu = nullptr);
+
+// The processor time the server has used so far, in seconds: its postmaster
+// with the children it has reaped and every process it runs now (backends,
+// WAL writer, checkpointer, autovacuum), read from /proc; negative when the
+// server is not a process of this machine. The difference over a pass is the
+// server's share of it.
+double serverCpuSeconds(const ServerParams& server);
 
 // Compares what source holds with what the corpus wrote; prints each figure
 // and returns false on a difference.
@@ -59,3 +72,20 @@ double summaryCopyAnchor(const ServerParams& server, const std::string& database
 // Imports every file of the folder with the manual import and waits until it
 // has ended (its messages read and dropped); false when it did not start.
 bool importFolder(const wxString& folder);
+
+// What the live import of files that arrive at once did.
+struct LiveFigures
+{
+    int imported = 0;
+    int duplicates = 0;
+    int errors = 0;
+    double seconds = 0;
+    // Every hand had its outcome (else it stopped after a minute without one).
+    bool finished = false;
+};
+
+// The auto-import follows an empty folder (under work) of the active
+// database's PokerStars site; the PokerStars files of input are moved into
+// it at once, and the time is taken until hands outcomes (imported or
+// duplicate) were told.
+LiveFigures liveImport(const wxString& input, const wxString& work, int hands);

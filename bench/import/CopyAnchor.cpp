@@ -5,14 +5,19 @@
 
 #include <libpq-fe.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <dirent.h>
+#include <unistd.h>
 
 namespace {
 
@@ -137,36 +142,66 @@ const char* const tablesQuery =
 
 } // namespace
 
-double copyAnchor(const ServerParams& server, const std::string& source, const std::string& target)
+double copyAnchor(const ServerParams& server, const std::string& source, const std::string& target, int sessions,
+                  double* serverCpu)
 {
+    if (sessions < 1)
+        return -1;
     Link from(server, source);
     Link to(server, target);
     if (!from.ok() || !to.ok())
         return -1;
-    // Each table's rows are spooled to a temporary file of its own, so that
-    // the anchor's memory stays flat however many hands there are.
+    // Each table's rows are spooled to temporary files, one per session, so
+    // that the anchor's memory stays flat however many hands there are.
+    // With several sessions each table is cut into consecutive slices by
+    // its first column, ties by their place in the table (the hand tables
+    // by hand id, so that a session loads whole hands, as an import's batch
+    // does).
     struct Spool
     {
         std::string table;
-        FILE* file = nullptr;
-        long long bytes = 0;
+        std::vector<FILE*> files;
+        std::vector<long long> bytes;
     };
     std::vector<Spool> tables;
     auto closeAll = [&tables]() {
         for (Spool& spool : tables)
-            if (spool.file)
-                fclose(spool.file);
+            for (FILE* file : spool.files)
+                if (file)
+                    fclose(file);
     };
     long long bytes = 0;
     for (const auto& row : from.rows(tablesQuery))
     {
-        tables.push_back({row[0], tmpfile(), 0});
-        if (!tables.back().file || (tables.back().bytes = from.copyOut(row[0], tables.back().file)) < 0)
+        tables.push_back({row[0], {}, {}});
+        Spool& spool = tables.back();
+        long long rows = 0;
+        if (sessions > 1)
         {
-            closeAll();
-            return -1;
+            const auto counted = from.rows("SELECT count(*) FROM " + row[0]);
+            if (counted.empty())
+            {
+                closeAll();
+                return -1;
+            }
+            rows = atoll(counted[0][0].c_str());
         }
-        bytes += tables.back().bytes;
+        for (int k = 0; k < sessions; ++k)
+        {
+            spool.files.push_back(tmpfile());
+            const long long size = (rows + sessions - 1) / sessions;
+            const std::string what = sessions == 1 ? row[0]
+                                                   : "(SELECT * FROM " + row[0] + " ORDER BY 1, ctid OFFSET " +
+                                                         std::to_string(size * k) + " LIMIT " + std::to_string(size) + ")";
+            const long long written = spool.files.back() ? from.copyOut(what, spool.files.back()) : -1;
+            if (written < 0)
+            {
+                closeAll();
+                return -1;
+            }
+            spool.bytes.push_back(written);
+            bytes += written;
+        }
     }
     // The fresh database's own rows (the schema's fixed rows) give way to
     // the copied ones.
@@ -178,17 +213,107 @@ double copyAnchor(const ServerParams& server, const std::string& source, const s
         closeAll();
         return -1;
     }
-    const auto start = std::chrono::steady_clock::now();
-    bool good = to.run("BEGIN");
-    for (const Spool& spool : tables)
-        good = good && (spool.bytes == 0 || to.copyIn(spool.table, spool.file));
-    good = good && to.run("COMMIT");
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    closeAll();
-    if (!good)
+    std::vector<std::unique_ptr<Link>> links;
+    bool connected = true;
+    for (int k = 0; k < sessions && connected; ++k)
+    {
+        links.push_back(std::make_unique<Link>(server, target));
+        connected = links.back()->ok();
+    }
+    if (!connected)
+    {
+        closeAll();
         return -1;
-    printf("  copied:             %zu tables, %.1f MB\n", tables.size(), bytes / 1e6);
+    }
+    // Each session loads its slice of every table in one transaction; the
+    // sessions run at once, and the time is the first BEGIN to the last
+    // COMMIT.
+    std::vector<char> loaded((size_t)sessions, 0);
+    const double serverStart = serverCpu ? serverCpuSeconds(server) : -1;
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> loaders;
+    for (int k = 0; k < sessions; ++k)
+        loaders.emplace_back([&, k] {
+            Link& link = *links[k];
+            bool good = link.run("BEGIN");
+            for (const Spool& spool : tables)
+                good = good && (spool.bytes[k] == 0 || link.copyIn(spool.table, spool.files[k]));
+            loaded[k] = good && link.run("COMMIT");
+        });
+    for (std::thread& loader : loaders)
+        loader.join();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (serverCpu) {
+        const double serverEnd = serverStart >= 0 ? serverCpuSeconds(server) : -1;
+        *serverCpu = serverEnd >= serverStart ? serverEnd - serverStart : -1;
+    }
+    closeAll();
+    for (char good : loaded)
+        if (!good)
+            return -1;
+    printf("  copied:             %zu tables, %.1f MB, on %d session%s\n", tables.size(), bytes / 1e6, sessions,
+           sessions == 1 ? "" : "s at once");
     return seconds;
+}
+
+namespace {
+
+// Fields of /proc/<pid>/stat after the command's closing parenthesis: the
+// parent's pid and the user and system times of the process and of its
+// reaped children, in clock ticks. False when the process is gone.
+bool readStat(const std::string& pid, long long& parent, long long& own, long long& children)
+{
+    FILE* file = fopen(("/proc/" + pid + "/stat").c_str(), "r");
+    if (!file)
+        return false;
+    char text[1024];
+    const size_t read = fread(text, 1, sizeof text - 1, file);
+    fclose(file);
+    text[read] = 0;
+    const char* end = strrchr(text, ')');
+    if (!end)
+        return false;
+    // state ppid pgrp session tty tpgid flags minflt cminflt majflt cmajflt
+    // utime stime cutime cstime
+    char state;
+    long long ppid, ignored, utime, stime, cutime, cstime;
+    if (sscanf(end + 1, " %c %lld %lld %lld %lld %lld %lld %lld %lld %lld %lld %lld %lld %lld %lld", &state, &ppid,
+               &ignored, &ignored, &ignored, &ignored, &ignored, &ignored, &ignored, &ignored, &ignored, &utime,
+               &stime, &cutime, &cstime) != 15)
+        return false;
+    parent = ppid;
+    own = utime + stime;
+    children = cutime + cstime;
+    return true;
+}
+
+} // namespace
+
+double serverCpuSeconds(const ServerParams& server)
+{
+    Link link(server, "postgres");
+    if (!link.ok())
+        return -1;
+    const auto backend = link.rows("SELECT pg_backend_pid()");
+    long long postmaster = 0, own = 0, children = 0;
+    if (backend.empty() || !readStat(backend[0][0], postmaster, own, children))
+        return -1;
+    long long ignored;
+    if (!readStat(std::to_string(postmaster), ignored, own, children))
+        return -1;
+    long long ticks = own + children;
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return -1;
+    while (dirent* entry = readdir(proc)) {
+        if (!isdigit((unsigned char)entry->d_name[0]))
+            continue;
+        long long parent = 0, time = 0, reaped = 0;
+        if (readStat(entry->d_name, parent, time, reaped) && parent == postmaster)
+            ticks += time + reaped;
+    }
+    closedir(proc);
+    return ticks / (double)sysconf(_SC_CLK_TCK);
 }
 
 bool checkSyntheticTotals(const ServerParams& server, const std::string& source, const SyntheticTotals& totals)

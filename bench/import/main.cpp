@@ -9,8 +9,9 @@
 // is a 30,000-place summary in under half a second, with at most 0.12 s
 // of the client's CPU.
 //
-//   bench_import FOLDER [--keep NAME] [--repeat N] [--places N]
-//   bench_import --synthetic N [--seed S] [--copy-anchor] [--keep NAME] [--places N]
+//   bench_import FOLDER [--copy-anchor] [--busy N] [--live] [--half-stored] [--keep NAME] [--repeat N] [--places N]
+//   bench_import --synthetic N [--seed S] [--copy-anchor] [--busy N] [--live] [--half-stored] [--keep NAME]
+//                [--places N]
 //   bench_import --places N [--rounds N] [--keep NAME]
 //
 // --keep keeps the database under that name (it is dropped otherwise);
@@ -20,13 +21,24 @@
 // pots and rake are then compared with what the database stored (the rate of
 // each tenth of the hands is printed too, against their median);
 // --copy-anchor copies every table of the first import into a fresh database
-// with COPY and prints both rates and their ratio; --places sets the
+// with COPY, on one session and then on three at once, and prints the rates
+// and the ratios; --busy N runs N busy loops on this process's processors
+// during the first import and the anchors (the aim is then 0.9 of one
+// session); --live joins the input's hand files into one large file, imports
+// it with the manual import into a fresh database, then moves it into a
+// folder the auto-import follows (another fresh database) and prints the
+// live rate against the manual one (aim at least 0.8); --half-stored imports
+// a folder whose every other file was stored before and prints what the
+// stored half costs there against its first import, beside a pure
+// re-import's ratio (aim: near it), and the folder's time against a fresh
+// import of it; --places sets the
 // summary's places (30,000; 0 leaves the summary out) and --rounds how many
 // summaries of new tournaments are imported, twice each (5; the medians are
 // the figures). Each import prints the
-// client's CPU time per hand (every thread of this process), its memory (the
-// pass's own peak, sampled), and every error, warning and hand not stored
-// with its reason.
+// client's CPU time per hand (every thread of this process), the server's
+// processor time over the pass (when it runs on this machine), its memory
+// (the pass's own peak, sampled), and every error, warning and hand not
+// stored with its reason.
 
 #include "../BenchDatabase.h"
 #include "../BenchMemory.h"
@@ -52,18 +64,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <atomic>
+#include <csignal>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
 
 typedef std::chrono::steady_clock Clock;
+
+// The server of the run, for its processor time.
+const ServerParams* g_server = nullptr;
 
 std::string readAll(const std::string& path)
 {
@@ -135,6 +154,44 @@ void writeSummary(const std::string& path, int places, long long number, int rou
     out << "\n";
 }
 
+// Processes that only spin, each on whichever processor this process may
+// use, until stopped (or this process ends).
+class BusyLoops
+{
+public:
+    explicit BusyLoops(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const pid_t child = fork();
+            if (child == 0)
+            {
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                volatile unsigned long spin = 0;
+                for (;;)
+                    spin = spin + 1;
+            }
+            if (child > 0)
+                m_children.push_back(child);
+        }
+    }
+    ~BusyLoops() { stop(); }
+    BusyLoops(const BusyLoops&) = delete;
+    BusyLoops& operator=(const BusyLoops&) = delete;
+
+    void stop()
+    {
+        for (pid_t child : m_children)
+            kill(child, SIGKILL);
+        for (pid_t child : m_children)
+            waitpid(child, nullptr, 0);
+        m_children.clear();
+    }
+
+private:
+    std::vector<pid_t> m_children;
+};
+
 struct RunFigures
 {
     int files = 0;
@@ -145,6 +202,8 @@ struct RunFigures
     int summaries = 0;
     double seconds = 0;
     double cpuSeconds = 0;
+    // The server's processor time over the pass (negative: not known).
+    double serverCpuSeconds = -1;
     long rssKb = 0;
     long peakKb = 0;
     // Errors, warnings and hands not stored, each by its reason (whole).
@@ -156,6 +215,25 @@ struct RunFigures
     // tenth of a second: seconds since the start, hands.
     std::vector<std::pair<double, int>> progress;
 };
+
+// Joins the input's hand files (those held in UTF-8 or plain ASCII, without
+// a byte-order mark) into one file at path; its size in MB.
+double joinFiles(const wxString& folder, const wxString& path)
+{
+    wxArrayString files;
+    wxDir::GetAllFiles(folder, &files, "*.txt");
+    std::sort(files.begin(), files.end());
+    std::ofstream out(path.utf8_string(), std::ios::binary);
+    size_t bytes = 0;
+    for (const wxString& file : files) {
+        const std::string text = readAll(file.utf8_string());
+        if (text.empty() || text.compare(0, 3, "\xEF\xBB\xBF") == 0 || wxString::FromUTF8(text.data(), text.size()).empty())
+            continue;
+        out << text << "\n\n\n";
+        bytes += text.size() + 3;
+    }
+    return bytes / 1e6;
+}
 
 // The rate of each tenth of the hands (hands a second), from the samples of
 // the pass: the time each tenth took, read where the count crossed it.
@@ -208,6 +286,7 @@ RunFigures runImport(const wxString& folder)
     RunFigures figures;
     wxArrayString files;
     figures.files = (int)wxDir::GetAllFiles(folder, &files);
+    const double serverStart = g_server ? serverCpuSeconds(*g_server) : -1;
     PeakSampler peak;
     auto start = Clock::now();
     const double cpuStart = processCpuSeconds();
@@ -253,6 +332,12 @@ RunFigures runImport(const wxString& folder)
     }
     figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     figures.cpuSeconds = processCpuSeconds() - cpuStart;
+    if (serverStart >= 0)
+    {
+        const double serverEnd = serverCpuSeconds(*g_server);
+        if (serverEnd >= serverStart)
+            figures.serverCpuSeconds = serverEnd - serverStart;
+    }
     figures.peakKb = peak.stop();
     figures.rssKb = statusKb("VmRSS");
     figures.imported = ImportManual::inst()->getCurrentHands();
@@ -288,6 +373,9 @@ void print(const char* title, const RunFigures& f)
     printf("  hands per second:   %.0f\n", f.seconds > 0 ? hands / f.seconds : 0.0);
     printf("  client CPU:         %.3f ms per hand (%.1f s in all threads)\n",
            hands > 0 ? f.cpuSeconds * 1000 / hands : 0.0, f.cpuSeconds);
+    if (f.serverCpuSeconds >= 0)
+        printf("  server CPU:         %.1f s (client and server: %.1f processors busy on average)\n",
+               f.serverCpuSeconds, f.seconds > 0 ? (f.cpuSeconds + f.serverCpuSeconds) / f.seconds : 0.0);
     printf("  memory:             %.1f MB now, %.1f MB at most during the pass (sampled)\n", f.rssKb / 1024.0,
            f.peakKb / 1024.0);
     // How flat the pass runs: each tenth of its hands against their median.
@@ -356,6 +444,86 @@ void printLookThrough(const wxString& folder)
     wxRemoveFile(wxString::FromUTF8(path));
 }
 
+// Runs work with a fresh database (name, entered as entry) made the active
+// one, then makes the run's own database active again and drops the fresh
+// one.
+void inFreshDatabase(const wxString& name, const char* entry, const std::function<void()>& work)
+{
+    wxString error;
+    const BenchDatabase fresh(name);
+    if (!fresh.create(error)) {
+        fprintf(stderr, "cannot create database %s: %s\n", (const char*)fresh.name.utf8_str(),
+                (const char*)error.utf8_str());
+        return;
+    }
+    fresh.enter(entry);
+    if (BenchDatabase::activate(entry))
+        work();
+    else
+        fprintf(stderr, "cannot open database %s\n", (const char*)fresh.name.utf8_str());
+    BenchDatabase::activate();
+    ConnectionManager::inst()->clearConnections(true);
+    if (!fresh.destroy(error))
+        fprintf(stderr, "cannot drop database %s: %s\n", (const char*)fresh.name.utf8_str(),
+                (const char*)error.utf8_str());
+}
+
+// The folder half stored and half new: the input's files, every other one
+// (in the order of their names) into the stored half and the others into
+// the new half, each half a folder of its own, and a folder of both. In
+// fresh databases: the stored half imported, then the folder of both (the
+// new half stored, the stored half found stored) and the stored half again
+// (a pure re-import); the new half alone; the folder of both. What the
+// stored half costs in the folder of both (that folder's time less the new
+// half's alone) is set against its first import, beside the pure
+// re-import's ratio.
+void runHalfStored(const wxString& input, const wxString& work, const wxString& database)
+{
+    wxArrayString files;
+    wxDir::GetAllFiles(input, &files);
+    std::sort(files.begin(), files.end());
+    const wxString stored = work + "/half-stored", fresh = work + "/half-new", both = work + "/half-both";
+    for (const wxString& folder : {stored, fresh, both})
+        wxMkdir(folder);
+    int linked = 0;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const wxString name = wxString::Format("/%04d-", (int)i) + wxFileName(files[i]).GetFullName();
+        const wxString half = (i % 2 == 0 ? stored : fresh) + name;
+        // Hard links where the input is on the same file system, copies
+        // where it is not.
+        const auto place = [&](const wxString& to) {
+            return link(files[i].fn_str(), to.fn_str()) == 0 || wxCopyFile(files[i], to);
+        };
+        if (place(half) && place(both + name))
+            ++linked;
+    }
+    printf("half stored, half new: %d of %zu files placed, every other one stored before\n", linked, files.size());
+    RunFigures storedFirst, mixed, storedAgain, newAlone, whole;
+    inFreshDatabase(database + "_half", "BenchHalf", [&] {
+        storedFirst = runImport(stored);
+        print("  the stored half, first imported", storedFirst);
+        mixed = runImport(both);
+        print("  both halves (the stored half found stored)", mixed);
+        storedAgain = runImport(stored);
+        print("  the stored half again (a pure re-import)", storedAgain);
+    });
+    inFreshDatabase(database + "_new", "BenchNew", [&] {
+        newAlone = runImport(fresh);
+        print("  the new half alone, into a fresh database", newAlone);
+    });
+    inFreshDatabase(database + "_whole", "BenchWhole", [&] {
+        whole = runImport(both);
+        print("  both halves into a fresh database", whole);
+    });
+    if (whole.seconds > 0 && storedFirst.seconds > 0 && newAlone.seconds > 0) {
+        printf("  half stored / fresh: %.2f\n", mixed.seconds / whole.seconds);
+        printf("  the stored half:     %.2f of its first import in the folder of both (%.2f s less the new half's "
+               "%.2f s), %.2f in a pure re-import\n",
+               (mixed.seconds - newAlone.seconds) / storedFirst.seconds, mixed.seconds, newAlone.seconds,
+               storedAgain.seconds / storedFirst.seconds);
+    }
+}
+
 void printSummary(const char* title, const RunFigures& f, int places)
 {
     printf("%s\n", title);
@@ -376,7 +544,7 @@ int main(int argc, char** argv)
     if (!benchServer.start())
         return 1;
     const char* usage = "usage: bench_import [FOLDER|--synthetic N [--seed S] [--copy-anchor]] [--keep NAME] [--repeat N] "
-                        "[--places N] [--rounds N]\n";
+                        "[--places N] [--rounds N] [--busy N] [--live] [--half-stored]\n";
     wxString folder;
     wxString keep;
     int repeat = 1;
@@ -385,6 +553,9 @@ int main(int argc, char** argv)
     int synthetic = 0;
     unsigned seed = 1;
     bool anchor = false;
+    int busy = 0;
+    bool live = false;
+    bool half = false;
     for (int i = 1; i < argc; ++i)
     {
         std::string arg = argv[i];
@@ -396,6 +567,12 @@ int main(int argc, char** argv)
             seed = (unsigned)strtoul(argv[++i], nullptr, 10);
         else if (arg == "--copy-anchor")
             anchor = true;
+        else if (arg == "--live")
+            live = true;
+        else if (arg == "--half-stored")
+            half = true;
+        else if (arg == "--busy" && i + 1 < argc)
+            busy = atoi(argv[++i]);
         else if (arg == "--repeat" && i + 1 < argc)
             repeat = atoi(argv[++i]);
         else if (arg == "--places" && i + 1 < argc)
@@ -411,6 +588,7 @@ int main(int argc, char** argv)
         }
     }
     if ((!folder.empty() && synthetic > 0) || (!folder.empty() && !wxDirExists(folder)) || repeat < 1 || places < 0 || rounds < 1 ||
+        busy < 0 ||
         (folder.empty() && synthetic <= 0 && places == 0))
     {
         fprintf(stderr, "%s", usage);
@@ -466,9 +644,15 @@ int main(int argc, char** argv)
     // The benchmark's own statements go on plain libpq connections.
     const ServerParams params{bench.host.utf8_string(), bench.port, bench.user.utf8_string(),
                               bench.password.utf8_string()};
+    g_server = &params;
 
     if (!input.empty())
     {
+        // Busy loops on the same processors (they inherit this process's
+        // affinity): the import and its anchors on a loaded machine.
+        BusyLoops busyLoops(busy);
+        if (busy > 0)
+            printf("busy loops: %d, during the first import and the COPY anchors\n", busy);
         RunFigures first = runImport(input);
         if (first.refused)
             return 1;
@@ -477,29 +661,80 @@ int main(int argc, char** argv)
             printf("  the stored results differ from the corpus\n");
         if (anchor)
         {
-            const BenchDatabase copyDatabase(database + "_copy");
-            const wxString& copy = copyDatabase.name;
-            if (!copyDatabase.create(error))
-                fprintf(stderr, "cannot create database %s: %s\n", (const char*)copy.utf8_str(),
-                        (const char*)error.utf8_str());
-            else
+            // One session, and three at once: the import writes on several
+            // connections, and a bulk load of its rows would too.
+            for (const int sessions : {1, 3})
             {
-                printf("COPY of the rows the import wrote, into a fresh database\n");
-                const double seconds = copyAnchor(params, database.utf8_string(), copy.utf8_string());
+                const BenchDatabase copyDatabase(database + "_copy");
+                const wxString& copy = copyDatabase.name;
+                if (!copyDatabase.create(error))
+                {
+                    fprintf(stderr, "cannot create database %s: %s\n", (const char*)copy.utf8_str(),
+                            (const char*)error.utf8_str());
+                    break;
+                }
+                printf("COPY of the rows the import wrote, into a fresh database, on %d session%s\n", sessions,
+                       sessions == 1 ? "" : "s at once");
+                double serverCpu = -1;
+                const double seconds =
+                    copyAnchor(params, database.utf8_string(), copy.utf8_string(), sessions, &serverCpu);
                 if (seconds > 0 && first.seconds > 0)
                 {
+                    if (serverCpu >= 0)
+                        printf("  server CPU:         %.1f s\n", serverCpu);
                     const double importRate = first.imported / first.seconds, copyRate = first.imported / seconds;
                     printf("  seconds:            %.2f\n", seconds);
                     printf("  hands per second:   %.0f (import %.0f)\n", copyRate, importRate);
-                    // Aims: 1.2 for the synthetic corpus, 1.0 for real files.
-                    printf("  import / COPY:      %.2f (aim at least %.1f)\n", importRate / copyRate,
-                           synthetic > 0 ? 1.2 : 1.0);
+                    // Aims: against three sessions 1.0; against one, 0.9 with
+                    // busy loops on the cores, else 1.2 for the synthetic
+                    // corpus and 1.0 for real files.
+                    const double aim = sessions == 3 ? 1.0 : busy > 0 ? 0.9 : synthetic > 0 ? 1.2 : 1.0;
+                    printf("  import / COPY:      %.2f (aim at least %.1f%s)\n", importRate / copyRate, aim,
+                           sessions == 3 && busy > 0 ? ", without busy loops" : "");
                 }
                 if (!copyDatabase.destroy(error))
                     fprintf(stderr, "cannot drop database %s: %s\n", (const char*)copy.utf8_str(),
                             (const char*)error.utf8_str());
             }
         }
+        busyLoops.stop();
+        if (live)
+        {
+            // One large file, the input's hand files joined, stored by the
+            // manual import and then followed live, each into a fresh
+            // database.
+            const wxString joined = wxString::FromUTF8(home) + "/joined";
+            wxMkdir(joined);
+            const double mb = joinFiles(input, joined + "/HH20160501 Joined - $0.50-$1 - USD No Limit Hold'em.txt");
+            printf("live import: %.1f MB of the input's hand files joined into one file\n", mb);
+            RunFigures manual;
+            LiveFigures followed;
+            inFreshDatabase(database + "_one", "BenchOne", [&] {
+                manual = runImport(joined);
+                print("  the file by the manual import", manual);
+            });
+            const int hands = manual.imported + manual.duplicates;
+            inFreshDatabase(database + "_live", "BenchLive", [&] {
+                const double cpuStart = processCpuSeconds();
+                followed = liveImport(joined, wxString::FromUTF8(home), hands);
+                const double cpu = processCpuSeconds() - cpuStart;
+                const int done = followed.imported + followed.duplicates;
+                printf("  the file moved at once into a followed folder\n");
+                printf("    hands imported:   %d\n", followed.imported);
+                printf("    duplicates:       %d\n", followed.duplicates);
+                printf("    errors:           %d\n", followed.errors);
+                printf("    seconds:          %.2f%s\n", followed.seconds,
+                       followed.finished ? "" : " (stopped: a minute without a new outcome)");
+                printf("    client CPU:       %.3f ms per hand\n", done > 0 ? cpu * 1000 / done : 0.0);
+                if (followed.seconds > 0 && manual.seconds > 0) {
+                    const double liveRate = done / followed.seconds, manualRate = hands / manual.seconds;
+                    printf("    hands per second: %.0f (the manual import %.0f)\n", liveRate, manualRate);
+                    printf("    live / manual:    %.2f (aim at least 0.8)\n", liveRate / manualRate);
+                }
+            });
+        }
+        if (half)
+            runHalfStored(input, wxString::FromUTF8(home), database);
         const RunFigures second = runImport(input);
         print("second import (every hand a duplicate)", second);
         // Every hand stored already: each is looked up, nothing is written.

@@ -45,6 +45,24 @@ public:
 
     const HandHistoryDatabase::hand_info& hand(const HandSpec& spec)
     {
+        play(spec);
+        EXPECT_TRUE(model.isHandComplete()) << model.getError();
+        return model.accessHandInfo();
+    }
+    // The hand played and left complete in the model, for a writer that
+    // reads the model it listens to.
+    void handForWriter(const HandSpec& spec)
+    {
+        play(spec);
+        EXPECT_TRUE(model.getError().empty()) << model.getError();
+    }
+
+    ScriptParser parser;
+    HandHistoryDatabase model;
+
+private:
+    void play(const HandSpec& spec)
+    {
         parser.onHandBegin(spec.handNo, wxDateTime(2, wxDateTime::Mar, 2026, 20, 15, 0), 0);
         if (!spec.raw.empty())
             parser.onLine(spec.raw);
@@ -82,12 +100,7 @@ public:
         double pot = spec.raiseTo * 2 + 1;
         parser.onWinner(spec.button, pot, false);
         parser.onHandEnd(pot, 0, false);
-        EXPECT_TRUE(model.isHandComplete()) << model.getError();
-        return model.accessHandInfo();
     }
-
-    ScriptParser parser;
-    HandHistoryDatabase model;
 };
 
 inline HandSpec spec(const std::string& handNo)

@@ -30,6 +30,19 @@ inline void appendToFile(const std::string& path, const std::string& bytes)
     }
 }
 
+// A file that comes into a followed folder whole (a client's history copied
+// in): written in a folder of its own (staging, on the same file system) and
+// renamed to path, so that the import never sees it half written.
+inline void moveInWhole(const std::string& staging, const std::string& path, const std::string& bytes)
+{
+    const std::string written = staging + "/whole.txt";
+    if (FILE* f = std::fopen(written.c_str(), "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    EXPECT_EQ(std::rename(written.c_str(), path.c_str()), 0) << path;
+}
+
 // Hand numbers first .. first + count - 1, each followed by ",".
 inline std::string handNumbers(long first, int count)
 {

@@ -1,5 +1,5 @@
-// The auto-import when the connection goes while a hand's COMMIT is not
-// answered: the hand waits, its sessions counting it, until the database
+// The auto-import of hands played one at a time when the connection goes
+// while a hand's COMMIT is not answered: the hand waits, its sessions counting it, until the database
 // says whether it was stored; stored, it counts as imported, not stored, it
 // is written again. Either way every hand is stored once and its sessions
 // count it once.
@@ -44,7 +44,11 @@ TEST_F(LiveUnansweredCommit, TheHandIsStoredOnceAndItsSessionsCountItOnce)
         vltest::TempDir prefs, folder;
         vltest::LiveStarsImport live(prefs.path(), {folder.path()}, "LiveCommit");
         live.begin();
-        vltest::appendToFile(folder.file("table.txt"), vltest::starsCashHands(100000, 20, 1));
+        // Played one at a time: each hand is written as it comes.
+        for (int i = 0; i < 20; ++i) {
+            vltest::appendToFile(folder.file("table.txt"), vltest::starsCashHand(100000 + i, 1, i));
+            live.waitUntil([&] { return live.stored() > i; }, 10000);
+        }
         EXPECT_TRUE(live.waitForStored(20)) << live.allSaid();
         live.stop();
         HandHistoryDatabaseImport::setCommitHookForTests(nullptr);
@@ -84,7 +88,12 @@ TEST_F(LiveUnansweredCommit, AHandLeftBehindByItsLostBatchCountsAsNotStored)
     vltest::TempDir prefs, folder;
     vltest::LiveStarsImport live(prefs.path(), {folder.path()}, "LiveBusy");
     live.begin();
-    vltest::appendToFile(folder.file("table.txt"), vltest::starsCashHands(100000, 6, 1));
+    // Played one at a time, each hand written as it comes; the next four
+    // come at once.
+    for (int i = 0; i < 6; ++i) {
+        vltest::appendToFile(folder.file("table.txt"), vltest::starsCashHand(100000 + i, 1, i));
+        live.waitUntil([&] { return live.stored() > i || lost.load(); }, 10000);
+    }
     ASSERT_TRUE(live.waitUntil([&] { return lost.load(); }, 30000)) << live.allSaid();
     vltest::appendToFile(folder.file("table.txt"), vltest::starsCashHands(100006, 4, 1));
     EXPECT_TRUE(live.waitForStored(9)) << live.allSaid();

@@ -11,6 +11,7 @@
 #include "StoredRowsCheck.h"
 
 #include "Database/ConnectionManager.h"
+#include "Database/DatabaseOptions.h"
 #include "Import/DatabaseVariables.h"
 #include "Import/ImportManual.h"
 #include "Import/ImportOptions.h"
@@ -21,6 +22,10 @@
 #include "Tournaments/TourneyDetect.h"
 
 #include <wx/filename.h>
+#include <wx/utils.h>
+
+#include <libpq-fe.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <memory>
@@ -287,6 +292,99 @@ TEST_F(StoppedImport, ADatabaseThatRefusesWritesStopsTheRunOnceWithItsNameAndWhy
     ConnectionManager::inst()->clearConnections(true);
     importAll();
     EXPECT_EQ(ImportManual::inst()->getCurrentHands(), 171);
+    EXPECT_STORED_ROWS_CONSISTENT(db->conninfo());
+}
+
+// A table whose INSERT right is taken away in the middle of a run: the
+// batch that meets the refusal ends the run, while the batches other
+// connections have past their rows still commit. The run's count is made
+// once every one of them has ended, so it says every hand stored; the next
+// run, with the right given back, stores the rest.
+TEST_F(StoppedImport, ARunEndedByARevokedInsertCountsEveryHandItStored)
+{
+    // Five cash tables of 300 hands each: batches on every connection.
+    m_files.clear();
+    for (int file = 0; file < 5; ++file) {
+        m_files.push_back(m_input.file("cash" + std::to_string(file) + ".txt"));
+        vltest::writeFile(m_files.back(), vltest::starsCashHands(100000 + 1000 * file, 300, 1 + file));
+    }
+    const int kAll = 5 * 300;
+    auto db = freshDatabase("RevokedInsert");
+    // The import logs in as a role that owns the database's tables, not
+    // as a superuser, so that a revoked right holds for it.
+    const std::string role = "vl_writer_" + std::to_string(getpid());
+    // The database goes before its owner, on every way out of the test.
+    struct DropRole
+    {
+        std::unique_ptr<vltest::PgTestDatabase>& db;
+        std::string role;
+        ~DropRole()
+        {
+            HandHistoryDatabaseImport::setCommitHookForTests(nullptr);
+            ConnectionManager::inst()->clearConnections(true);
+            db.reset();
+            PGconn* admin = PQconnectdb(vltest::pgConninfo("postgres").c_str());
+            PQclear(PQexec(admin, ("DROP ROLE IF EXISTS " + role).c_str()));
+            PQfinish(admin);
+        }
+    } dropRole{db, role};
+    db->exec("CREATE ROLE " + role + " LOGIN; ALTER DATABASE \"" + db->name() + "\" OWNER TO " + role +
+             "; ALTER SCHEMA public OWNER TO " + role +
+             "; DO $$DECLARE r record; BEGIN FOR r IN SELECT c.oid::regclass AS name, c.relkind FROM pg_class c JOIN "
+             "pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = 'public' AND (c.relkind IN ('r', 'p', 'v', "
+             "'m') OR (c.relkind = 'S' AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.objid = c.oid AND "
+             "d.deptype IN ('a', 'i')))) LOOP EXECUTE format('ALTER %s %s OWNER TO " + role +
+             "', CASE r.relkind WHEN 'S' THEN 'SEQUENCE' WHEN 'v' THEN 'VIEW' WHEN 'm' THEN 'MATERIALIZED VIEW' ELSE "
+             "'TABLE' END, r.name); END LOOP; END$$;");
+    DatabaseOptions::postgresUser(DatabaseOptions::indexFromName("RevokedInsert"), wxString::FromUTF8(role));
+    ConnectionManager::inst()->clearConnections(true);
+    ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase("RevokedInsert", true));
+
+    // When the third batch has sent its rows, the hands' texts may no
+    // longer be inserted; that batch waits a moment before its COMMIT, so
+    // that the next batches meet the refusal and end the run while it is
+    // still on its way.
+    auto sent = std::make_shared<std::atomic<int>>(0);
+    auto revoked = std::make_shared<std::atomic<bool>>(false);
+    HandHistoryDatabaseImport::setCommitHookForTests([&, sent, revoked](bool committed) {
+        if (!committed && ++*sent == 3) {
+            db->exec("REVOKE INSERT ON holdem_hand_histories FROM " + role);
+            *revoked = true;
+            wxMilliSleep(500);
+        }
+    });
+    Array<wxString> files;
+    for (const std::string& f : m_files)
+        files.append(wxString::FromUTF8(f));
+    ASSERT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
+    std::vector<wxString> messages;
+    const bool ended = vltest::waitForManualImport(120000, &messages);
+    HandHistoryDatabaseImport::setCommitHookForTests(nullptr);
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(*revoked);
+    std::string all;
+    int refusals = 0;
+    for (const wxString& m : messages) {
+        all += m.utf8_string() + "\n";
+        refusals += m.Contains("Database " + db->name() + " refuses writes (permission denied): ") ? 1 : 0;
+    }
+    EXPECT_EQ(refusals, 1) << all;
+    const int stored = std::stoi(db->scalar(vltest::storedHandsQuery()));
+    EXPECT_GT(stored, 0);
+    EXPECT_LT(stored, kAll);
+    EXPECT_EQ(ImportManual::inst()->getCurrentHands(), stored) << all;
+    ASSERT_FALSE(messages.empty());
+    EXPECT_TRUE(messages.back().StartsWith("Import interrupted. " + std::to_string(stored) + " hands")) << all;
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM holdem_hand_histories"), std::to_string(stored));
+
+    // The right back: the next run stores the rest, and the database holds
+    // what one clean run leaves.
+    db->exec("GRANT INSERT ON holdem_hand_histories TO " + role);
+    ConnectionManager::inst()->clearConnections(true);
+    importAll();
+    EXPECT_EQ(ImportManual::inst()->getErrorCount(), 0);
+    EXPECT_EQ(ImportManual::inst()->getCurrentHands(), kAll - stored);
+    EXPECT_EQ(ImportManual::inst()->getDuplicateCount(), stored);
     EXPECT_STORED_ROWS_CONSISTENT(db->conninfo());
 }
 

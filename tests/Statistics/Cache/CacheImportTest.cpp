@@ -47,6 +47,39 @@ TEST_F(CacheImport, AutoImportedHandsAreFoldedInAfterEachHand)
     EXPECT_TRUE(writer.processEnd(err)) << err;
 }
 
+// Hands held back while more of their file waits are folded in once they
+// are written, with the hand after them that is written at once.
+TEST_F(CacheImport, HandsHeldBackAreFoldedInOnceWritten)
+{
+    HandHistoryDatabaseImport writer(true);
+    writertest::HandMaker maker;
+    writer.listenTo(&maker.model, &maker.parser, m_name, m_name);
+    wxString err;
+    ASSERT_TRUE(writer.processBegin(1, err)) << err;
+    for (int i = 0; i < 6; ++i) {
+        writertest::HandSpec spec;
+        spec.handNo = std::to_string(8001 + i);
+        spec.raiseTo = 4 + i;
+        spec.button = i % 2 ? "Btn" : "Other";
+        maker.handForWriter(spec);
+        writer.holdBack(i < 5);
+        wxString text;
+        EXPECT_EQ(writer.process(text), 2) << text;
+        if (i < 5) {
+            EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_summary"), "0") << "held back: " << i;
+        }
+    }
+    int imported = 0;
+    wxString text;
+    for (int result; (result = writer.checkResults(text)) != 1;)
+        imported += result == 2 ? 1 : 0;
+    EXPECT_EQ(imported, 6);
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_summary"), "6");
+    EXPECT_EQ(progress(holdemCash), scalar("SELECT max(id_hand) FROM holdem_hand_summary"));
+    expectCacheMatches(holdemCash, "after the held hands");
+    EXPECT_TRUE(writer.processEnd(err)) << err;
+}
+
 TEST_F(CacheImport, RealHandsReadThroughTheCacheMatchTheHandTables)
 {
     VLTEST_REQUIRE_FIXTURES();
