@@ -1,6 +1,7 @@
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <climits>
@@ -164,11 +165,9 @@ namespace {
 // that one division by a power of ten scales. Both are exact below 2^53, so
 // the quotient is the correctly rounded value of the decimal text, the double
 // the C library's reader gives. Any other form: false.
-bool readPlainAmount(const wxString& amount, double& value)
+bool readPlainAmount(const wxStringCharType* p, size_t n, double& value)
 {
     static const double scale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const wxStringCharType* p = amount.wx_str();
-    size_t n = amount.length();
     if (n >= 4 && p[n - 4] == ' ' && p[n - 3] == 'U' && p[n - 2] == 'S' && p[n - 1] == 'D')
         n -= 4;
     auto separator = [](wxStringCharType c) { return c == ' ' || c == ',' || c == '\''; };
@@ -236,5 +235,17 @@ double convertCurrencyText(wxString amount)
 double convertCurrencyToDollars(const wxString& amount)
 {
     double value;
-    return readPlainAmount(amount, value) ? value : convertCurrencyText(amount);
+    return readPlainAmount(amount.wx_str(), amount.length(), value) ? value : convertCurrencyText(amount);
+}
+
+double convertCurrencyToDollars(const wxString& text, size_t from, size_t count)
+{
+    const size_t length = text.length();
+    if (from > length)
+        from = length;
+    count = std::min(count, length - from);
+    double value;
+    if (readPlainAmount(text.wx_str() + from, count, value))
+        return value;
+    return convertCurrencyText(text.substr(from, count));
 }

@@ -39,3 +39,7 @@ double wxGetAsDouble(const wxString& text, double defaultValue);
 // The amount of a text such as "$1,234.50 USD" or "EUR 10" with its currency
 // mark removed; 0 when no known mark leads it. No exchange rate is applied.
 double convertCurrencyToDollars(const wxString& amount);
+// The same of the part of a text that text.Mid(from, count) gives, read in
+// place where it is a plain amount (the parsers read every amount of a line
+// so).
+double convertCurrencyToDollars(const wxString& text, size_t from, size_t count = wxString::npos);

@@ -839,9 +839,18 @@ void HandHistory::onTnySumCurrency(const wxString& amountText)
 
 void HandHistory::onTnyCurrency(const wxString& amountText)
 {
-    const wxString code = live() ? DatabaseServices::currencyOfAmount(amountText) : wxString();
-    if (!code.empty())
-        sigTnyCurrency.emit(code);
+    if (!live())
+        return;
+    // A tournament's hands name its currency one after the other: the code
+    // of the last text is kept (for the service that gave it).
+    CurrencyService* const service = DatabaseServices::currencies().get();
+    if (service != m_currencyService || amountText != m_currencyText) {
+        m_currencyCode = DatabaseServices::currencyOfAmount(amountText);
+        m_currencyText = amountText;
+        m_currencyService = service;
+    }
+    if (!m_currencyCode.empty())
+        sigTnyCurrency.emit(m_currencyCode);
 }
 
 void HandHistory::onTnyNameCurrency(const wxString& name)

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+class CurrencyService;
+
 class HandHistory
 {
 public:
@@ -351,6 +353,11 @@ private:
     // that line.
     int m_givenBackInRow = 0;
     wxString m_newLine;
+    // The currency text onTnyCurrency looked up last, the service that
+    // answered and its code.
+    wxString m_currencyText;
+    const CurrencyService* m_currencyService = nullptr;
+    wxString m_currencyCode;
     // The hand's error for a line the reader never gets past.
     void refuseUnreadLine(const wxString& line);
 

@@ -1,6 +1,9 @@
 #include "Sites/SiteText.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <cwctype>
 
 namespace sitetext {
 
@@ -41,6 +44,9 @@ int longestSeatStarting(int count, NameOf nameOf, const wxString& text, const wx
 {
     // The longest name wins: "Player10 calls" begins with "Player1" too, and
     // "Bob Smith: folds" with "Bob" followed by a space.
+    // Compared in place, first character first (most names differ there).
+    using Traits = std::char_traits<wxStringCharType>;
+    const wxStringCharType* const t = text.wx_str();
     int found = -1;
     size_t longest = 0;
     for (int i = 0; i < count; ++i) {
@@ -48,7 +54,9 @@ int longestSeatStarting(int count, NameOf nameOf, const wxString& text, const wx
         const size_t length = name.length();
         if (length == 0 || length <= longest || text.length() < length + separator.length())
             continue;
-        if (text.compare(0, length, name) == 0 && text.compare(length, separator.length(), separator) == 0) {
+        const wxStringCharType* const n = name.wx_str();
+        if (t[0] == n[0] && Traits::compare(t, n, length) == 0 &&
+            Traits::compare(t + length, separator.wx_str(), separator.length()) == 0) {
             found = i;
             longest = length;
         }
@@ -68,6 +76,53 @@ int seatStarting(const std::vector<wxString>& names, const wxString& text, const
 {
     return longestSeatStarting(
         (int)names.size(), [&names](int i) -> const wxString& { return names[i]; }, text, separator);
+}
+
+bool plainNumber(const wxString& text, size_t from, size_t to, int& value)
+{
+    if (to <= from || to - from > 9 || to > text.length())
+        return false;
+    int read = 0;
+    for (const wxStringCharType* c = text.wx_str() + from; c != text.wx_str() + to; ++c) {
+        if (*c < '0' || *c > '9')
+            return false;
+        read = read * 10 + static_cast<int>(*c - '0');
+    }
+    value = read;
+    return true;
+}
+
+namespace {
+
+// The part text.Mid(from, count) gives without the blanks vlxTrimmed takes
+// off (wxString::Trim's: ASCII white space) at both ends, as the range
+// [from, to).
+void strippedRange(const wxString& text, size_t& from, size_t count, size_t& to)
+{
+    const auto blank = [](wxStringCharType c) { return c < 127 && std::iswspace(static_cast<wint_t>(c)); };
+    const wxStringCharType* data = text.wx_str();
+    from = std::min(from, text.length());
+    to = from + std::min(count, text.length() - from);
+    while (to > from && blank(data[to - 1]))
+        --to;
+    while (from < to && blank(data[from]))
+        ++from;
+}
+
+} // namespace
+
+wxString strippedPart(const wxString& text, size_t from, size_t count)
+{
+    size_t to = 0;
+    strippedRange(text, from, count, to);
+    return text.substr(from, to - from);
+}
+
+double amountIn(const wxString& text, size_t from, size_t count)
+{
+    size_t to = 0;
+    strippedRange(text, from, count, to);
+    return convertCurrencyToDollars(text, from, to - from);
 }
 
 double leadingNumber(const wxString& text)

@@ -47,6 +47,9 @@ inline wxString stripped(const wxString& text)
     return vlxTrimmed(text);
 }
 
+// stripped(text.Mid(from, count)), cut out once.
+wxString strippedPart(const wxString& text, size_t from, size_t count = wxString::npos);
+
 // ---- Case-free text ------------------------------------------------------
 
 // The text starts with the prefix, ASCII letters compared without case
@@ -90,6 +93,11 @@ long leadingDigits(const wxString& text);
 // 0 when it starts with none (no blank, sign or exponent is read).
 double leadingDecimal(const wxString& text);
 
+// Whether the part of a text from `from` to `to` is one to nine decimal
+// digits alone; value receives their number (what wxGetAsInt reads of them).
+// The parsers read seat numbers so in place.
+bool plainNumber(const wxString& text, size_t from, size_t to, int& value);
+
 // A whole number written alone, blanks around it allowed (as wxGetAsInt
 // reads it); 0 when the text is none.
 inline int wholeNumber(const wxString& text)
@@ -103,6 +111,10 @@ inline double amount(const wxString& text)
 {
     return convertCurrencyToDollars(vlxTrimmed(text));
 }
+
+// The same of the part of a text that text.Mid(from, count) gives, read in
+// place (the parsers read an amount from most lines).
+double amountIn(const wxString& text, size_t from, size_t count = wxString::npos);
 
 // ---- Hand numbers --------------------------------------------------------
 

@@ -8,14 +8,31 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
-#include <optional>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace xmlsite {
 
 using sv = std::string_view;
 
 namespace {
+
+// Whether a byte continues a word, so that a name after it starts none. The
+// ASCII bytes are told apart in place; the others as the C library tells
+// them (it is asked for every name looked up).
+bool wordByte(char c)
+{
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (b < 0x80)
+        return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '_';
+    return std::isalnum(b) != 0;
+}
 
 // Where the value of the attribute begins (after its "=\""), npos for none.
 size_t valueAt(sv text, sv name)
@@ -24,7 +41,7 @@ size_t valueAt(sv text, sv name)
         const size_t eq = at + name.size();
         if (eq + 1 >= text.size() || text[eq] != '=' || text[eq + 1] != '"')
             continue;
-        if (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_'))
+        if (at > 0 && wordByte(text[at - 1]))
             continue;
         return eq + 2;
     }
@@ -101,25 +118,75 @@ bool valueOf(sv text, sv name, sv& value)
     return true;
 }
 
-// The end of the start tag whose "<" begins the text (the first ">" outside
-// a quoted value), found in one pass that tells each "=\"" on the way to
-// equals; text.size() when the tag does not end.
-template <class Equals>
-size_t tagEnd(sv text, Equals equals)
+// The bytes of a word (eight, in memory order) equal to the byte, each
+// marked by its high bit: exact up to the first such byte, which is all that
+// nextOf asks of it. A word of ASCII bytes has no high bit set.
+constexpr uint64_t kLowBits = 0x0101010101010101ULL;
+constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+
+uint64_t equalBytes(uint64_t word, char byte)
 {
-    bool quoted = false;
-    for (size_t i = 1; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '"') {
-            quoted = !quoted;
-        } else if (c == '>') {
-            if (!quoted)
-                return i;
-        } else if (c == '=' && i + 1 < text.size() && text[i + 1] == '"') {
-            equals(i);
+    const uint64_t x = word ^ (kLowBits * static_cast<unsigned char>(byte));
+    return (x - kLowBits) & ~x & kHighBits;
+}
+
+// Where the first of two bytes stands at or after from; size when neither
+// does. Sixteen bytes are compared at a time with SSE2, else eight where a
+// word's first byte is its lowest.
+size_t nextOf(const char* data, size_t size, size_t from, char a, char b)
+{
+#if defined(__SSE2__)
+    const __m128i as = _mm_set1_epi8(a), bs = _mm_set1_epi8(b);
+    for (; from + 16 <= size; from += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+        const unsigned found =
+            unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, as), _mm_cmpeq_epi8(bytes, bs))));
+        if (found != 0)
+            return from + static_cast<size_t>(std::countr_zero(found));
+    }
+#endif
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; from + 8 <= size; from += 8) {
+            uint64_t word;
+            std::memcpy(&word, data + from, 8);
+            const uint64_t found = equalBytes(word, a) | equalBytes(word, b);
+            if (found != 0)
+                return from + static_cast<size_t>(std::countr_zero(found)) / 8;
         }
     }
-    return text.size();
+    while (from < size && data[from] != a && data[from] != b)
+        ++from;
+    return from;
+}
+
+// The end of the start tag whose "<" begins the text (the first ">" outside
+// a quoted value), found in one pass that tells each quote on the way to
+// quote and then, where an "=" stands before it, to equals; text.size() when
+// the tag does not end.
+template <class Equals, class Quote>
+size_t tagEnd(sv text, Equals equals, Quote quote)
+{
+    // Only quotes and ">" matter: the runs between them are passed over
+    // eight bytes at a time (every tag of a hand is read so, most of them
+    // twice). An "=" counts where a quote follows it, inside a value too.
+    const char* const data = text.data();
+    const size_t size = text.size();
+    bool quoted = false;
+    for (size_t i = 1; i < size; ++i) {
+        i = nextOf(data, size, i, '"', '>');
+        if (i == size)
+            break;
+        if (data[i] == '>') {
+            if (!quoted)
+                return i;
+            continue;
+        }
+        quote(i);
+        if (i > 1 && data[i - 1] == '=')
+            equals(i - 1);
+        quoted = !quoted;
+    }
+    return size;
 }
 
 } // namespace
@@ -138,12 +205,26 @@ bool hasAttribute(sv text, sv name)
 
 StartTag::StartTag(sv element)
 {
-    const size_t end = tagEnd(element, [this](size_t at) {
-        if (m_count < m_equals.size())
-            m_equals[m_count++] = at;
-        else
-            m_overflow = true;
-    });
+    // A quote ends the value of the last "=\"" before it whose end is still
+    // open: every quote of the tag is met, in order.
+    bool open = false;
+    const size_t end = tagEnd(
+        element,
+        [this, &open](size_t at) {
+            if (m_count < m_equals.size()) {
+                m_equals[m_count] = at;
+                m_ends[m_count++] = sv::npos;
+                open = true;
+            } else {
+                m_overflow = true;
+            }
+        },
+        [this, &open](size_t at) {
+            if (open && m_equals[m_count - 1] + 1 < at) {
+                m_ends[m_count - 1] = at;
+                open = false;
+            }
+        });
     m_text = element.substr(0, end < element.size() ? end + 1 : end);
 }
 
@@ -152,16 +233,21 @@ bool StartTag::find(sv name, sv& value) const
     if (m_overflow)
         return valueOf(m_text, name, value);
     const size_t n = name.size();
+    if (n == 0)
+        return false;
+    const char* const text = m_text.data();
     for (size_t i = 0; i < m_count; ++i) {
         // A name is looked for only where an "=\"" ends it, the first such
-        // place whose name starts a word, as valueAt takes it.
+        // place whose name starts a word, as valueAt takes it. Its last and
+        // first bytes tell most names apart before the rest is compared.
         const size_t eq = m_equals[i];
-        if (n == 0 || eq < n || m_text[eq - n] != name[0] || m_text.compare(eq - n, n, name) != 0)
+        if (eq < n || text[eq - 1] != name[n - 1] || text[eq - n] != name[0] ||
+            std::memcmp(text + eq - n, name.data(), n) != 0)
             continue;
         const size_t at = eq - n;
-        if (at > 0 && (std::isalnum(static_cast<unsigned char>(m_text[at - 1])) || m_text[at - 1] == '_'))
+        if (at > 0 && text[at - 1] != ' ' && wordByte(text[at - 1]))
             continue;
-        const size_t end = m_text.find('"', eq + 2);
+        const size_t end = m_ends[i];
         value = end == sv::npos ? sv() : m_text.substr(eq + 2, end - eq - 2);
         return true;
     }
@@ -248,23 +334,27 @@ std::string unreadableValue(sv text, std::span<const AttributeRule> rules)
         // End tags, declarations and comments hold no attribute.
         if (!unreadable.empty() || name.empty() || name[0] == '/' || name[0] == '?' || name[0] == '!')
             continue;
-        std::optional<StartTag> tag;
-        for (const AttributeRule& rule : rules) {
-            // The first character before the whole name: most names differ there.
-            if (!rule.element.empty() && (rule.element[0] != name[0] || rule.element != name))
-                continue;
-            if (!tag)
-                tag.emplace(text.substr(at));
-            if (rule.applies && !rule.applies(*tag))
+        // The first character before the whole name: most names differ there.
+        const auto forElement = [&name](const AttributeRule& rule) {
+            return rule.element.empty() || (rule.element[0] == name[0] && rule.element == name);
+        };
+        // The start tag is read for an element that some rule is for, made in
+        // place (an empty std::optional of it would be cleared whole first).
+        auto rule = std::find_if(rules.begin(), rules.end(), forElement);
+        if (rule == rules.end())
+            continue;
+        const StartTag tag(text.substr(at));
+        for (; rule != rules.end(); ++rule) {
+            if (!forElement(*rule) || (rule->applies && !rule->applies(tag)))
                 continue;
             sv value;
-            if (!tag->find(rule.attribute, value)) {
-                if (!rule.required)
+            if (!tag.find(rule->attribute, value)) {
+                if (!rule->required)
                     continue;
-            } else if (valueReads(value, rule)) {
+            } else if (valueReads(value, *rule)) {
                 continue;
             }
-            unreadable = refusal(rule.called, tag->text(), rule.attribute, value);
+            unreadable = refusal(rule->called, tag.text(), rule->attribute, value);
             break;
         }
     }
@@ -282,6 +372,16 @@ sv gluedTag(sv text)
         }
     }
     return sv();
+}
+
+bool markerAt(sv text, size_t at, sv marker)
+{
+    if (at > text.size() || text.size() - at < marker.size())
+        return false;
+    size_t i = 0;
+    while (i < marker.size() && text[at + i] == marker[i])
+        ++i;
+    return i == marker.size();
 }
 
 sv between(sv text, sv open, sv close)
@@ -347,6 +447,18 @@ wxString decoded(sv bytes)
     wxChar* out = buffer;
     size_t written = 0;
     for (size_t at = 0; at < bytes.size();) {
+        // Eight ASCII bytes at a time where the word holds no other.
+        if (at + 8 <= bytes.size()) {
+            uint64_t word;
+            std::memcpy(&word, bytes.data() + at, 8);
+            if ((word & kHighBits) == 0) {
+                for (size_t i = 0; i < 8; ++i)
+                    out[written + i] = static_cast<wxChar>(bytes[at + i]);
+                written += 8;
+                at += 8;
+                continue;
+            }
+        }
         const unsigned char b = static_cast<unsigned char>(bytes[at]);
         if (b < 0x80) {
             out[written++] = static_cast<wxChar>(b);

@@ -43,9 +43,12 @@ public:
 
 private:
     std::string_view m_text;
-    // Where each "=\"" of the tag stands (the first ones, when there are
-    // more than the room; the tag is then searched as attribute searches).
+    // Where each "=\"" of the tag stands and the next quote after its own
+    // (where its value ends; npos when the tag holds none), the first ones
+    // when there are more than the room: the tag is then searched as
+    // attribute searches.
     std::array<size_t, 24> m_equals;
+    std::array<size_t, 24> m_ends;
     size_t m_count = 0;
     bool m_overflow = false;
 };
@@ -123,6 +126,10 @@ std::string unreadableValue(std::string_view text, std::span<const AttributeRule
 // against the tag's name (`<playerseat="3"`), which would hide the element
 // from its reader; "" when there is none.
 std::string_view gluedTag(std::string_view text);
+
+// Whether the marker stands in the text at `at`, compared in place (the
+// readers look at each "<" of a session so).
+bool markerAt(std::string_view text, size_t at, std::string_view marker);
 
 // The text between the first open marker and the next close marker after
 // it; "" when either is missing.

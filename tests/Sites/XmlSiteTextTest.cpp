@@ -198,6 +198,8 @@ TEST(XmlSiteText, AStartTagReadsItsAttributesAsAttributeDoes)
         // A value holding ">", or ending in what looks like another attribute.
         {"<p name=\"a>b\" seat=\"3\">", {"name", "seat"}},
         {"<p name=\"x seat=\" seat=\"3\"/>", {"name", "seat"}},
+        // An empty value; a value that is an "=" before its closing quote.
+        {"<p a=\"\" b=\"=\" c=\"x\"/>", {"a", "b", "c"}},
         // A name inside another one, one written twice, one without its end.
         {"<p myseat=\"1\" seat=\"2\" seat=\"3\" open=\"4", {"seat", "myseat", "open", "eat"}},
         {many, {"k0", "k23", "k24", "k29", "last", "k30"}},

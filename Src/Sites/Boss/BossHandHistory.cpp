@@ -12,8 +12,9 @@
 
 namespace {
 
-const wxString kHeader = "BossMedia Game #";
-const wxString kOtherHeader = "BossPoker Game #";
+const char* const kHeaderText = "BossMedia Game #";
+const wxString kHeader = kHeaderText;
+const char* const kOtherHeaderText = "BossPoker Game #";
 const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
 // Made once: every action and result line is looked up by its player.
 const wxString kBlank = " ";
@@ -23,18 +24,52 @@ double amount(const wxString& text)
     return convertCurrencyToDollars(text);
 }
 
-// The last blank-separated word of a line.
-wxString lastWord(const wxString& line)
+// The amount of the part of a line that line.Mid(from, count) gives, read in
+// place.
+double amountAt(const wxString& line, size_t from, size_t count = wxString::npos)
+{
+    return convertCurrencyToDollars(line, from, count);
+}
+
+// The amount of the last blank-separated word of a line.
+double lastWordAmount(const wxString& line)
 {
     const size_t blank = line.find_last_of(' ');
-    return blank == wxString::npos ? line : line.Mid(blank + 1);
+    return amountAt(line, blank == wxString::npos ? 0 : blank + 1);
+}
+
+// Where the player of a "Dealt to NAME [cards]" line ends.
+size_t heroNameEnd(const wxString& line)
+{
+    const int cards = wxFind(line, " [", 9);
+    return cards < 0 ? std::max<size_t>(line.length(), 9) : static_cast<size_t>(cards);
 }
 
 // The player of a "Dealt to NAME [cards]" line.
 wxString heroName(const wxString& line)
 {
-    const int cards = wxFind(line, " [", 9);
-    return cards < 0 ? line.Mid(9) : line.Mid(9, cards - 9);
+    return line.Mid(9, heroNameEnd(line) - 9);
+}
+
+// Whether a "Dealt to NAME [cards]" line names the player, compared in place.
+bool dealtTo(const wxString& line, const wxString& player)
+{
+    const size_t length = heroNameEnd(line) - 9;
+    return player.length() == length && (length == 0 || line.compare(9, length, player) == 0);
+}
+
+// The seat number of a "Seat n: " line, between "Seat " and the colon (as
+// wxGetAsInt reads the blank-trimmed text): digits alone are read in place.
+int seatNumberBefore(const wxString& line, size_t colon)
+{
+    int seat = 0;
+    return sitetext::plainNumber(line, 5, colon, seat) ? seat : wxGetAsInt(vlxTrimmed(line.Mid(5, colon - 5)), 10, 0);
+}
+
+// Whether the part of a text from `from` to `to` is the literal.
+bool partIs(const wxString& text, size_t from, size_t to, const char* literal)
+{
+    return to - from == std::strlen(literal) && vlxStartsWithAt(text, from, literal);
 }
 
 // Whether a line holds " n: " for a seat number n from 1 to 10: a chat line
@@ -96,8 +131,11 @@ void BossHandHistory::fail(const wxString& text, bool warning)
 
 void BossHandHistory::nextLine(const wxString& given)
 {
-    wxString line = given;
-    // The feeder decoded the text; only the line end goes.
+    // The feeder decoded the text; only the line end goes. The line is
+    // copied into the parser's own buffer (no allocation once it is large
+    // enough).
+    wxString& line = m_line;
+    line.assign(given);
     line.Trim(true);
     if (line.empty()) {
         endHand();
@@ -154,7 +192,7 @@ bool BossHandHistory::verifyLine(wxString& line)
 {
     if (!vlxStartsWith(line, "Seat ") && isChat(line))
         return false;
-    if (line.StartsWith(kHeader)) {
+    if (vlxStartsWith(line, kHeaderText)) {
         fail(kUnexpectedEnd);
         pushLine(line, false);
         return false;
@@ -168,7 +206,7 @@ bool BossHandHistory::verifyLine(wxString& line)
 
 void BossHandHistory::processGameInfo(wxString& line)
 {
-    if (!line.StartsWith(kHeader))
+    if (!vlxStartsWith(line, kHeaderText))
         return;
 
     // "BossMedia Game #N: Table T - stakes - game - time - date"; the
@@ -186,15 +224,18 @@ void BossHandHistory::processGameInfo(wxString& line)
         fail("Invalid hand history line: " + line);
         return;
     }
-    const wxString head = line.Left(colon);
-    wxString table = vlxTrimmed(line.Mid(colon + 2, separators[0] - colon - 2));
-    wxString stakes = vlxTrimmed(line.Mid(separators[0] + 3, separators[1] - separators[0] - 3));
-    const wxString gameField = line.Mid(separators[1] + 3, separators[2] - separators[1] - 3);
-    const wxString game = vlxTrimmed(gameField).Lower();
-    const wxString time = vlxTrimmed(line.Mid(separators[2] + 3, separators[3] - separators[2] - 3));
-    const wxString date = vlxTrimmed(line.Mid(separators[3] + 3));
+    // Each field cut out once, without its blanks.
+    using sitetext::strippedPart;
+    wxString table = strippedPart(line, colon + 2, separators[0] - colon - 2);
+    wxString stakes = strippedPart(line, separators[0] + 3, separators[1] - separators[0] - 3);
+    const size_t gameFrom = separators[1] + 3, gameLength = separators[2] - separators[1] - 3;
+    const wxString game = strippedPart(line, gameFrom, gameLength).Lower();
+    const wxString time = strippedPart(line, separators[2] + 3, separators[3] - separators[2] - 3);
+    const wxString date = strippedPart(line, separators[3] + 3);
 
-    wxString handNo = vlxAfter(head, "Game #");
+    // The number after "Game #" up to the colon.
+    const int number = wxFind(line, "Game #");
+    wxString handNo = number >= 0 && number + 6 <= colon ? line.Mid(number + 6, colon - number - 6) : wxString();
     m_smallPosted = 0;
     m_winners = Array<name_amt>();
 
@@ -217,7 +258,7 @@ void BossHandHistory::processGameInfo(wxString& line)
         gameName = wxS("Omaha");
         omaha = vlxContains(game, "hi/lo") ? wxS(" Hi/Lo") : wxS(" Hi");
     } else {
-        fail("Unrecognized game type: " + gameField, true);
+        fail("Unrecognized game type: " + line.Mid(gameFrom, gameLength), true);
         return;
     }
 
@@ -246,7 +287,10 @@ void BossHandHistory::processGameInfo(wxString& line)
     } else {
         limit = wxReplace(vlxAfter(stakes, "/"), wxS(".00"), wxS("")) + kind;
     }
-    limit = wxReplace(wxReplace(wxReplace(limit, wxS("$."), wxS("$0.")), wxS(".00"), wxS("")), wxS("$."), wxS("$0."));
+    // Replaced in place (no copy where there is nothing to replace).
+    limit.Replace(wxS("$."), wxS("$0."));
+    limit.Replace(wxS(".00"), wxString());
+    limit.Replace(wxS("$."), wxS("$0."));
     limit += omaha;
 
     wxString tourneyNo;
@@ -352,19 +396,21 @@ void BossHandHistory::processPlayers(wxString& line)
     if (vlxStartsWith(line, "Seat ")) {
         const int colon = wxFind(line, ": ");
         const int open = wxFindReverse(line, "(");
-        const int seat = colon < 0 ? 0 : wxGetAsInt(vlxTrimmed(line.Mid(5, wxFind(line, ":") - 5)), 10, 0);
+        const int seat = colon < 0 ? 0 : seatNumberBefore(line, static_cast<size_t>(wxFind(line, ":")));
         if (seat < 1 || seat > 10 || open < colon + 2) {
             fail("Invalid seat number: " + line);
             return;
         }
-        wxString name = line.Mid(colon + 2, open - colon - 2);
-        if (vlxEndsWith(name, " "))
-            name.RemoveLast();
-        if (vlxEquals(name, "UNKNOWN"))
+        // The name, without one blank before the stack, taken in place.
+        const size_t from = static_cast<size_t>(colon) + 2;
+        size_t to = static_cast<size_t>(open);
+        if (to > from && line[to - 1] == ' ')
+            --to;
+        if (partIs(line, from, to, "UNKNOWN"))
             return;
         ++m_seatCount;
-        m_seatNames.access(seat - 1) = name;
-        m_seatStacks.access(seat - 1) = amount(line.Mid(open + 1, line.length() - open - 2));
+        m_seatNames.access(seat - 1).assign(line, from, to - from);
+        m_seatStacks.access(seat - 1) = amountAt(line, open + 1, line.length() - open - 2);
         return;
     }
 
@@ -375,30 +421,44 @@ void BossHandHistory::processPlayers(wxString& line)
         wxString rest = line.Mid(poster.length() + 1);
         if (vlxEndsWith(rest, ", and is all in"))
             rest.RemoveLast(15);
-        wxString kind;
-        if (vlxContains(rest, " the "))
-            kind = vlxBefore(vlxAfter(rest, " the "), " of");
-        wxString value = vlxAfter(rest, "of ");
-        if (value.empty())
-            value = vlxAfter(rest, "posts ");
-        const double posted = amount(value);
+        // The kind, after " the " up to " of", and the amount, after "of "
+        // (or after "posts "), found in place.
+        size_t kindFrom = 0, kindTo = 0;
+        const int the = wxFind(rest, " the ");
+        if (the >= 0) {
+            kindFrom = static_cast<size_t>(the) + 5;
+            const int of = wxFind(rest, " of", static_cast<int>(kindFrom));
+            kindTo = of < 0 ? rest.length() : static_cast<size_t>(of);
+        }
+        const auto kindIs = [&](const char* literal) { return partIs(rest, kindFrom, kindTo, literal); };
+        size_t valueFrom = rest.length();
+        const int of = wxFind(rest, "of ");
+        if (of >= 0 && static_cast<size_t>(of) + 3 < rest.length()) {
+            valueFrom = static_cast<size_t>(of) + 3;
+        } else {
+            const int posts = wxFind(rest, "posts ");
+            if (posts >= 0)
+                valueFrom = static_cast<size_t>(posts) + 6;
+        }
+        const double posted = amountAt(rest, valueFrom);
         if (vlxContains(rest, " ante ")) {
             onAntePostLocal(poster, posted);
             return;
         }
-        if (vlxEquals(kind, "dead blind") && std::fabs(posted - 2 * m_bigPosted) < 0.0001)
-            kind = "straddle";
-        if (vlxEquals(kind, "small blind")) {
+        // A dead blind of two big blinds is a straddle.
+        const bool straddle =
+            kindIs("straddle") || (kindIs("dead blind") && std::fabs(posted - 2 * m_bigPosted) < 0.0001);
+        if (kindIs("small blind")) {
             if (m_smallAsDead)
                 onBlindPostDeadLocal(poster, posted);
             else
                 onBlindPostSmallLocal(poster, posted);
-        } else if (vlxEquals(kind, "big blind")) {
+        } else if (kindIs("big blind")) {
             onBlindPostBigLocal(poster, posted);
             m_bigPosted = posted;
-        } else if (vlxEquals(kind, "straddle")) {
+        } else if (straddle) {
             m_straddler = poster;
-            m_straddleAmount = value;
+            m_straddleAmount = rest.Mid(valueFrom);
         } else if (m_bigPosted < 0.0001) {
             // A dead blind before any big blind: the big blind and the
             // small blind's share, dead.
@@ -536,7 +596,7 @@ void BossHandHistory::processPreflop(wxString& line)
     if (!verifyLine(line))
         return;
     if (vlxStartsWith(line, "Dealt to ")) {
-        m_heroLine = line;
+        m_heroLine.assign(line);
         onDownCards(heroName(line), extractCards(line));
         return;
     }
@@ -584,49 +644,51 @@ void BossHandHistory::checkNextSection(wxString& line)
 
 void BossHandHistory::streetAction(int street, const wxString& line)
 {
-    siteactions::parsed_action act;
-    if (!parseAction(line, act))
-        return;
-    onStreetAction(street, act.player, act.action, act.amount, act.allIn, m_actionFlags + (act.allIn ? 4 : 0));
-}
-
-bool BossHandHistory::parseAction(const wxString& line, siteactions::parsed_action& act)
-{
     const int seat = seatStarting(line);
     if (seat < 0)
-        return false;
-    act.player = m_seatNames.access(seat);
+        return;
+    // The seat's name is reported as it stands, not copied.
+    const wxString& player = m_seatNames.access(seat);
+    e_action action = unknown;
+    double value = 0;
+    bool allIn = false;
+    if (!parseAction(line, player, action, value, allIn))
+        return;
+    onStreetAction(street, player, action, value, allIn, m_actionFlags + (allIn ? 4 : 0));
+}
+
+bool BossHandHistory::parseAction(const wxString& line, const wxString& player, e_action& action, double& value,
+                                  bool& allIn)
+{
     // The verb: the word after the name, compared in place.
-    const size_t at = act.player.length() + 1;
+    const size_t at = player.length() + 1;
     const auto verbIs = [&](const char* word) {
         const size_t end = at + std::strlen(word);
         return vlxStartsWithAt(line, at, word) && (end == line.length() || line[end] == ' ');
     };
-    act.allIn = false;
-    act.amount = 0;
     if (verbIs("folds")) {
-        act.action = fold;
+        action = fold;
     } else if (verbIs("checks")) {
-        act.action = check;
+        action = check;
     } else if (verbIs("calls")) {
-        act.action = call;
+        action = call;
     } else if (verbIs("bets")) {
-        act.action = bet;
+        action = bet;
     } else if (verbIs("raises")) {
-        act.action = raise;
+        action = raise;
     } else if (verbIs("goes")) {
-        act.action = allin;
-        act.allIn = true;
+        action = allin;
+        allIn = true;
     } else {
         if (verbIs("shows")) {
             const Array<wxString> cards = extractCards(line);
             if (cards.getSize() > 0)
-                onShowdown(act.player, cards, false);
+                onShowdown(player, cards, false);
         }
         return false;
     }
-    if (act.action != fold && act.action != check)
-        act.amount = amount(lastWord(line));
+    if (action != fold && action != check)
+        value = lastWordAmount(line);
     return true;
 }
 
@@ -647,29 +709,35 @@ void BossHandHistory::processSummary(wxString& line)
         return;
     }
     if (vlxStartsWith(line, "Total ")) {
-        const wxString rest = line.Mid(10);
-        m_pot = amount(rest.BeforeFirst(' '));
-        if (vlxContains(line, " Rake"))
-            m_rake = amount(vlxAfter(line, " Rake"));
+        // "Total pot AMOUNT ...": the amount up to the next blank.
+        const size_t blank = line.length() > 10 ? line.find(' ', 10) : wxString::npos;
+        m_pot = amountAt(line, 10, blank == wxString::npos ? wxString::npos : blank - 10);
+        const int rake = wxFind(line, " Rake");
+        if (rake >= 0)
+            m_rake = amountAt(line, static_cast<size_t>(rake) + 5);
         return;
     }
-    if (line.StartsWith(kOtherHeader) || line.StartsWith(kHeader)) {
+    if (vlxStartsWith(line, kOtherHeaderText) || vlxStartsWith(line, kHeaderText)) {
         // The next hand begins: this one ends here.
         pushLine("", false);
         pushLine(line, false);
         return;
     }
 
-    wxString text = line;
+    // A "Seat n: " line's result is cut out of it; any other line is read as
+    // it stands.
+    wxString cut;
+    const wxString* result = &line;
     int seat = -1;
     if (vlxStartsWith(line, "Seat ")) {
-        text = vlxAfter(line, ": ");
-        const int next = wxFind(text, " Seat ");
-        if (next >= 0 && wxFind(text, ": ", next) >= 0) {
-            pushLine(text.Mid(next + 1), false);
-            text = text.Left(next);
+        cut = vlxAfter(line, ": ");
+        const int next = wxFind(cut, " Seat ");
+        if (next >= 0 && wxFind(cut, ": ", next) >= 0) {
+            pushLine(cut.Mid(next + 1), false);
+            cut = cut.Left(next);
         }
-        seat = seatStarting(text);
+        result = &cut;
+        seat = seatStarting(cut);
         if (seat >= 0 && --m_seatCount < 1)
             pushLine("", false);
     } else {
@@ -677,7 +745,8 @@ void BossHandHistory::processSummary(wxString& line)
     }
     if (seat < 0)
         return;
-    const wxString player = m_seatNames.access(seat);
+    const wxString& text = *result;
+    const wxString& player = m_seatNames.access(seat);
 
     // The pieces between commas, each but the last joined with the next one
     // unless that one holds a result of its own. A text with at most one
@@ -714,7 +783,7 @@ void BossHandHistory::summaryPart(const wxString& player, const wxString& part)
     if (won >= 0 && m_winnerCount != -1) {
         const int open = wxFind(part, "(", won);
         const int close = wxFind(part, ")", open);
-        const double value = amount(close < 0 ? part.Mid(open + 1) : part.Mid(open + 1, close - open - 1));
+        const double value = amountAt(part, open + 1, close < 0 ? wxString::npos : close - open - 1);
         if (value > 0.001) {
             onWinner(player, value, false);
             ++m_winnerCount;
@@ -723,7 +792,7 @@ void BossHandHistory::summaryPart(const wxString& player, const wxString& part)
             winner.amount = value;
             m_winners.append(winner);
         } else if (vlxContains(part, "mucks") && !vlxContains(part, " [") && !m_heroLine.empty()) {
-            if (heroName(m_heroLine) == player)
+            if (dealtTo(m_heroLine, player))
                 onShowdown(player, extractCards(m_heroLine), true);
         }
     }

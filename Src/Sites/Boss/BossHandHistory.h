@@ -51,7 +51,9 @@ private:
     void checkNextSection(wxString& line);
     // False when the line is skipped (chat) or ends the hand early.
     bool verifyLine(wxString& line);
-    bool parseAction(const wxString& line, siteactions::parsed_action& act);
+    // The action of a line that begins with the player's name; false for a
+    // line of no action (a shown hand is reported on the way).
+    bool parseAction(const wxString& line, const wxString& player, e_action& action, double& value, bool& allIn);
     void adjustStack(const wxString& player, double amount);
     void endHand();
     // A street line: the board step of the street, or an action.
@@ -98,4 +100,6 @@ private:
     int m_rakeRepair = 0;
     int m_actionFlags = 0;
     int m_pass = 0;
+    // The line being read.
+    wxString m_line;
 };

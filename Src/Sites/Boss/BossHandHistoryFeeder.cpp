@@ -78,21 +78,42 @@ const xmlsite::AttributeRule kRules[] = {
     {.element = "RESULT", .attribute = "WIN", .form = xmlsite::Form::Decimal},
 };
 
+// Cards as their two-byte codes one after the other ("AdKc").
+struct Cards
+{
+    std::string codes;
+
+    size_t size() const { return codes.size() / 2; }
+    sv operator[](size_t i) const { return sv(codes).substr(2 * i, 2); }
+    // The cards from `from` up to `to`, a blank between two.
+    void appendTo(std::string& out, size_t from, size_t to) const
+    {
+        for (size_t i = from; i < to && i < size(); ++i) {
+            if (i > from)
+                out += ' ';
+            out.append(codes, 2 * i, 2);
+        }
+    }
+};
+
 // The card codes of the CARD elements of a text, by their LINK numbers
 // (0 "Ad", 12 "Kd", 13 "Ac", ..., 51 "Ks"); a card not shown ("b", its
 // back) is skipped. The rules have read every LINK whole.
-void getCards(sv text, std::vector<std::string>& cards)
+void getCards(sv text, Cards& cards)
 {
     static const char ranks[] = "A23456789TJQK";
     static const char suits[] = "dchs";
+    cards.codes.clear();
     // The elements as parseActions cuts them, taken in place.
     for (size_t at = text.find("<CARD"); at != sv::npos; at = text.find("<CARD", at)) {
         const size_t end = text.find("</CARD", at);
         if (end == sv::npos)
             return;
         int n = 0;
-        if (xmlsite::number(attribute(text.substr(at, end - at), "LINK"), 0, 51, n))
-            cards.push_back({ranks[n % 13], suits[n / 13]});
+        if (xmlsite::number(attribute(text.substr(at, end - at), "LINK"), 0, 51, n)) {
+            cards.codes += ranks[n % 13];
+            cards.codes += suits[n / 13];
+        }
         at = end;
     }
 }
@@ -119,17 +140,6 @@ std::string prv_fixName(sv raw)
     std::replace(name.begin(), name.end(), '\r', ' ');
     std::replace(name.begin(), name.end(), '\n', ' ');
     return name;
-}
-
-std::string joined(const std::vector<std::string>& cards, size_t from, size_t to)
-{
-    std::string out;
-    for (size_t i = from; i < to && i < cards.size(); ++i) {
-        if (i > from)
-            out += ' ';
-        out += cards[i];
-    }
-    return out;
 }
 
 sv lookup(sv value, std::initializer_list<std::pair<sv, sv>> table, sv otherwise)
@@ -197,12 +207,22 @@ wxString BossHandHistoryFeeder::readXml()
     // Taken up before any hand is converted: a hand is converted once.
     m_consumed += static_cast<long long>(finishTail ? bytes.size() : complete);
 
-    std::vector<sv> pieces;
+    // The pieces up to each hand's end and the hand starts in each, found in
+    // one pass over the text's "<" (the starts as offsets in the text, those
+    // of piece i from pieceStarts[i]).
     const sv text(bytes.data(), bytes.size());
+    std::vector<sv> pieces;
+    std::vector<size_t> starts, pieceStarts;
     size_t at = 0;
-    for (size_t end = text.find(kHandEnd); end != sv::npos && end < complete; end = text.find(kHandEnd, at)) {
-        pieces.push_back(text.substr(at, end - at));
-        at = end + kHandEnd.size();
+    pieceStarts.push_back(0);
+    for (size_t mark = text.find('<'); mark != sv::npos && mark < complete; mark = text.find('<', mark + 1)) {
+        if (xmlsite::markerAt(text, mark, kHandStart)) {
+            starts.push_back(mark);
+        } else if (xmlsite::markerAt(text, mark, kHandEnd)) {
+            pieces.push_back(text.substr(at, mark - at));
+            pieceStarts.push_back(starts.size());
+            at = mark + kHandEnd.size();
+        }
     }
     if (finishTail) {
         sv tail = text.substr(complete);
@@ -211,17 +231,24 @@ wxString BossHandHistoryFeeder::readXml()
             logError("XML of the last hand of the file ends without its closing tag: hand #",
                      attribute(tail.substr(tail.rfind(kHandStart)), "ID"), true);
             pieces.push_back(tail);
+            for (size_t start = tail.find(kHandStart); start != sv::npos; start = tail.find(kHandStart, start + 1))
+                starts.push_back(static_cast<size_t>(tail.data() - text.data()) + start);
+            pieceStarts.push_back(starts.size());
         }
     }
     std::string out;
-    for (sv piece : pieces) {
-        const size_t start = piece.rfind(kHandStart);
-        if (start == sv::npos)
+    for (size_t p = 0; p < pieces.size(); ++p) {
+        const sv piece = pieces[p];
+        const size_t first = pieceStarts[p], count = pieceStarts[p + 1] - first;
+        if (count == 0)
             continue;
+        // Offsets in the piece.
+        const auto startOf = [&](size_t i) { return starts[first + i] - static_cast<size_t>(piece.data() - text.data()); };
+        const size_t start = startOf(count - 1);
         // A hand the client never finished (cut by a crash) is followed by
         // the next hand's start: it is skipped, the next one converted.
-        for (size_t cut = piece.find(kHandStart); cut < start; cut = piece.find(kHandStart, cut + 1)) {
-            const sv number = attribute(piece.substr(cut, start - cut), "ID");
+        for (size_t i = 0; i + 1 < count; ++i) {
+            const sv number = attribute(piece.substr(startOf(i), start - startOf(i)), "ID");
             logError("Incomplete XML for hand #", number, false);
             reportSkippedHand(vlxDecodeUTF8Lenient("Incomplete XML for hand #" + std::string(number), false, nullptr));
         }
@@ -261,8 +288,10 @@ struct Hand
     // The seated players' names and seats, in the file's order.
     std::vector<std::string> names;
     std::vector<int> seats;
-    // The last board dealt, its cards separated by blanks.
+    // The last board dealt, its cards separated by blanks; the cards of an
+    // element being read.
     std::string board;
+    Cards cards;
     // Why the hand is not converted, once a step fails.
     std::string why;
     bool warning = false;
@@ -388,15 +417,22 @@ void placeBlinds(std::vector<std::string>& held, const std::string& smallBlind, 
 }
 
 // The lines of a board of three, four or five cards; none of another count.
-void writeBoard(const std::vector<std::string>& cards, Hand& hand)
+void writeBoard(const Cards& cards, Hand& hand)
 {
-    hand.board = joined(cards, 0, cards.size());
-    if (cards.size() == 3)
-        hand.text += "*** FLOP *** [" + hand.board + "]\r\n";
-    else if (cards.size() == 4)
-        hand.text += "*** TURN *** [" + joined(cards, 0, 3) + "] [" + cards[3] + "]\r\n";
-    else if (cards.size() == 5)
-        hand.text += "*** RIVER *** [" + joined(cards, 0, 4) + "] [" + cards[4] + "]\r\n";
+    hand.board.clear();
+    cards.appendTo(hand.board, 0, cards.size());
+    std::string& text = hand.text;
+    if (cards.size() == 3) {
+        append(text, "*** FLOP *** [", hand.board, "]\r\n");
+    } else if (cards.size() == 4) {
+        text += "*** TURN *** [";
+        cards.appendTo(text, 0, 3);
+        append(text, "] [", cards[3], "]\r\n");
+    } else if (cards.size() == 5) {
+        text += "*** RIVER *** [";
+        cards.appendTo(text, 0, 4);
+        append(text, "] [", cards[4], "]\r\n");
+    }
 }
 
 // The posts, cards and play of the actions section, in the order of play.
@@ -444,10 +480,12 @@ bool writeActions(sv actions, Hand& hand)
                 text += "<<<button>>> is the button\r\n*** HOLE CARDS ***\r\n";
             dealt = true;
             button = player;
-            std::vector<std::string> cards;
-            getCards(action, cards);
-            if (!cards.empty())
-                append(text, "Dealt to ", player, " [", joined(cards, 0, cards.size()), "]\r\n");
+            getCards(action, hand.cards);
+            if (hand.cards.size() > 0) {
+                append(text, "Dealt to ", player, " [");
+                hand.cards.appendTo(text, 0, hand.cards.size());
+                text += "]\r\n";
+            }
         } else if (type == "ACTION_FOLD") {
             append(text, player, " folds\r\n");
         } else if (type == "ACTION_CALL") {
@@ -461,9 +499,8 @@ bool writeActions(sv actions, Hand& hand)
         } else if (type == "ACTION_ALLIN") {
             append(text, player, " goes all-in with ", currency, value, "\r\n");
         } else if (type == "HAND_BOARD") {
-            std::vector<std::string> cards;
-            getCards(action, cards);
-            writeBoard(cards, hand);
+            getCards(action, hand.cards);
+            writeBoard(hand.cards, hand);
         } else if (xmlsite::holdsMoney(value)) {
             // An action of a kind not known that moves money: written
             // without it, the hand would be stored with its money wrong.
@@ -498,14 +535,16 @@ bool writeSummary(sv results, Hand& hand)
         const xmlsite::StartTag tag(result);
         append(text, prv_fixName(tag.attribute("PLAYER")), " won (", hand.currency, tag.attribute("WIN"),
                "), ");
-        std::vector<std::string> cards;
-        getCards(result, cards);
+        getCards(result, hand.cards);
         // Two or four shown cards are a hand; any other count is written
         // as a result without cards.
-        if (cards.size() == 2 || cards.size() == 4)
-            text += "showed [" + joined(cards, 0, cards.size()) + "]\r\n";
-        else
+        if (hand.cards.size() == 2 || hand.cards.size() == 4) {
+            text += "showed [";
+            hand.cards.appendTo(text, 0, hand.cards.size());
+            text += "]\r\n";
+        } else {
             text += "mucks\r\n";
+        }
     }
     text += "\r\n\r\n";
     return true;

@@ -6,6 +6,7 @@
 #include "Foundation/TextUtil.h"
 #include "Sites/SiteText.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -15,6 +16,7 @@ const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
 const wxString kColon = ":";
 
 using sitetext::amount;
+using sitetext::amountIn;
 
 } // namespace
 
@@ -75,23 +77,39 @@ Array<wxString> iPokerHandHistory::extractCards(const wxString& line)
 {
     Array<wxString> cards;
     const int open = wxFindReverse(line, "[");
-    if (open < 0)
+    const int close = open < 0 ? -1 : wxFind(line, "]", open + 1);
+    if (close < 0)
         return cards;
-    const int close = wxFind(line, "]", open + 1);
-    const wxString inside = wxReplace(close < 0 ? wxString() : line.Mid(open + 1, close - open - 1), wxS("10"), wxS("T"));
-    const Array<wxString> pieces = wxTokenize(inside, wxS(" "), false);
-    for (int i = 0; i < pieces.getSize(); ++i) {
-        const wxString& piece = pieces.access(i);
-        if (piece.length() != 2)
+    // The pieces between blanks, read in place, each with "10" as "T".
+    const wxStringCharType* const text = line.wx_str();
+    for (size_t at = static_cast<size_t>(open) + 1; at < static_cast<size_t>(close);) {
+        if (text[at] == ' ') {
+            ++at;
+            continue;
+        }
+        wxStringCharType piece[2];
+        size_t length = 0;
+        for (; at < static_cast<size_t>(close) && text[at] != ' '; ++at, ++length) {
+            const bool ten = text[at] == '1' && at + 1 < static_cast<size_t>(close) && text[at + 1] == '0';
+            if (length < 2)
+                piece[length] = ten ? 'T' : text[at];
+            at += ten;
+        }
+        if (length != 2)
             return Array<wxString>();
-        cards.append(wxString(piece[1]) + wxString(piece[0]).Lower());
+        wxString card(piece[1]);
+        card += static_cast<wxStringCharType>(wxTolower(piece[0]));
+        cards.append(card);
     }
     return cards;
 }
 
 void iPokerHandHistory::nextLine(const wxString& given)
 {
-    wxString line = given;
+    // Copied into the parser's own buffer (no allocation once it is large
+    // enough): the header reader may rewrite it.
+    wxString& line = m_line;
+    line.assign(given);
     line.Trim(true);
     if (line.empty()) {
         endBlock();
@@ -209,9 +227,9 @@ void iPokerHandHistory::processGameInfo(wxString& line)
 
     wxString game;
     if (vlxContains(lower, "hold'em")) {
-        game = "Holdem";
+        game = wxS("Holdem");
     } else if (vlxContains(lower, "omaha") || vlxEquals(lower, "plo")) {
-        game = "Omaha";
+        game = wxS("Omaha");
     } else {
         onWarning("Unrecognized game type: " + gameField);
         return;
@@ -219,24 +237,24 @@ void iPokerHandHistory::processGameInfo(wxString& line)
 
     wxString limit = stakes;
     if (tournament)
-        limit = onRetry(handNo) != 0 ? m_retryLimit : wxString("<>");
+        limit = onRetry(handNo) != 0 ? m_retryLimit : wxString(wxS("<>"));
     wxString betting;
     if (vlxContains(lower, " nl"))
-        betting = " NL";
+        betting = wxS(" NL");
     else if (vlxContains(lower, " pl"))
-        betting = " PL";
+        betting = wxS(" PL");
     if (!betting.empty()) {
         if (tournament)
             limit += betting;
         else
             limit = wxReplace(vlxAfter(limit, "/"), wxS(".00"), wxS("")) + betting;
     }
-    limit = wxReplace(wxReplace(limit, wxS(".00"), ""), wxS("$."), wxS("$0."));
+    limit = wxReplace(wxReplace(limit, wxS(".00"), wxString()), wxS("$."), wxS("$0."));
     if (vlxEquals(game, "Omaha"))
-        limit += vlxContains(lower, " hi-lo") ? " Hi/Lo" : " Hi";
+        limit += vlxContains(lower, " hi-lo") ? wxS(" Hi/Lo") : wxS(" Hi");
 
     // A date that does not read whole would be stored as some other day.
-    const wxString when = date + " " + time;
+    const wxString when = date + wxS(" ") + time;
     const wxDateTime started = wxParseDate(when, false);
     if (!started.IsValid() || !vlxDateReadsWhole(when)) {
         onError("Invalid date specified in hand history");
@@ -254,7 +272,7 @@ void iPokerHandHistory::processGameInfo(wxString& line)
 
     m_handNo = handNo;
     m_game = game;
-    m_gameType = tournament ? "Tournament" : "Cash";
+    m_gameType = tournament ? wxS("Tournament") : wxS("Cash");
     m_limit = limit;
     m_tourneyNo.clear();
     m_handDate = started;
@@ -321,12 +339,20 @@ void iPokerHandHistory::processTables(wxString& line)
 void iPokerHandHistory::processPlayers(wxString& line)
 {
     if (vlxStartsWith(line, "Seat ")) {
-        const wxString seatText = wxGetBetween(line, wxS(" "), wxS(":"));
-        const wxString player = wxGetBetween(line, wxS(": "), wxS(" ("));
+        const wxString seatText = vlxBetween(line, " ", ":");
+        // The name between ": " and " (", into a buffer of the parser's own.
+        wxString& player = m_player;
+        player.clear();
+        const int name = wxFind(line, ": ");
+        const int nameEnd = name < 0 ? -1 : wxFind(line, " (", name + 2);
+        if (nameEnd >= 0)
+            player.assign(line, name + 2, nameEnd - name - 2);
         const int open = wxFind(line, " (");
         const int close = open < 0 ? -1 : wxFind(line, " in chips)", open);
-        const double chips = close < 0 ? 0.0 : amount(line.Mid(open + 2, close - open - 2));
-        const int seat = wxGetAsInt(seatText, 10, 0);
+        const double chips = close < 0 ? 0.0 : amountIn(line, open + 2, close - open - 2);
+        int seat = 0;
+        if (!sitetext::plainNumber(seatText, 0, seatText.length(), seat))
+            seat = wxGetAsInt(seatText, 10, 0);
         if (seat < 1 || seat > 10) {
             fail("Invalid seat specified: " + seatText + " (hand #" + m_handNo + ")");
             return;
@@ -355,8 +381,8 @@ void iPokerHandHistory::processPlayers(wxString& line)
         const int at = wxFind(line, ": Post ");
         const wxString player = line.Left(at);
         const wxString rest = line.Mid(at + 1);
-        const wxString kind = wxGetBetween(rest, wxS(" Post "), wxS(" "));
-        const double posted = amount(rest.Mid(wxFindReverse(rest, " ") + 1));
+        const wxString kind = vlxBetween(rest, " Post ", " ");
+        const double posted = amountIn(rest, wxFindReverse(rest, " ") + 1);
         if (vlxContains(rest, " Ante ")) {
             onAntePost(player, posted);
             return;
@@ -459,20 +485,23 @@ void iPokerHandHistory::processStreet(wxString& line, Section street)
         return;
     }
     siteactions::parsed_action act;
-    if (!parseAction(line, act))
+    const int seat = parseAction(line, act);
+    if (seat < 0)
         return;
+    // The seat's name is reported as it stands, not copied.
+    const wxString& player = m_seatNames.access(seat);
     switch (street) {
     case Section::Preflop:
-        onPreflopAction(act.player, act.action, act.amount, act.allIn, act.flags);
+        onPreflopAction(player, act.action, act.amount, act.allIn, act.flags);
         break;
     case Section::Flop:
-        onFlopAction(act.player, act.action, act.amount, act.allIn, act.flags);
+        onFlopAction(player, act.action, act.amount, act.allIn, act.flags);
         break;
     case Section::Turn:
-        onTurnAction(act.player, act.action, act.amount, act.allIn, act.flags);
+        onTurnAction(player, act.action, act.amount, act.allIn, act.flags);
         break;
     default:
-        onRiverAction(act.player, act.action, act.amount, act.allIn, act.flags);
+        onRiverAction(player, act.action, act.amount, act.allIn, act.flags);
         break;
     }
 }
@@ -498,16 +527,13 @@ void iPokerHandHistory::checkNextSection(wxString& line)
     }
 }
 
-bool iPokerHandHistory::parseAction(const wxString& line, siteactions::parsed_action& act)
+int iPokerHandHistory::parseAction(const wxString& line, siteactions::parsed_action& act)
 {
-    act.player.clear();
     const int seat = sitetext::seatStarting(m_seatNames, line, kColon);
-    if (seat >= 0)
-        act.player = m_seatNames.access(seat);
-    if (act.player.empty())
-        return false;
+    if (seat < 0 || m_seatNames.access(seat).empty())
+        return -1;
     // The rest of the line after "name: ", its verb compared in place.
-    const size_t at = act.player.length() + 2;
+    const size_t at = m_seatNames.access(seat).length() + 2;
     const auto verbIs = [&](const char* word) {
         const size_t end = at + std::strlen(word);
         return vlxStartsWithAt(line, at, word) && (end == line.length() || line[end] == ' ');
@@ -525,20 +551,20 @@ bool iPokerHandHistory::parseAction(const wxString& line, siteactions::parsed_ac
     else if (verbIs("Allin"))
         act.action = HandHistory::allin;
     else
-        return false;
+        return -1;
     act.amount = 0;
     // The last word of the rest (all of it when it has no blank).
     if (act.action != HandHistory::fold && act.action != HandHistory::check) {
         const size_t blank = line.find_last_of(' ');
-        act.amount = amount(line.Mid(blank == wxString::npos || blank < at ? at : blank + 1));
+        act.amount = amountIn(line, blank == wxString::npos || blank < at ? at : blank + 1);
     }
     if (act.action == HandHistory::raise) {
-        const wxString rest = line.Mid(at);
-        if (vlxContains(rest, " (NF) "))
+        // Looked for in the rest after the name, in place.
+        if (wxFind(line, " (NF) ", static_cast<int>(at)) >= 0)
             act.flags = 0;
-        act.allIn = vlxContains(rest, "Allin");
+        act.allIn = wxFind(line, "Allin", static_cast<int>(at)) >= 0;
     }
-    return !(act.action == HandHistory::allin && act.amount <= 0.001);
+    return act.action == HandHistory::allin && act.amount <= 0.001 ? -1 : seat;
 }
 
 // ---------------------------------------------------------------------------
@@ -562,11 +588,12 @@ void iPokerHandHistory::processSummary(wxString& line)
         for (int i = 0; i < 10; ++i)
             if (!m_seatDealtLines.access(i).empty())
                 onShowdown(m_seatNames.access(i), extractCards(m_seatDealtLines.access(i)), false);
-        const wxString pot = line.Mid(10);
-        const int blank = wxFind(pot, " ");
-        m_pot = amount(blank < 0 ? pot : pot.Left(blank));
-        if (vlxContains(line, " Rake"))
-            m_rake = amount(vlxAfter(line, " Rake"));
+        // "Total pot AMOUNT ...": the amount up to the next blank.
+        const int blank = line.length() > 10 ? wxFind(line, " ", 10) : -1;
+        m_pot = amountIn(line, 10, blank < 0 ? wxString::npos : blank - 10);
+        const int rake = wxFind(line, " Rake");
+        if (rake >= 0)
+            m_rake = amountIn(line, rake + 5);
         return;
     }
     if (isHeader(line)) {
@@ -586,11 +613,12 @@ void iPokerHandHistory::processSummary(wxString& line)
     const wxString player = line.Left(colon);
     const int wins = wxFind(line, ": wins ");
     if (wins >= 0) {
-        const wxString rest = line.Mid(wins + 7);
-        const int blank = wxFind(rest, " ");
-        const wxString won = blank < 0 ? rest : rest.Left(blank);
-        if (!won.empty()) {
-            onWinner(player, amount(won), true);
+        // The amount after ": wins " up to the next blank, read in place.
+        const size_t from = std::min(static_cast<size_t>(wins) + 7, line.length());
+        const int blank = wxFind(line, " ", static_cast<int>(from));
+        const size_t to = blank < 0 ? line.length() : static_cast<size_t>(blank);
+        if (to > from) {
+            onWinner(player, amountIn(line, from, to - from), true);
             ++m_winnerCount;
         }
     }

@@ -62,7 +62,10 @@ private:
     void processSummary(wxString& line);
     void processTnySumInfo(wxString& line);
     void processTnySumPlace(const wxString& line);
-    bool parseAction(const wxString& line, siteactions::parsed_action& act);
+    // The seat of the player whose action the line is, act receiving the
+    // action (its player left empty: the seat names him); -1 for a line of no
+    // action.
+    int parseAction(const wxString& line, siteactions::parsed_action& act);
     // A header line of a hand: "GAME #", or "Game #" as the parser rewrites
     // a negative hand number.
     static bool isHeader(const wxString& line);
@@ -92,4 +95,7 @@ private:
     wxString m_sumStarted;
     wxString m_sumBuyin;
     wxString m_sumGame;
+    // The line being read, and the player of a seat line.
+    wxString m_line;
+    wxString m_player;
 };

@@ -197,7 +197,7 @@ std::string localNow()
 
 wxString prvFixWilliamHillDate(const wxString& date, const wxString& gameCode)
 {
-    const wxString d = wxReplace(date, "(UK): ", "");
+    const wxString d = wxReplace(date, wxS("(UK): "), wxString());
     if (d.length() < 6 || d[2] != '/' || d[5] != '/')
         return d;
     const wxString a = d.Mid(0, 2);
@@ -212,15 +212,15 @@ wxString prvFixWilliamHillDate(const wxString& date, const wxString& gameCode)
 
 wxString prvFixDate(const wxString& date)
 {
-    const wxString d = wxReplace(date, ".", ":");
-    return d.Contains("/") ? prvFixWilliamHillDate(d, wxString()) : d;
+    const wxString d = wxReplace(date, wxS("."), wxS(":"));
+    return d.Contains(wxS("/")) ? prvFixWilliamHillDate(d, wxString()) : d;
 }
 
 namespace {
 
 // The amount rule on the text's digits, "." and "," (whatever encoding the
 // rest of the text is in).
-double amountOfDigits(std::string n)
+double amountOfDigits(std::string& n)
 {
     size_t length = n.size();
     if (length > 2) {
@@ -242,7 +242,27 @@ double amountOfDigits(std::string n)
     }
     // Digits with at most one ".": the reader's double (both round
     // correctly), moved from zero as wxGetAsDouble moves it. Other forms go
-    // its way.
+    // its way. Up to fifteen digits make an integer that one division by a
+    // power of ten scales: exact below 2^53, so the quotient is the same
+    // correctly rounded double, without the reader.
+    static const double scale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    unsigned long long digits = 0;
+    int count = 0, decimals = 0;
+    bool point = false, plain = true;
+    for (const char c : n) {
+        if (c >= '0' && c <= '9' && count < 15) {
+            digits = digits * 10 + static_cast<unsigned>(c - '0');
+            ++count;
+            decimals += point;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            plain = false;
+            break;
+        }
+    }
+    if (plain && count > 0)
+        return static_cast<double>(digits) / scale[decimals] + 1e-10;
     double value = 0;
     const char* const end = n.data() + n.size();
     const std::from_chars_result read = std::from_chars(n.data(), end, value);
@@ -429,6 +449,14 @@ std::string money(double value, const iPokerSession& session)
     return session.symbol + digits;
 }
 
+// Whether money(value) is session.zero: a value that rounds to no cent and
+// is not written with a minus (vlxAppendNumber writes one from -0.001 down;
+// 0.005, as a double a little over it, rounds up). Told without writing it.
+bool roundsToZero(double value)
+{
+    return value > -0.001 && value < 0.005;
+}
+
 } // namespace
 
 // A file of games that gave nothing at all (its games unreadable, bytes
@@ -456,11 +484,13 @@ wxString iPokerHandHistoryFeeder::readXml()
     if (!sessionLength(length))
         return wxString();
     lengthTaken();
-    const auto readAt = [this](wxFileOffset from, wxFileOffset to) {
-        std::string bytes(to > from ? static_cast<size_t>(to - from) : 0, '\0');
-        bytes.resize(sessionRead(from, bytes.data(), bytes.size()));
-        m_sessionBytesRead += static_cast<long long>(bytes.size());
-        return bytes;
+    // Appends the view's bytes from `from` to `to` to out; the count read.
+    const auto readInto = [this](std::string& out, wxFileOffset from, wxFileOffset to) {
+        const size_t at = out.size();
+        out.resize(at + (to > from ? static_cast<size_t>(to - from) : 0));
+        out.resize(at + sessionRead(from, out.data() + at, out.size() - at));
+        m_sessionBytesRead += static_cast<long long>(out.size() - at);
+        return out.size() - at;
     };
     wxDateTime fileTime = wxDateTime::Now();
     const time_t modified = wxFileModificationTime(m_fileName);
@@ -471,7 +501,12 @@ wxString iPokerHandHistoryFeeder::readXml()
     // taken is read. Anything else (a rewritten file, a second document)
     // reads the whole file again.
     const wxFileOffset resume = static_cast<wxFileOffset>(m_gamesStart + m_gameOffset);
-    if (m_gamesStart > 0 && length >= resume && readAt(0, static_cast<wxFileOffset>(m_gamesStart)) == m_fileHead) {
+    const auto headUnchanged = [&] {
+        std::string head;
+        readInto(head, 0, static_cast<wxFileOffset>(m_gamesStart));
+        return head == m_fileHead;
+    };
+    if (m_gamesStart > 0 && length >= resume && headUnchanged()) {
         // A cash session is read a step at a time, until what was read holds
         // a whole game; a tournament's whole rest is read, as its summary
         // counts every game of the read.
@@ -479,11 +514,10 @@ wxString iPokerHandHistoryFeeder::readXml()
         wxFileOffset end = resume;
         while (end < length) {
             const wxFileOffset step = m_tournament ? length - end : std::min<wxFileOffset>(kReadStep, length - end);
-            const std::string more = readAt(end, end + step);
-            if (more.empty())
+            const size_t got = readInto(fresh, end, end + step);
+            if (got == 0)
                 break;
-            fresh += more;
-            end += static_cast<wxFileOffset>(more.size());
+            end += static_cast<wxFileOffset>(got);
             const size_t start = fresh.find(kGameStart);
             if (start != std::string::npos && fresh.find(kGameEnd, start) != std::string::npos)
                 break;
@@ -497,7 +531,7 @@ wxString iPokerHandHistoryFeeder::readXml()
             m_gameOffset += taken;
             m_moreGames = m_moreGames || end < length;
             positionAfterRead(end);
-            return xmlsite::decoded(summary + converted);
+            return xmlsite::decoded(summary.empty() ? converted : summary + converted);
         }
     }
     // The whole file: every document's head is needed for its games (read
@@ -675,6 +709,7 @@ std::string iPokerHandHistoryFeeder::convertDocument(sv headText, sv fresh, cons
         batch = 0;
     m_moreGames = false;
     std::string converted;
+    std::vector<size_t> cuts;
     size_t at = 0;
     for (;;) {
         if (batch > 0 && converted.size() >= batch) {
@@ -686,7 +721,18 @@ std::string iPokerHandHistoryFeeder::convertDocument(sv headText, sv fresh, cons
         const size_t start = fresh.find(kGameStart, at);
         if (start == sv::npos)
             break;
-        const size_t end = fresh.find(kGameEnd, start);
+        // The game's end, and the starts before it of games that the client
+        // never finished, found in one pass over the "<" after its start.
+        cuts.clear();
+        size_t end = sv::npos;
+        for (size_t mark = fresh.find('<', start + 1); mark != sv::npos; mark = fresh.find('<', mark + 1)) {
+            if (xmlsite::markerAt(fresh, mark, kGameStart)) {
+                cuts.push_back(mark);
+            } else if (xmlsite::markerAt(fresh, mark, kGameEnd)) {
+                end = mark;
+                break;
+            }
+        }
         if (end == sv::npos)
             break;
         at = end + kGameEnd.size();
@@ -694,7 +740,7 @@ std::string iPokerHandHistoryFeeder::convertDocument(sv headText, sv fresh, cons
         // A game the client never finished (cut by a crash) is followed by
         // the next game's start: it is skipped, the next one converted.
         size_t last = start;
-        for (size_t next = fresh.find(kGameStart, start + 1); next < end; next = fresh.find(kGameStart, next + 1)) {
+        for (const size_t next : cuts) {
             const sv cut = fresh.substr(last, next - last);
             const wxString text =
                 "Incomplete XML for game #" + wx(attribute(cut.substr(0, cut.find('>')), "gamecode"));
@@ -834,25 +880,25 @@ void writeSeats(std::vector<Seat>& seats, Play& play)
             s.paid = acted;
     }
     for (const Seat& s : seats) {
-        const std::string wonText = money(s.won, session);
-        if (wonText != session.zero) {
-            play.winLines.push_back(std::string(s.name) + ": wins " + wonText);
+        if (!roundsToZero(s.won)) {
+            std::string line;
+            xmlsite::append(line, s.name, ": wins ", money(s.won, session));
+            play.winLines.push_back(std::move(line));
             play.totalWon += s.won;
             if (s.name == session.hero)
                 play.heroWon = true;
         }
-        if (money(s.paid, session) != session.zero)
+        if (!roundsToZero(s.paid))
             play.totalBet += s.paid;
-        std::string chipsText(s.chips);
-        const double stack = amountOf(s.chips);
+        // The stack as written, or what he paid when that is more.
+        double stack = amountOf(s.chips);
         if (s.paid > stack || stack < 0.001)
-            chipsText = s.paid > 0.001 ? money(s.paid, session) : session.symbol + "1";
+            stack = amountOf(s.paid > 0.001 ? money(s.paid, session) : session.symbol + "1");
         // Read whole before the game was converted (leading zeros as the number).
         int seatNumber = 0;
         const std::string seat = xmlsite::number(s.seat, 1, 10, seatNumber) ? std::to_string(seatNumber)
                                                                               : std::string(s.seat);
-        play.text += "Seat " + seat + ": " + std::string(s.name) + " (" + money(amountOf(chipsText), session) +
-                     " in chips)";
+        xmlsite::append(play.text, "Seat ", seat, ": ", s.name, " (", money(stack, session), " in chips)");
         if (s.rebuy == "1")
             play.text += " (REBUY)";
         if (s.addon == "1")
@@ -879,7 +925,7 @@ const Act* writePosts(Play& play)
             continue;
         }
         play.acted.insert(action.player);
-        play.text += std::string(action.player) + ": Post " + kind + " " + money(action.amount, play.session) + "\n";
+        xmlsite::append(play.text, action.player, ": Post ", kind, " ", money(action.amount, play.session), "\n");
     }
     return nullptr;
 }
@@ -894,18 +940,22 @@ void writeCards(int street, Play& play)
         const sv shown = between(item, "\">", "<");
         if (shown.empty() || shown[0] == 'X')
             continue;
-        const std::string player(attribute(item, "player"));
-        if (street == 2)
-            play.text += "*** FLOP *** [" + std::string(shown) + "]\n";
-        else if (street == 3)
-            play.text += "*** TURN *** [" + std::string(shown) + "]\n";
-        else if (street == 4)
-            play.text += "*** RIVER *** [" + std::string(shown) + "]\n";
-        else if (player != session.hero)
-            play.showLines.push_back(player + ": Shows [" + std::string(shown) + "]");
-        else {
-            play.text += "Dealt to " + player + " [" + std::string(shown) + "]\n";
-            play.showLines.push_back(player + (play.heroWon ? ": Shows [" : ": Mucks [") + std::string(shown) + "]");
+        const sv player = attribute(item, "player");
+        if (street == 2) {
+            xmlsite::append(play.text, "*** FLOP *** [", shown, "]\n");
+        } else if (street == 3) {
+            xmlsite::append(play.text, "*** TURN *** [", shown, "]\n");
+        } else if (street == 4) {
+            xmlsite::append(play.text, "*** RIVER *** [", shown, "]\n");
+        } else if (player != session.hero) {
+            std::string line;
+            xmlsite::append(line, player, ": Shows [", shown, "]");
+            play.showLines.push_back(std::move(line));
+        } else {
+            xmlsite::append(play.text, "Dealt to ", player, " [", shown, "]\n");
+            std::string line;
+            xmlsite::append(line, player, play.heroWon ? ": Shows [" : ": Mucks [", shown, "]");
+            play.showLines.push_back(std::move(line));
         }
     }
 }
@@ -947,7 +997,7 @@ const Act* writeAction(const Act& action, int street, Play& play)
     std::string what;
     switch (action.kind) {
     case 0: {
-        what = "Fold";
+        what.assign("Fold");
         ++play.folds;
         if (action.player == session.hero) {
             const std::string mucks = session.hero + ": Mucks";
@@ -958,18 +1008,18 @@ const Act* writeAction(const Act& action, int street, Play& play)
         }
         break;
     }
-    case 3: what = "Call " + amount(); break;
-    case 4: what = "Check"; break;
-    case 5: what = "Bet " + amount(); break;
-    case 6: what = "Raise " + amount(); break;
-    case 7: what = "Allin " + amount(); break;
-    case 23: what = std::string("Raise (NF) ") + (raiseIsAllIn(action, street, play) ? "Allin " : "") + amount(); break;
+    case 3: xmlsite::append(what, "Call ", amount()); break;
+    case 4: what.assign("Check"); break;
+    case 5: xmlsite::append(what, "Bet ", amount()); break;
+    case 6: xmlsite::append(what, "Raise ", amount()); break;
+    case 7: xmlsite::append(what, "Allin ", amount()); break;
+    case 23: xmlsite::append(what, "Raise (NF) ", raiseIsAllIn(action, street, play) ? "Allin " : "", amount()); break;
     default:
         if (play.knownGame && unknownMovesMoney(action))
             return &action;
         break;
     }
-    play.text += std::string(action.player) + ": " + what + "\n";
+    xmlsite::append(play.text, action.player, ": ", what, "\n");
     return nullptr;
 }
 
