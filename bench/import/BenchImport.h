@@ -3,8 +3,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <wx/string.h>
+
+class ImportAuto;
 
 // What a synthetic corpus holds, known from its writing.
 struct SyntheticTotals
@@ -58,6 +61,9 @@ double serverCpuSeconds(const ServerParams& server);
 // and returns false on a difference.
 bool checkSyntheticTotals(const ServerParams& server, const std::string& source, const SyntheticTotals& totals);
 
+// The whole of the file's bytes (empty when it cannot be read).
+std::string readFileBytes(const std::string& path);
+
 // Runs one statement on database; false after printing why it failed.
 bool runStatement(const ServerParams& server, const std::string& database, const std::string& sql);
 
@@ -72,6 +78,13 @@ double summaryCopyAnchor(const ServerParams& server, const std::string& database
 // Imports every file of the folder with the manual import and waits until it
 // has ended (its messages read and dropped); false when it did not start.
 bool importFolder(const wxString& folder);
+
+// The auto-import started on the active database's PokerStars site,
+// following folder alone and leaving the files it read in place, once it
+// runs (its first messages dropped).
+ImportAuto* followFolder(const wxString& folder);
+// Stops it (its last messages dropped) and lets go of the folder.
+void stopFollowing(ImportAuto* autoImport);
 
 // What the live import of files that arrive at once did.
 struct LiveFigures
@@ -89,3 +102,34 @@ struct LiveFigures
 // it at once, and the time is taken until hands outcomes (imported or
 // duplicate) were told.
 LiveFigures liveImport(const wxString& input, const wxString& work, int hands);
+
+// One round of a followed file replaced by the client: the seconds from the
+// replacement until its new hands were stored, and until every hand read
+// again from its start was found stored (negative when not reached).
+struct RewriteRound
+{
+    double stored = -1;
+    double readAgain = -1;
+    int imported = 0;
+    int duplicates = 0;
+    int errors = 0;
+    bool finished = false;
+};
+
+struct RewriteFigures
+{
+    // The hands of the file its first read found stored (all it holds but
+    // those refused).
+    int hands = 0;
+    // The file's first read (every hand a duplicate), in seconds.
+    double firstRead = -1;
+    bool started = false;
+    std::vector<RewriteRound> rounds;
+};
+
+// The auto-import follows a folder (under work) of the active database's
+// PokerStars site into which file, whose hands are all stored, comes whole;
+// once it is read, each round the client writes it anew with appended new
+// hands after its hands and puts it in place of the old one (a new file by
+// the same name, which the auto-import reads again from its start).
+RewriteFigures followRewrites(const wxString& file, const wxString& work, int rounds, int appended);

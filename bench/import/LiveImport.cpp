@@ -14,6 +14,40 @@
 #include <chrono>
 #include <cstdio>
 
+namespace {
+
+void dropMessages(ImportAuto* autoImport)
+{
+    Array<wxString> texts;
+    Array<ImportAuto::status_type_e> kinds;
+    autoImport->getNextStatusMessages(texts, kinds);
+}
+
+} // namespace
+
+ImportAuto* followFolder(const wxString& folder)
+{
+    ImportOptions::moveProcessedFiles(false);
+    Array<wxString> folders;
+    folders.append(folder);
+    PokerStarsOptions::handHistoryDirectories(folders);
+    ImportAuto* autoImport = ImportAuto::inst();
+    autoImport->startImporting();
+    autoImport->startImporting("PokerStars");
+    for (int waited = 0; waited < 10000 && autoImport->sitesImporting() == 0; waited += 10)
+        wxMilliSleep(10);
+    wxMilliSleep(500);
+    dropMessages(autoImport);
+    return autoImport;
+}
+
+void stopFollowing(ImportAuto* autoImport)
+{
+    autoImport->stopImport();
+    dropMessages(autoImport);
+    PokerStarsOptions::handHistoryDirectories(Array<wxString>());
+}
+
 LiveFigures liveImport(const wxString& input, const wxString& work, int hands)
 {
     LiveFigures figures;
@@ -35,22 +69,8 @@ LiveFigures liveImport(const wxString& input, const wxString& work, int hands)
             return figures;
         }
     }
-    ImportOptions::moveProcessedFiles(false);
-    Array<wxString> folders;
-    folders.append(followed);
-    PokerStarsOptions::handHistoryDirectories(folders);
-    ImportAuto* autoImport = ImportAuto::inst();
-    autoImport->startImporting();
-    autoImport->startImporting("PokerStars");
-    const auto drain = [autoImport] {
-        Array<wxString> texts;
-        Array<ImportAuto::status_type_e> kinds;
-        autoImport->getNextStatusMessages(texts, kinds);
-    };
-    for (int waited = 0; waited < 10000 && autoImport->sitesImporting() == 0; waited += 10)
-        wxMilliSleep(10);
-    wxMilliSleep(500);
-    drain();
+    ImportAuto* autoImport = followFolder(followed);
+    const auto drain = [autoImport] { dropMessages(autoImport); };
     typedef std::chrono::steady_clock Clock;
     const auto start = Clock::now();
     for (const wxString& name : names)
@@ -80,9 +100,7 @@ LiveFigures liveImport(const wxString& input, const wxString& work, int hands)
         wxMilliSleep(20);
     }
     figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    autoImport->stopImport();
-    drain();
-    PokerStarsOptions::handHistoryDirectories(Array<wxString>());
+    stopFollowing(autoImport);
     wxFileName::Rmdir(followed, wxPATH_RMDIR_RECURSIVE);
     wxFileName::Rmdir(staged, wxPATH_RMDIR_RECURSIVE);
     return figures;

@@ -9,9 +9,10 @@
 // is a 30,000-place summary in under half a second, with at most 0.12 s
 // of the client's CPU.
 //
-//   bench_import FOLDER [--copy-anchor] [--busy N] [--live] [--half-stored] [--keep NAME] [--repeat N] [--places N]
-//   bench_import --synthetic N [--seed S] [--copy-anchor] [--busy N] [--live] [--half-stored] [--keep NAME]
+//   bench_import FOLDER [--copy-anchor] [--busy N] [--live] [--half-stored] [--rewrite] [--keep NAME] [--repeat N]
 //                [--places N]
+//   bench_import --synthetic N [--seed S] [--copy-anchor] [--busy N] [--live] [--half-stored] [--rewrite]
+//                [--keep NAME] [--places N]
 //   bench_import --places N [--rounds N] [--keep NAME]
 //
 // --keep keeps the database under that name (it is dropped otherwise);
@@ -31,10 +32,15 @@
 // a folder whose every other file was stored before and prints what the
 // stored half costs there against its first import, beside a pure
 // re-import's ratio (aim: near it), and the folder's time against a fresh
-// import of it; --places sets the
+// import of it; --rewrite joins the input's hand files into one file, which
+// the auto-import follows in the database of the first import (every hand
+// stored), then --rounds times puts a copy with three new hands appended in
+// its place and prints how long the new hands took to be stored (aim: at
+// most 5 s in every round) and the read of the file again from its start;
+// --places sets the
 // summary's places (30,000; 0 leaves the summary out) and --rounds how many
 // summaries of new tournaments are imported, twice each (5; the medians are
-// the figures). Each import prints the
+// the figures), and of --rewrite. Each import prints the
 // client's CPU time per hand (every thread of this process), the server's
 // processor time over the pass (when it runs on this machine), its memory
 // (the pass's own peak, sampled), and every error, warning and hand not
@@ -77,20 +83,20 @@
 #include <thread>
 #include <unistd.h>
 
-namespace {
-
-typedef std::chrono::steady_clock Clock;
-
-// The server of the run, for its processor time.
-const ServerParams* g_server = nullptr;
-
-std::string readAll(const std::string& path)
+std::string readFileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
 }
+
+namespace {
+
+typedef std::chrono::steady_clock Clock;
+
+// The server of the run, for its processor time.
+const ServerParams* g_server = nullptr;
 
 // Copies every file of the folder into target, its hands written count
 // times; copy k puts "k0" in front of each hand number.
@@ -107,7 +113,7 @@ int buildInput(const wxString& folder, const wxString& target, int count)
     int written = 0;
     for (size_t f = 0; f < files.size(); ++f)
     {
-        std::string text = readAll(files[f].utf8_string());
+        std::string text = readFileBytes(files[f].utf8_string());
         std::ofstream out((target + wxString::Format("/input%04d.txt", (int)f)).utf8_string(), std::ios::binary);
         for (int k = 1; k <= count; ++k)
         {
@@ -226,7 +232,7 @@ double joinFiles(const wxString& folder, const wxString& path)
     std::ofstream out(path.utf8_string(), std::ios::binary);
     size_t bytes = 0;
     for (const wxString& file : files) {
-        const std::string text = readAll(file.utf8_string());
+        const std::string text = readFileBytes(file.utf8_string());
         if (text.empty() || text.compare(0, 3, "\xEF\xBB\xBF") == 0 || wxString::FromUTF8(text.data(), text.size()).empty())
             continue;
         out << text << "\n\n\n";
@@ -425,7 +431,7 @@ void printLookThrough(const wxString& folder)
         total += ms;
         most = std::max(most, ms);
         if (text.size() < (1u << 20))
-            text += readAll(path.utf8_string()) + "\n";
+            text += readFileBytes(path.utf8_string()) + "\n";
     }
     printf("files that no site reads: %d of %zu\n", unread, files.size());
     if (unread > 0)
@@ -466,6 +472,37 @@ void inFreshDatabase(const wxString& name, const char* entry, const std::functio
     if (!fresh.destroy(error))
         fprintf(stderr, "cannot drop database %s: %s\n", (const char*)fresh.name.utf8_str(),
                 (const char*)error.utf8_str());
+}
+
+// The input's hand files joined into one file, which the first import
+// stored, followed while the client replaces it with new hands appended.
+void runRewrite(const wxString& input, const wxString& work, int rounds)
+{
+    const wxString joined = work + "/rewrite-joined";
+    wxMkdir(joined);
+    const wxString file = joined + "/HH20160501 Rewritten - $0.50-$1 - USD No Limit Hold'em.txt";
+    const double mb = joinFiles(input, file);
+    const int appended = 3;
+    printf("rewrite: %.1f MB of the input's hand files joined into one file, followed (every hand stored); "
+           "%d rounds of it replaced with %d new hands appended\n",
+           mb, rounds, appended);
+    const RewriteFigures f = followRewrites(file, work, rounds, appended);
+    wxFileName::Rmdir(joined, wxPATH_RMDIR_RECURSIVE);
+    if (!f.started) {
+        printf("  the file's first read found no hand stored (or stored some): not the first import's hands\n");
+        return;
+    }
+    printf("  first read:         %.2f s, %d hands found stored\n", f.firstRead, f.hands);
+    bool met = !f.rounds.empty();
+    for (size_t i = 0; i < f.rounds.size(); ++i) {
+        const RewriteRound& r = f.rounds[i];
+        printf("  round %zu: new hands stored after %.2f s, the read again ended after %.2f s "
+               "(%d imported, %d duplicates, %d errors)%s\n",
+               i + 1, r.stored, r.readAgain, r.imported, r.duplicates, r.errors,
+               r.finished ? "" : " (stopped: a minute without a new outcome)");
+        met = met && r.finished && r.stored <= 5 && r.imported == appended;
+    }
+    printf("  aim: the new hands stored within 5 s in every round: %s\n", met ? "met" : "NOT met");
 }
 
 // The folder half stored and half new: the input's files, every other one
@@ -544,7 +581,7 @@ int main(int argc, char** argv)
     if (!benchServer.start())
         return 1;
     const char* usage = "usage: bench_import [FOLDER|--synthetic N [--seed S] [--copy-anchor]] [--keep NAME] [--repeat N] "
-                        "[--places N] [--rounds N] [--busy N] [--live] [--half-stored]\n";
+                        "[--places N] [--rounds N] [--busy N] [--live] [--half-stored] [--rewrite]\n";
     wxString folder;
     wxString keep;
     int repeat = 1;
@@ -556,6 +593,7 @@ int main(int argc, char** argv)
     int busy = 0;
     bool live = false;
     bool half = false;
+    bool rewrite = false;
     for (int i = 1; i < argc; ++i)
     {
         std::string arg = argv[i];
@@ -571,6 +609,8 @@ int main(int argc, char** argv)
             live = true;
         else if (arg == "--half-stored")
             half = true;
+        else if (arg == "--rewrite")
+            rewrite = true;
         else if (arg == "--busy" && i + 1 < argc)
             busy = atoi(argv[++i]);
         else if (arg == "--repeat" && i + 1 < argc)
@@ -733,6 +773,8 @@ int main(int argc, char** argv)
                 }
             });
         }
+        if (rewrite)
+            runRewrite(input, wxString::FromUTF8(home), rounds);
         if (half)
             runHalfStored(input, wxString::FromUTF8(home), database);
         const RunFigures second = runImport(input);
