@@ -1125,47 +1125,19 @@ int HandHistoryDatabaseImport::holdHand(const HandHistoryDatabase::hand_info& ha
         m_source->copyTourneySummaryInfo(held->tourney);
     m_waiting.push_back(std::move(held));
     if (m_waiting.size() >= size_t(batchSize))
-    {
-        m_writingHeld = true;
-        try
-        {
+        writingHeld([this] {
             writeWaiting();
             m_spentWaiting.clear();
-        }
-        catch (const ConnectionLostException&)
-        {
-            m_writingHeld = false;
-            m_heldLoss = true;
-            dropHeld();
-            throw;
-        }
-        catch (...)
-        {
-            m_writingHeld = false;
-            throw;
-        }
-        m_writingHeld = false;
-    }
+        });
     return resultImported;
 }
 
-void HandHistoryDatabaseImport::writeHeld()
+void HandHistoryDatabaseImport::writingHeld(const std::function<void()>& write)
 {
-    bool held = !m_waiting.empty();
-    for (const batch_info& batch : m_batches)
-        held = held || batch.count > 0;
-    if (!m_immediate || !held)
-        return;
     m_writingHeld = true;
     try
     {
-        writeWaiting();
-        m_spentWaiting.clear();
-        for (int index = 0; index < batchCount; ++index)
-            if (m_batches[index].count > 0)
-                sendBatch(index);
-        m_writingHeld = false;
-        findEmptyConnection(true);
+        write();
     }
     catch (const ConnectionLostException&)
     {
@@ -1179,6 +1151,27 @@ void HandHistoryDatabaseImport::writeHeld()
         m_writingHeld = false;
         throw;
     }
+    m_writingHeld = false;
+}
+
+void HandHistoryDatabaseImport::writeHeld()
+{
+    bool held = !m_waiting.empty();
+    for (const batch_info& batch : m_batches)
+        held = held || batch.count > 0;
+    if (!m_immediate || !held)
+        return;
+    writingHeld([this] {
+        writeWaiting();
+        m_spentWaiting.clear();
+        for (int index = 0; index < batchCount; ++index)
+            if (m_batches[index].count > 0)
+                sendBatch(index);
+        // Every held hand is sent: the wait for their batches is the
+        // writer's own.
+        m_writingHeld = false;
+        findEmptyConnection(true);
+    });
     narrowAfterHeld();
     std::set<std::tuple<bool, bool, bool>> families;
     families.swap(m_heldFamilies);

@@ -413,6 +413,9 @@ private:
     // A connection lost while hands were held back: those not sent are
     // dropped (their sessions undone), to come again with their text.
     void dropHeld();
+    // Runs a write of held hands: while it runs, results are those of held
+    // hands; a connection lost during it drops the held hands not sent.
+    void writingHeld(const std::function<void()>& write);
     // Writes the hand the hand model holds into the hands held back.
     int holdHand(const HandHistoryDatabase::hand_info& hand);
     // Whether the statistics cache of the database and family was complete
