@@ -335,6 +335,11 @@ wxString TourneyDetect::updateDB(int candidate)
 
         const wxString where = wxString::Format(" WHERE id_player=%d AND id_tourney=%d", id, m_nTourneyId);
         const wxString seatText = seat ? "true" : "false";
+        // A row that already holds the values is left as it is: a detection
+        // run again (the hands imported again) writes no row anew.
+        const wxString newFinish = wxString::Format(" AND val_finish IS DISTINCT FROM %d", finish);
+        const wxString newAmount = wxString::Format(" AND amt_won IS DISTINCT FROM %.2f", amount);
+        const wxString newSeat = " AND flg_sat_seat IS DISTINCT FROM " + seatText;
         Array<wxString> statements;
         if (m_bStoredFinishes || m_bStoredWinnings) {
             // Values already stored stay as they are; where the stored
@@ -343,16 +348,17 @@ wxString TourneyDetect::updateDB(int candidate)
             const wxString placed = m_bEveryEntrantPlaced ? " AND val_finish>=1" : "";
             if (!m_bEveryEntrantPlaced)
                 statements.append(wxString::Format("UPDATE tourney_%s_results SET val_finish = '%d'", game, finish) +
-                                  where + (m_bStoredFinishes ? " AND val_finish=0" : ""));
+                                  where + (m_bStoredFinishes ? " AND val_finish=0" : "") + newFinish);
             statements.append(wxString::Format("UPDATE tourney_%s_results SET amt_won='%.2f'", game, amount) + where +
-                              (m_bStoredWinnings ? " AND amt_won=0.0" : "") + placed);
+                              (m_bStoredWinnings ? " AND amt_won=0.0" : "") + placed + newAmount);
             statements.append(wxString::Format("UPDATE tourney_%s_results SET flg_sat_seat='%s'", game, seatText) +
-                              where + (m_bStoredWinnings ? " AND flg_sat_seat='false'" : "") + placed);
+                              where + (m_bStoredWinnings ? " AND flg_sat_seat='false'" : "") + placed + newSeat);
         } else {
             statements.append(wxString::Format("UPDATE tourney_%s_results SET val_finish='%d', amt_won='%.2f', "
                                                "flg_sat_seat='%s'",
                                                game, finish, amount, seatText) +
-                              where);
+                              where + " AND (val_finish, amt_won, flg_sat_seat) IS DISTINCT FROM (" +
+                              wxString::Format("%d, %.2f, ", finish, amount) + seatText + ")");
         }
         for (int s = 0; s < statements.getSize(); ++s)
             if (!write.run(statements.access(s), err))

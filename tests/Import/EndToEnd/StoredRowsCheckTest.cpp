@@ -31,6 +31,7 @@ protected:
         VLTEST_REQUIRE_FIXTURES();
         // The shipped statistics, so that the cache has its real columns.
         m_previous = Options::getDirectory();
+        m_directorySet = true;
         Options::setDirectory(wxFileName(wxString(vlBuildTreeDataDir())).GetPath());
         registerSiteInterfaces();
         StatManager::inst()->loadStats();
@@ -41,8 +42,13 @@ protected:
     {
         ConnectionManager::inst()->clearConnections(true);
         m_db.reset();
-        if (!m_previous.empty())
+        if (m_directorySet) {
             Options::setDirectory(m_previous);
+            // The store holds again what the folder before the test gives:
+            // the shipped definitions left loaded would have a later test's
+            // database build its cache tables to them.
+            StatManager::inst()->loadStats();
+        }
     }
 
     // A new database with the hands imported and the cache filled.
@@ -71,6 +77,7 @@ protected:
 
     std::unique_ptr<vltest::PgTestDatabase> m_db;
     wxString m_previous;
+    bool m_directorySet = false;
 };
 
 TEST_F(StoredRowsCheck, ACleanImportHasNoProblem)
