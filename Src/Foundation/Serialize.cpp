@@ -163,8 +163,9 @@ void wxSerialize::putTag(char tag)
 
 void wxSerialize::putBytes(uint64_t value, int count)
 {
+    // A field wider than the value (a date's nine bytes) begins with zeros.
     for (int i = count - 1; i >= 0; --i)
-        m_bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+        m_bytes.push_back(i < 8 ? static_cast<char>((value >> (8 * i)) & 0xFF) : '\0');
 }
 
 void wxSerialize::putRawString(const wxString& text)

@@ -25,7 +25,9 @@ class HandHistory
 public:
     // Kind of a betting action carried by the street-action events. The value 7
     // (no enumerator) is a call of whatever the player has left.
-    enum e_action
+    // Of a fixed width, so that a kind out of these (a reader's fault) is a
+    // value the betting code can refuse rather than undefined.
+    enum e_action : int
     {
         unknown = 0,
         fold = 1,

@@ -55,6 +55,9 @@ TEST(BulkMemory, ReallocatedBlocksKeepTheirContentsAndTheirNewSize)
 
 TEST(BulkMemory, FreedHeapMemoryStaysInTheProcessForTheNextRequest)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's allocator stands in for glibc's: glibc's heap figures are not kept";
+#endif
     bulk::keepFreedMemory();
     const size_t bytes = size_t(16) << 20;
     // Without the setting glibc maps a block this large on its own and

@@ -11,6 +11,10 @@
 
 TEST(ProcessMemory, FindsATextHeldByTheProcess)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a scan of every region of a process under AddressSanitizer (its shadow memory) outlasts the "
+                    "test's limit";
+#endif
     std::string marker = "PokerStars Hand #4242: held in memory " + std::to_string(getpid());
     std::vector<char> held(marker.begin(), marker.end());
 
