@@ -17,7 +17,17 @@ using Lock = std::lock_guard<ReportCtrlLock>;
 
 void ReportCtrl::recalcSize()
 {
-    Lock lock(m_lock);
+    std::unique_lock<ReportCtrlLock> lock(m_lock, std::defer_lock);
+    if (wxThread::IsMain() && m_clickSortRunning) {
+        // A resize of the window while a click sort holds the grid: the
+        // layout follows once the sort is over.
+        if (!lock.try_lock()) {
+            m_recalcAfterClickSort = true;
+            return;
+        }
+    } else {
+        lock.lock();
+    }
     if (!wxThread::IsMain()) {
         // Window work belongs to the GUI thread: one queued recalculator
         // carries every request made until it runs.
@@ -189,8 +199,12 @@ void ReportCtrl::onFocus(wxFocusEvent&)
 void ReportCtrl::onMouseWheel(wxMouseEvent& event)
 {
     std::unique_lock<ReportCtrlLock> lock(m_lock, std::try_to_lock);
-    if (!lock.owns_lock())
-        return; // a fill or sort is running: the wheel waits for nothing
+    if (!lock.owns_lock()) {
+        // A fill or sort is running: the wheel waits for nothing (after a
+        // click sort it turns the rows in their new order).
+        holdInput(event);
+        return;
+    }
     int delta = event.GetWheelDelta();
     if (delta == 0 || event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL)
         return;
@@ -200,8 +214,10 @@ void ReportCtrl::onMouseWheel(wxMouseEvent& event)
 void ReportCtrl::OnScroll(wxScrollWinEvent& event)
 {
     std::unique_lock<ReportCtrlLock> lock(m_lock, std::try_to_lock);
-    if (!lock.owns_lock())
+    if (!lock.owns_lock()) {
+        holdInput(event);
         return;
+    }
     const ReportLayout& l = m_model.layout;
     bool vertical = event.GetOrientation() == wxVERTICAL;
     int unit = vertical ? l.vUnit : l.hUnit;
@@ -238,8 +254,10 @@ void ReportCtrl::OnScroll(wxScrollWinEvent& event)
 void ReportCtrl::onKeyDown(wxKeyEvent& event)
 {
     std::unique_lock<ReportCtrlLock> lock(m_lock, std::try_to_lock);
-    if (!lock.owns_lock())
+    if (!lock.owns_lock()) {
+        holdInput(event);
         return;
+    }
     const int rows = m_model.getRowCount();
     const bool shiftRange = m_allowMultiHighlight && event.ShiftDown();
     const int active = m_model.activeRow();
