@@ -76,7 +76,7 @@ ReportCtrl::~ReportCtrl()
     if (m_clickSorter.joinable())
         m_clickSorter.join();
     Lock lock(m_lock);
-    if (m_recalculator) {
+    if (m_recalculator && m_recalculator != m_recalculatorRan) {
         ReportCtrlRecalculator* queued = m_recalculator;
         m_recalculator = nullptr;
         // Deleting a queued recalculator clears nothing here any more; one
@@ -925,6 +925,12 @@ void ReportCtrl::finishClickSorts()
         // The rows moved while the active ones kept their places in the
         // model: their listeners hear of the new places now.
         activateAgain(activeIds());
+        if (m_recalculatorRan) {
+            // It ran while the sort held the grid and left its work here.
+            if (m_recalculator == m_recalculatorRan)
+                m_recalculator = nullptr;
+            m_recalculatorRan = nullptr;
+        }
         if (m_recalcAfterClickSort) {
             m_recalcAfterClickSort = false;
             recalcSize();
@@ -945,6 +951,14 @@ void ReportCtrl::finishClickSorts()
         else if (auto* scroll = dynamic_cast<wxScrollWinEvent*>(event.get()))
             OnScroll(*scroll);
     }
+}
+
+bool ReportCtrl::lockUnlessSorting(std::unique_lock<ReportCtrlLock>& lock)
+{
+    if (wxThread::IsMain() && m_clickSortRunning)
+        return lock.try_lock();
+    lock.lock();
+    return true;
 }
 
 bool ReportCtrl::holdInput(const wxEvent& event)
@@ -1111,7 +1125,16 @@ void ReportCtrlRecalculator::execute()
     ReportCtrl* grid = m_grid;
     if (!grid)
         return;
-    Lock lock(grid->m_lock);
+    std::unique_lock<ReportCtrlLock> lock(grid->m_lock, std::defer_lock);
+    if (!grid->lockUnlessSorting(lock)) {
+        // A click sort holds the grid: its end lays the grid out. Until then
+        // the grid's pointer to this recalculator (deleted after this run)
+        // stands for a queued one, so that no other is queued meanwhile.
+        grid->m_recalculatorRan = this;
+        grid->m_recalcAfterClickSort = true;
+        m_grid = nullptr;
+        return;
+    }
     m_grid = nullptr;
     grid->m_recalculator = nullptr;
     grid->recalcSize();

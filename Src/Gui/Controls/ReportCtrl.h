@@ -231,6 +231,10 @@ public:
     // sort's end (GUI thread): scroll-window events, the wheel and keys.
     // False when no click sort runs: the input is dropped, as during a fill.
     bool holdInput(const wxEvent& event);
+    // Takes the grid's lock into lock (which must not hold it), as handlers
+    // that would otherwise wait do: on the GUI thread while a click sort
+    // runs only when it is free. False when it was not taken.
+    bool lockUnlessSorting(std::unique_lock<ReportCtrlLock>& lock);
 
     // ---- Layout and scrolling -----------------------------------------------------------------
     void recalcSize();
@@ -375,6 +379,7 @@ private:
     // GUI thread only.
     bool m_clickSortRunning = false;
     bool m_recalcAfterClickSort = false;
+    ReportCtrlRecalculator* m_recalculatorRan = nullptr; // ran while a click sort held the grid
     std::vector<std::unique_ptr<wxEvent>> m_heldInput;
     static constexpr size_t maxHeldInput = 256;
 

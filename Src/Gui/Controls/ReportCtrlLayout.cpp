@@ -18,15 +18,11 @@ using Lock = std::lock_guard<ReportCtrlLock>;
 void ReportCtrl::recalcSize()
 {
     std::unique_lock<ReportCtrlLock> lock(m_lock, std::defer_lock);
-    if (wxThread::IsMain() && m_clickSortRunning) {
+    if (!lockUnlessSorting(lock)) {
         // A resize of the window while a click sort holds the grid: the
         // layout follows once the sort is over.
-        if (!lock.try_lock()) {
-            m_recalcAfterClickSort = true;
-            return;
-        }
-    } else {
-        lock.lock();
+        m_recalcAfterClickSort = true;
+        return;
     }
     if (!wxThread::IsMain()) {
         // Window work belongs to the GUI thread: one queued recalculator
@@ -104,9 +100,11 @@ void ReportCtrl::requestScrollbars()
         return;
     m_scrollbarsPosted = true;
     CallAfter([this] {
-        Lock lock(m_lock);
+        std::unique_lock<ReportCtrlLock> lock(m_lock, std::defer_lock);
         m_scrollbarsPosted = false;
-        updateScrollbars();
+        // Else the end of the click sort that holds the grid sets them.
+        if (lockUnlessSorting(lock))
+            updateScrollbars();
     });
 }
 

@@ -456,10 +456,7 @@ void ReportCtrlHeaderWindow::OnMouseUp(wxMouseEvent& event)
 {
     // Waits for a fill's short hold of the grid, not for a click sort.
     TryLock lock(m_grid->lock(), std::defer_lock);
-    if (m_grid->clickSortRunning())
-        (void)lock.try_lock();
-    else
-        lock.lock();
+    m_grid->lockUnlessSorting(lock);
     if (HasCapture())
         ReleaseMouse();
     if (m_pressed < 0)
@@ -489,10 +486,7 @@ void ReportCtrlHeaderWindow::OnMouseUp(wxMouseEvent& event)
 void ReportCtrlHeaderWindow::OnMouseCaptureLost(wxMouseCaptureLostEvent&)
 {
     TryLock lock(m_grid->lock(), std::defer_lock);
-    if (m_grid->clickSortRunning())
-        (void)lock.try_lock();
-    else
-        lock.lock();
+    m_grid->lockUnlessSorting(lock);
     m_pressed = -1;
     m_clickPending = false;
     if (m_resizing) {
