@@ -21,6 +21,8 @@ namespace {
 
 using Lock = std::lock_guard<ReportCtrlLock>;
 
+std::function<void()> g_clickSortHook;
+
 bool onGuiThread()
 {
     return wxThread::IsMain();
@@ -884,6 +886,8 @@ void ReportCtrl::runClickSorts()
         // A load that began since the click has rows of its own by now.
         if (m_clickSortStop || isPopulating() || !sortable(request.col))
             continue;
+        if (g_clickSortHook)
+            g_clickSortHook();
         const bool ascending = clickDirection(request.col);
         m_model.setSortKey(request.col, ascending, request.add);
         m_model.sortRows(&m_clickSortStop);
@@ -951,6 +955,11 @@ void ReportCtrl::finishClickSorts()
         else if (auto* scroll = dynamic_cast<wxScrollWinEvent*>(event.get()))
             OnScroll(*scroll);
     }
+}
+
+void ReportCtrl::setClickSortHookForTests(std::function<void()> hook)
+{
+    g_clickSortHook = std::move(hook);
 }
 
 bool ReportCtrl::lockUnlessSorting(std::unique_lock<ReportCtrlLock>& lock)

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -235,6 +236,9 @@ public:
     // that would otherwise wait do: on the GUI thread while a click sort
     // runs only when it is free. False when it was not taken.
     bool lockUnlessSorting(std::unique_lock<ReportCtrlLock>& lock);
+    // Tests: called on the grid's sort thread, with the grid's lock held,
+    // before each click's sort (empty: nothing).
+    static void setClickSortHookForTests(std::function<void()> hook);
 
     // ---- Layout and scrolling -----------------------------------------------------------------
     void recalcSize();
