@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -31,7 +32,10 @@ struct Result
 // their new order. The gaps count the clicks' own handling and the last
 // paint; what waited for the GUI thread before the first click is done
 // before the clock starts.
-inline Result clickTitles(wxWindow* frame, ReportCtrl* grid, const std::vector<std::pair<int, bool>>& clicks)
+// whileSorting, when given, runs once after the first click while its sort
+// runs (on the GUI thread; not counted in the gaps).
+inline Result clickTitles(wxWindow* frame, ReportCtrl* grid, const std::vector<std::pair<int, bool>>& clicks,
+                          const std::function<void()>& whileSorting = {})
 {
     using Clock = std::chrono::steady_clock;
     ReportCtrlHeaderWindow* header = grid->getHeaderWindow();
@@ -77,6 +81,10 @@ inline Result clickTitles(wxWindow* frame, ReportCtrl* grid, const std::vector<s
         click(next++);
     frame->Update();
     turned();
+    if (whileSorting && grid->clickSortRunning()) {
+        whileSorting();
+        last = Clock::now();
+    }
     while (grid->clickSortRunning() || next < clicks.size()) {
         if (next < clicks.size())
             click(next++);

@@ -28,6 +28,8 @@
 #include "Gui/Shell/ToolkitSettings.h"
 
 #include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
@@ -239,9 +241,33 @@ int main(int argc, char** argv)
     // own), and when they are. Then, on the GUI thread and painted at once,
     // how long the window does not answer.
     ReportCtrl* report = control->getReport();
+    // BENCH_REPORT_SHOT=<prefix> saves the window as the display shows it
+    // while the first click's sort runs and after it (<prefix>-during.png,
+    // <prefix>-after.png).
+    const char* shot = getenv("BENCH_REPORT_SHOT");
+    auto saveShot = [&](const char* which) {
+        const wxSize size = frame->GetClientSize();
+        wxBitmap picture(size);
+        {
+            wxClientDC screen(frame);
+            wxMemoryDC dc(picture);
+            dc.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+        }
+        const wxString path = wxString::FromUTF8(shot) + "-" + which + ".png";
+        std::printf("picture of the window: %s\n",
+                    picture.SaveFile(path, wxBITMAP_TYPE_PNG) ? path.utf8_string().c_str() : "not written");
+    };
+    bool shotTaken = false;
     auto clicks = [&](const char* what, const std::vector<std::pair<int, bool>>& titles, int checkColumn) {
         wxTheApp->Yield(true);
-        const gridclick::Result r = gridclick::clickTitles(frame, report, titles);
+        std::function<void()> during;
+        if (shot && !shotTaken)
+            during = [&] { saveShot("during"); };
+        const gridclick::Result r = gridclick::clickTitles(frame, report, titles, during);
+        if (shot && !shotTaken) {
+            saveShot("after");
+            shotTaken = true;
+        }
         const wxString first = report->getDataIndex(0, checkColumn);
         std::printf("%-44s %10.1f ms     aim: <= 50 ms (shown after %.0f ms; first row %s)\n", what, r.longestGap,
                     r.shownAfter, first.utf8_string().c_str());
