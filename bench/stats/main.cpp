@@ -16,8 +16,8 @@
 // and the hand-table report are compared with plain SQL of their own written
 // by hand (an INSERT ... SELECT of the same cache rows, a SELECT of the same
 // columns) in the same run; --rounds R (default 1) runs the rebuild and its
-// anchor R times, one after the other, each round printed with the load
-// average, then the lowest and the median ratio. --reuse runs again on a
+// anchor R times, taking turns at going first, each round printed with the
+// load average, then the lowest and the median ratio. --reuse runs again on a
 // database kept by --keep: no import, no rebuild unless --rounds is given,
 // K new hands (written with seed S, which gives hand numbers of their own:
 // take a seed not used on that database before) folded in one by one, then
