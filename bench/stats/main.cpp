@@ -8,17 +8,20 @@
 // - a one-player and an all-players report, through the cache and from the
 //   hand tables (aim for one player through the cache: under 1 s at 1M hands).
 //
-//   bench_stats [--hands N] [--live K] [--seed S] [--keep NAME]
-//   bench_stats --reuse NAME [--live K] --seed S
+//   bench_stats [--hands N] [--live K] [--seed S] [--rounds R] [--keep NAME]
+//   bench_stats --reuse NAME [--live K] --seed S [--rounds R]
 //
 // N defaults to 1,000,000; the last K hands (default 200) are imported after
 // the rebuild, each one folded into the cache as it is written. The rebuild
 // and the hand-table report are compared with plain SQL of their own written
 // by hand (an INSERT ... SELECT of the same cache rows, a SELECT of the same
-// columns) in the same run. --reuse runs
-// again on a database kept by --keep: no import and no rebuild, K new hands
-// (written with seed S, which gives hand numbers of their own: take a seed
-// not used on that database before) folded in one by one, then the reports.
+// columns) in the same run; --rounds R (default 1) runs the rebuild and its
+// anchor R times, taking turns at going first, each round printed with the
+// load average, then the lowest and the median ratio. --reuse runs again on a
+// database kept by --keep: no import, no rebuild unless --rounds is given,
+// K new hands (written with seed S, which gives hand numbers of their own:
+// take a seed not used on that database before) folded in one by one, then
+// the reports.
 
 #include "../BenchDatabase.h"
 #include "../BenchServer.h"
@@ -227,10 +230,9 @@ wxString anchorReportSql(int player)
 }
 
 // Seconds of the anchor's INSERT ... SELECT into a copy of the cache table
-// (negative on failure); same tells whether it wrote the cache's rows.
-double anchorRebuild(SmartPointer<Connection> conn, bool& same)
+// (negative on failure); the copy is left for anchorMatches.
+double anchorRebuild(SmartPointer<Connection> conn)
 {
-    same = false;
     wxString err;
     if (conn->execute("CREATE TABLE bench_cache_anchor (LIKE holdem_cache);",
                       err)
@@ -250,7 +252,13 @@ double anchorRebuild(SmartPointer<Connection> conn, bool& same)
         fprintf(stderr, "anchor insert: %s\n", (const char*)err.utf8_str());
         return -1;
     }
-    const double seconds = since(start);
+    return since(start);
+}
+
+// Whether the anchor's copy holds the cache's rows; drops the copy.
+bool anchorMatches(SmartPointer<Connection> conn)
+{
+    wxString err;
     SmartPointer<ResultSet> differ = conn->execute(
         "SELECT (SELECT count(*) FROM (SELECT id_player, id_limit, cnt_players, position_type, cnt_hands, amt_won, "
         "cnt_vpip, cnt_pfr FROM holdem_cache EXCEPT ALL SELECT id_player, id_limit, cnt_players, position_type, "
@@ -259,9 +267,10 @@ double anchorRebuild(SmartPointer<Connection> conn, bool& same)
         "bench_cache_anchor EXCEPT ALL SELECT id_player, id_limit, cnt_players, position_type, cnt_hands, amt_won, "
         "cnt_vpip, cnt_pfr FROM holdem_cache) b);",
         err);
-    same = !differ.isNull() && differ->next() && differ->getInt(0) == 0;
-    conn->execute("DROP TABLE bench_cache_anchor;", err);
-    return seconds;
+    const bool same = !differ.isNull() && differ->next() && differ->getInt(0) == 0;
+    differ = SmartPointer<ResultSet>();
+    conn->execute("DROP TABLE IF EXISTS bench_cache_anchor;", err);
+    return same;
 }
 
 double percentile(std::vector<double> values, double p)
@@ -272,6 +281,51 @@ double percentile(std::vector<double> values, double p)
     return values[std::min(values.size() - 1, size_t(p * (values.size() - 1) + 0.5))];
 }
 
+// The one-minute load average ("?" when it cannot be read).
+std::string loadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string first;
+    return in >> first ? first : "?";
+}
+
+// Rounds of the rebuild of the cache of the stored hands beside its anchor,
+// the rebuild first in odd rounds and the anchor first in even ones (so
+// that neither is always the one to find the hand rows in the page cache);
+// false when a rebuild fails.
+bool rebuildRounds(SmartPointer<Connection> conn, int stored, int rounds)
+{
+    std::vector<double> ratios;
+    for (int round = 1; round <= rounds; ++round) {
+        const std::string load = loadAverage();
+        const bool anchorFirst = round % 2 == 0;
+        double anchor = anchorFirst ? anchorRebuild(conn) : 0;
+        const auto start = Clock::now();
+        wxString error;
+        if (!StatManager::inst()->cacheUpdate(conn, error, true, true)) {
+            fprintf(stderr, "rebuild failed: %s\n", (const char*)error.utf8_str());
+            return false;
+        }
+        const double rebuild = since(start);
+        if (!anchorFirst)
+            anchor = anchorRebuild(conn);
+        const bool same = anchorMatches(conn);
+        printf("round %d (load %s): rebuild: %.2f s, %.0f hands/s (aim at least 5,000)\n", round, load.c_str(),
+               rebuild, stored / rebuild);
+        if (anchor <= 0)
+            continue;
+        ratios.push_back(anchor / rebuild);
+        printf("round %d: anchor (run %s), one INSERT ... SELECT of the Hold'em cash cache rows: %.2f s (%s the "
+               "cache's rows); rebuild / anchor speed %.2f (aim at least 0.7)\n",
+               round, anchorFirst ? "first" : "second", anchor, same ? "the same as" : "DIFFERENT FROM",
+               anchor / rebuild);
+    }
+    if (ratios.size() > 1)
+        printf("rebuild / anchor speed over %zu rounds: lowest %.2f, median %.2f (aim at least 0.7 in every round)\n",
+               ratios.size(), *std::min_element(ratios.begin(), ratios.end()), percentile(ratios, 0.5));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -280,7 +334,7 @@ int main(int argc, char** argv)
     BenchServer benchServer;
     if (!benchServer.start())
         return 1;
-    int hands = 1000000, live = 200;
+    int hands = 1000000, live = 200, rounds = -1;
     unsigned seed = 1;
     wxString keep, reuse;
     for (int i = 1; i < argc; ++i) {
@@ -295,8 +349,11 @@ int main(int argc, char** argv)
             keep = wxString::FromUTF8(argv[++i]);
         else if (arg == "--reuse" && i + 1 < argc)
             reuse = wxString::FromUTF8(argv[++i]);
+        else if (arg == "--rounds" && i + 1 < argc && atoi(argv[i + 1]) > 0)
+            rounds = atoi(argv[++i]);
         else {
-            fprintf(stderr, "usage: bench_stats [--hands N] [--live K] [--seed S] [--keep NAME | --reuse NAME]\n");
+            fprintf(stderr, "usage: bench_stats [--hands N] [--live K] [--seed S] [--rounds R] [--keep NAME | --reuse "
+                            "NAME]\n");
             return 2;
         }
     }
@@ -372,19 +429,12 @@ int main(int argc, char** argv)
         if (conn->execute("VACUUM ANALYZE;", error).isNull())
             fprintf(stderr, "vacuum failed: %s\n", (const char*)error.utf8_str());
         printf("vacuum and analyze: %.1f s\n", since(start));
-        start = Clock::now();
-        if (!StatManager::inst()->cacheUpdate(conn, error, true, true)) {
-            fprintf(stderr, "rebuild failed: %s\n", (const char*)error.utf8_str());
+    }
+    if (reuse.empty() || rounds > 0) {
+        SmartPointer<ResultSet> count = conn->execute("SELECT count(*) FROM holdem_hand_summary;");
+        const int stored = !count.isNull() && count->next() ? count->getInt(0) : 0;
+        if (!rebuildRounds(conn, stored, rounds > 0 ? rounds : 1))
             return 1;
-        }
-        const double rebuild = since(start);
-        printf("rebuild: %.2f s, %.0f hands/s (aim at least 5,000)\n", rebuild, stored / rebuild);
-        bool same = false;
-        const double anchor = anchorRebuild(conn, same);
-        if (anchor > 0)
-            printf("anchor, one INSERT ... SELECT of the Hold'em cash cache rows: %.2f s (%s the cache's rows); "
-                   "rebuild / anchor speed %.2f (aim at least 0.7)\n",
-                   anchor, same ? "the same as" : "DIFFERENT FROM", anchor / rebuild);
     }
 
     // The last hands as the auto-import writes them: one commit and one cache
