@@ -853,7 +853,7 @@ void ImportParseAhead::openFile(const wxString& path)
     // are read in turn, with no more hands held than before.
     const bool readsApart = file->lines && !m_parsers.empty() && file->parser->readsApart();
     file->byRun = readsApart && m_leaveAnalysis.load(std::memory_order_relaxed);
-    file->probed = readsApart && m_probe && file->opened->file.size >= kProbeBytes;
+    file->probed = readsApart && m_probe && file->opened->file.size >= m_probeBytes;
     file->apart = file->byRun || file->probed;
     addFile(file);
 }
@@ -982,7 +982,7 @@ void ImportParseAhead::parseApart(int maker)
             {
                 std::lock_guard<std::mutex> lock(m_fileMutex);
                 keepFile(feeder);
-                live = file->live;
+                live = file->turnCame();
                 if (!live)
                     file->apart = false;
                 m_parsedRoom.notify_all();
@@ -1025,15 +1025,15 @@ void ImportParseAhead::readApart(const std::shared_ptr<OpenFile>& file, const Sm
             // The file's first hand to store tells whether the file was
             // stored before: a file found new (or, read apart only on the
             // probe's word, one it could not tell) is read in its turn
-            // instead, unless its turn came.
-            if (!live && !asked && file->probed && step->hand && !step->hand->summary &&
-                step->hand->hand.should_import) {
+            // instead, unless its turn came. Asked in its turn too, so that
+            // a stored file's hands come without their analysis.
+            if (!asked && file->probed && step->hand && !step->hand->summary && step->hand->hand.should_import) {
                 asked = true;
                 const ImportWriter::probe_e verdict = askProbe(*step->hand);
                 file->verdict = verdict;
                 if (verdict == ImportWriter::probeNew || (verdict == ImportWriter::probeUnknown && !file->byRun)) {
                     std::lock_guard<std::mutex> lock(m_fileMutex);
-                    if (!file->live) {
+                    if (!file->turnCame()) {
                         file->apart = false;
                         file->steps.clear();
                         m_parsedRoom.notify_all();

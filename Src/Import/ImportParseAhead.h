@@ -226,8 +226,13 @@ public:
     // found stored goes on being read apart, its hands' analysis left to
     // the writer. Whatever the answer, every record is what reading the
     // files in their order would make.
+    // fromBytes: the size from which a file is asked about.
     using Probe = std::function<ImportWriter::probe_e(const ImportParsedHand&)>;
-    void probeWith(Probe probe) { m_probe = std::move(probe); }
+    void probeWith(Probe probe, long long fromBytes = kProbeBytes)
+    {
+        m_probe = std::move(probe);
+        m_probeBytes = fromBytes;
+    }
     void probeReady();
 
     // A feeder whose file was not stored whole: going away, it leaves the
@@ -261,6 +266,12 @@ private:
         // read them.
         std::deque<std::unique_ptr<ImportParsedStep>> steps;
         std::unique_ptr<HandHistoryDatabase> model;
+
+        // With the file lock held: its turn came, so it is no longer read
+        // again in its turn. The turn begins when its opening record is
+        // taken to be passed on, before it goes live: a file whose reading
+        // apart ended then would be read in its turn without that record.
+        bool turnCame() const { return live || !opened; }
     };
 
     void run();
@@ -320,6 +331,7 @@ private:
     int m_nextFile = 0;
     bool m_openAheadFailed = false;
     Probe m_probe;
+    long long m_probeBytes = kProbeBytes;
     // Under m_fileMutex: the probe may be asked.
     bool m_probeReady = false;
     std::condition_variable m_probeAllowed;
