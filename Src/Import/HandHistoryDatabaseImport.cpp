@@ -529,7 +529,6 @@ void HandHistoryDatabaseImport::listenTo(HandHistoryDatabase* hand, HandHistory*
     m_parser = parser;
     if (mainDatabase.empty() && !m_mainDatabase.empty())
         return;
-    std::lock_guard<std::mutex> lock(m_probeMutex);
     m_mainDatabase = mainDatabase;
     m_observedDatabase = observedDatabase;
 }
@@ -1375,7 +1374,7 @@ std::map<wxString, HandHistoryDatabaseImport::stored_hand> HandHistoryDatabaseIm
 
 std::map<wxString, HandHistoryDatabaseImport::stored_hand> HandHistoryDatabaseImport::storedCopies(
     Connection* connection, int site, const wxString& prefix, const wxString& game,
-    const std::vector<wxString>& numbers, const std::set<wxString>& counted, wxString* failure)
+    const std::vector<wxString>& numbers, const std::set<wxString>& counted)
 {
     std::map<wxString, stored_hand> found;
     wxString list, flags;
@@ -1412,11 +1411,7 @@ std::map<wxString, HandHistoryDatabaseImport::stored_hand> HandHistoryDatabaseIm
                          prefix, game, list, flags, prefix, game, site),
         error);
     if (rs.isNull())
-    {
-        if (failure)
-            *failure = error.empty() ? wxString("The look-up failed.") : error;
         return found;
-    }
     while (rs->next())
     {
         stored_hand& stored = found[rs->getBigInt(0)];
@@ -1506,57 +1501,6 @@ std::map<size_t, HandHistoryDatabaseImport::stored_hand> HandHistoryDatabaseImpo
             found[i] = copy->second;
     }
     return found;
-}
-
-ImportWriter::probe_e HandHistoryDatabaseImport::probeStoredCopy(const ImportParsedHand& parsed)
-{
-    const HandHistoryDatabase::hand_info& hand = parsed.hand;
-    const wxString number = storedHandNo(hand.hand_no);
-    if (m_immediate || parsed.summary || !hand.should_import || !digitsOnly(number))
-        return probeUnknown;
-    std::lock_guard<std::mutex> lock(m_probeMutex);
-    const wxString& database = hand.observed ? m_observedDatabase : m_mainDatabase;
-    if (m_probeFailed || database.empty())
-        return probeUnknown;
-    SmartPointer<Connection>& connection = m_probeConnections[database];
-    wxString failure;
-    try
-    {
-        // A place of the pool is taken only when one is free: the writer's
-        // own connections never wait for it.
-        if (connection.isNull())
-            connection = ConnectionManager::inst()->getConnection(database, failure, false);
-        if (connection.isNull())
-        {
-            if (failure.empty())
-                failure = "No connection is free.";
-        }
-        else
-        {
-            const std::map<wxString, stored_hand> found =
-                storedCopies(connection.get(), hand.site_id, tournamentHand(hand) ? "tourney_" : "",
-                             holdemHand(hand) ? "holdem" : "omaha", {number}, {}, &failure);
-            if (failure.empty())
-                return found.empty() ? probeNew : probeStored;
-        }
-    }
-    catch (const std::exception& e)
-    {
-        failure = wxString::FromUTF8(e.what());
-    }
-    // The files are read as the look-ups of their batches find them from
-    // now on.
-    m_probeFailed = true;
-    connection = SmartPointer<Connection>();
-    logMessage(kLogSource, "Stored copies are no longer asked ahead: " + failure);
-    return probeUnknown;
-}
-
-void HandHistoryDatabaseImport::closeProbe()
-{
-    std::lock_guard<std::mutex> lock(m_probeMutex);
-    m_probeConnections.clear();
-    m_probeFailed = false;
 }
 
 void HandHistoryDatabaseImport::countStored(DatabaseVariables* vars, const HandHistoryDatabase::hand_info& hand,
@@ -2281,7 +2225,6 @@ bool HandHistoryDatabaseImport::processEnd(wxString& err)
         if (m_observedVars && m_observedVars != m_mainVars)
             m_observedVars->handleAutoRate(m_holdemSeen, m_omahaSeen);
     }
-    closeProbe();
     wxMilliSleep(1);
     if (m_mainVars)
         DatabaseVariables::release(m_mainVars, this);

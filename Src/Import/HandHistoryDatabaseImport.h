@@ -44,7 +44,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <tuple>
@@ -183,7 +182,6 @@ public:
     void getTournies(Array<tourney_info>& out) override;
     bool writesAcrossItems() const override { return !m_immediate; }
     bool findsHandsStored() const override { return m_findsStored; }
-    probe_e probeStoredCopy(const ImportParsedHand& hand) override;
     void endItem() override;
     int resultItem() const override { return m_resultItem; }
     bool itemWritten(int item) override;
@@ -342,13 +340,9 @@ private:
     // player rows hold. The hand numbers are looked up first, the player
     // rows of the stored ones only, each by its index, so that the plan does
     // not depend on the tables' statistics.
-    // A failed look-up finds none; failure, when given, receives why.
     static std::map<wxString, stored_hand> storedCopies(Connection* connection, int site, const wxString& prefix,
                                                         const wxString& game, const std::vector<wxString>& numbers,
-                                                        const std::set<wxString>& counted,
-                                                        wxString* failure = nullptr);
-    // Lets go of the probe's connections (probeStoredCopy).
-    void closeProbe();
+                                                        const std::set<wxString>& counted);
     // A hand given to process: false when it is not written (code says
     // why: a failure pended, a hand for the HUD only, ...); vars is the
     // import state of its database.
@@ -468,12 +462,6 @@ private:
     bool m_omahaSeen = false;
     wxString m_mainDatabase;
     wxString m_observedDatabase;
-    // The stored-copy probe's connections, by database, and whether a
-    // probe failed in this run (none is asked again until its end). The
-    // mutex guards them and the databases' names.
-    std::mutex m_probeMutex;
-    std::map<wxString, SmartPointer<Connection>> m_probeConnections;
-    bool m_probeFailed = false;
     DatabaseVariables* m_mainVars = nullptr;
     DatabaseVariables* m_observedVars = nullptr;
     batch_info m_batches[batchCount];

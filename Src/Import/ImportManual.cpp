@@ -704,11 +704,6 @@ void ImportManual::ImportManualFeeder::RunState::run()
             }
             if (files.getSize() > 0) {
                 ahead.reset(new ImportParseAhead(files));
-                // A file's first hand is asked of the writer, so that a
-                // stored file among new ones is read as a re-import reads
-                // it. The worker stops before the writer goes (end).
-                ImportWriter* asked = writer.get();
-                ahead->probeWith([asked](const ImportParsedHand& hand) { return asked->probeStoredCopy(hand); });
                 if (!ahead->start())
                     ahead.reset();
             }
@@ -740,8 +735,6 @@ void ImportManual::ImportManualFeeder::RunState::run()
             end(false);
             return;
         }
-        if (ahead)
-            ahead->probeReady();
         double lastYield = Profiler::time();
         bool paused = false;
         int steps = 0;

@@ -535,57 +535,6 @@ bool ImportParseAhead::start()
     return true;
 }
 
-void ImportParseAhead::probeReady()
-{
-    std::lock_guard<std::mutex> lock(m_fileMutex);
-    m_probeReady = true;
-    m_probeAllowed.notify_all();
-}
-
-ImportWriter::probe_e ImportParseAhead::askProbe(const ImportParsedHand& hand)
-{
-    {
-        std::unique_lock<std::mutex> lock(m_fileMutex);
-        m_probeAllowed.wait(lock, [this] { return m_stop || m_probeReady; });
-        if (m_stop)
-            return ImportWriter::probeUnknown;
-    }
-    try {
-        return m_probe(hand);
-    } catch (...) {
-        return ImportWriter::probeUnknown;
-    }
-}
-
-bool ImportParseAhead::leavesAnalysis(const OpenFile& file) const
-{
-    const int verdict = file.verdict.load(std::memory_order_relaxed);
-    return verdict == ImportWriter::probeStored ||
-           (verdict == ImportWriter::probeUnknown && m_leaveAnalysis.load(std::memory_order_relaxed));
-}
-
-bool ImportParseAhead::openAhead(std::unique_lock<std::mutex>& lock)
-{
-    if (m_openAheadFailed || m_nextFile >= m_files.getSize())
-        return false;
-    {
-        std::lock_guard<std::mutex> files(m_fileMutex);
-        if (int(m_open.size()) >= kOpenAhead)
-            return false;
-    }
-    lock.unlock();
-    try {
-        openFile(m_files.access(m_nextFile));
-        ++m_nextFile;
-    } catch (...) {
-        // Opened again in the run's own loop, where a failure ends the run
-        // after the files before it.
-        m_openAheadFailed = true;
-    }
-    lock.lock();
-    return !m_openAheadFailed;
-}
-
 void ImportParseAhead::keepFile(const SmartPointer<HandHistoryFeeder>& feeder)
 {
     if (HandHistoryFeederText* text = dynamic_cast<HandHistoryFeederText*>(feeder.get())) {
@@ -607,7 +556,6 @@ void ImportParseAhead::stop()
         m_turnTaken.notify_all();
         m_fileToParse.notify_all();
         m_parsedRoom.notify_all();
-        m_probeAllowed.notify_all();
     }
     if (m_thread.joinable())
         m_thread.join();
@@ -696,8 +644,7 @@ void ImportParseAhead::fileDone()
     m_room.notify_all();
 }
 
-bool ImportParseAhead::push(std::unique_ptr<ImportParsedStep> step, bool opensFile, int maker, bool leave,
-                            bool opensAhead)
+bool ImportParseAhead::push(std::unique_ptr<ImportParsedStep> step, bool opensFile, int maker)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     auto room = [&] {
@@ -708,8 +655,6 @@ bool ImportParseAhead::push(std::unique_ptr<ImportParsedStep> step, bool opensFi
         // worker analyses those nobody has begun while it has no room, and
         // wakes the analyst for the rest before it waits.
         while (!room() && analyseRun(lock)) {
-        }
-        while (opensAhead && !room() && openAhead(lock)) {
         }
         if (!room()) {
             m_waitingForFiles = opensFile && m_filesOpen >= kFilesAhead;
@@ -732,7 +677,7 @@ bool ImportParseAhead::push(std::unique_ptr<ImportParsedStep> step, bool opensFi
     // once; any other waits for the analyst, which is woken once a run of
     // them waits (or anything but a line's record does), not for each: a
     // thread woken for every hand costs the worker more than the hand.
-    const bool left = step->hand && step->hand->hand.analysis_pending && leave;
+    const bool left = step->hand && step->hand->hand.analysis_pending && m_leaveAnalysis.load(std::memory_order_relaxed);
     const bool pending = step->hand && step->hand->hand.analysis_pending && !left;
     const bool line = step->kind == ImportParsedStep::line;
     step->analysis = pending ? ImportParsedStep::toAnalyse : ImportParsedStep::analysed;
@@ -761,13 +706,10 @@ void ImportParseAhead::run()
     last->opened.reset(new ImportParsedStep);
     last->opened->kind = ImportParsedStep::allDone;
     try {
-        // Files are opened here and, while a file read in its turn waits
-        // for room, from push.
-        while (m_nextFile < m_files.getSize()) {
+        for (int i = 0; i < m_files.getSize(); ++i) {
             if (!readInTurn(false))
                 return;
-            if (m_nextFile < m_files.getSize())
-                openFile(m_files.access(m_nextFile++));
+            openFile(m_files.access(i));
         }
     } catch (const std::exception& e) {
         last->opened->kind = ImportParsedStep::fatal;
@@ -814,9 +756,7 @@ bool ImportParseAhead::readInTurn(bool toTheEnd)
         if (!push(std::move(opened), true, 0))
             return false;
         if (lines && !parseLines(*parser, feeder, *m_carried, m_catcher, m_said, 0,
-                                 [this, &file](std::unique_ptr<ImportParsedStep> step) {
-                                     return push(std::move(step), false, 0, leavesAnalysis(*file), true);
-                                 }))
+                                 [this](std::unique_ptr<ImportParsedStep> step) { return push(std::move(step), false, 0); }))
             return false;
         passTurn(true, 0);
     }
@@ -846,15 +786,12 @@ void ImportParseAhead::openFile(const wxString& path)
     file->path = path;
     file->opened = openRecord(path, file->parser, file->feeder);
     file->lines = !file->feeder.isNull();
-    // Read apart while the writer finds the hands stored, or while the
-    // probe may yet find the file's own hands stored: the import thread
-    // then waits for the parser, and reading ahead is worth the hands it
-    // holds. While hands are written, the writer is the bound and the files
-    // are read in turn, with no more hands held than before.
-    const bool readsApart = file->lines && !m_parsers.empty() && file->parser->readsApart();
-    file->byRun = readsApart && m_leaveAnalysis.load(std::memory_order_relaxed);
-    file->probed = readsApart && m_probe && file->opened->file.size >= m_probeBytes;
-    file->apart = file->byRun || file->probed;
+    // Read apart only while the writer finds the hands stored: the import
+    // thread then waits for the parser, and reading ahead is worth the
+    // hands it holds. While hands are written, the writer is the bound and
+    // the files are read in turn, with no more hands held than before.
+    file->apart = file->lines && !m_parsers.empty() && m_leaveAnalysis.load(std::memory_order_relaxed) &&
+                  file->parser->readsApart();
     addFile(file);
 }
 
@@ -926,10 +863,9 @@ void ImportParseAhead::passTurn(bool finished, int maker)
             steps.swap(file->steps);
             m_parsedRoom.notify_all();
             lock.unlock();
-            const bool leave = leavesAnalysis(*file);
             for (std::unique_ptr<ImportParsedStep>& step : steps) {
                 ended = step->kind == ImportParsedStep::fileEnded;
-                if (!push(std::move(step), false, maker, leave))
+                if (!push(std::move(step), false, maker))
                     return;
             }
             lock.lock();
@@ -1009,7 +945,6 @@ void ImportParseAhead::readApart(const std::shared_ptr<OpenFile>& file, const Sm
         // Once its turn came, a file's records go straight on, and it is no
         // longer read again in its turn.
         bool live = false;
-        bool asked = false;
         // The model stays with the file, which the thread whose turn it is
         // takes once the file's last record is passed on.
         parseLines(*parser, feeder, model, catcher, said, maker, [&](std::unique_ptr<ImportParsedStep> step) {
@@ -1021,26 +956,6 @@ void ImportParseAhead::readApart(const std::shared_ptr<OpenFile>& file, const Sm
                     freeing.swap(m_spent[size_t(maker)]);
                 }
                 freeing.clear();
-            }
-            // The file's first hand to store tells whether the file was
-            // stored before: a file found new (or, read apart only on the
-            // probe's word, one it could not tell) is read in its turn
-            // instead, unless its turn came. Asked in its turn too, so that
-            // a stored file's hands come without their analysis.
-            if (!asked && file->probed && step->hand && !step->hand->summary && step->hand->hand.should_import) {
-                asked = true;
-                const ImportWriter::probe_e verdict = askProbe(*step->hand);
-                file->verdict = verdict;
-                if (verdict == ImportWriter::probeNew || (verdict == ImportWriter::probeUnknown && !file->byRun)) {
-                    std::lock_guard<std::mutex> lock(m_fileMutex);
-                    if (!file->turnCame()) {
-                        file->apart = false;
-                        file->steps.clear();
-                        m_parsedRoom.notify_all();
-                        m_turnTaken.notify_one();
-                        return false;
-                    }
-                }
             }
             std::unique_lock<std::mutex> lock(m_fileMutex, std::defer_lock);
             if (!live)
@@ -1064,7 +979,7 @@ void ImportParseAhead::readApart(const std::shared_ptr<OpenFile>& file, const Sm
                 lock.unlock();
             }
             const bool ended = step->kind == ImportParsedStep::fileEnded;
-            if (!push(std::move(step), false, maker, leavesAnalysis(*file)))
+            if (!push(std::move(step), false, maker))
                 return false;
             if (ended)
                 passTurn(true, maker);

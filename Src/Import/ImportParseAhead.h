@@ -181,10 +181,6 @@ public:
     static const int kParsers = 2;
     static const int kOpenAhead = 4;
     static const int kParsedSteps = 1024;
-    // The files whose first hand's stored copy is asked (see probeWith):
-    // those of this size at least, whose reading takes many times the
-    // question's round trip.
-    static const long long kProbeBytes = 64 * 1024;
 
     // parsers: how many parser threads read files apart (-1: as many as the
     // machine has processors to spare for, up to kParsers; 0: the worker
@@ -216,24 +212,6 @@ public:
     // pending for the writer, which analyses a hand it does write): a
     // stored hand's analysis is thrown away.
     void leaveAnalysis(bool leave) { m_leaveAnalysis.store(leave, std::memory_order_relaxed); }
-    // Set before start: a file read apart can be told by its first hand
-    // whether it was stored before, whatever the files before it held (a
-    // folder of stored and new files). Such a file (of kProbeBytes at least)
-    // is taken up by a parser thread when it is opened; the probe is asked
-    // of its first hand once probeReady was called (the writer has begun),
-    // and a file found new before its turn came is read in its turn
-    // instead, with the analysis done, as a first import reads it; a file
-    // found stored goes on being read apart, its hands' analysis left to
-    // the writer. Whatever the answer, every record is what reading the
-    // files in their order would make.
-    // fromBytes: the size from which a file is asked about.
-    using Probe = std::function<ImportWriter::probe_e(const ImportParsedHand&)>;
-    void probeWith(Probe probe, long long fromBytes = kProbeBytes)
-    {
-        m_probe = std::move(probe);
-        m_probeBytes = fromBytes;
-    }
-    void probeReady();
 
     // A feeder whose file was not stored whole: going away, it leaves the
     // file where it is.
@@ -256,12 +234,6 @@ private:
         bool apart = false;
         bool begun = false;
         bool live = false;
-        // Its first hand's stored copy is asked; it was read apart because
-        // the writer found the hands before it stored; what the probe said
-        // (an ImportWriter::probe_e).
-        bool probed = false;
-        bool byRun = false;
-        std::atomic<int> verdict{ImportWriter::probeUnknown};
         // The records read apart before its turn came, and the model that
         // read them.
         std::deque<std::unique_ptr<ImportParsedStep>> steps;
@@ -308,33 +280,10 @@ private:
     // With the lock held: the first record that waits for a thread to take
     // up its analysis, m_steps.size() when none does.
     size_t firstToAnalyse() const;
-    // Waits for room; false when told to stop. leave: the hand's analysis is
-    // left to the writer. opensAhead (the worker, reading a file in its
-    // turn): while there is no room, the next files are opened, so that
-    // they are asked about and read apart while this one is written.
-    bool push(std::unique_ptr<ImportParsedStep> step, bool opensFile, int maker, bool leave = false,
-              bool opensAhead = false);
-    // With the lock held: opens the next file of the run while fewer than
-    // kOpenAhead are open, letting go of the lock meanwhile; false when it
-    // did not.
-    bool openAhead(std::unique_lock<std::mutex>& lock);
-    // Whether the hands of the file's records are passed on with their
-    // analysis left to the writer.
-    bool leavesAnalysis(const OpenFile& file) const;
-    // The probe's answer for a file's first hand, once the probe may be
-    // asked (unknown when stopped first).
-    ImportWriter::probe_e askProbe(const ImportParsedHand& hand);
+    // Waits for room; false when told to stop.
+    bool push(std::unique_ptr<ImportParsedStep> step, bool opensFile, int maker);
 
     Array<wxString> m_files;
-    // The worker's own: the next file of m_files to open, and whether one
-    // failed to open from push.
-    int m_nextFile = 0;
-    bool m_openAheadFailed = false;
-    Probe m_probe;
-    long long m_probeBytes = kProbeBytes;
-    // Under m_fileMutex: the probe may be asked.
-    bool m_probeReady = false;
-    std::condition_variable m_probeAllowed;
     std::thread m_thread;
     std::thread m_analyst;
     std::mutex m_mutex;

@@ -158,20 +158,6 @@ public:
     // pending (hand_info::analysis_pending), since a stored hand's is never
     // used; the writer analyses such a hand itself before it writes it.
     virtual bool findsHandsStored() const { return false; }
-    // Whether the database holds a copy of the hand already, asked ahead of
-    // the hand's turn from any thread (the parse-ahead asks it of a file's
-    // first hand, to read the file as a re-import does when it is stored),
-    // on a connection of the writer's own for such questions. probeUnknown
-    // when it cannot tell: a hand it would not look up, no connection to be
-    // had, a failed look-up. It decides how a file is read, never whether a
-    // hand is written.
-    enum probe_e
-    {
-        probeUnknown = 0,
-        probeNew = 1,
-        probeStored = 2
-    };
-    virtual probe_e probeStoredCopy(const ImportParsedHand&) { return probeUnknown; }
     // Whether the hands of the run's next item (file) may be given while
     // the writer still stores those of the items before it. endItem ends
     // the item the hands given so far belong to (the first is 0); each

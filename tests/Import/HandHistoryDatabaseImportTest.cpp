@@ -8,7 +8,6 @@
 
 #include "Import/DatabaseVariables.h"
 #include "Import/HandHistoryDatabaseImport.h"
-#include "Import/ImportParseAhead.h"
 #include "HandWriterSupport.h"
 #include "Import/ImportOptions.h"
 
@@ -493,48 +492,6 @@ TEST_F(HandWriter, ALaterCopyOfAHandInFlightIsTheDuplicate)
     // The first copy is the one stored: the second hand of the first batch.
     EXPECT_EQ(scalar("SELECT id_hand FROM holdem_hand_summary WHERE hand_no = 81002"), "2");
     EXPECT_EQ(scalar("SELECT sum(cnt_hands) FROM holdem_table_session_summary"), "300");
-}
-
-// Asked from another thread ahead of a hand's turn, the writer tells a
-// stored hand from a new one by a look-up of its own; a hand it would not
-// look up, and a look-up that fails, tell nothing (never "new").
-TEST_F(HandWriter, AHandAskedAboutAheadIsToldStoredOrNew)
-{
-    EXPECT_EQ(import({spec("7001")}, false), (std::map<int, int>{{2, 1}}));
-    HandHistoryDatabaseImport writer(false);
-    HandMaker maker;
-    writer.listenTo(&maker.model, &maker.parser, m_name, m_name);
-    wxString err;
-    ASSERT_TRUE(writer.processBegin(1, err)) << err;
-    const auto asked = [&](const std::string& number, bool summary) {
-        HandMaker played;
-        ImportParsedHand parsed;
-        parsed.hand = played.hand(spec("7009"));
-        // A number the hand model would refuse is set afterwards.
-        parsed.hand.hand_no = number;
-        parsed.summary = summary;
-        ImportWriter::probe_e answer = ImportWriter::probeUnknown;
-        std::thread([&] { answer = writer.probeStoredCopy(parsed); }).join();
-        return answer;
-    };
-    const struct
-    {
-        const char* number;
-        bool summary;
-        ImportWriter::probe_e answer;
-    } cases[] = {
-        {"7001", false, ImportWriter::probeStored},
-        {"007001", false, ImportWriter::probeStored},
-        {"7002", false, ImportWriter::probeNew},
-        {"7001", true, ImportWriter::probeUnknown},
-        {"99999999999999999999", false, ImportWriter::probeUnknown},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(asked(c.number, c.summary), c.answer) << c.number << (c.summary ? " (summary)" : "");
-    m_db->exec("ALTER TABLE holdem_hand_summary RENAME TO holdem_hand_summary_away");
-    EXPECT_EQ(asked("7002", false), ImportWriter::probeUnknown);
-    m_db->exec("ALTER TABLE holdem_hand_summary_away RENAME TO holdem_hand_summary");
-    EXPECT_TRUE(writer.processEnd(err)) << err;
 }
 
 // The largest hand number a bigint holds is stored, and comes back as a

@@ -16,10 +16,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
-#include <algorithm>
 #include <chrono>
-#include <map>
-#include <mutex>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -203,37 +200,18 @@ std::string recordText(const ImportParsedStep& step)
 }
 
 // Every record of a run over the files, as the import thread takes them.
-// Without a probe the writer finds the hands stored, as in a re-import;
-// with one, the files are asked about from the run's first record on, and
-// pending receives for each hand record whether its analysis was left. A
-// hand is told as the writer analyses it.
-std::vector<std::string> recordsOfRun(const Array<wxString>& files, int parsers,
-                                      const ImportParseAhead::Probe& probe = nullptr,
-                                      std::vector<bool>* pending = nullptr)
+std::vector<std::string> recordsOfRun(const Array<wxString>& files, int parsers)
 {
     std::vector<std::string> records;
     ImportParseAhead ahead(files, parsers);
-    if (probe)
-        ahead.probeWith(probe, 0);
-    else
-        ahead.leaveAnalysis(true);
+    // As in a re-import: the writer finds the hands stored.
+    ahead.leaveAnalysis(true);
     EXPECT_TRUE(ahead.start());
-    bool ready = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
         std::unique_ptr<ImportParsedStep> step = ahead.next(2);
         if (!step)
             continue;
-        // The writer begins once the first file is open.
-        if (probe && !ready) {
-            ready = true;
-            ahead.probeReady();
-        }
-        // A hand whose analysis was left is analysed as the writer would.
-        if (pending && step->hand)
-            pending->push_back(step->hand->hand.analysis_pending);
-        if (step->hand && step->hand->hand.analysis_pending)
-            HandHistoryDatabase::analyseHand(step->hand->hand);
         records.push_back(recordText(*step));
         if (step->kind == ImportParsedStep::fileOpened) {
             if (step->file.feeder.isNull())
@@ -338,82 +316,6 @@ TEST(ParseAheadRecords, FilesReadOnParserThreadsGiveTheRecordsOfOneModelReadingT
         }
     }
     Options::setBoolean("Import", "CalculateAddonsFromHH", false);
-}
-
-// Each file's first hand asked of a probe, as the writer answers it for a
-// folder of stored and new files: the files found stored are read apart
-// with their hands' analysis left to the writer, those found new or not
-// told are read as in a first import, and every record is still the one a
-// plain run makes. The tournament's second file, found new, is read in its
-// turn with the state its first file left.
-TEST(ParseAheadRecords, FilesAskedAboutByTheirFirstHandGiveTheRecordsOfAPlainRun)
-{
-    VLTEST_REQUIRE_FIXTURES();
-    useShippedSites();
-    const std::vector<std::string> cash = handsOf(readFile(fixturesDir() + kRecordsSource), "PokerStars Game #");
-    const std::vector<std::string> tourney =
-        handsOf(readFile(fixturesDir() + "/handhistories/tour/Stars/Flop/NLHE-USD-MTT-5r-200710.txt"),
-                "PokerStars Game #");
-    ASSERT_GT(cash.size(), 60u);
-    ASSERT_GT(tourney.size(), 300u);
-    const size_t split = tourney.size() / 2;
-
-    // Each file and what the probe says of its first hand.
-    struct Layout
-    {
-        const char* name;
-        std::string text;
-        ImportWriter::probe_e verdict;
-    };
-    const Layout layout[] = {
-        {"cash1.txt", joined(cash, 0, 20), ImportWriter::probeStored},
-        {"cash2.txt", joined(cash, 20, 30), ImportWriter::probeNew},
-        {"cash3.txt", joined(cash, 30, 45), ImportWriter::probeUnknown},
-        {"cash4.txt", joined(cash, 45, 55), ImportWriter::probeStored},
-        {"cash5.txt", joined(cash, 55, cash.size()), ImportWriter::probeNew},
-        {"tourney1.txt", joined(tourney, 0, split), ImportWriter::probeStored},
-        {"tourney2.txt", joined(tourney, split, tourney.size()), ImportWriter::probeNew},
-    };
-    TempDir dir;
-    Array<wxString> files;
-    std::map<std::string, ImportWriter::probe_e> byFirstHand;
-    std::vector<bool> expectedPending;
-    for (const Layout& file : layout) {
-        const std::string path = dir.file(file.name);
-        writeFile(path, file.text);
-        files.append(wxString::FromUTF8(path));
-        const std::vector<std::string> hands = handsOf(file.text, "PokerStars Game #");
-        byFirstHand[handNumberOf(hands.front())] = file.verdict;
-        expectedPending.insert(expectedPending.end(), hands.size(), file.verdict == ImportWriter::probeStored);
-    }
-    std::mutex askedMutex;
-    std::vector<std::string> asked;
-    const ImportParseAhead::Probe probe = [&](const ImportParsedHand& hand) {
-        std::lock_guard<std::mutex> lock(askedMutex);
-        asked.push_back(hand.hand.hand_no.utf8_string());
-        const auto verdict = byFirstHand.find(asked.back());
-        return verdict == byFirstHand.end() ? ImportWriter::probeUnknown : verdict->second;
-    };
-
-    const std::vector<std::string> plain = recordsOfRun(files, 0);
-    ASSERT_GT(plain.size(), size_t(files.getSize()));
-    for (const int parsers : {1, 2}) {
-        SCOPED_TRACE(std::to_string(parsers) + " parser threads");
-        asked.clear();
-        std::vector<bool> pending;
-        const std::vector<std::string> probed = recordsOfRun(files, parsers, probe, &pending);
-        ASSERT_EQ(probed.size(), plain.size());
-        for (size_t i = 0; i < plain.size(); ++i)
-            ASSERT_EQ(probed[i], plain[i]) << "record " << i;
-        // A hand record each hand, summaries aside: the hands of the files
-        // found stored come unanalysed, every other hand analysed.
-        EXPECT_EQ(pending, expectedPending);
-        // Only first hands are asked about, each file's once.
-        std::sort(asked.begin(), asked.end());
-        EXPECT_EQ(std::adjacent_find(asked.begin(), asked.end()), asked.end());
-        for (const std::string& hand : asked)
-            EXPECT_EQ(byFirstHand.count(hand), 1u) << hand;
-    }
 }
 
 // Stopped while its parser threads wait with files' records before those

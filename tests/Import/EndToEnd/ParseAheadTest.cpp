@@ -341,8 +341,6 @@ TEST_F(ParseAhead, StoredAndNewFilesInOneRunAreStoredAsAFreshImportStoresThem)
     };
     const std::string storedFirst = cut(seen[1], true) + cut(renumbered(m_source, "64"), false);
     const std::string newFirst = cut(renumbered(m_source, "65"), true) + cut(seen[0], false);
-    ASSERT_GE(storedFirst.size(), size_t(ImportParseAhead::kProbeBytes));
-    ASSERT_GE(newFirst.size(), size_t(ImportParseAhead::kProbeBytes));
     std::vector<wxString> messages;
     import({put("seen1.txt", seen[0]), put("seen2.txt", seen[1])}, messages);
     ASSERT_EQ(ImportManual::inst()->getCurrentHands(), 2 * kHands);
