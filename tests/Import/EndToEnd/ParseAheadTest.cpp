@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -114,8 +115,6 @@ protected:
     std::string m_source;
 };
 
-} // namespace
-
 // What the database holds of every hand, in the order of their numbers: its
 // winner's hand and each player's final hand and winnings (the hand's
 // analysis) and the sessions its players' rows belong to, by their counts.
@@ -124,6 +123,18 @@ const char* const kHandsAsStored =
     "'/', p.id_final_hand, p.amt_won, s.cnt_hands, s.amt_won), ',' ORDER BY p.amt_won, "
     "p.id_final_hand, s.cnt_hands) FROM holdem_hand_player_statistics p LEFT JOIN holdem_table_session_summary s ON "
     "s.id_session = p.id_session WHERE p.id_hand = h.id_hand)), E'\\n' ORDER BY h.hand_no) FROM holdem_hand_summary h";
+
+// A text's lines.
+std::vector<std::string> rowsOf(const std::string& text)
+{
+    std::vector<std::string> rows;
+    std::istringstream in(text);
+    for (std::string row; std::getline(in, row);)
+        rows.push_back(row);
+    return rows;
+}
+
+} // namespace
 
 // A hand in two files, and every hand twice in one file: stored once, and
 // the copy in the later file (or later in the file) is the duplicate.
@@ -326,12 +337,13 @@ TEST_F(ParseAhead, ManySmallFilesAreEachCountedAndFinished)
 // (stored hands first, or new ones first): every stored hand comes back as
 // a duplicate of its own file, every new one is stored, the run's counts
 // add up, and the database then holds what one import of the same files
-// into an empty database holds, the hands whose analysis was left to the
-// writer (a file whose first hand is stored) analysed as the others.
+// into an empty database holds: the new hands read while the writer found
+// the hands before them stored (their analysis left to the writer) are
+// analysed as the others.
 TEST_F(ParseAhead, StoredAndNewFilesInOneRunAreStoredAsAFreshImportStoresThem)
 {
     const std::vector<std::string> seen = {renumbered(m_source, "61"), renumbered(m_source, "63")};
-    const std::string fresh = renumbered(m_source, "62");
+    const std::string unseen = renumbered(m_source, "62");
     // The first 30 hands of a text, and the others.
     const auto cut = [](const std::string& text, bool head) {
         size_t at = 0;
@@ -345,7 +357,7 @@ TEST_F(ParseAhead, StoredAndNewFilesInOneRunAreStoredAsAFreshImportStoresThem)
     import({put("seen1.txt", seen[0]), put("seen2.txt", seen[1])}, messages);
     ASSERT_EQ(ImportManual::inst()->getCurrentHands(), 2 * kHands);
 
-    const std::vector<std::string> files = {put("a.txt", seen[0]), put("b.txt", fresh), put("c.txt", seen[1]),
+    const std::vector<std::string> files = {put("a.txt", seen[0]), put("b.txt", unseen), put("c.txt", seen[1]),
                                             put("d.txt", storedFirst), put("e.txt", newFirst)};
     messages.clear();
     std::map<std::string, vltest::FileOutcome> outcome = import(files, messages);
@@ -361,13 +373,16 @@ TEST_F(ParseAhead, StoredAndNewFilesInOneRunAreStoredAsAFreshImportStoresThem)
     EXPECT_EQ(ImportManual::inst()->getErrorCount(), 0);
     EXPECT_EQ(std::stoi(m_db.scalar(vltest::storedHandsQuery())), 4 * kHands);
     EXPECT_STORED_ROWS_CONSISTENT(m_db.conninfo());
-    const std::string mixed = m_db.scalar(kHandsAsStored);
+    const std::vector<std::string> mixed = rowsOf(m_db.scalar(kHandsAsStored));
 
     vltest::PgTestDatabase clean;
     ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(dbtest::addDatabase("ParseAheadClean", clean.name()), true));
     messages.clear();
     import(files, messages);
     EXPECT_EQ(ImportManual::inst()->getCurrentHands(), 4 * kHands);
-    EXPECT_EQ(clean.scalar(kHandsAsStored), mixed);
+    const std::vector<std::string> fresh = rowsOf(clean.scalar(kHandsAsStored));
+    ASSERT_EQ(fresh.size(), mixed.size());
+    for (size_t i = 0; i < mixed.size(); ++i)
+        ASSERT_EQ(mixed[i], fresh[i]) << "hand row " << i;
     ConnectionManager::inst()->clearConnections(true);
 }
