@@ -376,7 +376,8 @@ TEST_F(ParseAhead, StoredAndNewFilesInOneRunAreStoredAsAFreshImportStoresThem)
     const std::vector<std::string> mixed = rowsOf(m_db.scalar(kHandsAsStored));
 
     vltest::PgTestDatabase clean;
-    ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(dbtest::addDatabase("ParseAheadClean", clean.name()), true));
+    const wxString cleanName = dbtest::addDatabase("ParseAheadClean", clean.name());
+    ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(cleanName, true));
     messages.clear();
     import(files, messages);
     EXPECT_EQ(ImportManual::inst()->getCurrentHands(), 4 * kHands);
