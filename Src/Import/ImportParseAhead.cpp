@@ -918,7 +918,7 @@ void ImportParseAhead::parseApart(int maker)
             {
                 std::lock_guard<std::mutex> lock(m_fileMutex);
                 keepFile(feeder);
-                live = file->live;
+                live = file->turnCame();
                 if (!live)
                     file->apart = false;
                 m_parsedRoom.notify_all();

@@ -238,6 +238,12 @@ private:
         // read them.
         std::deque<std::unique_ptr<ImportParsedStep>> steps;
         std::unique_ptr<HandHistoryDatabase> model;
+
+        // With the file lock held: its turn came, so it is no longer read
+        // again in its turn. The turn begins when its opening record is
+        // taken to be passed on, before it goes live: a file whose reading
+        // apart ended then would be read in its turn without that record.
+        bool turnCame() const { return live || !opened; }
     };
 
     void run();

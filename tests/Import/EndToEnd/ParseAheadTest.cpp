@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,25 @@ protected:
     wxString m_database;
     std::string m_source;
 };
+
+// What the database holds of every hand, in the order of their numbers: its
+// winner's hand and each player's final hand and winnings (the hand's
+// analysis) and the sessions its players' rows belong to, by their counts.
+const char* const kHandsAsStored =
+    "SELECT string_agg(concat_ws('|', h.hand_no, h.id_win_hand, h.amt_pot, h.amt_rake, (SELECT string_agg(concat_ws("
+    "'/', p.id_final_hand, p.amt_won, s.cnt_hands, s.amt_won), ',' ORDER BY p.amt_won, "
+    "p.id_final_hand, s.cnt_hands) FROM holdem_hand_player_statistics p LEFT JOIN holdem_table_session_summary s ON "
+    "s.id_session = p.id_session WHERE p.id_hand = h.id_hand)), E'\\n' ORDER BY h.hand_no) FROM holdem_hand_summary h";
+
+// A text's lines.
+std::vector<std::string> rowsOf(const std::string& text)
+{
+    std::vector<std::string> rows;
+    std::istringstream in(text);
+    for (std::string row; std::getline(in, row);)
+        rows.push_back(row);
+    return rows;
+}
 
 } // namespace
 
@@ -311,4 +331,59 @@ TEST_F(ParseAhead, ManySmallFilesAreEachCountedAndFinished)
     EXPECT_EQ(std::stoi(m_db.scalar(vltest::storedHandsQuery())), 3 * count - 1);
     EXPECT_EQ(ImportManual::inst()->getDuplicateCount(), 3);
     EXPECT_STORED_ROWS_CONSISTENT(m_db.conninfo());
+}
+
+// A folder of files stored before and new files, and files that hold both
+// (stored hands first, or new ones first): every stored hand comes back as
+// a duplicate of its own file, every new one is stored, the run's counts
+// add up, and the database then holds what one import of the same files
+// into an empty database holds: the new hands read while the writer found
+// the hands before them stored (their analysis left to the writer) are
+// analysed as the others.
+TEST_F(ParseAhead, StoredAndNewFilesInOneRunAreStoredAsAFreshImportStoresThem)
+{
+    const std::vector<std::string> seen = {renumbered(m_source, "61"), renumbered(m_source, "63")};
+    const std::string unseen = renumbered(m_source, "62");
+    // The first 30 hands of a text, and the others.
+    const auto cut = [](const std::string& text, bool head) {
+        size_t at = 0;
+        for (int i = 0; i < 30; ++i)
+            at = text.find(kHeader, at + 1);
+        return head ? text.substr(0, at) : text.substr(at);
+    };
+    const std::string storedFirst = cut(seen[1], true) + cut(renumbered(m_source, "64"), false);
+    const std::string newFirst = cut(renumbered(m_source, "65"), true) + cut(seen[0], false);
+    std::vector<wxString> messages;
+    import({put("seen1.txt", seen[0]), put("seen2.txt", seen[1])}, messages);
+    ASSERT_EQ(ImportManual::inst()->getCurrentHands(), 2 * kHands);
+
+    const std::vector<std::string> files = {put("a.txt", seen[0]), put("b.txt", unseen), put("c.txt", seen[1]),
+                                            put("d.txt", storedFirst), put("e.txt", newFirst)};
+    messages.clear();
+    std::map<std::string, vltest::FileOutcome> outcome = import(files, messages);
+    // Each file's hands stored and duplicates.
+    const int expected[][2] = {{0, kHands}, {kHands, 0}, {0, kHands}, {kHands - 30, 30}, {30, kHands - 30}};
+    for (size_t i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(outcome[files[i]].hands, expected[i][0]) << files[i];
+        EXPECT_EQ(outcome[files[i]].duplicates, expected[i][1]) << files[i];
+        EXPECT_EQ(outcome[files[i]].errors + outcome[files[i]].notStored, 0) << files[i];
+    }
+    EXPECT_EQ(ImportManual::inst()->getCurrentHands(), 2 * kHands);
+    EXPECT_EQ(ImportManual::inst()->getDuplicateCount(), 3 * kHands);
+    EXPECT_EQ(ImportManual::inst()->getErrorCount(), 0);
+    EXPECT_EQ(std::stoi(m_db.scalar(vltest::storedHandsQuery())), 4 * kHands);
+    EXPECT_STORED_ROWS_CONSISTENT(m_db.conninfo());
+    const std::vector<std::string> mixed = rowsOf(m_db.scalar(kHandsAsStored));
+
+    vltest::PgTestDatabase clean;
+    const wxString cleanName = dbtest::addDatabase("ParseAheadClean", clean.name());
+    ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(cleanName, true));
+    messages.clear();
+    import(files, messages);
+    EXPECT_EQ(ImportManual::inst()->getCurrentHands(), 4 * kHands);
+    const std::vector<std::string> fresh = rowsOf(clean.scalar(kHandsAsStored));
+    ASSERT_EQ(fresh.size(), mixed.size());
+    for (size_t i = 0; i < mixed.size(); ++i)
+        ASSERT_EQ(mixed[i], fresh[i]) << "hand row " << i;
+    ConnectionManager::inst()->clearConnections(true);
 }
