@@ -1152,6 +1152,7 @@ int HandHistoryDatabaseImport::holdHand(const HandHistoryDatabase::hand_info& ha
 void HandHistoryDatabaseImport::writeHeldApart(std::vector<std::unique_ptr<ImportParsedHand>> hands)
 {
     m_writingHeld = true;
+    m_heldWritten = false;
     try
     {
         m_heldWriter = std::thread([this, hands = std::move(hands)]() mutable {
@@ -1165,6 +1166,7 @@ void HandHistoryDatabaseImport::writeHeldApart(std::vector<std::unique_ptr<Impor
             }
             // The hands go on this thread, which is done with them.
             hands.clear();
+            m_heldWritten = true;
         });
     }
     catch (...)
@@ -2127,9 +2129,13 @@ int HandHistoryDatabaseImport::checkResults(wxString& err)
     // (after a lost connection the caller still learns every batch that was
     // committed before it); new ones are looked for now and then (isFlushed
     // always looks). While held hands are written apart their results
-    // wait for the join.
+    // wait until that write has ended.
     if (m_heldWriter.joinable())
-        return resultNothing;
+    {
+        if (!m_heldWritten)
+            return resultNothing;
+        joinHeldWriter();
+    }
     if (m_pending.empty() && pollDue())
         processConnections();
     // The first item's results first.

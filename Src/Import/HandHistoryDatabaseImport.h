@@ -43,6 +43,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <atomic>
 #include <memory>
 #include <set>
 #include <string>
@@ -518,6 +519,8 @@ private:
     // it threw.
     std::thread m_heldWriter;
     std::exception_ptr m_heldFailure;
+    // Set by that thread as it ends: the join does not wait.
+    std::atomic<bool> m_heldWritten{false};
     // The hand of the last result told (checkResults), when known.
     std::pair<wxString, wxString> m_resultHand;
     bool m_resultKnown = false;
