@@ -565,15 +565,6 @@ void AutoImporter::process(int& imported, int& errors, int& duplicates)
             } catch (...) {
                 addMessage("Unknown Exception. " + info.feeder->getInfoProgress(), status_error);
             }
-            // Held hands still being written end before the next file's
-            // writer, which may share the database's import state, goes on.
-            try {
-                info.import->waitForHeld();
-            } catch (const ConnectionLostException& e) {
-                connectionLost(info, wxString::FromUTF8(e.what()));
-            } catch (const std::exception& e) {
-                addMessage(wxString::FromUTF8(e.what()) + " " + info.feeder->getInfoProgress(), status_error);
-            }
             reportHandsInDoubt(m_feeders.access(m_feederIndex));
             reportFileError(m_feeders.access(m_feederIndex));
         }

@@ -460,13 +460,6 @@ HandHistoryDatabaseImport::~HandHistoryDatabaseImport()
     // Reached after a lost connection too: nothing may leave a destructor.
     try
     {
-        try
-        {
-            joinHeldWriter();
-        }
-        catch (const ConnectionLostException&)
-        {
-        }
         // A slot still sending (a loss or a time-out left it busy) has its
         // sender wait for the writer of the import state: the senders end
         // before the state goes.
@@ -608,7 +601,7 @@ int HandHistoryDatabaseImport::process(wxString& err)
     // and now and then in between, not on every line.
     if (!m_source->isHandComplete())
     {
-        if (pollDue() && !m_heldWriter.joinable())
+        if (pollDue())
             processConnections();
         return resultNothing;
     }
@@ -621,14 +614,9 @@ int HandHistoryDatabaseImport::writeSourceHand(wxString& err)
     // the hand to be written again: auto-import keeps it until the database
     // is back. That holds for the loss of an earlier batch seen before the
     // hand is sent as well. Any other failure is the hand's own.
-    // While a batch of held hands is written apart, the next held hand is
-    // only added to the held ones; any other hand waits for that batch.
-    if (m_heldWriter.joinable() && m_holdBack && !m_source->isTourneySummary())
-        return holdHand(m_source->accessHandInfo());
     m_lostHand = m_immediate;
     try
     {
-        joinHeldWriter();
         processConnections();
         // An earlier hand's batch whose COMMIT went unanswered (its loss
         // came while no hand was being written) is settled first.
@@ -709,7 +697,6 @@ int HandHistoryDatabaseImport::writeLostHand(wxString& err)
 {
     if (!m_lostHand || !m_source)
         return resultNothing;
-    joinHeldWriter();
     if (!m_unanswered.hands.empty())
     {
         const HandHistoryDatabase::hand_info& hand = m_source->accessHandInfo();
@@ -1138,69 +1125,11 @@ int HandHistoryDatabaseImport::holdHand(const HandHistoryDatabase::hand_info& ha
         m_source->copyTourneySummaryInfo(held->tourney);
     m_waiting.push_back(std::move(held));
     if (m_waiting.size() >= size_t(batchSize))
-    {
-        // One batch apart at a time, in order: the one before is written
-        // (or its loss passed on) first.
-        joinHeldWriter();
-        std::vector<std::unique_ptr<ImportParsedHand>> hands;
-        hands.swap(m_waiting);
-        writeHeldApart(std::move(hands));
-    }
-    return resultImported;
-}
-
-void HandHistoryDatabaseImport::writeHeldApart(std::vector<std::unique_ptr<ImportParsedHand>> hands)
-{
-    m_writingHeld = true;
-    m_heldWritten = false;
-    try
-    {
-        m_heldWriter = std::thread([this, hands = std::move(hands)]() mutable {
-            try
-            {
-                writeHands(hands);
-            }
-            catch (...)
-            {
-                m_heldFailure = std::current_exception();
-            }
-            // The hands go on this thread, which is done with them.
-            hands.clear();
-            m_heldWritten = true;
+        writingHeld([this] {
+            writeWaiting();
+            m_spentWaiting.clear();
         });
-    }
-    catch (...)
-    {
-        m_writingHeld = false;
-        throw;
-    }
-}
-
-void HandHistoryDatabaseImport::joinHeldWriter()
-{
-    if (!m_heldWriter.joinable())
-        return;
-    m_heldWriter.join();
-    m_writingHeld = false;
-    if (!m_heldFailure)
-        return;
-    std::exception_ptr failure;
-    failure.swap(m_heldFailure);
-    try
-    {
-        std::rethrow_exception(failure);
-    }
-    catch (const ConnectionLostException&)
-    {
-        m_heldLoss = true;
-        dropHeld();
-        throw;
-    }
-}
-
-void HandHistoryDatabaseImport::waitForHeld()
-{
-    joinHeldWriter();
+    return resultImported;
 }
 
 void HandHistoryDatabaseImport::writingHeld(const std::function<void()>& write)
@@ -1227,7 +1156,6 @@ void HandHistoryDatabaseImport::writingHeld(const std::function<void()>& write)
 
 void HandHistoryDatabaseImport::writeHeld()
 {
-    joinHeldWriter();
     bool held = !m_waiting.empty();
     for (const batch_info& batch : m_batches)
         held = held || batch.count > 0;
@@ -1310,13 +1238,6 @@ void HandHistoryDatabaseImport::dropHeld()
 
 bool HandHistoryDatabaseImport::takeHeldLoss()
 {
-    try
-    {
-        joinHeldWriter();
-    }
-    catch (const ConnectionLostException&)
-    {
-    }
     const bool lost = m_heldLoss;
     m_heldLoss = false;
     // The text is read again: what is still held comes again with it.
@@ -1610,13 +1531,6 @@ void HandHistoryDatabaseImport::writeWaiting()
         return;
     std::vector<std::unique_ptr<ImportParsedHand>> waiting;
     waiting.swap(m_waiting);
-    // Kept to go back in the records of the next hands (see processParsed).
-    if (writeHands(waiting) && m_spentWaiting.empty())
-        m_spentWaiting.swap(waiting);
-}
-
-bool HandHistoryDatabaseImport::writeHands(std::vector<std::unique_ptr<ImportParsedHand>>& waiting)
-{
     // The hands' checks first (their failures are told as before), then one
     // look-up for the hands that passed them.
     std::vector<std::pair<DatabaseVariables*, const HandHistoryDatabase::hand_info*>> hands;
@@ -1632,7 +1546,7 @@ bool HandHistoryDatabaseImport::writeHands(std::vector<std::unique_ptr<ImportPar
         order.push_back(i);
     }
     if (hands.empty())
-        return false;
+        return;
     // A lost connection ends the run: the hands not written yet are left
     // for the next import, as the hands not parsed yet are.
     const std::map<size_t, stored_hand> stored = storedOf(hands);
@@ -1672,7 +1586,9 @@ bool HandHistoryDatabaseImport::writeHands(std::vector<std::unique_ptr<ImportPar
         }
         m_parsedTourney = nullptr;
     }
-    return true;
+    // Kept to go back in the records of the next hands (see processParsed).
+    if (m_spentWaiting.empty())
+        m_spentWaiting.swap(waiting);
 }
 
 void HandHistoryDatabaseImport::copyInfo(dbconn& slot, DatabaseVariables* vars, std::vector<copy_info>& batch,
@@ -2128,14 +2044,7 @@ int HandHistoryDatabaseImport::checkResults(wxString& err)
     // Called for every line as well: results already known go out first
     // (after a lost connection the caller still learns every batch that was
     // committed before it); new ones are looked for now and then (isFlushed
-    // always looks). While held hands are written apart their results
-    // wait until that write has ended.
-    if (m_heldWriter.joinable())
-    {
-        if (!m_heldWritten)
-            return resultNothing;
-        joinHeldWriter();
-    }
+    // always looks).
     if (m_pending.empty() && pollDue())
         processConnections();
     // The first item's results first.

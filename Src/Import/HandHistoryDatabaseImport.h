@@ -43,11 +43,9 @@
 #include <exception>
 #include <functional>
 #include <map>
-#include <atomic>
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -177,7 +175,6 @@ public:
     void comeToRest() override;
     void holdBack(bool hold) override { m_holdBack = hold && m_immediate; }
     void writeHeld() override;
-    void waitForHeld() override;
     bool takeHeldLoss() override;
     bool resultHand(wxString& handNo, wxString& table) const override;
     lost_hand_e lostHand() const override;
@@ -366,10 +363,6 @@ private:
     // Done when a batch of them waits, before a summary, at an item's end
     // and when the writer is asked to flush.
     void writeWaiting();
-    // writeWaiting's work on the hands given: each written or counted a
-    // duplicate, in order, after one look-up of their stored copies; false
-    // when none passed its checks.
-    bool writeHands(std::vector<std::unique_ptr<ImportParsedHand>>& waiting);
     // Ends a slot's batch: every hand still in it imported, or failed. A
     // batch of several hands that failed is sent again hand by hand.
     void finishSlot(dbconn& slot, const wxString& error);
@@ -425,13 +418,6 @@ private:
     void writingHeld(const std::function<void()>& write);
     // Writes the hand the hand model holds into the hands held back.
     int holdHand(const HandHistoryDatabase::hand_info& hand);
-    // A full batch of held hands is written on a thread of its own while
-    // the next hands are read and held (their parse is most of the work):
-    // until it is joined, the writer's state is that thread's, and the
-    // reading thread only adds hands to the held ones. The join passes on
-    // what the write threw, a lost connection as a loss of held hands.
-    void writeHeldApart(std::vector<std::unique_ptr<ImportParsedHand>> hands);
-    void joinHeldWriter();
     // Whether the statistics cache of the database and family was complete
     // (up to date) before the writer sent its first hand of them: asked of
     // the database once, then kept.
@@ -515,12 +501,6 @@ private:
     bool m_writingHeld = false;
     bool m_heldLoss = false;
     std::set<std::tuple<bool, bool, bool>> m_heldFamilies;
-    // The thread writing a batch of held hands (writeHeldApart), and what
-    // it threw.
-    std::thread m_heldWriter;
-    std::exception_ptr m_heldFailure;
-    // Set by that thread as it ends: the join does not wait.
-    std::atomic<bool> m_heldWritten{false};
     // The hand of the last result told (checkResults), when known.
     std::pair<wxString, wxString> m_resultHand;
     bool m_resultKnown = false;

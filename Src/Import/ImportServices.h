@@ -119,12 +119,6 @@ public:
     // hand held before it. writeHeld writes the held hands now.
     virtual void holdBack(bool) {}
     virtual void writeHeld() {}
-    // A writer may write a full batch of held hands on a thread of its own
-    // while the next ones are read: waitForHeld waits until that batch is
-    // written, passing its loss on (ConnectionLostException), so that the
-    // caller may go on to another source, whose writer may share the
-    // database's import state.
-    virtual void waitForHeld() {}
     // Whether hands held back were lost with a connection since the last
     // call: their source is to be read again from its start once the
     // database can be reached (the stored ones come back as duplicates);

@@ -118,8 +118,8 @@ TEST_F(LiveBacklog, AFileThatComesAtOnceIsWrittenInBatchesAndToldHandByHand)
 // The file comes whole (moved in): one seen half written would have the
 // last hand of what was seen written at once, with the hands before it, and
 // fewer hands would be stored before the loss. The file's five batches are
-// written while the next hands are read, the last one as the file ends: the
-// loss comes at the first batch's commit, in the middle and at the last.
+// written as they fill, the last one as the file ends: the loss comes at the
+// first batch's commit, in the middle and at the last.
 TEST_F(LiveBacklog, HandsHeldBackThatALostConnectionTakesAreReadAgainOnceTheDatabaseIsBack)
 {
     const int kHands = 600;
