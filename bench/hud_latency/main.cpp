@@ -18,7 +18,9 @@
 // parser reads the hand's first line (the import's wait for the file),
 // until the writer has stored it (parse, COPY, COMMIT, cache update), until
 // the import hands it to the driver, and from there until its first and
-// last values are on the channel.
+// last values are on the channel. The store stage is split once more: the
+// wait for the hand's own COMMIT (from its sending until its answer, as the
+// writer's sender sees them) and the rest of the stage.
 //
 //   bench_hud_latency [--hands N] [--measured H] [--seed S] [--keep NAME]
 //
