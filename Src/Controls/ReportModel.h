@@ -16,6 +16,7 @@
 
 #include <wx/string.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -189,8 +190,10 @@ public:
     // Orders the rows by the keys. A key is numeric when every row's sort
     // text of its column is a number by isNumericSortText; numbers compare by
     // value, texts by their Unicode lower case. Rows with equal keys keep
-    // their order. Large grids are sorted on several threads.
-    void sortRows();
+    // their order. Large grids are sorted on several threads. A stop that
+    // becomes true ends the sort early (between its steps), with the rows
+    // in a consistent order that may not be the sorted one.
+    void sortRows(const std::atomic<bool>* stop = nullptr);
     static bool isNumericSortText(std::string_view utf8);
     // The value of a numeric sort text, as the program reads numbers.
     static double sortValue(std::string_view utf8);
@@ -345,8 +348,9 @@ private:
     struct SortScratch;
     std::unique_ptr<SortScratch> m_scratch;
     void releaseSortBuffers();
-    // A stable sort of the rows by one column's sort texts.
-    void sortByColumn(int col, bool ascending, int parts);
+    // A stable sort of the rows by one column's sort texts; nothing moves
+    // when the stop is seen before the rows are placed.
+    void sortByColumn(int col, bool ascending, int parts, const std::atomic<bool>* stop);
     // Puts the rows in their new order (from[i] is the old place of the row
     // that goes to place i) on the given number of threads.
     void placeRows(const uint32_t* from, int parts);

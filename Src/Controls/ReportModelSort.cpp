@@ -528,7 +528,7 @@ int ReportModel::sortKeyIndex(int col) const
     return -1;
 }
 
-void ReportModel::sortRows()
+void ReportModel::sortRows(const std::atomic<bool>* stop)
 {
     const size_t n = m_rows.size();
     if (n < 2 || m_sortColumns.empty())
@@ -562,14 +562,17 @@ void ReportModel::sortRows()
     // the two entries (or, for long texts, the two cells).
     for (size_t k = m_sortColumns.size(); k-- > 0;) {
         const int col = m_sortColumns[k];
+        if (stop && stop->load(std::memory_order_relaxed))
+            return;
         // A column without cells sorts every row alike: nothing moves.
         if (validColumn(col) && static_cast<size_t>(col) < m_slotWidth)
-            sortByColumn(col, m_sortDirections[k], parts);
+            sortByColumn(col, m_sortDirections[k], parts, stop);
     }
 }
 
-void ReportModel::sortByColumn(int col, bool ascending, int parts)
+void ReportModel::sortByColumn(int col, bool ascending, int parts, const std::atomic<bool>* stop)
 {
+    auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
     const size_t n = m_rows.size();
     SortScratch& scratch = *m_scratch;
     // Keys are read slot by slot, in the order the cells and their texts lie
@@ -603,6 +606,8 @@ void ReportModel::sortByColumn(int col, bool ascending, int parts)
         });
         numeric = allNumbers.load();
         if (numeric) {
+            if (stopped())
+                return;
             uint32_t* from = reinterpret_cast<uint32_t*>(scratch.block.as<char>() + placesOffset<NumberEntry>(n));
             sortToIndexes(
                 entries, n, parts, 8,
@@ -611,10 +616,13 @@ void ReportModel::sortByColumn(int col, bool ascending, int parts)
                     return a.key < b.key || (a.key == b.key && a.index < b.index);
                 },
                 from);
-            placeRows(from, parts);
+            if (!stopped())
+                placeRows(from, parts);
             return;
         }
     }
+    if (stopped())
+        return;
     TextEntry* entries = reinterpret_cast<TextEntry*>(scratch.block.reserve<char>(blockBytes<TextEntry>(n), parts));
     runParts(parts, [&](int p) {
         size_t begin, end;
@@ -633,6 +641,8 @@ void ReportModel::sortByColumn(int col, bool ascending, int parts)
             entries[r] = e;
         }
     });
+    if (stopped())
+        return;
     // Texts longer than the entries hold are compared whole from the cells.
     auto longLess = [this, col, ascending](uint32_t a, uint32_t b) {
         int c = compareLower(sortView(cells(m_rows[a].slot)[col]), sortView(cells(m_rows[b].slot)[col]));
@@ -661,7 +671,8 @@ void ReportModel::sortByColumn(int col, bool ascending, int parts)
             return a.index < b.index;
         },
         from);
-    placeRows(from, parts);
+    if (!stopped())
+        placeRows(from, parts);
 }
 
 // The sort block's layout for n rows: the entries from its start, then the

@@ -1,5 +1,6 @@
-// The grid with a million rows: fill from a worker, memory per cell, sorts,
-// paints, keys, export and copy. Needs an X display (run it under Xvfb);
+// The grid with a million rows: fill from a worker, memory per cell, sorts
+// (and how long the GUI thread is away during a sort by a click on a
+// title), paints, keys, export and copy. Needs an X display (run it under Xvfb);
 // without DISPLAY it says so and ends.
 //
 //   bench_grid [rows]
@@ -7,6 +8,7 @@
 // BENCH_GRID_SHOT=<file.png> saves the header and body as the first paint at
 // the top draws them (sorted by Player), to compare pictures of two builds.
 
+#include "../GridClick.h"
 #include "CoreServices.h"
 #include "Foundation/BulkMemory.h"
 #include "Foundation/GuiTaskQueue.h"
@@ -28,6 +30,7 @@
 #include <time.h>
 #include <random>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -296,6 +299,18 @@ int main(int argc, char** argv)
     });
     timed("sort numeric again", "(aim < 250 ms)", [&] { grid->sort(2, false, false); });
     timed("sort text again", "(aim < 700 ms)", [&] { grid->sort(0, false, false); });
+
+    // ---- Sorts by a click on a title ----------------------------------------------
+    // The sort runs on the grid's own thread: the longest time the GUI thread
+    // is away until the rows are shown sorted, and when they are.
+    auto clicks = [&](const char* what, const std::vector<std::pair<int, bool>>& titles) {
+        const gridclick::Result r = gridclick::clickTitles(frame, grid, titles);
+        std::printf("%-44s %10.2f ms     %-16s shown after %.0f ms\n", what, r.longestGap, "(aim <= 50 ms)",
+                    r.shownAfter);
+    };
+    clicks("click: sort numeric (Hands)", {{2, false}});
+    clicks("click: sort text (Player, accented)", {{0, false}});
+    clicks("click: Site, Control-click: Won", {{1, false}, {5, true}});
 
     // ---- Paints -----------------------------------------------------------------
     if (const char* shot = getenv("BENCH_GRID_SHOT")) {

@@ -11,11 +11,13 @@
 // noqueue leaves the GUI queue unturned during the load (the relayouts the
 // fill asks for wait until it is over); sorted has the query sort its rows by
 // a text column, as the fill then does. After the load, what the user does
-// next is timed on the GUI thread: sorts by a click on a column title, a
-// repaint, a scroll to the last row.
+// next is timed: sorts by a click on a column title (the longest time the GUI
+// thread is away until the rows are shown sorted), a repaint, a scroll to
+// the last row.
 
 #include "../BenchDatabase.h"
 #include "../BenchServer.h"
+#include "../GridClick.h"
 #include "CoreServices.h"
 #include "Foundation/GuiTaskQueue.h"
 #include "Foundation/Log.h"
@@ -26,6 +28,8 @@
 #include "Gui/Shell/ToolkitSettings.h"
 
 #include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
@@ -40,6 +44,8 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -229,9 +235,43 @@ int main(int argc, char** argv)
     if (fill > 0)
         std::printf("%-44s %10.1f %%     aim: < 10 %%\n", "grid phases (t1, t3-t6) / fill (t2)", grid * 100 / fill);
 
-    // What the user does next, each on the GUI thread as its event does it
-    // and painted at once: how long the window does not answer.
+    // What the user does next. Clicks on column titles as the mouse gives
+    // them: the longest time the GUI thread is away until the rows are shown
+    // in their new order (the sort of a large grid runs on a thread of its
+    // own), and when they are. Then, on the GUI thread and painted at once,
+    // how long the window does not answer.
     ReportCtrl* report = control->getReport();
+    // BENCH_REPORT_SHOT=<prefix> saves the window as the display shows it
+    // while the first click's sort runs and after it (<prefix>-during.png,
+    // <prefix>-after.png).
+    const char* shot = getenv("BENCH_REPORT_SHOT");
+    auto saveShot = [&](const char* which) {
+        const wxSize size = frame->GetClientSize();
+        wxBitmap picture(size);
+        {
+            wxClientDC screen(frame);
+            wxMemoryDC dc(picture);
+            dc.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+        }
+        const wxString path = wxString::FromUTF8(shot) + "-" + which + ".png";
+        std::printf("picture of the window: %s\n",
+                    picture.SaveFile(path, wxBITMAP_TYPE_PNG) ? path.utf8_string().c_str() : "not written");
+    };
+    bool shotTaken = false;
+    auto clicks = [&](const char* what, const std::vector<std::pair<int, bool>>& titles, int checkColumn) {
+        wxTheApp->Yield(true);
+        std::function<void()> during;
+        if (shot && !shotTaken)
+            during = [&] { saveShot("during"); };
+        const gridclick::Result r = gridclick::clickTitles(frame, report, titles, during);
+        if (shot && !shotTaken) {
+            saveShot("after");
+            shotTaken = true;
+        }
+        const wxString first = report->getDataIndex(0, checkColumn);
+        std::printf("%-44s %10.1f ms     aim: <= 50 ms (shown after %.0f ms; first row %s)\n", what, r.longestGap,
+                    r.shownAfter, first.utf8_string().c_str());
+    };
     auto onGui = [&](const char* what, const std::function<void()>& step) {
         wxTheApp->Yield(true);
         const Clock::time_point at = Clock::now();
@@ -240,14 +280,10 @@ int main(int argc, char** argv)
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - at).count();
         std::printf("%-44s %10.1f ms     aim: <= 50 ms\n", what, ms);
     };
-    auto click = [&](int col) {
-        report->sort(col, false);
-        report->fitTitles();
-        report->repaint();
-    };
-    onGui("click on a title: sort by N (numbers)", [&] { click(0); });
-    onGui("click on it again (the other way)", [&] { click(0); });
-    onGui("click on a title: sort by Player (texts)", [&] { click(4); });
+    clicks("click on a title: sort by N (numbers)", {{0, false}}, 0);
+    clicks("click on it again (the other way)", {{0, false}}, 0);
+    clicks("click on a title: sort by Player (texts)", {{4, false}}, 4);
+    clicks("click on N, and on Player while N sorts", {{0, false}, {4, false}}, 4);
     onGui("the whole grid drawn anew", [&] { report->repaint(); });
     onGui("the last row scrolled into view", [&] { report->makeRowVisible(report->getRowCount() - 1); });
 

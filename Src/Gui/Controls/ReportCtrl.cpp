@@ -15,10 +15,13 @@
 
 #include <algorithm>
 #include <exception>
+#include <system_error>
 
 namespace {
 
 using Lock = std::lock_guard<ReportCtrlLock>;
+
+std::function<void()> g_clickSortHook;
 
 bool onGuiThread()
 {
@@ -65,8 +68,17 @@ ReportCtrl::ReportCtrl(wxWindow* parent, wxString name, int id)
 
 ReportCtrl::~ReportCtrl()
 {
+    // A click sort still running stops at its next step; the grid's lock is
+    // not held meanwhile, since the sort's thread may be waiting for it.
+    {
+        std::lock_guard<std::mutex> requests(m_clickSortLock);
+        m_clickSorts.clear();
+    }
+    m_clickSortStop = true;
+    if (m_clickSorter.joinable())
+        m_clickSorter.join();
     Lock lock(m_lock);
-    if (m_recalculator) {
+    if (m_recalculator && m_recalculator != m_recalculatorRan) {
         ReportCtrlRecalculator* queued = m_recalculator;
         m_recalculator = nullptr;
         // Deleting a queued recalculator clears nothing here any more; one
@@ -745,11 +757,19 @@ void ReportCtrl::setDataSummary(int col, const wxString& text)
 // Sorting
 // ---------------------------------------------------------------------------
 
-void ReportCtrl::sort(int col, bool ascending, bool add)
+bool ReportCtrl::sortable(int col)
 {
-    Lock lock(m_lock);
-    if (!m_model.validColumn(col) || m_model.getRowCount() == 0 || m_model.column(col).sortType == SORT_TYPE_NONE)
-        return;
+    return m_model.validColumn(col) && m_model.getRowCount() > 0 && m_model.column(col).sortType != SORT_TYPE_NONE;
+}
+
+bool ReportCtrl::clickDirection(int col)
+{
+    const int key = m_model.sortKeyIndex(col);
+    return key >= 0 ? !m_model.sortDirections()[key] : false;
+}
+
+std::vector<int> ReportCtrl::activeIds()
+{
     std::vector<int> ids;
     if (m_allowMultiHighlight) {
         for (int r : m_model.activeRows())
@@ -757,21 +777,35 @@ void ReportCtrl::sort(int col, bool ascending, bool add)
     } else if (m_model.validRow(m_model.activeRow())) {
         ids.push_back(m_model.getRowID(m_model.activeRow()));
     }
+    return ids;
+}
+
+void ReportCtrl::activateAgain(const std::vector<int>& ids)
+{
+    if (ids.empty())
+        return;
+    // The same rows become active again, through the usual signals.
+    m_model.clearActiveRows();
+    m_model.setActiveRowValue(-1);
+    bool first = true;
+    for (int id : ids) {
+        int index = m_model.findRow(id);
+        if (index < 0)
+            continue;
+        setActiveRow(index, false, !first, false);
+        first = false;
+    }
+}
+
+void ReportCtrl::sort(int col, bool ascending, bool add)
+{
+    Lock lock(m_lock);
+    if (!sortable(col))
+        return;
+    const std::vector<int> ids = activeIds();
     m_model.setSortKey(col, ascending, add);
     m_model.sortRows();
-    if (!ids.empty()) {
-        // The same rows become active again, through the usual signals.
-        m_model.clearActiveRows();
-        m_model.setActiveRowValue(-1);
-        bool first = true;
-        for (int id : ids) {
-            int index = m_model.findRow(id);
-            if (index < 0)
-                continue;
-            setActiveRow(index, false, !first, false);
-            first = false;
-        }
-    }
+    activateAgain(ids);
     m_model.sortColumn = col;
     m_model.sortAscending = ascending;
     repaint();
@@ -782,9 +816,7 @@ void ReportCtrl::sort(int col, bool add)
     Lock lock(m_lock);
     if (!m_model.validColumn(col) || m_model.getRowCount() == 0)
         return;
-    int key = m_model.sortKeyIndex(col);
-    bool ascending = key >= 0 ? !m_model.sortDirections()[key] : false;
-    sort(col, ascending, add);
+    sort(col, clickDirection(col), add);
 }
 
 void ReportCtrl::sort()
@@ -794,6 +826,161 @@ void ReportCtrl::sort()
         sort(0, true, false);
     else
         sort(m_model.sortColumn, m_model.sortAscending, m_model.sortColumns().size() > 1);
+}
+
+void ReportCtrl::clickSort(int col, bool add)
+{
+    if (m_clickSortRunning) {
+        std::lock_guard<std::mutex> requests(m_clickSortLock);
+        m_clickSorts.push_back(ClickSortRequest{col, add});
+        return;
+    }
+    {
+        Lock lock(m_lock);
+        if (isPopulating())
+            return;
+        if (m_model.getRowCount() >= backgroundSortRows) {
+            {
+                std::lock_guard<std::mutex> requests(m_clickSortLock);
+                m_clickSorts.push_back(ClickSortRequest{col, add});
+            }
+            if (startClickSorts())
+                return;
+            std::lock_guard<std::mutex> requests(m_clickSortLock);
+            m_clickSorts.clear();
+        }
+        // A small grid, or no thread to be had: sorted here.
+        sort(col, add);
+    }
+    fitTitles();
+    repaint();
+}
+
+bool ReportCtrl::startClickSorts()
+{
+    if (m_clickSorter.joinable())
+        m_clickSorter.join();
+    try {
+        m_clickSorter = std::thread([this] { runClickSorts(); });
+    } catch (const std::system_error& e) {
+        logMessage("ReportCtrl (Error)", wxString("No thread to sort on: ") + e.what());
+        m_clickSortRunning = false;
+        return false;
+    }
+    m_clickSortRunning = true;
+    return true;
+}
+
+void ReportCtrl::runClickSorts()
+{
+    for (;;) {
+        ClickSortRequest request;
+        {
+            std::lock_guard<std::mutex> requests(m_clickSortLock);
+            if (m_clickSortStop || m_clickSorts.empty())
+                break;
+            request = m_clickSorts.front();
+            m_clickSorts.pop_front();
+        }
+        Lock lock(m_lock);
+        // A load that began since the click has rows of its own by now.
+        if (m_clickSortStop || isPopulating() || !sortable(request.col))
+            continue;
+        if (g_clickSortHook)
+            g_clickSortHook();
+        const bool ascending = clickDirection(request.col);
+        m_model.setSortKey(request.col, ascending, request.add);
+        m_model.sortRows(&m_clickSortStop);
+        m_model.sortColumn = request.col;
+        m_model.sortAscending = ascending;
+    }
+    if (!m_clickSortStop)
+        CallAfter([this] { finishClickSorts(); });
+}
+
+void ReportCtrl::finishClickSorts()
+{
+    if (m_clickSorter.joinable())
+        m_clickSorter.join();
+    bool more = false;
+    {
+        std::lock_guard<std::mutex> requests(m_clickSortLock);
+        more = !m_clickSorts.empty();
+    }
+    // Titles clicked after the thread last looked.
+    if (more && startClickSorts())
+        return;
+    m_clickSortRunning = false;
+    std::vector<std::unique_ptr<wxEvent>> held;
+    held.swap(m_heldInput);
+    {
+        Lock lock(m_lock);
+        if (more) {
+            // No thread to be had for them: sorted here.
+            std::deque<ClickSortRequest> left;
+            {
+                std::lock_guard<std::mutex> requests(m_clickSortLock);
+                left.swap(m_clickSorts);
+            }
+            for (const ClickSortRequest& r : left)
+                if (!isPopulating())
+                    sort(r.col, r.add);
+        }
+        // The rows moved while the active ones kept their places in the
+        // model: their listeners hear of the new places now.
+        activateAgain(activeIds());
+        if (m_recalculatorRan) {
+            // It ran while the sort held the grid and left its work here.
+            if (m_recalculator == m_recalculatorRan)
+                m_recalculator = nullptr;
+            m_recalculatorRan = nullptr;
+        }
+        if (m_recalcAfterClickSort) {
+            m_recalcAfterClickSort = false;
+            recalcSize();
+        }
+        // The scroll bars may have moved on their own while the grid did not.
+        for (auto& bar : m_bars)
+            bar[0] = bar[1] = bar[2] = -1;
+        updateScrollbars();
+    }
+    fitTitles();
+    repaint();
+    for (const std::unique_ptr<wxEvent>& event : held) {
+        const wxEventType type = event->GetEventType();
+        if (type == wxEVT_MOUSEWHEEL)
+            onMouseWheel(static_cast<wxMouseEvent&>(*event));
+        else if (type == wxEVT_CHAR)
+            onKeyDown(static_cast<wxKeyEvent&>(*event));
+        else if (auto* scroll = dynamic_cast<wxScrollWinEvent*>(event.get()))
+            OnScroll(*scroll);
+    }
+}
+
+void ReportCtrl::setClickSortHookForTests(std::function<void()> hook)
+{
+    g_clickSortHook = std::move(hook);
+}
+
+bool ReportCtrl::lockUnlessSorting(std::unique_lock<ReportCtrlLock>& lock)
+{
+    if (wxThread::IsMain() && m_clickSortRunning)
+        return lock.try_lock();
+    lock.lock();
+    return true;
+}
+
+bool ReportCtrl::holdInput(const wxEvent& event)
+{
+    if (!m_clickSortRunning)
+        return false;
+    // A drag of a scroll bar's thumb ends where it was let go.
+    const wxEventType type = event.GetEventType();
+    if (!m_heldInput.empty() && m_heldInput.back()->GetEventType() == type && type == wxEVT_SCROLLWIN_THUMBTRACK)
+        m_heldInput.pop_back();
+    if (m_heldInput.size() < maxHeldInput)
+        m_heldInput.emplace_back(event.Clone());
+    return true;
 }
 
 void ReportCtrl::getSort(int& col, bool& ascending)
@@ -947,7 +1134,16 @@ void ReportCtrlRecalculator::execute()
     ReportCtrl* grid = m_grid;
     if (!grid)
         return;
-    Lock lock(grid->m_lock);
+    std::unique_lock<ReportCtrlLock> lock(grid->m_lock, std::defer_lock);
+    if (!grid->lockUnlessSorting(lock)) {
+        // A click sort holds the grid: its end lays the grid out. Until then
+        // the grid's pointer to this recalculator (deleted after this run)
+        // stands for a queued one, so that no other is queued meanwhile.
+        grid->m_recalculatorRan = this;
+        grid->m_recalcAfterClickSort = true;
+        m_grid = nullptr;
+        return;
+    }
     m_grid = nullptr;
     grid->m_recalculator = nullptr;
     grid->recalcSize();

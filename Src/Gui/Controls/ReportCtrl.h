@@ -20,13 +20,19 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 class ReportCtrl;
 class ReportCtrlHeaderWindow;
 class ReportCtrlScrollWindow;
 class ReportCtrlSummaryWindow;
 class wxBoxSizer;
+class wxEvent;
 
 // The grid's lock: a re-entrant mutex that also counts the times it is taken
 // by anything but a paint of the grid's windows. Everything a paint draws
@@ -208,6 +214,32 @@ public:
     void getSort(int& col, bool& ascending);
     void resetSort();
 
+    // What a click on a column's title does (add: Control held): sort(col,
+    // add), then the titles fitted to their sort marks and the grid
+    // repainted. A grid of backgroundSortRows rows or more is sorted on a
+    // thread of the grid's own, so that the GUI thread goes on meanwhile:
+    // the windows show their last pictures, clicks on rows do nothing,
+    // scrolling and keys are applied once the rows are in their new order,
+    // and titles clicked meanwhile are sorted after it, in order. A click
+    // while the grid is populating does nothing (its rows are not shown yet,
+    // and the fill writes them by index). GUI thread.
+    void clickSort(int col, bool add);
+    static constexpr int backgroundSortRows = 20000;
+    // True from a click whose sort runs on the grid's thread until the rows
+    // are shown in their new order (GUI thread).
+    bool clickSortRunning() const { return m_clickSortRunning; }
+    // Keeps input that finds the grid's lock taken by a click sort for the
+    // sort's end (GUI thread): scroll-window events, the wheel and keys.
+    // False when no click sort runs: the input is dropped, as during a fill.
+    bool holdInput(const wxEvent& event);
+    // Takes the grid's lock into lock (which must not hold it), as handlers
+    // that would otherwise wait do: on the GUI thread while a click sort
+    // runs only when it is free. False when it was not taken.
+    bool lockUnlessSorting(std::unique_lock<ReportCtrlLock>& lock);
+    // Tests: called on the grid's sort thread, with the grid's lock held,
+    // before each click's sort (empty: nothing).
+    static void setClickSortHookForTests(std::function<void()> hook);
+
     // ---- Layout and scrolling -----------------------------------------------------------------
     void recalcSize();
     void size();
@@ -282,6 +314,20 @@ private:
 
     void recalcSizeGui();
     void setActiveRowGui(int index, bool makeVisible, bool add, bool force);
+    // Under the lock: whether sort(col, ...) sorts anything, and the
+    // direction a click on col chooses.
+    bool sortable(int col);
+    bool clickDirection(int col);
+    // The ids of the active rows, and their activation again (with the usual
+    // signals) after the rows moved.
+    std::vector<int> activeIds();
+    void activateAgain(const std::vector<int>& ids);
+    // The grid's sort thread: started for the queued clicks (false when no
+    // thread can be started), it sorts them one by one and then has the GUI
+    // thread finish.
+    bool startClickSorts();
+    void runClickSorts();
+    void finishClickSorts();
     void measureRow();
     void refreshFont();
     void applyOffsets();
@@ -324,6 +370,22 @@ private:
     std::mutex m_stateLock;
     bool m_populating = false;
     wxString m_emptyText;
+
+    struct ClickSortRequest
+    {
+        int col;
+        bool add;
+    };
+    std::mutex m_clickSortLock; // guards the queued clicks
+    std::deque<ClickSortRequest> m_clickSorts;
+    std::thread m_clickSorter;
+    std::atomic<bool> m_clickSortStop{false};
+    // GUI thread only.
+    bool m_clickSortRunning = false;
+    bool m_recalcAfterClickSort = false;
+    ReportCtrlRecalculator* m_recalculatorRan = nullptr; // ran while a click sort held the grid
+    std::vector<std::unique_ptr<wxEvent>> m_heldInput;
+    static constexpr size_t maxHeldInput = 256;
 
     // The font measured from, and the "ROW" extent.
     wxFont m_font;

@@ -492,16 +492,13 @@ void ReportCtrlScrollWindow::OnMouseDoubleClick(wxMouseEvent& event)
                           "ReportCtrlScrollWindow::OnMouseDoubleClick");
 }
 
+// The grid's handlers take its lock only when it is free.
 void ReportCtrlScrollWindow::OnScroll(wxScrollWinEvent& event)
 {
-    std::lock_guard<ReportCtrlLock> lock(m_grid->lock());
     m_grid->OnScroll(event);
 }
 
 void ReportCtrlScrollWindow::OnMouseWheel(wxMouseEvent& event)
 {
-    TryLock lock(m_grid->lock(), std::try_to_lock);
-    if (!lock.owns_lock())
-        return;
     m_grid->onMouseWheel(event);
 }

@@ -17,7 +17,13 @@ using Lock = std::lock_guard<ReportCtrlLock>;
 
 void ReportCtrl::recalcSize()
 {
-    Lock lock(m_lock);
+    std::unique_lock<ReportCtrlLock> lock(m_lock, std::defer_lock);
+    if (!lockUnlessSorting(lock)) {
+        // A resize of the window while a click sort holds the grid: the
+        // layout follows once the sort is over.
+        m_recalcAfterClickSort = true;
+        return;
+    }
     if (!wxThread::IsMain()) {
         // Window work belongs to the GUI thread: one queued recalculator
         // carries every request made until it runs.
@@ -94,9 +100,11 @@ void ReportCtrl::requestScrollbars()
         return;
     m_scrollbarsPosted = true;
     CallAfter([this] {
-        Lock lock(m_lock);
+        std::unique_lock<ReportCtrlLock> lock(m_lock, std::defer_lock);
         m_scrollbarsPosted = false;
-        updateScrollbars();
+        // Else the end of the click sort that holds the grid sets them.
+        if (lockUnlessSorting(lock))
+            updateScrollbars();
     });
 }
 
@@ -189,8 +197,12 @@ void ReportCtrl::onFocus(wxFocusEvent&)
 void ReportCtrl::onMouseWheel(wxMouseEvent& event)
 {
     std::unique_lock<ReportCtrlLock> lock(m_lock, std::try_to_lock);
-    if (!lock.owns_lock())
-        return; // a fill or sort is running: the wheel waits for nothing
+    if (!lock.owns_lock()) {
+        // A fill or sort is running: the wheel waits for nothing (after a
+        // click sort it turns the rows in their new order).
+        holdInput(event);
+        return;
+    }
     int delta = event.GetWheelDelta();
     if (delta == 0 || event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL)
         return;
@@ -200,8 +212,10 @@ void ReportCtrl::onMouseWheel(wxMouseEvent& event)
 void ReportCtrl::OnScroll(wxScrollWinEvent& event)
 {
     std::unique_lock<ReportCtrlLock> lock(m_lock, std::try_to_lock);
-    if (!lock.owns_lock())
+    if (!lock.owns_lock()) {
+        holdInput(event);
         return;
+    }
     const ReportLayout& l = m_model.layout;
     bool vertical = event.GetOrientation() == wxVERTICAL;
     int unit = vertical ? l.vUnit : l.hUnit;
@@ -238,8 +252,10 @@ void ReportCtrl::OnScroll(wxScrollWinEvent& event)
 void ReportCtrl::onKeyDown(wxKeyEvent& event)
 {
     std::unique_lock<ReportCtrlLock> lock(m_lock, std::try_to_lock);
-    if (!lock.owns_lock())
+    if (!lock.owns_lock()) {
+        holdInput(event);
         return;
+    }
     const int rows = m_model.getRowCount();
     const bool shiftRange = m_allowMultiHighlight && event.ShiftDown();
     const int active = m_model.activeRow();

@@ -263,8 +263,11 @@ bool ReportCtrlHeaderWindow::draw(wxDC& dc, const wxSize& size)
     wxFont bold = variant(font, wxFONTWEIGHT_BOLD, 0);
     wxFont small = variant(font, wxFONTWEIGHT_NORMAL, -1);
     const int keys = static_cast<int>(model.sortColumns().size());
+    m_drawn.clear();
+    m_drawnHeight = h;
     for (auto [col, x] : visibleColumns(size.x)) {
         const int w = model.column(col).width;
+        m_drawn.push_back(DrawnTitle{col, x, w});
         int p = 0;
         if (col == m_pressed && m_clickPending) {
             paintStraightGradientBox(dc, wxRect(x, 0, w, h - 1), sys(wxSYS_COLOUR_BTNFACE),
@@ -368,15 +371,34 @@ void ReportCtrlHeaderWindow::drawTitle(wxDC& dc, int col, int x, int width, int 
     }
 }
 
+int ReportCtrlHeaderWindow::pointedColumn(const wxMouseEvent& event, bool asDrawn, bool* edge)
+{
+    *edge = false;
+    const int x = event.GetX(), y = event.GetY();
+    if (y < 0 || y >= (asDrawn ? m_drawnHeight : m_grid->model().layout.headerHeight))
+        return -1;
+    if (!asDrawn)
+        return columnAt(x, edge);
+    for (const DrawnTitle& title : m_drawn)
+        if (x >= title.x && x < title.x + title.width) {
+            *edge = x >= title.x + title.width - 2;
+            return title.col;
+        }
+    return -1;
+}
+
 void ReportCtrlHeaderWindow::OnMouseDown(wxMouseEvent& event)
 {
     m_grid->SetFocus();
     TryLock lock(m_grid->lock(), std::try_to_lock);
-    if (!lock.owns_lock())
+    // While a click sort holds the grid a title can still be clicked (its
+    // sort follows); widths wait.
+    const bool asDrawn = !lock.owns_lock() && m_grid->clickSortRunning();
+    if (!lock.owns_lock() && !asDrawn)
         return;
     bool edge = false;
-    int col = columnAt(event.GetX(), &edge);
-    if (col < 0 || event.GetY() < 0 || event.GetY() >= m_grid->model().layout.headerHeight)
+    int col = pointedColumn(event, asDrawn, &edge);
+    if (col < 0 || (edge && asDrawn))
         return;
     m_pressed = col;
     if (edge) {
@@ -396,10 +418,13 @@ void ReportCtrlHeaderWindow::OnMouseDown(wxMouseEvent& event)
 void ReportCtrlHeaderWindow::OnMouseMove(wxMouseEvent& event)
 {
     TryLock lock(m_grid->lock(), std::try_to_lock);
-    if (!lock.owns_lock())
+    const bool asDrawn = !lock.owns_lock() && m_grid->clickSortRunning();
+    if (!lock.owns_lock() && !asDrawn)
         return;
     bool edge = false;
     if (m_pressed < 0) {
+        if (asDrawn)
+            return;
         int col = columnAt(event.GetX(), &edge);
         if (edge) {
             SetCursor(wxCursor(wxCURSOR_SIZEWE));
@@ -420,8 +445,7 @@ void ReportCtrlHeaderWindow::OnMouseMove(wxMouseEvent& event)
         m_grid->getSummaryWindow()->Refresh(false);
         return;
     }
-    bool inside = columnAt(event.GetX(), &edge) == m_pressed && event.GetY() >= 0 &&
-                  event.GetY() < m_grid->model().layout.headerHeight;
+    bool inside = pointedColumn(event, asDrawn, &edge) == m_pressed;
     if (inside != m_clickPending) {
         m_clickPending = inside;
         Refresh(false);
@@ -430,7 +454,9 @@ void ReportCtrlHeaderWindow::OnMouseMove(wxMouseEvent& event)
 
 void ReportCtrlHeaderWindow::OnMouseUp(wxMouseEvent& event)
 {
-    TryLock lock(m_grid->lock());
+    // Waits for a fill's short hold of the grid, not for a click sort.
+    TryLock lock(m_grid->lock(), std::defer_lock);
+    m_grid->lockUnlessSorting(lock);
     if (HasCapture())
         ReleaseMouse();
     if (m_pressed < 0)
@@ -439,20 +465,19 @@ void ReportCtrlHeaderWindow::OnMouseUp(wxMouseEvent& event)
     m_pressed = -1;
     if (m_clickPending) {
         m_clickPending = false;
-        m_grid->sort(col, event.ControlDown());
-        // The title of a column sorted now has the sort mark beside it.
-        m_grid->fitTitles();
-        m_grid->repaint();
+        m_grid->clickSort(col, event.ControlDown());
     } else if (m_resizing) {
         m_resizing = false;
         SetCursor(wxNullCursor);
-        ReportModel& model = m_grid->model();
-        int before = 0;
-        for (int i = 0; i < col; ++i)
-            before += model.column(i).width;
-        int width = m_resizeX + 1 + model.layout.hPos - before;
+        if (lock.owns_lock()) {
+            ReportModel& model = m_grid->model();
+            int before = 0;
+            for (int i = 0; i < col; ++i)
+                before += model.column(i).width;
+            int width = m_resizeX + 1 + model.layout.hPos - before;
+            m_grid->setColumnWidth(col, width <= 0 ? 3 : width);
+        }
         m_resizeX = -1;
-        m_grid->setColumnWidth(col, width <= 0 ? 3 : width);
         m_grid->repaint();
     }
     Refresh(false);
@@ -460,7 +485,8 @@ void ReportCtrlHeaderWindow::OnMouseUp(wxMouseEvent& event)
 
 void ReportCtrlHeaderWindow::OnMouseCaptureLost(wxMouseCaptureLostEvent&)
 {
-    TryLock lock(m_grid->lock());
+    TryLock lock(m_grid->lock(), std::defer_lock);
+    m_grid->lockUnlessSorting(lock);
     m_pressed = -1;
     m_clickPending = false;
     if (m_resizing) {

@@ -139,6 +139,20 @@ public:
 
 private:
     void drawTitle(wxDC& dc, int col, int x, int width, int height, int pressed);
+    // The column whose title is under the pointer, -1 none; edge is set in
+    // its last two pixels. asDrawn reads the titles as the last picture
+    // shows them (a click sort holds the grid's lock), else the grid's
+    // columns (grid locked).
+    int pointedColumn(const wxMouseEvent& event, bool asDrawn, bool* edge);
+
+    struct DrawnTitle
+    {
+        int col;
+        int x;
+        int width;
+    };
+    std::vector<DrawnTitle> m_drawn; // as the last picture shows them
+    int m_drawnHeight = 0;
 
     int m_pressed = -1;
     int m_resizeX = -1;

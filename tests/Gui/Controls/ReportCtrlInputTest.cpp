@@ -91,7 +91,16 @@ TEST(ReportCtrlInput, ClicksWhilePopulatingOrOutsideRowsDoNothing)
     mouse(f.grid->getBodyWindow(), wxEVT_RIGHT_DOWN, p.x, p.y);
     mouse(f.grid->getBodyWindow(), wxEVT_LEFT_DCLICK, p.x, p.y);
     EXPECT_EQ(f.grid->getActiveRow(), -1);
+    // A title clicked meanwhile sorts nothing and chooses no sort: the fill
+    // writes its rows by index.
+    click(f.grid->getHeaderWindow(), 90, f.grid->model().layout.headerHeight / 2);
+    int col = 0;
+    bool ascending = true;
+    f.grid->getSort(col, ascending);
+    EXPECT_EQ(col, -1);
+    EXPECT_TRUE(f.grid->model().sortColumns().empty());
     f.grid->setPopulating(false);
+    EXPECT_EQ(f.grid->getDataIndex(0, 1), "r0c1");
     p = rowPoint(f.grid, 5); // below the last row
     click(f.grid->getBodyWindow(), p.x, p.y);
     click(f.grid->getBodyWindow(), 300, rowPoint(f.grid, 1).y); // right of the last column
