@@ -18,7 +18,9 @@
 // parser reads the hand's first line (the import's wait for the file),
 // until the writer has stored it (parse, COPY, COMMIT, cache update), until
 // the import hands it to the driver, and from there until its first and
-// last values are on the channel.
+// last values are on the channel. The store stage is split once more: the
+// wait for the hand's own COMMIT (from its sending until its answer, as the
+// writer's sender sees them) and the rest of the stage.
 //
 //   bench_hud_latency [--hands N] [--measured H] [--seed S] [--keep NAME]
 //
@@ -121,12 +123,16 @@ struct ImportStamps
     std::atomic<long long> read{0};
     std::atomic<long long> stored{0};
     std::atomic<long long> tracked{0};
+    // The COMMIT of the hand's own rows: sent and answered (the writer's
+    // sender thread stamps them, between read and stored).
+    std::atomic<long long> commitSent{0};
+    std::atomic<long long> commitAnswered{0};
 
     void expect(const wxString& number)
     {
         std::lock_guard<std::mutex> lock(mutex);
         handNo = number;
-        read = stored = tracked = 0;
+        read = stored = tracked = commitSent = commitAnswered = 0;
     }
     bool isTimed(const wxString& number)
     {
@@ -477,6 +483,14 @@ int main(int argc, char** argv)
     PokerStarsOptions::handHistoryDirectories(folders);
     ImportWriter::setFactoryForTests(stampingWriter);
     importSetTrackingForTests(stampingTracking);
+    // The writer's commits: the one sent while the timed hand is being
+    // stored is its own (one hand a batch, written at once).
+    HandHistoryDatabaseImport::setCommitHookForTests([](bool answered) {
+        if (!answered && g_stamps.read != 0 && g_stamps.stored == 0 && g_stamps.commitSent == 0)
+            g_stamps.commitSent = wallMs();
+        else if (answered && g_stamps.commitSent != 0 && g_stamps.commitAnswered == 0)
+            g_stamps.commitAnswered = wallMs();
+    });
     HandManager::inst()->start();
     ImportAuto::inst()->startImporting();
     ImportAuto::inst()->startImporting("PokerStars");
@@ -501,6 +515,9 @@ int main(int argc, char** argv)
     struct Stages
     {
         std::vector<double> read, stored, tracked, first, shown, all;
+        // The store stage's part that is the wait for the hand's COMMIT,
+        // and the rest of it.
+        std::vector<double> commit, storedLessCommit;
     } stages;
     int missed = 0;
     size_t readSoFar = 0;
@@ -545,6 +562,11 @@ int main(int argc, char** argv)
                 stages.first.push_back(after(texts.first));
                 stages.shown.push_back(after(texts.lastShown));
                 stages.all.push_back(after(texts.last));
+                if (g_stamps.commitSent != 0 && g_stamps.commitAnswered != 0 && g_stamps.stored != 0) {
+                    const double commit = double(g_stamps.commitAnswered - g_stamps.commitSent);
+                    stages.commit.push_back(commit);
+                    stages.storedLessCommit.push_back(double(g_stamps.stored - g_stamps.read) - commit);
+                }
                 cpuMs += cpuHand;
             }
         }
@@ -555,6 +577,7 @@ int main(int argc, char** argv)
     WindowManager::inst()->setDesktop(nullptr);
     ImportWriter::setFactoryForTests(nullptr);
     importSetTrackingForTests(nullptr);
+    HandHistoryDatabaseImport::setCommitHookForTests(nullptr);
 
     const std::vector<double>& times = stages.shown;
     if (times.empty()) {
@@ -572,6 +595,10 @@ int main(int argc, char** argv)
         printf("each stage's end, from the append:\n");
         line("its first line read by the auto-import", stages.read);
         line("stored (parsed, COPY, COMMIT, cache updated)", stages.stored);
+        if (!stages.commit.empty()) {
+            line("  of it, the hand's COMMIT (sent until answered)", stages.commit);
+            line("  of it, the rest (from its first line read)", stages.storedLessCommit);
+        }
         line("handed to the HUD driver", stages.tracked);
         line("its first value on the channel", stages.first);
         line("the last value shown on the table", stages.shown);

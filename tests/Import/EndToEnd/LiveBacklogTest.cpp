@@ -117,37 +117,43 @@ TEST_F(LiveBacklog, AFileThatComesAtOnceIsWrittenInBatchesAndToldHandByHand)
 // stored before come back as duplicates, the others are stored, each once.
 // The file comes whole (moved in): one seen half written would have the
 // last hand of what was seen written at once, with the hands before it, and
-// fewer hands would be stored before the loss.
+// fewer hands would be stored before the loss. The file's five batches are
+// written as they fill, the last one as the file ends: the loss comes at the
+// first batch's commit, in the middle and at the last.
 TEST_F(LiveBacklog, HandsHeldBackThatALostConnectionTakesAreReadAgainOnceTheDatabaseIsBack)
 {
     const int kHands = 600;
-    std::atomic<int> commits{0};
-    HandHistoryDatabaseImport::setCommitHookForTests([&commits](bool answered) {
-        if (!answered && ++commits == 3)
-            throw ConnectionLostException("Connection Lost to Database: gone");
-    });
-    vltest::TempDir prefs, folder, staging;
-    vltest::LiveStarsImport live(prefs.path(), {folder.path()}, "LiveBacklogLost");
-    live.begin();
-    vltest::moveInWhole(staging.path(), folder.file("table.txt"), vltest::starsCashHands(200000, kHands, 2));
-    ASSERT_TRUE(live.waitForStored(kHands)) << live.allSaid();
-    // The file read again is told from its start: its last hand comes last.
-    ASSERT_TRUE(live.waitUntil([&] { return live.counts().imported >= kHands; }, 20000)) << live.allSaid();
-    live.stop();
-    HandHistoryDatabaseImport::setCommitHookForTests(nullptr);
+    for (const int lostCommit : {1, 3, 5})
+    {
+        SCOPED_TRACE("the connection lost at commit " + std::to_string(lostCommit));
+        std::atomic<int> commits{0};
+        HandHistoryDatabaseImport::setCommitHookForTests([&commits, lostCommit](bool answered) {
+            if (!answered && ++commits == lostCommit)
+                throw ConnectionLostException("Connection Lost to Database: gone");
+        });
+        vltest::TempDir prefs, folder, staging;
+        vltest::LiveStarsImport live(prefs.path(), {folder.path()}, "LiveBacklogLost" + std::to_string(lostCommit));
+        live.begin();
+        vltest::moveInWhole(staging.path(), folder.file("table.txt"), vltest::starsCashHands(200000, kHands, 2));
+        ASSERT_TRUE(live.waitForStored(kHands)) << live.allSaid();
+        // The file read again is told from its start: its last hand comes last.
+        ASSERT_TRUE(live.waitUntil([&] { return live.counts().imported >= kHands; }, 20000)) << live.allSaid();
+        live.stop();
+        HandHistoryDatabaseImport::setCommitHookForTests(nullptr);
 
-    EXPECT_EQ(live.storedNumbers(), vltest::handNumbers(200000, kHands));
-    const vltest::LiveStarsImport::Counts counts = live.counts();
-    EXPECT_EQ(counts.imported, kHands);
-    EXPECT_EQ(counts.errors, 0) << live.allSaid();
-    // The batches committed before the loss (on its connections at once),
-    // read again.
-    EXPECT_GE(counts.duplicates, 2 * 120) << live.allSaid();
-    EXPECT_LT(counts.duplicates, kHands) << live.allSaid();
-    EXPECT_TRUE(live.said("it is read again from its start; the hands already stored are skipped as duplicates."))
-        << live.allSaid();
-    EXPECT_TRUE(live.said("PokerStars: The database can be reached again: auto-import goes on.")) << live.allSaid();
-    EXPECT_FALSE(live.said("Unable to import hand")) << live.allSaid();
-    EXPECT_FALSE(live.said("Warning:")) << live.allSaid();
-    EXPECT_STORED_ROWS_CONSISTENT(live.db->conninfo());
+        EXPECT_EQ(live.storedNumbers(), vltest::handNumbers(200000, kHands));
+        const vltest::LiveStarsImport::Counts counts = live.counts();
+        EXPECT_EQ(counts.imported, kHands);
+        EXPECT_EQ(counts.errors, 0) << live.allSaid();
+        // The batches committed before the loss (on its connections at once),
+        // read again.
+        EXPECT_GE(counts.duplicates, (lostCommit - 1) * 120) << live.allSaid();
+        EXPECT_LT(counts.duplicates, kHands) << live.allSaid();
+        EXPECT_TRUE(live.said("it is read again from its start; the hands already stored are skipped as duplicates."))
+            << live.allSaid();
+        EXPECT_TRUE(live.said("PokerStars: The database can be reached again: auto-import goes on.")) << live.allSaid();
+        EXPECT_FALSE(live.said("Unable to import hand")) << live.allSaid();
+        EXPECT_FALSE(live.said("Warning:")) << live.allSaid();
+        EXPECT_STORED_ROWS_CONSISTENT(live.db->conninfo());
+    }
 }
