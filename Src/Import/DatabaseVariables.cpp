@@ -19,6 +19,11 @@ Array<wxString> DatabaseVariables::m_stClaims;
 
 namespace {
 const char* const kSource = "HandHistoryDatabaseImport::DatabaseVariables";
+// New lookup rows are committed without waiting for the disk: the COMMIT of
+// the first batch of hands sent after them carries them there (a batch waits
+// for the writer before its COMMIT, and the server writes its log in order),
+// and until then each batch sends them again (lazyRowsUpTo).
+const char* const kLazyLookupCommit = "SET LOCAL synchronous_commit TO off;";
 
 // The tournament whose statements the thread queues now (null for none).
 thread_local const wxString* t_tourney = nullptr;
@@ -271,13 +276,17 @@ DatabaseVariables::~DatabaseVariables()
     m_tourneys = Array<tourney_info>();
 }
 
-// Sends one statement on the object's connection. A failed lookup INSERT is
-// remembered so that its id leaves the cache.
+// Sends one statement on the object's connection (new lookup rows commit
+// without waiting for the disk, see kLazyLookupCommit). A failed lookup
+// INSERT is remembered so that its id leaves the cache.
 bool DatabaseVariables::runStatement(const queue_item& item)
 {
     wxString error;
-    SmartPointer<ResultSet> rs = item.copyData.empty() ? m_connection->execute(item.sql, error)
-                                                       : m_connection->executeCopy(item.sql, item.copyData, error);
+    SmartPointer<ResultSet> rs;
+    if (!item.copyData.empty())
+        rs = m_connection->executeCopy(item.sql, item.copyData, error);
+    else
+        rs = m_connection->execute(groupable(item) ? kLazyLookupCommit + item.sql : item.sql, error);
     if (!rs.isNull())
         return true;
     reportFailed(item.sql, item.tourney, error);
@@ -352,12 +361,14 @@ void DatabaseVariables::lookupLost(const wxString& message)
 void DatabaseVariables::writeTaken(const queue_item& item, bool hooked, std::exception_ptr thrown)
 {
     bool lost = false;
+    bool stored = false;
     try {
         if (thrown)
             std::rethrow_exception(thrown);
         if (hooked)
             runWriteHook(item.sql);
-        if (runStatement(item))
+        stored = runStatement(item);
+        if (stored)
             m_lossShown = false;
     } catch (const ConnectionLostException& e) {
         lost = true;
@@ -367,7 +378,7 @@ void DatabaseVariables::writeTaken(const queue_item& item, bool hooked, std::exc
     } catch (...) {
         writerFailed(item, "Unknown", false, false);
     }
-    countWritten(lost);
+    countWritten(lost, stored && groupable(item) ? &item.sql : nullptr);
 }
 
 bool DatabaseVariables::groupable(const queue_item& item)
@@ -389,9 +400,10 @@ bool DatabaseVariables::groupable(const queue_item& item)
 }
 
 // New lookup rows that follow one another in the queue go in one text, which
-// the server runs as one transaction: one COMMIT, and one flush of its log to
-// the disk, for all of them. When that fails, each is sent again on its own,
-// so that only the rows that fail are lost (and leave the caches).
+// the server runs as one transaction: one COMMIT for all of them, which does
+// not wait for the disk (see lazyRowsUpTo). When that fails, each is sent
+// again on its own, so that only the rows that fail are lost (and leave the
+// caches).
 void DatabaseVariables::writeGroup(std::vector<queue_item>& group)
 {
     // The test hook sees each statement before it is sent: the ones before
@@ -408,7 +420,7 @@ void DatabaseVariables::writeGroup(std::vector<queue_item>& group)
     }
     bool sent = false;
     if (hooked > 1) {
-        wxString text;
+        wxString text = kLazyLookupCommit;
         for (size_t i = 0; i < hooked; ++i)
             text += group[i].sql;
         wxString error;
@@ -420,7 +432,7 @@ void DatabaseVariables::writeGroup(std::vector<queue_item>& group)
     }
     for (size_t i = 0; i < hooked; ++i) {
         if (sent)
-            countWritten(false);
+            countWritten(false, &group[i].sql);
         else
             writeTaken(group[i], false);
     }
@@ -625,15 +637,46 @@ void DatabaseVariables::waitForEmpty()
     }
 }
 
-void DatabaseVariables::countWritten(bool lost)
+void DatabaseVariables::countWritten(bool lost, const wxString* lazyRow)
 {
+    // "INSERT INTO t VALUES (...);" stores its row again only where the
+    // row's key is missing.
+    wxString again;
+    if (lazyRow) {
+        again = *lazyRow;
+        again.Trim();
+        if (again.EndsWith(";"))
+            again.RemoveLast();
+        again += " ON CONFLICT DO NOTHING;";
+    }
     {
         std::lock_guard<std::mutex> lock(m_writtenLock);
         ++m_writtenTotal;
         if (lost)
             ++m_writerLosses;
+        if (lazyRow)
+            m_lazyRows.emplace_back(m_writtenTotal, std::move(again));
     }
     m_writtenChanged.notify_all();
+}
+
+wxString DatabaseVariables::lazyRowsUpTo(long long mark)
+{
+    wxString text;
+    std::lock_guard<std::mutex> lock(m_writtenLock);
+    for (const auto& row : m_lazyRows) {
+        if (row.first > mark)
+            break;
+        text += row.second;
+    }
+    return text;
+}
+
+void DatabaseVariables::lazyRowsDurable(long long mark)
+{
+    std::lock_guard<std::mutex> lock(m_writtenLock);
+    while (!m_lazyRows.empty() && m_lazyRows.front().first <= mark)
+        m_lazyRows.pop_front();
 }
 
 long long DatabaseVariables::writerMark()

@@ -37,6 +37,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -44,6 +45,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 class PostgresConnection;
@@ -153,6 +155,17 @@ public:
     // Whether the writer is done with the first mark statements (or sends
     // nothing more).
     bool writerReached(long long mark);
+    // New lookup rows are committed without waiting for the disk: a batch of
+    // hands, whose COMMIT waits, carries them to disk with it. Those among
+    // the writer's first mark statements that no such COMMIT has carried
+    // yet, each as a statement that stores the row only where it is missing
+    // (empty for none): a batch sends them in its own transaction, so that
+    // a server that failed before writing them loses none that a stored
+    // hand points at.
+    wxString lazyRowsUpTo(long long mark);
+    // A batch sent after the writer's first mark statements was committed:
+    // their rows are on disk.
+    void lazyRowsDurable(long long mark);
     // A run that lost hands or rows on their way: the database is left
     // marked, so that the next run rebuilds its sessions.
     void noteUnfinished();
@@ -404,7 +417,9 @@ private:
     // Inside rebuildSessions' transaction: the statements that join the
     // sessions the import would have joined.
     wxString joinRebuiltSessions(const wxString& game);
-    void countWritten(bool lost);
+    // lazyRow: the statement of new lookup rows just committed without
+    // waiting for the disk.
+    void countWritten(bool lost, const wxString* lazyRow = nullptr);
     static void runWriteHook(const wxString& sql);
     session_info* sessionEntry(int player, const wxString& name, bool& flushFailed, wxString& error);
     bool sessionMatches(const session_info_sub& session, int limit, int table, const wxString& prefix,
@@ -568,6 +583,10 @@ private:
     long long m_queuedTotal = 0;
     long long m_writtenTotal = 0;
     int m_writerLosses = 0;
+    // The lookup rows committed without waiting for the disk that no batch's
+    // COMMIT has carried to disk yet: the writer's count once each was sent,
+    // and its statement in the form lazyRowsUpTo gives.
+    std::deque<std::pair<long long, wxString>> m_lazyRows;
     // The box for a lost connection was shown and no statement has been
     // stored since.
     std::atomic<bool> m_lossShown{false};

@@ -294,9 +294,11 @@ public:
 
     // Both run on the sender's thread ahead of the transaction: build makes
     // its statements, then before is asked; when it answers false the batch
-    // is not sent and ends as lost.
+    // is not sent and ends as lost. Statements before gives (again) are sent
+    // after the batch's rows, in its transaction.
     typedef std::function<std::vector<dbconn::copy_stmts>()> Build;
-    void submit(Connection* connection, Build build, std::function<bool()> before)
+    typedef std::function<bool(wxString& again)> Before;
+    void submit(Connection* connection, Build build, Before before)
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -332,7 +334,7 @@ private:
         for (;;) {
             Connection* connection = nullptr;
             Build build;
-            std::function<bool()> before;
+            Before before;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
                 m_wake.wait(lock, [this] { return m_stop || m_pending; });
@@ -355,13 +357,20 @@ private:
                 outcome.step = 0;
                 outcome.error = wxString::FromUTF8(e.what());
             }
-            if (built && before && !before()) {
+            wxString again;
+            if (built && before && !before(again)) {
                 // Rows the hands point at were lost on their way: the
                 // hands are not stored, and the loss ends the run.
                 outcome.error = "Connection Lost to Database: " + connection->getDatabaseName();
                 outcome.lost = std::make_exception_ptr(ConnectionLostException(outcome.error));
-            } else if (built)
+            } else if (built) {
+                if (!again.empty()) {
+                    statements.emplace_back();
+                    statements.back().statement = again;
+                    statements.back().plain = true;
+                }
                 outcome = send(connection, statements);
+            }
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_outcome = std::move(outcome);
@@ -445,7 +454,7 @@ private:
     std::condition_variable m_finished;
     Connection* m_connection = nullptr;
     Build m_build;
-    std::function<bool()> m_before;
+    Before m_before;
     Outcome m_outcome;
     bool m_pending = false;
     bool m_done = false;
@@ -1693,9 +1702,17 @@ void HandHistoryDatabaseImport::sendSlot(dbconn& slot)
             first = false;
         }
     const long long mark = vars ? vars->writerMark() : 0;
-    std::function<bool()> before;
+    Sender::Before before;
     if (vars)
-        before = [vars, mark, losses] { return vars->waitForWriter(mark, losses); };
+        before = [vars, mark, losses](wxString& again) {
+            if (!vars->waitForWriter(mark, losses))
+                return false;
+            // The new lookup rows the writer committed without waiting for
+            // the disk are stored again where a failed server lost them.
+            again = vars->lazyRowsUpTo(mark);
+            return true;
+        };
+    slot.writerMark = mark;
     slot.busy = true;
     slot.sender->submit(slot.active.get(), std::move(build), std::move(before));
 }
@@ -1841,6 +1858,15 @@ void HandHistoryDatabaseImport::finishSlot(dbconn& slot, const wxString& error)
     }
 }
 
+void HandHistoryDatabaseImport::committedSlot(dbconn& slot)
+{
+    // Its COMMIT waited for the disk, after every row the writer had sent
+    // before the batch: those rows are on disk with it.
+    if (slot.batchVars)
+        slot.batchVars->lazyRowsDurable(slot.writerMark);
+    finishSlot(slot, wxString());
+}
+
 void HandHistoryDatabaseImport::processConnections()
 {
     // Every slot is seen before a lost server is passed on, so that the
@@ -1869,7 +1895,7 @@ void HandHistoryDatabaseImport::processConnection(dbconn& slot)
     const Sender::Outcome outcome = slot.sender->take();
     slot.busy = false;
     if (outcome.ok) {
-        finishSlot(slot, wxString());
+        committedSlot(slot);
         return;
     }
     DatabaseVariables* vars = slot.batchVars;
@@ -1989,7 +2015,10 @@ int HandHistoryDatabaseImport::findEmptyConnection(bool all)
                     continue;
                 const bool stored = slot.sender->take().ok;
                 slot.busy = false;
-                finishSlot(slot, stored ? wxString() : wxString("The database did not answer in time."));
+                if (stored)
+                    committedSlot(slot);
+                else
+                    finishSlot(slot, "The database did not answer in time.");
             }
             return all ? 0 : -1;
         }

@@ -143,6 +143,9 @@ public:
         bool tournament = false;
         bool checkedStored = false;
         int idRetries = 0;
+        // How many statements the writer of the import state had been given
+        // when the batch was handed to the sender (it waits for them).
+        long long writerMark = 0;
     };
 
     struct cache_comp_info
@@ -366,6 +369,8 @@ private:
     // Ends a slot's batch: every hand still in it imported, or failed. A
     // batch of several hands that failed is sent again hand by hand.
     void finishSlot(dbconn& slot, const wxString& error);
+    // Ends a slot's batch that its sender committed.
+    void committedSlot(dbconn& slot);
     // Sends each hand of a batch that failed as a whole in a batch of its own.
     void resendAlone(dbconn& slot, DatabaseVariables* vars, std::vector<copy_info>& batch, int count,
                      const wxString& game);

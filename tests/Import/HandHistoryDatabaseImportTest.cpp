@@ -356,6 +356,32 @@ TEST_F(HandWriter, IdsTakenByAnotherWriterAreSkipped)
             << table;
 }
 
+// New players are committed without waiting for the disk, until a batch of
+// hands carries them there. A server that fails meanwhile loses them (here:
+// deleted once committed) while the import state, which outlives the outage,
+// keeps their ids: the first batch whose hands point at them stores them
+// again, with the same ids and names, in its own transaction.
+TEST_F(HandWriter, NewPlayersLostBeforeAHandCarriedThemToDiskAreStoredWithIt)
+{
+    DatabaseVariables* vars = DatabaseVariables::get(m_name, nullptr, false);
+    std::string ids;
+    for (const char* name : {"Btn", "Sb", "Bb"})
+        ids += (ids.empty() ? "" : ",") + std::to_string(vars->getPlayerID(name, 100, false, false));
+    vars->waitForEmpty();
+    ASSERT_EQ(scalar("SELECT count(*) FROM player WHERE id_player IN (" + ids + ")"), "3");
+    m_db->exec("DELETE FROM player WHERE id_player IN (" + ids + ")");
+
+    EXPECT_EQ(import({spec("1001"), spec("1002")}, false), (std::map<int, int>{{2, 2}}));
+    EXPECT_EQ(scalar("SELECT string_agg(player_name, ',' ORDER BY id_player) FROM player WHERE id_player IN (" + ids +
+                     ")"),
+              "Btn,Sb,Bb");
+    EXPECT_EQ(scalar("SELECT count(DISTINCT id_player) FROM holdem_hand_player_statistics WHERE id_player IN (" + ids +
+                     ")"),
+              "3");
+    DatabaseVariables::release(vars);
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
+}
+
 // A hand the writer cannot place (its limit, or its date, which sessions
 // are matched by) is an error and nothing of it is written.
 TEST_F(HandWriter, HandThatCannotBePlacedIsAnErrorAndNothingIsWritten)
