@@ -20,20 +20,33 @@ const KindNames& holdemCash = kKinds[0];
 
 class CacheImport : public CacheDb
 {
+protected:
+    // A live-import writer on the test database, listening to maker.
+    void begin(HandHistoryDatabaseImport& writer, writertest::HandMaker& maker)
+    {
+        writer.listenTo(&maker.model, &maker.parser, m_name, m_name);
+        wxString err;
+        ASSERT_TRUE(writer.processBegin(1, err)) << err;
+    }
+
+    // The i-th of a run of hands numbered from first, each a different one.
+    static writertest::HandSpec nthHand(int first, int i)
+    {
+        writertest::HandSpec spec;
+        spec.handNo = std::to_string(first + i);
+        spec.raiseTo = 4 + i;
+        spec.button = i % 2 ? "Btn" : "Other";
+        return spec;
+    }
 };
 
 TEST_F(CacheImport, AutoImportedHandsAreFoldedInAfterEachHand)
 {
     HandHistoryDatabaseImport writer(true);
     writertest::HandMaker maker;
-    writer.listenTo(&maker.model, &maker.parser, m_name, m_name);
-    wxString err;
-    ASSERT_TRUE(writer.processBegin(1, err)) << err;
+    ASSERT_NO_FATAL_FAILURE(begin(writer, maker));
     for (int i = 0; i < 6; ++i) {
-        writertest::HandSpec spec;
-        spec.handNo = std::to_string(7001 + i);
-        spec.raiseTo = 4 + i;
-        spec.button = i % 2 ? "Btn" : "Other";
+        const writertest::HandSpec spec = nthHand(7001, i);
         wxString text;
         EXPECT_EQ(writer.process(maker.hand(spec), text), 2) << text;
         for (int guard = 0; guard < 1000 && writer.checkResults(text) != 1; ++guard) {
@@ -44,6 +57,7 @@ TEST_F(CacheImport, AutoImportedHandsAreFoldedInAfterEachHand)
             << i;
         expectCacheMatches(holdemCash, "after hand " + spec.handNo);
     }
+    wxString err;
     EXPECT_TRUE(writer.processEnd(err)) << err;
 }
 
@@ -53,14 +67,9 @@ TEST_F(CacheImport, HandsHeldBackAreFoldedInOnceWritten)
 {
     HandHistoryDatabaseImport writer(true);
     writertest::HandMaker maker;
-    writer.listenTo(&maker.model, &maker.parser, m_name, m_name);
-    wxString err;
-    ASSERT_TRUE(writer.processBegin(1, err)) << err;
+    ASSERT_NO_FATAL_FAILURE(begin(writer, maker));
     for (int i = 0; i < 6; ++i) {
-        writertest::HandSpec spec;
-        spec.handNo = std::to_string(8001 + i);
-        spec.raiseTo = 4 + i;
-        spec.button = i % 2 ? "Btn" : "Other";
+        const writertest::HandSpec spec = nthHand(8001, i);
         maker.handForWriter(spec);
         writer.holdBack(i < 5);
         wxString text;
@@ -77,6 +86,7 @@ TEST_F(CacheImport, HandsHeldBackAreFoldedInOnceWritten)
     EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_summary"), "6");
     EXPECT_EQ(progress(holdemCash), scalar("SELECT max(id_hand) FROM holdem_hand_summary"));
     expectCacheMatches(holdemCash, "after the held hands");
+    wxString err;
     EXPECT_TRUE(writer.processEnd(err)) << err;
 }
 
