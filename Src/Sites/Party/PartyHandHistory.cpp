@@ -1206,8 +1206,11 @@ void PartyHandHistory::processPlayers(wxString& line)
         }
         // The actions begin.
         if (m_postCount == 0 && m_prunedCount == 0) {
+            // The line is held with the rest of the hand and kept when the
+            // held lines are read again, not now as well.
             m_pruneSeats = true;
             m_heldText = line + "\n";
+            line.clear();
             return;
         }
         if (m_postCount == 0) {

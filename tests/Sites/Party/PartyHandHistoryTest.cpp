@@ -423,6 +423,30 @@ TEST(PartyHandHistory, HandWithoutPostsIsPrunedAndReadAgainWithMadeUpBlinds)
               (std::vector<std::string>{// Dan never appears: his seat goes, and the blinds follow the button.
                                         "Small(Ann|0.1)", "Big(Bob|0.15)", "ActionBegin", "Preflop(Cid|1|0|0)",
                                         "Preflop(Ann|1|0|0)", "Winner(Bob|0.25)", "HandEnd(0|0)"}));
+
+    // The hand keeps its lines as the file holds them, each once: the line
+    // that begins the held part is not kept a second time when the held
+    // lines are read again.
+    PartyHandHistory parser;
+    struct Lines
+    {
+        std::vector<std::string> seen;
+        void line(wxString line) { seen.push_back(line.utf8_string()); }
+    } lines;
+    SlotContainer slots;
+    slots += parser.sigLine.connect(&lines, &Lines::line);
+    feedText(parser, text);
+    std::vector<std::string> fileLines;
+    wxStringTokenizer split(text, "\n", wxTOKEN_STRTOK);
+    while (split.HasMoreTokens())
+        fileLines.push_back(split.GetNextToken().utf8_string());
+    std::vector<std::string> kept;
+    for (const std::string& seen : lines.seen) {
+        wxStringTokenizer each(wxString::FromUTF8(seen), "\n", wxTOKEN_STRTOK);
+        while (each.HasMoreTokens())
+            kept.push_back(each.GetNextToken().utf8_string());
+    }
+    EXPECT_EQ(kept, fileLines);
 }
 
 TEST(PartyHandHistory, JoinModeAppendsTheNextLineToAGameLineCutBeforeItsTime)
