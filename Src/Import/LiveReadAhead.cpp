@@ -141,13 +141,13 @@ void LiveReadAhead::readOn()
         if (m_model.handEnded()) {
             m_model.isHandComplete();
             step->hand = importParsedHand(m_model);
-            step->siteId = m_parser.getPokerSiteID();
-            step->siteName = m_parser.getPokerSite();
         }
         step->skipped = m_feeder.takeSkippedHands();
         step->notices = m_feeder.takeNotices();
         const bool more = m_feeder.canProcessNow();
         if (step->hand || !step->skipped.empty() || !step->notices.empty()) {
+            step->siteId = m_parser.getPokerSiteID();
+            step->siteName = m_parser.getPokerSite();
             step->progress = m_feeder.getInfoProgress();
             push(std::move(step));
             step = std::make_unique<record>();

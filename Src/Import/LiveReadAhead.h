@@ -49,7 +49,8 @@ public:
         // with its file).
         std::vector<wxString> skipped;
         std::vector<wxString> notices;
-        // A finished hand to hold back; the parser's site with it.
+        // A finished hand to hold back; the parser's site, for the
+        // messages.
         std::unique_ptr<ImportParsedHand> hand;
         int siteId = 0;
         wxString siteName;
