@@ -144,7 +144,8 @@ void AutoImporter::takeNewFeeders()
         info.problems = new ParserProblems;
         info.problems->listen(*info.history);
         info.import->listenTo(info.hand.get(), info.history.get(), m_playedDatabase, m_observedDatabase);
-        info.ahead = std::make_shared<LiveReadAhead>(*info.feeder, *info.history, *info.hand, *info.problems);
+        info.ahead = std::make_shared<LiveReadAhead>(*info.feeder, *info.history, *info.hand, *info.problems,
+                                                     [] { return ImportAuto::inst()->isStopping(); });
         if (!beginFeeder(info, err)) {
             // Nothing of the file was read: it is begun again later (the
             // database may be away for a moment).

@@ -3,13 +3,12 @@
 #include "HandModel/HandHistory.h"
 #include "HandModel/HandHistoryDatabase.h"
 #include "Import/HandHistoryFeeder.h"
-#include "Import/ImportAuto.h"
 
 #include <system_error>
 
 LiveReadAhead::LiveReadAhead(HandHistoryFeeder& feeder, HandHistory& parser, HandHistoryDatabase& model,
-                             ParserProblems& problems)
-    : m_feeder(feeder), m_parser(parser), m_model(model), m_problems(problems)
+                             ParserProblems& problems, std::function<bool()> stopping)
+    : m_feeder(feeder), m_parser(parser), m_model(model), m_problems(problems), m_stopping(std::move(stopping))
 {
 }
 
@@ -123,7 +122,7 @@ void LiveReadAhead::readOn()
             std::lock_guard<std::mutex> lock(m_mutex);
             stop = m_pause || m_end;
         }
-        if (stop || ImportAuto::inst()->isStopping())
+        if (stop || m_stopping())
             break;
         try {
             m_feeder.process(m_parser);

@@ -27,6 +27,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -70,8 +71,10 @@ public:
     // most one hand, so they stay a few megabytes.
     static const int kAhead = 256;
 
+    // stopping: asked before each line whether the import stops (the
+    // thread then hands the file back).
     LiveReadAhead(HandHistoryFeeder& feeder, HandHistory& parser, HandHistoryDatabase& model,
-                  ParserProblems& problems);
+                  ParserProblems& problems, std::function<bool()> stopping);
     // Stops the thread; records not taken are dropped.
     ~LiveReadAhead();
     LiveReadAhead(const LiveReadAhead&) = delete;
@@ -106,6 +109,7 @@ private:
     HandHistory& m_parser;
     HandHistoryDatabase& m_model;
     ParserProblems& m_problems;
+    std::function<bool()> m_stopping;
 
     std::thread m_thread;
     std::mutex m_mutex;
