@@ -290,6 +290,9 @@ public:
     // again. A model that carries nothing reads a text as a new model does.
     bool carriesNothing() const;
     bool isHandComplete();
+    // Whether a hand ended that isHandComplete has not told yet (asking
+    // leaves it to be told).
+    bool handEnded() const { return m_complete; }
     const hand_info& accessHandInfo() const { return m_hand; }
     static void copyHandInfo(const hand_info& from, hand_info& to);
     void copyHandInfo(hand_info& to) const { copyHandInfo(m_hand, to); }

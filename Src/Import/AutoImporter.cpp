@@ -5,6 +5,7 @@
 #include "HandModel/HandHistoryDatabase.h"
 #include "Import/ImportAuto.h"
 #include "Import/ImportOptions.h"
+#include "Import/LiveReadAhead.h"
 #include "Foundation/Log.h"
 #include "Foundation/Options.h"
 #include "Foundation/Platform.h"
@@ -24,10 +25,15 @@ namespace {
 // The site's name as the windows show it ("partypoker"), so that the import
 // messages name a site as the site lists beside them do; the parser's own
 // name when the site has none.
+wxString shownSite(int siteId, const wxString& parserSite)
+{
+    const wxString shown = LookupManager::inst()->getSiteDisplayName(siteId);
+    return shown.empty() ? parserSite : shown;
+}
+
 wxString shownSite(const HandHistory& parser)
 {
-    const wxString shown = LookupManager::inst()->getSiteDisplayName(parser.getPokerSiteID());
-    return shown.empty() ? parser.getPokerSite() : shown;
+    return shownSite(parser.getPokerSiteID(), parser.getPokerSite());
 }
 
 std::atomic<int> g_detectDelaySeconds{90};
@@ -138,6 +144,8 @@ void AutoImporter::takeNewFeeders()
         info.problems = new ParserProblems;
         info.problems->listen(*info.history);
         info.import->listenTo(info.hand.get(), info.history.get(), m_playedDatabase, m_observedDatabase);
+        info.ahead = std::make_shared<LiveReadAhead>(*info.feeder, *info.history, *info.hand, *info.problems,
+                                                     [] { return ImportAuto::inst()->isStopping(); });
         if (!beginFeeder(info, err)) {
             // Nothing of the file was read: it is begun again later (the
             // database may be away for a moment).
@@ -216,60 +224,52 @@ void AutoImporter::feed(feeder_info& info, int& imported, int& errors, int& dupl
     GatheredMessages said(*this);
     HandHistoryFeeder& feeder = *info.feeder;
     HandHistory& parser = *info.history;
-    HandHistoryDatabase& hand = *info.hand;
     ImportWriter& writer = *info.import;
-    for (int step = 0; step < kStepsPerCall; ++step) {
+    LiveReadAhead* ahead = info.ahead.get();
+    bool stop = false;
+    // Whether the text to read is looked at for a backlog: as the feeding
+    // begins and whenever the thread reading ahead hands the file back.
+    bool lookAhead = true;
+    for (int step = 0; step < kStepsPerCall && !stop; ++step) {
         if (ImportAuto::inst()->isStopping())
             break;
+        // A backlog (a file that came at once) is read on a thread of its
+        // own while the hands read are written here.
+        if (lookAhead && ahead && !ahead->reading() && readsAhead(info))
+            ahead->resume();
+        lookAhead = false;
+        if (ahead && ahead->reading()) {
+            std::unique_ptr<LiveReadAhead::record> taken = ahead->next();
+            step += std::max(0, taken->lines - 1);
+            lookAhead = taken->handover;
+            if (!takeRecord(info, std::move(taken), imported, errors, duplicates, stop))
+                return;
+            if (!ahead->reading() && !feeder.canProcessNow())
+                break;
+            continue;
+        }
         feeder.process(parser);
-
-        // Hands the feeder could not pass on: reported as not stored, with
-        // the feeder's reason; the parser's hand in progress goes on. (The
-        // site's name is looked up only for a message: this runs per line.)
-        for (const wxString& reason : feeder.takeSkippedHands())
-            addMessage(shownSite(parser) + ": Hand not stored. Reason: " + reason, status_info);
-        // What the feeder did with its file (read again from its start).
-        for (const wxString& notice : feeder.takeNotices())
-            addMessage(shownSite(parser) + ": " + notice, status_info);
-        // Every problem of the step counts: a line may refuse one hand and
-        // begin the next, which the hand model then keeps.
-        const std::vector<ParserProblems::problem> problems = info.problems->take();
-        const bool problem = !problems.empty();
-        const wxString site = problem ? shownSite(parser) : wxString();
-        const wxString handNo = problem ? hand.accessHandInfo().hand_no : wxString();
-        for (const ParserProblems::problem& p : problems) {
-            if (p.warning) {
-                addMessage(handProblem(site, ": Warning: ", p.text, handNo), status_info);
-            } else {
-                addMessage(handProblem(site, ": Error: ", p.text, handNo), status_error);
-                ++errors;
-            }
-        }
-        if (problem) {
-            // The messages first, then the hand's text, in the daily log.
-            if (m_gathered)
-                sayGathered(*m_gathered);
-            appendToLog(hand.getHistoryText());
-            if (hand.hasError() || hand.hasWarning())
-                hand.reset(false, false);
+        switch (lineFed(info, imported, errors, duplicates)) {
+        case lineStop:
+            stop = true;
             break;
-        }
-
-        try {
-            wxString err;
-            // A hand with more of the file's hands behind it is held back
-            // and written with them (a large file that came at once): the
-            // file can be read again should they be lost with the
-            // connection.
-            writer.holdBack(feeder.readsAgain() && !feeder.atLastHand());
-            const int written = writer.process(err);
-            takeOutcome(info, written, imported, errors, duplicates);
-        } catch (const ConnectionLostException& e) {
-            connectionLost(info, wxString::FromUTF8(e.what()));
+        case lineLost:
             return;
-        }
-        if (!feeder.canProcessNow())
+        case lineOn:
             break;
+        }
+        if (!stop && !feeder.canProcessNow())
+            break;
+    }
+    // The records read ahead are taken before anything else looks at the
+    // file: the thread is asked to stop and hands the file back.
+    if (ahead && ahead->reading()) {
+        ahead->pause();
+        while (ahead->reading()) {
+            bool ignored = false;
+            if (!takeRecord(info, ahead->next(), imported, errors, duplicates, ignored))
+                return;
+        }
     }
     // The rest of a file whose feeding stopped early (a refused hand, the
     // steps of a call used up) is fed in the next round, at once, the hands
@@ -289,30 +289,149 @@ void AutoImporter::feed(feeder_info& info, int& imported, int& errors, int& dupl
     }
 }
 
-void AutoImporter::takeOutcome(feeder_info& info, int written, int& imported, int& errors, int& duplicates)
+bool AutoImporter::readsAhead(feeder_info& info)
+{
+    return info.import->takesParsedHands() && info.feeder->readsAgain() &&
+           info.feeder->textAhead() >= kReadAheadFrom && !info.feeder->atLastHand();
+}
+
+AutoImporter::line_end_e AutoImporter::lineFed(feeder_info& info, int& imported, int& errors, int& duplicates)
+{
+    HandHistoryFeeder& feeder = *info.feeder;
+    HandHistory& parser = *info.history;
+    HandHistoryDatabase& hand = *info.hand;
+    ImportWriter& writer = *info.import;
+    // Hands the feeder could not pass on: reported as not stored, with
+    // the feeder's reason; the parser's hand in progress goes on. (The
+    // site's name is looked up only for a message: this runs per line.)
+    for (const wxString& reason : feeder.takeSkippedHands())
+        addMessage(shownSite(parser) + ": Hand not stored. Reason: " + reason, status_info);
+    // What the feeder did with its file (read again from its start).
+    for (const wxString& notice : feeder.takeNotices())
+        addMessage(shownSite(parser) + ": " + notice, status_info);
+    // Every problem of the step counts: a line may refuse one hand and
+    // begin the next, which the hand model then keeps.
+    const std::vector<ParserProblems::problem> problems = info.problems->take();
+    const bool problem = !problems.empty();
+    const wxString site = problem ? shownSite(parser) : wxString();
+    const wxString handNo = problem ? hand.accessHandInfo().hand_no : wxString();
+    for (const ParserProblems::problem& p : problems) {
+        if (p.warning) {
+            addMessage(handProblem(site, ": Warning: ", p.text, handNo), status_info);
+        } else {
+            addMessage(handProblem(site, ": Error: ", p.text, handNo), status_error);
+            ++errors;
+        }
+    }
+    if (problem) {
+        // The messages first, then the hand's text, in the daily log.
+        if (m_gathered)
+            sayGathered(*m_gathered);
+        appendToLog(hand.getHistoryText());
+        if (hand.hasError() || hand.hasWarning())
+            hand.reset(false, false);
+        return lineStop;
+    }
+
+    try {
+        wxString err;
+        // A hand with more of the file's hands behind it is held back
+        // and written with them (a large file that came at once): the
+        // file can be read again should they be lost with the
+        // connection.
+        writer.holdBack(feeder.readsAgain() && !feeder.atLastHand());
+        const int written = writer.process(err);
+        takeOutcome(info, written, imported, errors, duplicates);
+    } catch (const ConnectionLostException& e) {
+        connectionLost(info, wxString::FromUTF8(e.what()));
+        return lineLost;
+    }
+    return lineOn;
+}
+
+bool AutoImporter::takeRecord(feeder_info& info, std::unique_ptr<LiveReadAhead::record> taken, int& imported,
+                              int& errors, int& duplicates, bool& stop)
+{
+    LiveReadAhead::record& read = *taken;
+    if (read.handover) {
+        // The file is the feed loop's again; the line the thread stopped
+        // after is taken as one fed here.
+        if (read.failure)
+            std::rethrow_exception(read.failure);
+        if (!read.lineFed)
+            return true;
+        const line_end_e end = lineFed(info, imported, errors, duplicates);
+        stop = stop || end == lineStop;
+        return end != lineLost;
+    }
+    const wxString site = shownSite(read.siteId, read.siteName);
+    for (const wxString& reason : read.skipped)
+        addMessage(site + ": Hand not stored. Reason: " + reason, status_info);
+    for (const wxString& notice : read.notices)
+        addMessage(site + ": " + notice, status_info);
+    told_hand current;
+    current.site = site;
+    if (read.hand) {
+        current.handNo = read.hand->hand.hand_no;
+        current.table = read.hand->hand.table_name;
+        current.zoom = read.hand->hand.ignore_in_hud;
+    }
+    try {
+        int written = 1;
+        if (read.hand) {
+            wxString err;
+            info.import->holdBack(true);
+            written = info.import->processParsed(read.hand, err);
+        }
+        takeOutcome(info, written, imported, errors, duplicates, &current);
+    } catch (const ConnectionLostException& e) {
+        // Hands held back went with the connection: what the thread read
+        // after them is dropped, the file being read again from its start.
+        if (info.import->takeHeldLoss()) {
+            info.ahead->drop();
+            readAgainOnceBack(info, wxString::FromUTF8(e.what()), site, read.progress);
+            return false;
+        }
+        addMessage(site + ": " + wxString::FromUTF8(e.what()) + " " + read.progress, status_error);
+    } catch (const std::exception& e) {
+        addMessage(wxString::FromUTF8(e.what()) + " " + read.progress, status_error);
+    } catch (...) {
+        addMessage("Unknown Exception. " + read.progress, status_error);
+    }
+    return true;
+}
+
+void AutoImporter::takeOutcome(feeder_info& info, int written, int& imported, int& errors, int& duplicates,
+                               const told_hand* ahead)
 {
     HandHistoryFeeder& feeder = *info.feeder;
     HandHistoryDatabase& hand = *info.hand;
-    if (written == 6) {
-        addMessage(shownSite(*info.history) + ": Hand observed but not imported (#" + hand.accessHandInfo().hand_no +
-                       ") from " + hand.accessHandInfo().table_name,
-                   status_info);
-        importHandToTracking(hand);
+    // A hand read ahead is neither for the HUD only nor of a tournament:
+    // the hand model, which the thread reading ahead has, is not asked.
+    if (!ahead) {
+        if (written == 6) {
+            addMessage(shownSite(*info.history) + ": Hand observed but not imported (#" +
+                           hand.accessHandInfo().hand_no + ") from " + hand.accessHandInfo().table_name,
+                       status_info);
+            importHandToTracking(hand);
+        }
+        // A hand taken (written, held back or found stored) is looked at for
+        // its tournament's end while the hand model holds it.
+        if (written == 2)
+            updateDetectQueue(info);
     }
-    // A hand taken (written, held back or found stored) is looked at for
-    // its tournament's end while the hand model holds it.
-    if (written == 2)
-        updateDetectQueue(info);
     // Asked for every line: nothing more to do while the writer has no
     // result.
     wxString first;
     int result = info.import->checkResults(first);
     if (result == 1)
         return;
-    const wxString site = shownSite(*info.history);
+    const wxString site = ahead ? ahead->site : shownSite(*info.history);
     // Read after the writer's step, which may have moved on to the next hand.
-    const wxString handNo = hand.accessHandInfo().hand_no;
-    const wxString table = hand.accessHandInfo().table_name;
+    const wxString handNo = ahead ? ahead->handNo : hand.accessHandInfo().hand_no;
+    const wxString table = ahead ? ahead->table : hand.accessHandInfo().table_name;
+    // Only the hand model's hand can be the file's last, handed to the HUD.
+    const auto atLastHand = [&] { return !ahead && feeder.atLastHand(); };
     // Every result the writer has: hands held back are told together, each
     // with its own number and table; a result the writer names no hand of
     // is the hand model's.
@@ -326,15 +445,17 @@ void AutoImporter::takeOutcome(feeder_info& info, int written, int& imported, in
         }
         const bool current = resultNo == handNo;
         switch (result) {
-        case 2:
-            if (current && feeder.atLastHand())
+        case 2: {
+            if (current && atLastHand())
                 importHandToTracking(hand);
             ++imported;
-            addMessage(site + ": " + (current && hand.accessHandInfo().ignore_in_hud ? "Zoom Hand Imported" : "Hand Imported") +
-                           " (#" + resultNo + ") from " + resultTable,
+            const bool zoom = current && (ahead ? ahead->zoom : hand.accessHandInfo().ignore_in_hud);
+            addMessage(site + ": " + (zoom ? "Zoom Hand Imported" : "Hand Imported") + " (#" + resultNo + ") from " +
+                           resultTable,
                        status_info);
             told = true;
             break;
+        }
         case 3: {
             // An error that names its hand ("Hand #N: reason", an earlier hand
             // of the file) is said of that hand.
@@ -349,7 +470,7 @@ void AutoImporter::takeOutcome(feeder_info& info, int written, int& imported, in
             break;
         }
         case 4:
-            if (current && feeder.atLastHand())
+            if (current && atLastHand())
                 importHandToTracking(hand);
             ++duplicates;
             told = true;
@@ -358,7 +479,7 @@ void AutoImporter::takeOutcome(feeder_info& info, int written, int& imported, in
             break;
         }
     }
-    if (told && feeder.atLastHand())
+    if (told && atLastHand())
         wxMilliSleep(1);
 }
 
@@ -368,11 +489,7 @@ void AutoImporter::connectionLost(feeder_info& info, const wxString& what)
     // Hands held back went with the connection: the file is read again
     // from its start once the database is back.
     if (info.import->takeHeldLoss()) {
-        m_readAgain.push_back(info);
-        addMessage(site + ": " + what + " " + info.feeder->getInfoProgress() +
-                       ": the hands read and not stored are read again once the database can be reached.",
-                   status_error);
-        awayFrom(site);
+        readAgainOnceBack(info, what, site, info.feeder->getInfoProgress());
         return;
     }
     const wxString loss = site + ": " + what + " " + info.feeder->getInfoProgress();
@@ -392,6 +509,16 @@ void AutoImporter::connectionLost(feeder_info& info, const wxString& what)
                    status_error);
         break;
     }
+    awayFrom(site);
+}
+
+void AutoImporter::readAgainOnceBack(feeder_info& info, const wxString& what, const wxString& site,
+                                     const wxString& progress)
+{
+    m_readAgain.push_back(info);
+    addMessage(site + ": " + what + " " + progress +
+                   ": the hands read and not stored are read again once the database can be reached.",
+               status_error);
     awayFrom(site);
 }
 

@@ -11,12 +11,14 @@
 #include "Foundation/Array.h"
 #include "Import/HandHistoryFeeder.h"
 #include "Import/ImportServices.h"
+#include "Import/LiveReadAhead.h"
 #include "Import/ParserProblems.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
 
 #include <chrono>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -33,9 +35,14 @@ public:
         SmartPointer<HandHistoryDatabase> hand;
         // What the parser refused or left out since the last step.
         SmartPointer<ParserProblems> problems;
-        // Declared last, released first: the writer, the hand model, the
-        // parser, and last the feeder, which then finishes its file.
+        // Released in this order: the thread reading ahead, the writer, the
+        // hand model, the parser, and last the feeder, which then finishes
+        // its file.
         SmartPointer<ImportWriter> import;
+        // The thread that reads a backlog of the file ahead of the feed
+        // loop, with the feeder, parser, hand model and problems above; it
+        // reads only while the loop feeds the file.
+        std::shared_ptr<LiveReadAhead> ahead;
         // The writer's hands in doubt already named in a message.
         int doubtReported = 0;
         // The feeder's file error already said.
@@ -63,6 +70,9 @@ public:
     // The text behind a hand's first line from which on the hand is not
     // the last of its file (no hand is that long).
     static const long long kNoXmlAhead = 1 << 20;
+    // The text ahead of a followed file from which on its lines are read on
+    // a thread of their own (a backlog), and the hands written meanwhile.
+    static const long long kReadAheadFrom = 256 << 10;
 
     AutoImporter();
     virtual ~AutoImporter();
@@ -142,13 +152,45 @@ private:
     // be had), tried again once their wait is over.
     void beginWaitingFeeders();
     void feed(feeder_info& info, int& imported, int& errors, int& duplicates);
+    // Whether the feeder's text ahead is a backlog to read on a thread of
+    // its own.
+    bool readsAhead(feeder_info& info);
+    // After a line was fed: what the feeder and the parser said of it, and
+    // the writer's step. lineStop: a refused hand ends the feeding for
+    // now; lineLost: the connection went.
+    enum line_end_e
+    {
+        lineOn,
+        lineStop,
+        lineLost,
+    };
+    line_end_e lineFed(feeder_info& info, int& imported, int& errors, int& duplicates);
+    // A record of the thread reading ahead: its hand held back, or the line
+    // the thread stopped after taken as lineFed takes it (stop is set as
+    // lineStop would end the feeding). False when the connection went.
+    bool takeRecord(feeder_info& info, std::unique_ptr<LiveReadAhead::record> taken, int& imported, int& errors,
+                    int& duplicates, bool& stop);
+    // The hand the results are told against: the hand model's, or the one
+    // read ahead last (never the file's last hand, nor the HUD's).
+    struct told_hand
+    {
+        wxString site;
+        wxString handNo;
+        wxString table;
+        bool zoom = false;
+    };
     // The writer's outcome of the step's hand (written is what its process
     // gave): reported, counted and handed to table tracking.
-    void takeOutcome(feeder_info& info, int written, int& imported, int& errors, int& duplicates);
+    void takeOutcome(feeder_info& info, int written, int& imported, int& errors, int& duplicates,
+                     const told_hand* ahead = nullptr);
     // The connection was lost while a hand was written (what: the loss's
     // text). When the writer still holds the hand, nothing more is read
     // until the database can be reached again.
     void connectionLost(feeder_info& info, const wxString& what);
+    // Hands held back went with the connection: the file is read again
+    // from its start once the database is back (progress: the feeder's
+    // place in the message).
+    void readAgainOnceBack(feeder_info& info, const wxString& what, const wxString& site, const wxString& progress);
     // Reading stops until the database can be reached (said once), and the
     // next try is set.
     void awayFrom(const wxString& site);

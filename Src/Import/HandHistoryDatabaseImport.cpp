@@ -777,6 +777,23 @@ int HandHistoryDatabaseImport::processParsed(std::unique_ptr<ImportParsedHand>& 
             processConnections();
         return resultNothing;
     }
+    // A hand held back (read ahead of the immediate writer): it waits to be
+    // written with the hands after it. Should the connection go, it goes
+    // with the held ones, its text to be read again.
+    if (m_immediate && m_holdBack && !parsed->summary)
+    {
+        try
+        {
+            processConnections();
+            return holdHand(std::move(given));
+        }
+        catch (const ConnectionLostException&)
+        {
+            m_heldLoss = true;
+            dropHeld();
+            throw;
+        }
+    }
     processConnections();
     // A hand given while the hands before it were found stored may come
     // unanalysed: analysed here, as the parse-ahead would have, before
@@ -1125,13 +1142,20 @@ int HandHistoryDatabaseImport::holdHand(const HandHistoryDatabase::hand_info& ha
 {
     if (!hand.should_import)
         return resultHudOnly;
-    widenForHeld();
-    // A copy waits with its tournament as the hand model holds it now; its
-    // checks and its look-up come with the others' (writeWaiting).
+    // A copy waits with its tournament as the hand model holds it now.
     auto held = std::make_unique<ImportParsedHand>();
     held->hand = hand;
     if (tournamentHand(hand) && m_source)
         m_source->copyTourneySummaryInfo(held->tourney);
+    return holdHand(std::move(held));
+}
+
+int HandHistoryDatabaseImport::holdHand(std::unique_ptr<ImportParsedHand> held)
+{
+    if (!held->hand.should_import)
+        return resultHudOnly;
+    widenForHeld();
+    // Its checks and its look-up come with the others' (writeWaiting).
     m_waiting.push_back(std::move(held));
     if (m_waiting.size() >= size_t(batchSize))
         writingHeld([this] {

@@ -421,8 +421,10 @@ private:
     // Runs a write of held hands: while it runs, results are those of held
     // hands; a connection lost during it drops the held hands not sent.
     void writingHeld(const std::function<void()>& write);
-    // Writes the hand the hand model holds into the hands held back.
+    // Writes the hand the hand model holds into the hands held back; a
+    // hand parsed apart goes there whole.
     int holdHand(const HandHistoryDatabase::hand_info& hand);
+    int holdHand(std::unique_ptr<ImportParsedHand> held);
     // Whether the statistics cache of the database and family was complete
     // (up to date) before the writer sent its first hand of them: asked of
     // the database once, then kept.

@@ -30,13 +30,9 @@ HandHistoryDatabase::tourney_summary_info ownedTourney(const HandHistoryDatabase
     return to;
 }
 
-// The hand the model just finished, taken as the writer takes it from a
-// model it reads itself: a summary's text, then its record (which gives a
-// summary without a game the hand's game and ends the model's summary). A
-// hand's players move out of the model, and so does the text of a summary of
-// its own; a summary otherwise leaves the model as it is, since a hand it
-// came with goes on in the model.
-std::unique_ptr<ImportParsedHand> parsedHand(HandHistoryDatabase& model)
+} // namespace
+
+std::unique_ptr<ImportParsedHand> importParsedHand(HandHistoryDatabase& model)
 {
     std::unique_ptr<ImportParsedHand> parsed(new ImportParsedHand);
     parsed->summary = model.isTourneySummary();
@@ -56,8 +52,6 @@ std::unique_ptr<ImportParsedHand> parsedHand(HandHistoryDatabase& model)
     }
     return parsed;
 }
-
-} // namespace
 
 namespace {
 
@@ -1092,7 +1086,7 @@ bool ImportParseAhead::parseLines(HandHistory& parser, SmartPointer<HandHistoryF
                 hand.reset(false, false);
             step->skipped = feeder->takeSkippedHands();
             if (hand.isHandComplete())
-                step->hand = parsedHand(hand);
+                step->hand = importParsedHand(hand);
         } catch (const std::exception& e) {
             step->failed = true;
             step->text = wxString::FromUTF8(e.what());

@@ -71,6 +71,14 @@ struct ImportParsedHand
     wxString text;
 };
 
+// The hand the model just finished, taken as the writer takes it from a
+// model it reads itself: a summary's text, then its record (which gives a
+// summary without a game the hand's game and ends the model's summary). A
+// hand's players move out of the model, and so does the text of a summary of
+// its own; a summary otherwise leaves the model as it is, since a hand it
+// came with goes on in the model.
+std::unique_ptr<ImportParsedHand> importParsedHand(HandHistoryDatabase& model);
+
 // What opening a file found, before anything is said of it.
 struct ImportOpenedFile
 {

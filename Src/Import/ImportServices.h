@@ -111,12 +111,12 @@ public:
     // refused or lost, so that the results taken next count every hand the
     // database stored. Throws nothing.
     virtual void comeToRest() {}
-    // Set before each call of process(): whether the text behind the hand
-    // model's hand holds more hands already (a file that came at once, a
-    // backlog). While set, a writer may hold the hands back and write them
-    // together, a batch at a time, with one look-up of their stored copies;
-    // a hand given while it is not set is written at once, after every
-    // hand held before it. writeHeld writes the held hands now.
+    // Set before each call of process() (and of processParsed): whether
+    // the text behind the hand holds more hands already (a file that came
+    // at once, a backlog). While set, a writer may hold the hands back and
+    // write them together, a batch at a time, with one look-up of their
+    // stored copies; a hand given while it is not set is written at once,
+    // after every hand held before it. writeHeld writes the held hands now.
     virtual void holdBack(bool) {}
     virtual void writeHeld() {}
     // Whether hands held back were lost with a connection since the last

@@ -157,3 +157,115 @@ TEST_F(LiveBacklog, HandsHeldBackThatALostConnectionTakesAreReadAgainOnceTheData
         EXPECT_STORED_ROWS_CONSISTENT(live.db->conninfo());
     }
 }
+
+namespace {
+
+// Cash hands of table 3 enough for a backlog read ahead several times over
+// (a hand is about 800 bytes).
+const int kBacklogHands = int(3 * AutoImporter::kReadAheadFrom / 800);
+
+// A cash hand whose flop line is cut: the parser refuses it.
+std::string refusedCashHand(long number, int index)
+{
+    std::string text = vltest::starsCashHand(number, 3, index);
+    const std::string flop = "*** FLOP *** [2c 7d Jh]\n";
+    text.replace(text.find(flop), flop.size(), "*** FLOP *** [2c 7d\n");
+    return text;
+}
+
+} // namespace
+
+// A backlog read ahead of the writer meets what it leaves to the feed loop
+// (a refused hand, a tournament's hands) in the middle of its cash hands,
+// and goes on reading after them: every hand is stored once and told once,
+// the refused one is said with its reason, only the file's last hand goes
+// to the HUD.
+TEST_F(LiveBacklog, ABacklogWithARefusedHandAndTournamentHandsInItsMiddleIsStoredWhole)
+{
+    const int kTourney = 20, kAfter = 600;
+    std::string text = vltest::starsCashHands(300000, kBacklogHands, 3);
+    text += refusedCashHand(310000, kBacklogHands);
+    for (int i = 0; i < kTourney; ++i)
+        text += vltest::starsTourneyHand(320000 + i, 1, i, 10);
+    text += vltest::starsCashHands(330000, kAfter, 3);
+    vltest::TempDir prefs, folder, staging;
+    vltest::LiveStarsImport live(prefs.path(), {folder.path()}, "LiveBacklogMixed");
+    live.begin();
+    vltest::moveInWhole(staging.path(), folder.file("table.txt"), text);
+    ASSERT_TRUE(live.waitForStored(kBacklogHands + kAfter)) << live.allSaid();
+    ASSERT_TRUE(live.waitUntil([&] { return live.counts().imported >= kBacklogHands + kTourney + kAfter; }, 20000))
+        << live.allSaid();
+    live.stop();
+
+    EXPECT_EQ(live.storedNumbers(), vltest::handNumbers(300000, kBacklogHands) + vltest::handNumbers(330000, kAfter));
+    EXPECT_EQ(live.db->scalar("SELECT string_agg(hand_no::text || ',', '' ORDER BY hand_no) FROM "
+                              "tourney_holdem_hand_summary"),
+              vltest::handNumbers(320000, kTourney));
+    const vltest::LiveStarsImport::Counts counts = live.counts();
+    EXPECT_EQ(counts.imported, kBacklogHands + kTourney + kAfter);
+    EXPECT_EQ(counts.errors, 1) << live.allSaid();
+    EXPECT_EQ(counts.duplicates, 0);
+    EXPECT_EQ(countSaid(live, "PokerStars: Hand Imported (#"), kBacklogHands + kTourney + kAfter) << live.allSaid();
+    for (const long number : {300000L, 300000L + kBacklogHands - 1, 320000L, 320000L + kTourney - 1, 330000L})
+        EXPECT_EQ(countSaid(live, "Hand Imported (#" + std::to_string(number) + ") from "), 1) << number;
+    EXPECT_EQ(countSaid(live, "PokerStars: Error: "), 1) << live.allSaid();
+    EXPECT_EQ(countSaid(live, "310000"), 1) << live.allSaid();
+    EXPECT_EQ(tracked(), (std::vector<std::pair<std::string, bool>>{{std::to_string(330000 + kAfter - 1), true}}));
+    EXPECT_STORED_ROWS_CONSISTENT(live.db->conninfo());
+}
+
+// A hand the client writes while the backlog before it is still being read
+// goes to the HUD as the file's last hand, with its XML; no hand of the
+// backlog but its own last one (when it was read before the new hand came)
+// does.
+TEST_F(LiveBacklog, AHandWrittenWhileABacklogIsReadGoesToTheHud)
+{
+    vltest::TempDir prefs, folder, staging;
+    vltest::LiveStarsImport live(prefs.path(), {folder.path()}, "LiveBacklogAppended");
+    live.begin();
+    const std::string table = folder.file("table.txt");
+    vltest::moveInWhole(staging.path(), table, vltest::starsCashHands(400000, kBacklogHands, 3));
+    ASSERT_TRUE(live.waitUntil([&] { return live.counts().imported > 0; }, 20000)) << live.allSaid();
+    const long next = 400000 + kBacklogHands;
+    vltest::appendToFile(table, vltest::starsCashHand(next, 3, kBacklogHands));
+    ASSERT_TRUE(live.waitForStored(kBacklogHands + 1)) << live.allSaid();
+    live.stop();
+
+    EXPECT_EQ(live.storedNumbers(), vltest::handNumbers(400000, kBacklogHands + 1));
+    EXPECT_EQ(live.counts().imported, kBacklogHands + 1);
+    const auto shown = tracked();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), std::make_pair(std::to_string(next), true));
+    for (const auto& hand : shown)
+        EXPECT_TRUE(hand.first == std::to_string(next) || hand.first == std::to_string(next - 1)) << hand.first;
+    EXPECT_STORED_ROWS_CONSISTENT(live.db->conninfo());
+}
+
+// The auto-import stopped while a backlog is read ahead: every hand it
+// counted is stored, none twice; started again, it reads the file from its
+// start and stores the rest, the stored ones coming back as duplicates.
+TEST_F(LiveBacklog, AStopWhileABacklogIsReadLosesNoHand)
+{
+    const int kHands = 2 * kBacklogHands;
+    vltest::TempDir prefs, folder, staging;
+    vltest::LiveStarsImport live(prefs.path(), {folder.path()}, "LiveBacklogStopped");
+    live.begin();
+    vltest::moveInWhole(staging.path(), folder.file("table.txt"), vltest::starsCashHands(500000, kHands, 3));
+    ASSERT_TRUE(live.waitUntil([&] { return live.counts().imported > 0; }, 20000)) << live.allSaid();
+    live.stop();
+    const int first = live.counts().imported;
+    EXPECT_EQ(live.stored(), first) << live.allSaid();
+    EXPECT_EQ(live.counts().errors, 0) << live.allSaid();
+    EXPECT_STORED_ROWS_CONSISTENT(live.db->conninfo());
+
+    live.begin();
+    ASSERT_TRUE(live.waitForStored(kHands)) << live.allSaid();
+    ASSERT_TRUE(live.waitUntil([&] { return live.counts().imported + live.counts().duplicates >= kHands; }, 20000))
+        << live.allSaid();
+    live.stop();
+    EXPECT_EQ(live.storedNumbers(), vltest::handNumbers(500000, kHands));
+    EXPECT_EQ(live.counts().imported, kHands - first);
+    EXPECT_EQ(live.counts().duplicates, first);
+    EXPECT_EQ(live.counts().errors, 0) << live.allSaid();
+    EXPECT_STORED_ROWS_CONSISTENT(live.db->conninfo());
+}

@@ -1,0 +1,129 @@
+// Reading a followed file's backlog ahead of the auto-import's feed loop: a
+// thread of the feeder's own feeds the file's lines to its parser and hand
+// model (the parse and the hands' analysis), while the feed loop gives the
+// finished hands to the writer, which holds them back and writes them a
+// batch at a time.
+//
+// The feeder, parser, hand model and problem catcher are the thread's while
+// it reads (from resume() until the feed loop takes the record that hands
+// them back); the feed loop touches none of them meanwhile. The thread
+// takes out of the model only the hands the writer holds back as they are:
+// a finished cash hand, with more of the file behind it (the feeder can read
+// the file again and is not at its last hand), without a problem and
+// without a tournament's state. At anything else it stops after the line
+// and hands everything back with that line's outcome untaken: a refused
+// hand, a summary, a tournament hand, a hand for the HUD only, the file's
+// last hand, a failed read, the file's end for now, a stop. The feed loop
+// then goes on with the line as if it had fed it itself, so every hand
+// that goes to the HUD, and everything the hand model decides on, takes
+// the feed loop's own way.
+#pragma once
+
+#include "Import/ImportParseAhead.h"
+#include "Import/ParserProblems.h"
+
+#include <wx/string.h>
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class HandHistory;
+class HandHistoryDatabase;
+class HandHistoryFeeder;
+
+class LiveReadAhead
+{
+public:
+    // What the feed loop learns of the lines fed since the record before.
+    struct record
+    {
+        // The lines fed (a line with nothing to tell is counted with the
+        // next record).
+        int lines = 0;
+        // What the feeder said of the lines (hands it left out, what it did
+        // with its file).
+        std::vector<wxString> skipped;
+        std::vector<wxString> notices;
+        // A finished hand to hold back; the parser's site, for the
+        // messages.
+        std::unique_ptr<ImportParsedHand> hand;
+        int siteId = 0;
+        wxString siteName;
+        // The feeder's place after the line ("(Line #n)").
+        wxString progress;
+        // The thread stopped: the objects are the feed loop's again. With
+        // lineFed, after a line whose outcome (the feeder's skipped hands and
+        // notices, the parser's problems, the hand the model may have
+        // finished) is left in them for the feed loop to take; failure: that
+        // line's read threw.
+        bool handover = false;
+        bool lineFed = false;
+        std::exception_ptr failure;
+    };
+
+    // Records the thread may be ahead of the feed loop: a record holds at
+    // most one hand, so they stay a few megabytes.
+    static const int kAhead = 256;
+
+    // stopping: asked before each line whether the import stops (the
+    // thread then hands the file back).
+    LiveReadAhead(HandHistoryFeeder& feeder, HandHistory& parser, HandHistoryDatabase& model,
+                  ParserProblems& problems, std::function<bool()> stopping);
+    // Stops the thread; records not taken are dropped.
+    ~LiveReadAhead();
+    LiveReadAhead(const LiveReadAhead&) = delete;
+    LiveReadAhead& operator=(const LiveReadAhead&) = delete;
+
+    // The thread reads on (started the first time); the objects are its own
+    // until a handover record is taken. False when no thread could be
+    // started (the objects stay the caller's).
+    bool resume();
+    // Whether the thread has the objects: resumed, and its handover record
+    // not taken yet.
+    bool reading() const { return m_reading; }
+    // The next record, waiting for it while the thread reads.
+    std::unique_ptr<record> next();
+    // Asks the thread to stop after its line: its handover record comes
+    // after the records made before it.
+    void pause();
+    // Drops the records not taken (the file is read again from its start),
+    // waiting for the thread to stop; nothing is handed back untaken.
+    void drop();
+
+private:
+    void run();
+    // Reads lines until the thread stops; false when told to end.
+    void readOn();
+    // Waits for room and queues a record; false when told to end.
+    void push(std::unique_ptr<record> step);
+    // The finished hand in the model is held back as it is.
+    bool holdsAsItIs() const;
+
+    HandHistoryFeeder& m_feeder;
+    HandHistory& m_parser;
+    HandHistoryDatabase& m_model;
+    ParserProblems& m_problems;
+    std::function<bool()> m_stopping;
+
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_ready;
+    std::condition_variable m_room;
+    std::deque<std::unique_ptr<record>> m_queue;
+    // The feed loop's own: records taken from the queue and not yet given
+    // out.
+    std::deque<std::unique_ptr<record>> m_taken;
+    bool m_go = false;
+    bool m_pause = false;
+    bool m_end = false;
+    bool m_waitingForRecord = false;
+    bool m_waitingForRoom = false;
+    bool m_reading = false;
+};
