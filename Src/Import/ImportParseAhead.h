@@ -185,8 +185,11 @@ public:
     static const int kHandOver = 32;
     // The parser threads, the files the worker keeps open ahead of the one
     // whose records are passed on, and the records a parser thread makes of
-    // a file before its turn.
-    static const int kParsers = 2;
+    // a file before its turn. Files are read apart only while the hands are
+    // found stored, when the analyst has nothing to do (the analysis is
+    // left) and the import thread mostly waits for records: three parser
+    // threads and the worker keep four processors parsing.
+    static const int kParsers = 3;
     static const int kOpenAhead = 4;
     static const int kParsedSteps = 1024;
 

@@ -10,11 +10,14 @@
 #include "Import/HandHistoryDatabaseImport.h"
 #include "HandWriterSupport.h"
 #include "Import/ImportOptions.h"
+#include "Import/ImportParseAhead.h"
 
 #include <libpq-fe.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,6 +76,39 @@ protected:
                 EXPECT_EQ(code, 2) << text;
             collect();
         }
+        for (int guard = 0; guard < 100000 && !writer.isFlushed(); ++guard)
+            collect();
+        collect();
+        EXPECT_TRUE(writer.processEnd(err)) << err;
+        return codes;
+    }
+
+    // Imports the hands as the manual import gives them (parsed ahead, one
+    // item) on four connections; the codes checkResults gave, counted.
+    // given is called after each hand with how many were given.
+    std::map<int, int> importParsed(const std::vector<HandSpec>& hands, const wxString& database,
+                                    const std::function<void(size_t given)>& given = {})
+    {
+        std::map<int, int> codes;
+        HandHistoryDatabaseImport writer(false);
+        HandMaker maker;
+        writer.listenTo(&maker.model, &maker.parser, database, database);
+        wxString err;
+        EXPECT_TRUE(writer.processBegin(4, err)) << err;
+        auto collect = [&]() {
+            for (int code; (code = writer.checkResults(err)) != 1;)
+                ++codes[code];
+        };
+        for (size_t n = 0; n < hands.size(); ++n)
+        {
+            auto parsed = std::make_unique<ImportParsedHand>();
+            parsed->hand = maker.hand(hands[n]);
+            EXPECT_EQ(writer.processParsed(parsed, err), 2) << err;
+            collect();
+            if (given)
+                given(n + 1);
+        }
+        writer.endItem();
         for (int guard = 0; guard < 100000 && !writer.isFlushed(); ++guard)
             collect();
         collect();
@@ -528,6 +564,80 @@ TEST_F(HandWriter, LargestHandNumberComesBackAsADuplicate)
     EXPECT_EQ(import({spec("6001"), spec("9223372036854775807")}, false), (std::map<int, int>{{2, 1}, {4, 1}}));
     EXPECT_EQ(scalar("SELECT string_agg(hand_no::text, ',' ORDER BY hand_no) FROM holdem_hand_summary"),
               "6001,9223372036854775807");
+}
+
+// The manual import looks up the stored copies of a batch of parsed hands at
+// once: hands stored before, one that another writer stores while the hands
+// are on their way and one that comes twice are each a duplicate, the stored
+// copies gain the hole cards they lack, and the database ends as one import
+// of every hand leaves it.
+TEST_F(HandWriter, ParsedHandsLookedUpByTheBatchAreStoredAsOneImportOfThemStoresThem)
+{
+    // Three batches of hands and part of a fourth, every one showing the big
+    // blind's cards; every third was stored before without them.
+    std::vector<HandSpec> hands, before;
+    for (int n = 1; n <= 400; ++n)
+    {
+        HandSpec hand = spec(std::to_string(92000 + n));
+        hand.button = n % 2 ? "Btn" : "Btn Two";
+        if (n % 3 == 0)
+            before.push_back(hand);
+        hand.bbCards = "Qs Qc";
+        hands.push_back(hand);
+    }
+    hands.push_back(hands[249]);
+    EXPECT_EQ(import(before, false), (std::map<int, int>{{2, 133}}));
+    // 92050 (new) is stored by another run after the look-up of the first
+    // batch's hands (made as the batch's last hand came) and before their
+    // COPY, which the stored copy then refuses.
+    HandSpec other = hands[49];
+    other.bbCards = nullptr;
+    const std::map<int, int> codes = importParsed(hands, m_name, [&](size_t given) {
+        if (given == 120) {
+            EXPECT_EQ(import({other}, false), (std::map<int, int>{{2, 1}}));
+        }
+    });
+    EXPECT_EQ(codes, (std::map<int, int>{{2, 266}, {4, 135}}));
+
+    vltest::PgTestDatabase clean;
+    const wxString cleanName = dbtest::addDatabase(wxString::Format("Writer%d", ++s_serial), clean.name());
+    EXPECT_EQ(importParsed(hands, cleanName), (std::map<int, int>{{2, 400}, {4, 1}}));
+    const char* const tables[] = {
+        "SELECT count(*) || ' ' || count(DISTINCT hand_no) || ' ' || min(hand_no) || ' ' || max(hand_no) FROM "
+        "holdem_hand_summary",
+        "SELECT string_agg(concat_ws(' ', h.hand_no, p.player_name, s.id_holecard, s.amt_won), ',' ORDER BY h.hand_no, "
+        "p.player_name) FROM holdem_hand_player_statistics s JOIN holdem_hand_summary h USING (id_hand) JOIN player "
+        "p USING (id_player)",
+        "SELECT string_agg(concat_ws(' ', h.hand_no, p.player_name, d.holecard_1, d.holecard_2), ',' ORDER BY "
+        "h.hand_no, p.player_name) FROM holdem_hand_player_detail d JOIN holdem_hand_summary h USING (id_hand) JOIN "
+        "player p USING (id_player)",
+        "SELECT string_agg(concat_ws(' ', p.player_name, t.cnt_hands, t.amt_won, t.amt_pot, t.cnt_ttl_players_flop), "
+        "',' ORDER BY p.player_name, t.date_start) FROM holdem_table_session_summary t JOIN player p USING "
+        "(id_player)",
+    };
+    // Row by row, so that a difference names its row.
+    auto rows = [](const std::string& text) {
+        std::vector<std::string> split;
+        std::stringstream in(text);
+        for (std::string row; std::getline(in, row, ',');)
+            split.push_back(row);
+        return split;
+    };
+    for (const char* sql : tables)
+    {
+        const std::vector<std::string> want = rows(clean.scalar(sql)), got = rows(scalar(sql));
+        EXPECT_FALSE(want.empty()) << sql;
+        EXPECT_EQ(got.size(), want.size()) << sql;
+        for (size_t i = 0; i < want.size() && i < got.size(); ++i)
+            if (got[i] != want[i])
+            {
+                ADD_FAILURE() << sql << "\nrow " << i << ": " << got[i] << ", a clean import: " << want[i];
+                break;
+            }
+    }
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_player_statistics WHERE id_holecard = 0"), "400");
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
+    EXPECT_STORED_ROWS_CONSISTENT(clean.conninfo());
 }
 
 } // namespace
