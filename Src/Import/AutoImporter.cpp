@@ -477,6 +477,7 @@ void AutoImporter::giveUpLostHands(int& imported, int& errors, int& duplicates)
             continue;
         const wxString site = shownSite(*info.history);
         const wxString handNo = info.hand->accessHandInfo().hand_no;
+        keepFileOf(info);
         if (lost == ImportWriter::lostUnstored) {
             // Its text goes to the daily log, as a refused hand's does.
             addMessage(site + ": Unable to import hand (#" + handNo + "). Reason: " + ImportWriter::kUnreached,
@@ -488,6 +489,14 @@ void AutoImporter::giveUpLostHands(int& imported, int& errors, int& duplicates)
     addMessage(m_awaySite + ": Auto-import stopped while the database could not be reached: what the client wrote "
                             "since is read at the next start.",
                status_info);
+}
+
+void AutoImporter::keepFileOf(feeder_info& info)
+{
+    if (HandHistoryFeederText* text = dynamic_cast<HandHistoryFeederText*>(info.feeder.get())) {
+        text->moveProcessed(false);
+        text->removeProcessed(false);
+    }
 }
 
 void AutoImporter::reportFileError(feeder_info& info)
@@ -615,6 +624,8 @@ void AutoImporter::end(int& imported, int& errors, int& duplicates)
             wxString err;
             if (!m_feeders.access(i).import->processEnd(err) && !err.empty())
                 logMessage("AutoImport", "Ending a feeder: " + err);
+            if (m_feeders.access(i).import->handsInDoubt() > 0)
+                keepFileOf(m_feeders.access(i));
             // Hands still held back are written by the end: counted too.
             takeOutcome(m_feeders.access(i), 1, imported, errors, duplicates);
         });

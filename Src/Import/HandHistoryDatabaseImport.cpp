@@ -1192,9 +1192,9 @@ void HandHistoryDatabaseImport::afterImmediateWrite(DatabaseVariables* vars, con
         vars->handleAutoRate(holdem, !holdem);
         if (cacheComplete)
         {
-            // The hands' rows are on disk once their commit returned; the HUD
-            // waits for the cache, whose commit need not wait for the disk as
-            // well.
+            // The HUD waits for the cache, whose commit need not wait for the
+            // disk: its progress row goes back with what a failing server
+            // loses, and the hands are kept until on disk (m_kept).
             wxString cacheError;
             StatManager::inst()->cacheUpdate(connection, holdem ? "Holdem" : "Omaha", tournament, true, cacheError,
                                              true);

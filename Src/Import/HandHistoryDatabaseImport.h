@@ -27,6 +27,16 @@
 // then fails on the "-unique_" index (SQLSTATE 23505); the same look-up of
 // the batch's hand numbers names the stored ones, which are dropped (their
 // sessions undone) before the batch is sent again.
+//
+// The auto-import's live hand (the immediate writer's, on its first
+// connection) commits without waiting for the server's disk, so that the HUD
+// does not wait for it either; the writer keeps the hand's rows until the
+// server shows that commit on disk in the same session of the connection
+// (the log's position read after each such COMMIT). A new session since
+// (the server may have started again without it) has the kept hands looked
+// up, and those missing stored again under new ids. The run's end carries
+// the kept hands to disk with a COMMIT that waits for it, before the caller
+// moves or deletes their file; those it cannot are counted in doubt.
 #pragma once
 
 #include "Foundation/Array.h"

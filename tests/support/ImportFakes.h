@@ -193,8 +193,11 @@ public:
         m_tournies = Array<tourney_info>();
     }
     bool processEnd(wxString&) override { return true; }
+    int handsInDoubt() override { return doubtAtEnd; }
 
     static inline bool refuseBegin = false;
+    // Hands whose storing the writer does not know (handsInDoubt).
+    static inline int doubtAtEnd = 0;
     // What a lost connection leaves of a "LOST" hand, and how many of the
     // tries to write it again find the database still away.
     static inline lost_hand_e lostKind = lostUnstored;
@@ -350,6 +353,7 @@ public:
     {
         ImportSites::setForTests(&registry);
         ImportWriter::setFactoryForTests(&makeTestWriter);
+        TestWriter::doubtAtEnd = 0;
         TestWriter::refuseBegin = false;
         TestWriter::lostKind = ImportWriter::lostUnstored;
         TestWriter::unreachableTries = 0;
