@@ -386,15 +386,20 @@ TEST_F(HandWriter, NewPlayersLostBeforeAHandCarriedThemToDiskAreStoredWithIt)
 // until the server shows it there. A server that fails first loses it: here
 // its rows are deleted and every session of the database is ended, as a
 // restart ends them. The hand is stored again, once and told once, by the
-// next hand's write or by the run's end, whichever comes first.
+// next hand's write or by the run's end, whichever comes first. A server
+// still away at the run's end leaves it in doubt, and the next run rebuilds
+// the sessions that counted it.
 TEST_F(HandWriter, LiveHandTheServerLosesIsStoredAgainOnce)
 {
     struct Case
     {
         const char* when;
         bool nextHand;
+        bool away;
     };
-    const Case cases[] = {{"with the next hand", true}, {"at the run's end", false}};
+    const Case cases[] = {{"with the next hand", true, false},
+                          {"at the run's end", false, false},
+                          {"the server away at the run's end", false, true}};
     int serial = 0;
     for (const Case& c : cases)
     {
@@ -420,6 +425,19 @@ TEST_F(HandWriter, LiveHandTheServerLosesIsStoredAgainOnce)
         for (const char* table : {"holdem_hand_player_statistics", "holdem_hand_player_detail",
                                   "holdem_hand_player_combinations", "holdem_hand_histories", "holdem_hand_summary"})
             m_db->exec(std::string("DELETE FROM ") + table + " WHERE id_hand IN " + ids);
+        // Taken from another database: the server refuses new sessions of
+        // this one, as one that is down does.
+        auto allowConnections = [this](bool allow) {
+            PGconn* admin = PQconnectdb("dbname=postgres");
+            PGresult* result = PQexec(admin, ("ALTER DATABASE \"" + m_db->name() + "\" ALLOW_CONNECTIONS " +
+                                              (allow ? "true" : "false"))
+                                                 .c_str());
+            EXPECT_EQ(PQresultStatus(result), PGRES_COMMAND_OK) << PQerrorMessage(admin);
+            PQclear(result);
+            PQfinish(admin);
+        };
+        if (c.away)
+            allowConnections(false);
         m_db->exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() AND "
                    "pid <> pg_backend_pid()");
         if (c.nextHand)
@@ -433,8 +451,22 @@ TEST_F(HandWriter, LiveHandTheServerLosesIsStoredAgainOnce)
             collect();
         EXPECT_TRUE(writer.processEnd(err)) << err;
         collect();
-        EXPECT_EQ(writer.handsInDoubt(), 0);
         EXPECT_EQ(codes, (std::map<int, int>{{2, c.nextHand ? 2 : 1}})) << log.text();
+        if (c.away)
+        {
+            allowConnections(true);
+            EXPECT_EQ(writer.handsInDoubt(), 1);
+            EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_summary WHERE hand_no = " + lost), "0");
+            EXPECT_EQ(log.count("they are stored again"), 0) << log.text();
+            // The next run finds the last one unfinished and rebuilds its
+            // sessions from the hands.
+            HandHistoryDatabaseImport after(true);
+            after.listenTo(&maker.model, &maker.parser, m_name, m_name);
+            ASSERT_TRUE(after.processBegin(1, err)) << err;
+            EXPECT_TRUE(after.processEnd(err)) << err;
+            continue;
+        }
+        EXPECT_EQ(writer.handsInDoubt(), 0);
         EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_summary WHERE hand_no IN (" + lost + ", " + next + ")"),
                   c.nextHand ? "2" : "1");
         EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_player_statistics WHERE id_hand IN " + ids), "3");
