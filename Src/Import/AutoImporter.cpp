@@ -632,7 +632,10 @@ void AutoImporter::end(int& imported, int& errors, int& duplicates)
         guarded("Unable to end the import of a file. Reason: ", [&] { reportHandsInDoubt(m_feeders.access(i)); });
         wxMilliSleep(1);
     }
-    // The files to read again once the database was back are not read now.
+    // The files to read again once the database was back are not read now:
+    // they stay for the next start.
+    for (feeder_info& info : m_readAgain)
+        keepFileOf(info);
     m_readAgain.clear();
     logMessage("AutoImport", "Draining Tourney Queue.");
     guarded("Unable to detect tournaments. Reason: ", [&] { drainDetectQueue(); });
