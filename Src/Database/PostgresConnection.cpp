@@ -221,6 +221,8 @@ void PostgresConnection::renewCancel()
     if (m_cancel)
         PQfreeCancel(m_cancel);
     m_cancel = m_conn ? PQgetCancel(m_conn) : nullptr;
+    // Called for every new session (a login, a reset).
+    ++m_sessionNumber;
 }
 
 bool PostgresConnection::connect(const wxString& databaseArg, const wxString& serverArg, int port,

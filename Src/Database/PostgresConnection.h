@@ -9,6 +9,7 @@
 
 #include <libpq-fe.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -233,6 +234,10 @@ public:
 
     // SQLSTATE of the last failed statement ("23505" for a unique-key failure).
     const wxString& lastSqlState() const { return m_lastSqlState; }
+    // Counts the server sessions this connection has had: it changes with
+    // every login and every reset after a loss, so that a caller can tell
+    // that two answers came from one unbroken session of the server.
+    long long sessionNumber() const { return m_sessionNumber.load(); }
     // The constraint named by the last failure (PG_DIAG_CONSTRAINT_NAME).
     const wxString& lastConstraintName() const { return m_lastConstraint; }
     // The last failure was a hand already stored: a unique-key failure on the
@@ -320,6 +325,7 @@ private:
     PGconn* m_conn;
     wxMutex m_lock;
     int m_resetCount;
+    std::atomic<long long> m_sessionNumber{0};
     wxString m_database;
     wxString m_server;
     int m_port;

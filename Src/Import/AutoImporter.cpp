@@ -604,6 +604,7 @@ void AutoImporter::giveUpLostHands(int& imported, int& errors, int& duplicates)
             continue;
         const wxString site = shownSite(*info.history);
         const wxString handNo = info.hand->accessHandInfo().hand_no;
+        keepFileOf(info);
         if (lost == ImportWriter::lostUnstored) {
             // Its text goes to the daily log, as a refused hand's does.
             addMessage(site + ": Unable to import hand (#" + handNo + "). Reason: " + ImportWriter::kUnreached,
@@ -615,6 +616,14 @@ void AutoImporter::giveUpLostHands(int& imported, int& errors, int& duplicates)
     addMessage(m_awaySite + ": Auto-import stopped while the database could not be reached: what the client wrote "
                             "since is read at the next start.",
                status_info);
+}
+
+void AutoImporter::keepFileOf(feeder_info& info)
+{
+    if (HandHistoryFeederText* text = dynamic_cast<HandHistoryFeederText*>(info.feeder.get())) {
+        text->moveProcessed(false);
+        text->removeProcessed(false);
+    }
 }
 
 void AutoImporter::reportFileError(feeder_info& info)
@@ -742,13 +751,18 @@ void AutoImporter::end(int& imported, int& errors, int& duplicates)
             wxString err;
             if (!m_feeders.access(i).import->processEnd(err) && !err.empty())
                 logMessage("AutoImport", "Ending a feeder: " + err);
+            if (m_feeders.access(i).import->handsInDoubt() > 0)
+                keepFileOf(m_feeders.access(i));
             // Hands still held back are written by the end: counted too.
             takeOutcome(m_feeders.access(i), 1, imported, errors, duplicates);
         });
         guarded("Unable to end the import of a file. Reason: ", [&] { reportHandsInDoubt(m_feeders.access(i)); });
         wxMilliSleep(1);
     }
-    // The files to read again once the database was back are not read now.
+    // The files to read again once the database was back are not read now:
+    // they stay for the next start.
+    for (feeder_info& info : m_readAgain)
+        keepFileOf(info);
     m_readAgain.clear();
     logMessage("AutoImport", "Draining Tourney Queue.");
     guarded("Unable to detect tournaments. Reason: ", [&] { drainDetectQueue(); });

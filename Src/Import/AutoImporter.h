@@ -207,6 +207,10 @@ private:
     // Names the hands the writer has in doubt since the last message (a
     // connection lost while their COMMIT was unanswered).
     void reportHandsInDoubt(feeder_info& info);
+    // The file of a feeder whose hands are not all known to be stored is
+    // neither moved nor deleted when the feeder ends: the next start reads
+    // it again (the stored hands come back as duplicates).
+    static void keepFileOf(feeder_info& info);
     // Says what went wrong with the feeder's file (it shrank, a read
     // failed), once.
     void reportFileError(feeder_info& info);

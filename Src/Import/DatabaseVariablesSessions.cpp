@@ -663,10 +663,11 @@ bool DatabaseVariables::flushSessionsOnce(wxString& error)
     // The commit does not wait for the server to write it to disk: the live
     // import flushes the sessions after every hand, and a wait for the disk
     // there (tens to hundreds of milliseconds on a busy one) holds the hand
-    // back from the HUD. A machine that fails before the write loses at most
-    // this flush, which is what a run that ends before its last flush loses:
-    // the run's mark stays (the hands' own commits, which wait, carry every
-    // flush before them to disk), and the next run rebuilds the sessions.
+    // back from the HUD. A machine that fails before the write loses the
+    // flushes since the last commit that reached the disk, as a run that
+    // ends before its last flush loses its last: the run's mark stays (it
+    // goes only once the run has ended and its writer carried its live
+    // hands to disk), and the next run rebuilds the sessions.
     SmartPointer<ResultSet> rs;
     try {
         runWriteHook(text);

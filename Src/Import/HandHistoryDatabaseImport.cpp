@@ -39,6 +39,14 @@ std::atomic<int> g_waitBoundMs{120000};
 // Set by tests before an import begins and cleared after it ended.
 std::function<void(bool)> g_commitHook;
 
+// The live hand's COMMIT does not wait for the disk: on a busy disk that
+// wait is tens to hundreds of milliseconds, which the HUD would wait too.
+// The writer keeps the hand until the server shows the commit on disk.
+const char* const kLazyHandCommit = "SET LOCAL synchronous_commit TO off;";
+// A COMMIT that waits for the disk, of a transaction that writes nothing
+// but its own id: every commit the server made before it is on disk with it.
+const char* const kDurableMark = "BEGIN;SET LOCAL synchronous_commit TO on;SELECT txid_current();COMMIT;";
+
 // A duplicate hand: the summary table's unique index on hand number and site.
 bool isDuplicateError(Connection* connection)
 {
@@ -51,6 +59,36 @@ bool isIdConflict(Connection* connection)
 {
     PostgresConnection* pg = dynamic_cast<PostgresConnection*>(connection);
     return pg && pg->lastSqlState() == "23505" && !pg->lastConstraintName().Contains("-unique_");
+}
+
+// Where the connection's last COMMIT stands in the server's log (read just
+// after it): the session it ran on always, the positions only when they were
+// read in that same session.
+HandHistoryDatabaseImport::wal_point walPointAfterCommit(Connection* connection)
+{
+    HandHistoryDatabaseImport::wal_point point;
+    PostgresConnection* pg = dynamic_cast<PostgresConnection*>(connection);
+    if (!pg)
+        return point;
+    point.session = pg->sessionNumber();
+    try {
+        wxString error;
+        SmartPointer<ResultSet> rs =
+            connection->execute("SELECT (pg_current_wal_insert_lsn() - '0/0'::pg_lsn)::bigint::text, "
+                                "(pg_current_wal_flush_lsn() - '0/0'::pg_lsn)::bigint::text;",
+                                error);
+        long long lsn = -1, flushed = -1;
+        if (!rs.isNull() && rs->next() && rs->getString(0).ToLongLong(&lsn) && rs->getString(1).ToLongLong(&flushed) &&
+            pg->sessionNumber() == point.session) {
+            point.lsn = lsn;
+            point.flushed = flushed;
+        } else if (rs.isNull()) {
+            logMessage(kLogSource, "Where a commit stands in the server's log could not be read: " + error);
+        }
+    } catch (const ConnectionLostException&) {
+        // The commit stands; where is asked again in a new session.
+    }
+    return point;
 }
 
 } // namespace
@@ -277,6 +315,8 @@ public:
         wxString error;
         // The connection was lost (twice before COMMIT, or at COMMIT).
         std::exception_ptr lost;
+        // Where the COMMIT of a lazy batch stands.
+        wal_point wal;
     };
 
     Sender() : m_thread([this] { run(); }) {}
@@ -298,11 +338,14 @@ public:
     // after the batch's rows, in its transaction.
     typedef std::function<std::vector<dbconn::copy_stmts>()> Build;
     typedef std::function<bool(wxString& again)> Before;
-    void submit(Connection* connection, Build build, Before before)
+    // A lazy batch commits without waiting for the disk and reads where its
+    // COMMIT stands.
+    void submit(Connection* connection, Build build, Before before, bool lazy)
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_connection = connection;
+            m_lazy = lazy;
             m_build = std::move(build);
             m_before = std::move(before);
             m_outcome = Outcome();
@@ -335,6 +378,7 @@ private:
             Connection* connection = nullptr;
             Build build;
             Before before;
+            bool lazy = false;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
                 m_wake.wait(lock, [this] { return m_stop || m_pending; });
@@ -342,6 +386,7 @@ private:
                     return;
                 m_pending = false;
                 connection = m_connection;
+                lazy = m_lazy;
                 build.swap(m_build);
                 before.swap(m_before);
             }
@@ -369,7 +414,7 @@ private:
                     statements.back().statement = again;
                     statements.back().plain = true;
                 }
-                outcome = send(connection, statements);
+                outcome = send(connection, statements, lazy);
             }
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
@@ -380,7 +425,7 @@ private:
         }
     }
 
-    static Outcome send(Connection* connection, const std::vector<dbconn::copy_stmts>& statements)
+    static Outcome send(Connection* connection, const std::vector<dbconn::copy_stmts>& statements, bool lazy)
     {
         Outcome outcome;
         // A session lost inside the transaction stored nothing of the batch:
@@ -389,7 +434,7 @@ private:
             outcome = Outcome();
             try {
                 wxString error;
-                connection->execute(connection->begin(), error);
+                connection->execute(lazy ? connection->begin() + kLazyHandCommit : connection->begin(), error);
                 for (size_t i = 0; i < statements.size(); ++i) {
                     error.clear();
                     const bool failed =
@@ -422,6 +467,8 @@ private:
                 if (g_commitHook)
                     g_commitHook(true);
                 outcome.ok = true;
+                if (lazy)
+                    outcome.wal = walPointAfterCommit(connection);
                 return outcome;
             } catch (const ConnectionLostException& e) {
                 rollbackQuietly(connection);
@@ -456,6 +503,7 @@ private:
     Build m_build;
     Before m_before;
     Outcome m_outcome;
+    bool m_lazy = false;
     bool m_pending = false;
     bool m_done = false;
     bool m_stop = false;
@@ -469,6 +517,10 @@ HandHistoryDatabaseImport::~HandHistoryDatabaseImport()
     // Reached after a lost connection too: nothing may leave a destructor.
     try
     {
+        // A writer ended without processEnd carries its live hands to disk
+        // all the same, before its feeder may move their file.
+        if (m_mainVars)
+            endKept();
         // A slot still sending (a loss or a time-out left it busy) has its
         // sender wait for the writer of the import state: the senders end
         // before the state goes.
@@ -631,6 +683,8 @@ int HandHistoryDatabaseImport::writeSourceHand(wxString& err)
         // came while no hand was being written) is settled first.
         if (!m_unanswered.hands.empty())
             settleUnanswered();
+        if (m_keptUnsure)
+            settleKept();
         const HandHistoryDatabase::hand_info& hand = m_source->accessHandInfo();
         int code = resultNothing;
         bool summaryOnly = false;
@@ -740,6 +794,17 @@ std::set<wxString> HandHistoryDatabaseImport::settleUnanswered()
     const std::map<wxString, stored_hand> stored =
         storedHands(unanswered.connection.get(), unanswered.hands, (int)unanswered.hands.size(),
                     unanswered.tournament ? "tourney_" : "", unanswered.game);
+    // A COMMIT that did not wait for the disk and is found stored may not
+    // be on disk yet: its hands are kept as if it had been answered, from a
+    // session that may already be new (settleKept then asks again).
+    kept_info kept;
+    if (unanswered.lazy)
+    {
+        kept.vars = unanswered.vars;
+        kept.connection = unanswered.connection;
+        kept.game = unanswered.game;
+        kept.tournament = unanswered.tournament;
+    }
     std::set<wxString> keys;
     for (copy_info& info : unanswered.hands)
     {
@@ -748,6 +813,8 @@ std::set<wxString> HandHistoryDatabaseImport::settleUnanswered()
         if (stored.count(handKey(info)))
         {
             keys.insert(handKey(info));
+            if (unanswered.lazy)
+                kept.hands.push_back(info);
             countImported(info);
             if (unanswered.vars)
                 unanswered.vars->forgetRegisteredHand(info.hand.hand_no, info.hand.site_id);
@@ -761,6 +828,11 @@ std::set<wxString> HandHistoryDatabaseImport::settleUnanswered()
             else
                 pendUnreached(info);
         }
+    }
+    if (!kept.hands.empty())
+    {
+        m_kept.push_back(std::move(kept));
+        m_keptUnsure = true;
     }
     m_unanswered = unanswered_info();
     return keys;
@@ -1075,10 +1147,19 @@ int HandHistoryDatabaseImport::writeHand(DatabaseVariables* vars, const HandHist
         {
             dbconn& slot = m_slots[slotIndex];
             slot.active = observed ? slot.observed : slot.main;
+            // The writer's first connection stays with it to its end, so that
+            // the hands committed there can be followed to the disk.
+            slot.lazy = slotIndex == 0 && dynamic_cast<PostgresConnection*>(slot.active.get());
             const bool complete = cacheWasComplete(slot.active, holdem, tournament);
             copyInfo(slot, vars, batch.hands, batch.count, holdem ? "holdem" : "omaha");
             // Committed or refused: its outcome is pending, whatever follows.
             m_lostHand = false;
+            // Hands the server may have lost are stored again before the
+            // cache is brought up to date.
+            if (m_keptUnsure)
+                settleKept();
+            else if (m_kept.size() > size_t(keptMost))
+                makeKeptDurable();
             afterImmediateWrite(vars, slot.active, holdem, tournament, complete);
         }
         else
@@ -1128,9 +1209,9 @@ void HandHistoryDatabaseImport::afterImmediateWrite(DatabaseVariables* vars, con
         vars->handleAutoRate(holdem, !holdem);
         if (cacheComplete)
         {
-            // The hands' rows are on disk once their commit returned; the HUD
-            // waits for the cache, whose commit need not wait for the disk as
-            // well.
+            // The HUD waits for the cache, whose commit need not wait for the
+            // disk: its progress row goes back with what a failing server
+            // loses, and the hands are kept until on disk (m_kept).
             wxString cacheError;
             StatManager::inst()->cacheUpdate(connection, holdem ? "Holdem" : "Omaha", tournament, true, cacheError,
                                              true);
@@ -1351,6 +1432,7 @@ bool HandHistoryDatabaseImport::sendBatch(int index)
     dbconn& slot = m_slots[slotIndex];
     bool observed = index % 2 == 1;
     slot.active = observed ? slot.observed : slot.main;
+    slot.lazy = false;
     copyInfo(slot, observed ? m_observedVars : m_mainVars, batch.hands, batch.count, index < 4 ? "holdem" : "omaha");
     return true;
 }
@@ -1738,7 +1820,7 @@ void HandHistoryDatabaseImport::sendSlot(dbconn& slot)
         };
     slot.writerMark = mark;
     slot.busy = true;
-    slot.sender->submit(slot.active.get(), std::move(build), std::move(before));
+    slot.sender->submit(slot.active.get(), std::move(build), std::move(before), slot.lazy);
 }
 
 void HandHistoryDatabaseImport::reportDropped(const std::vector<copy_info>& batch, int count)
@@ -1870,7 +1952,8 @@ void HandHistoryDatabaseImport::finishSlot(dbconn& slot, const wxString& error)
             continue;
         if (error.empty())
         {
-            countImported(info);
+            if (!info.again)
+                countImported(info);
             if (vars)
                 vars->forgetRegisteredHand(info.hand.hand_no, info.hand.site_id);
         }
@@ -1882,13 +1965,216 @@ void HandHistoryDatabaseImport::finishSlot(dbconn& slot, const wxString& error)
     }
 }
 
-void HandHistoryDatabaseImport::committedSlot(dbconn& slot)
+void HandHistoryDatabaseImport::committedSlot(dbconn& slot, const wal_point& point)
 {
-    // Its COMMIT waited for the disk, after every row the writer had sent
-    // before the batch: those rows are on disk with it.
-    if (slot.batchVars)
+    if (slot.lazy)
+        keepCommitted(slot, point);
+    else if (slot.batchVars)
+    {
+        // Its COMMIT waited for the disk, after every row the writer had
+        // sent before the batch: those rows are on disk with it.
         slot.batchVars->lazyRowsDurable(slot.writerMark);
+    }
     finishSlot(slot, wxString());
+}
+
+void HandHistoryDatabaseImport::keepCommitted(dbconn& slot, const wal_point& point)
+{
+    // The batches kept before, on the same connection: on disk once the
+    // server has written its log past their commits in the same session.
+    for (auto it = m_kept.begin(); it != m_kept.end();)
+    {
+        if (it->connection.get() != slot.active.get())
+        {
+            ++it;
+            continue;
+        }
+        if (it->point.session != point.session)
+            m_keptUnsure = true;
+        else if (it->point.lsn >= 0 && point.flushed >= it->point.lsn)
+        {
+            // The lookup rows sent before it are on disk with it.
+            if (it->vars)
+                it->vars->lazyRowsDurable(it->writerMark);
+            it = m_kept.erase(it);
+            continue;
+        }
+        ++it;
+    }
+    kept_info kept;
+    for (const copy_info& info : slot.batch)
+        if (!info.skip)
+            kept.hands.push_back(info);
+    if (kept.hands.empty())
+        return;
+    for (copy_info& info : kept.hands)
+        info.again = false;
+    kept.vars = slot.batchVars;
+    kept.connection = slot.active;
+    kept.game = slot.game;
+    kept.tournament = slot.tournament;
+    kept.writerMark = slot.writerMark;
+    kept.point = point;
+    m_kept.push_back(std::move(kept));
+}
+
+void HandHistoryDatabaseImport::settleKept()
+{
+    m_keptUnsure = false;
+    std::deque<kept_info> unsure;
+    for (auto it = m_kept.begin(); it != m_kept.end();)
+    {
+        PostgresConnection* pg = dynamic_cast<PostgresConnection*>(it->connection.get());
+        if (pg && pg->sessionNumber() == it->point.session)
+        {
+            ++it;
+            continue;
+        }
+        unsure.push_back(std::move(*it));
+        it = m_kept.erase(it);
+    }
+    while (!unsure.empty())
+    {
+        kept_info& kept = unsure.front();
+        // The hands to store again, until the slot has taken them.
+        std::vector<copy_info> missing;
+        try
+        {
+            // The look-up and the log's position in one unbroken session:
+            // the hands it finds were committed before that position.
+            std::map<wxString, stored_hand> stored;
+            wal_point point;
+            bool unbroken = false;
+            for (int attempt = 0; attempt < 3 && !unbroken; ++attempt)
+            {
+                PostgresConnection* pg = dynamic_cast<PostgresConnection*>(kept.connection.get());
+                const long long session = pg ? pg->sessionNumber() : 0;
+                stored = storedHands(kept.connection.get(), kept.hands, (int)kept.hands.size(),
+                                     kept.tournament ? "tourney_" : "", kept.game);
+                point = walPointAfterCommit(kept.connection.get());
+                unbroken = point.session == session;
+            }
+            if (!unbroken)
+                throw ConnectionLostException("Connection Lost to Database: " + kept.connection->getDatabaseName());
+            // Whatever the lost session took with it (the sessions' last
+            // flushes), the next run rebuilds the sessions from the hands.
+            if (kept.vars)
+                kept.vars->noteUnfinished();
+            kept_info found = kept;
+            found.hands.clear();
+            found.point = point;
+            for (copy_info& info : kept.hands)
+                (stored.count(handKey(info)) ? found.hands : missing).push_back(std::move(info));
+            if (!found.hands.empty())
+                m_kept.push_back(std::move(found));
+            if (!missing.empty())
+            {
+                logMessage(kLogSource, wxString::Format("The server lost %d hands committed without waiting for the "
+                                                        "disk: they are stored again.",
+                                                        (int)missing.size()));
+                for (copy_info& info : missing)
+                {
+                    info.again = true;
+                    renumber(info, kept.vars->nextHandId(!info.omaha, kept.tournament));
+                    // The rows it points at went before its first commit; those
+                    // the server may have lost with it are sent again with it
+                    // (lazyRowsUpTo), so the writer's losses since are not its.
+                    info.writerLosses = kept.vars->writerLosses();
+                }
+                findEmptyConnection(true);
+                dbconn& slot = m_slots[0];
+                slot.active = kept.connection;
+                slot.lazy = true;
+                int count = (int)missing.size();
+                copyInfo(slot, kept.vars, missing, count, kept.game);
+            }
+        }
+        catch (...)
+        {
+            if (!missing.empty())
+            {
+                kept.hands.swap(missing);
+                for (copy_info& info : kept.hands)
+                    info.again = false;
+            }
+            for (kept_info& left : unsure)
+                if (!left.hands.empty())
+                    m_kept.push_back(std::move(left));
+            m_keptUnsure = true;
+            throw;
+        }
+        unsure.pop_front();
+    }
+}
+
+void HandHistoryDatabaseImport::makeKeptDurable()
+{
+    for (int round = 0; round < 3 && !m_kept.empty(); ++round)
+    {
+        settleKept();
+        std::vector<SmartPointer<Connection>> connections;
+        for (const kept_info& kept : m_kept)
+            if (std::none_of(connections.begin(), connections.end(),
+                             [&kept](const SmartPointer<Connection>& c) { return c.get() == kept.connection.get(); }))
+                connections.push_back(kept.connection);
+        for (const SmartPointer<Connection>& connection : connections)
+        {
+            PostgresConnection* pg = dynamic_cast<PostgresConnection*>(connection.get());
+            if (!pg)
+                continue;
+            const long long session = pg->sessionNumber();
+            wxString error;
+            if (connection->execute(kDurableMark, error).isNull())
+            {
+                logMessage(kLogSource, "The hands committed without waiting for the disk could not be carried there: " +
+                                           error);
+                rollbackQuietly(connection.get());
+                continue;
+            }
+            const bool unbroken = pg->sessionNumber() == session;
+            for (auto it = m_kept.begin(); it != m_kept.end();)
+            {
+                if (it->connection.get() != connection.get())
+                    ++it;
+                else if (unbroken && it->point.session == session)
+                {
+                    if (it->vars)
+                        it->vars->lazyRowsDurable(it->writerMark);
+                    it = m_kept.erase(it);
+                }
+                else
+                {
+                    m_keptUnsure = true;
+                    ++it;
+                }
+            }
+        }
+    }
+}
+
+void HandHistoryDatabaseImport::endKept()
+{
+    if (m_kept.empty())
+        return;
+    try
+    {
+        makeKeptDurable();
+    }
+    catch (const std::exception& e)
+    {
+        logMessage(kLogSource, "The hands committed without waiting for the disk are not known to be there: " +
+                                   wxString::FromUTF8(e.what()));
+    }
+    // Not known to be on disk: the server may come back with them or
+    // without them.
+    for (const kept_info& kept : m_kept)
+    {
+        m_inDoubt += (int)kept.hands.size();
+        if (kept.vars)
+            kept.vars->noteUnfinished();
+    }
+    m_kept.clear();
+    m_keptUnsure = false;
 }
 
 void HandHistoryDatabaseImport::processConnections()
@@ -1919,7 +2205,7 @@ void HandHistoryDatabaseImport::processConnection(dbconn& slot)
     const Sender::Outcome outcome = slot.sender->take();
     slot.busy = false;
     if (outcome.ok) {
-        committedSlot(slot);
+        committedSlot(slot, outcome.wal);
         return;
     }
     DatabaseVariables* vars = slot.batchVars;
@@ -1935,6 +2221,25 @@ void HandHistoryDatabaseImport::processConnection(dbconn& slot)
         // until the database says whether it stored it (writeLostHand).
         if (vars)
             vars->noteUnfinished();
+        // Kept hands on their way to be stored again stay kept: whether
+        // this try stored them is asked once the database is back.
+        kept_info again;
+        for (copy_info& info : slot.batch)
+            if (!info.skip && info.again) {
+                again.hands.push_back(std::move(info));
+                again.hands.back().again = false;
+                info.skip = true;
+                info.resent = true;
+            }
+        if (!again.hands.empty()) {
+            again.vars = vars;
+            again.connection = slot.active;
+            again.game = slot.game;
+            again.tournament = slot.tournament;
+            again.writerMark = slot.writerMark;
+            m_kept.push_back(std::move(again));
+            m_keptUnsure = true;
+        }
         // Hands held back are neither kept nor in doubt: their text is read
         // again, and whether the COMMIT stored them shows there.
         bool held = false;
@@ -1961,6 +2266,7 @@ void HandHistoryDatabaseImport::processConnection(dbconn& slot)
             m_unanswered.connection = slot.active;
             m_unanswered.game = slot.game;
             m_unanswered.tournament = slot.tournament;
+            m_unanswered.lazy = slot.lazy;
         }
         slot.batch.clear();
         slot.batchVars = nullptr;
@@ -1980,6 +2286,13 @@ void HandHistoryDatabaseImport::processConnection(dbconn& slot)
             auto found = stored.find(handKey(info));
             if (found == stored.end())
                 continue;
+            if (info.again) {
+                // A kept hand that is stored after all keeps its sessions,
+                // and was told before.
+                info.skip = true;
+                info.resent = true;
+                continue;
+            }
             dropHand(vars, info, true, wxString());
             vars->forgetRegisteredHand(info.hand.hand_no, info.hand.site_id);
             completeHoleCards(slot.active.get(), vars, info.hand, found->second, prefix, slot.game);
@@ -2037,10 +2350,10 @@ int HandHistoryDatabaseImport::findEmptyConnection(bool all)
                 slot.sender->done(g_waitBoundMs);
                 if (!slot.sender->done())
                     continue;
-                const bool stored = slot.sender->take().ok;
+                const Sender::Outcome outcome = slot.sender->take();
                 slot.busy = false;
-                if (stored)
-                    committedSlot(slot);
+                if (outcome.ok)
+                    committedSlot(slot, outcome.wal);
                 else
                     finishSlot(slot, "The database did not answer in time.");
             }
@@ -2252,6 +2565,9 @@ bool HandHistoryDatabaseImport::processEnd(wxString& err)
         if (m_batches[index].count > 0)
             sendBatch(index);
     findEmptyConnection(true);
+    // The live hands are on disk before the run ends: the caller may then
+    // move or delete their file, and the run's sessions count as written.
+    endKept();
     // A COMMIT never answered stays in doubt: the run ends without knowing.
     for (const copy_info& info : m_unanswered.hands)
         if (!info.skip)

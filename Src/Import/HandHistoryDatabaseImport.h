@@ -27,6 +27,16 @@
 // then fails on the "-unique_" index (SQLSTATE 23505); the same look-up of
 // the batch's hand numbers names the stored ones, which are dropped (their
 // sessions undone) before the batch is sent again.
+//
+// The auto-import's live hand (the immediate writer's, on its first
+// connection) commits without waiting for the server's disk, so that the HUD
+// does not wait for it either; the writer keeps the hand's rows until the
+// server shows that commit on disk in the same session of the connection
+// (the log's position read after each such COMMIT). A new session since
+// (the server may have started again without it) has the kept hands looked
+// up, and those missing stored again under new ids. The run's end carries
+// the kept hands to disk with a COMMIT that waits for it, before the caller
+// moves or deletes their file; those it cannot are counted in doubt.
 #pragma once
 
 #include "Foundation/Array.h"
@@ -107,6 +117,20 @@ public:
         // Held back by the immediate writer (holdBack): a loss leaves it
         // to be read again, not failed.
         bool held = false;
+        // Stored again after the server lost its commit (see m_kept): it
+        // was told imported already.
+        bool again = false;
+    };
+
+    // Where a commit stands in the server's write-ahead log: the log's end
+    // (insert position) read just after it, the part written to disk then
+    // (flush position), both -1 when not known, and the session of the
+    // connection it ran on (PostgresConnection::sessionNumber).
+    struct wal_point
+    {
+        long long lsn = -1;
+        long long flushed = -1;
+        long long session = 0;
     };
 
     // Runs a batch's statements on a connection on a thread of its own.
@@ -146,6 +170,10 @@ public:
         // How many statements the writer of the import state had been given
         // when the batch was handed to the sender (it waits for them).
         long long writerMark = 0;
+        // The batch commits without waiting for the disk (a live hand of
+        // the immediate writer, on its first connection): its hands are
+        // kept until the server has written the commit there.
+        bool lazy = false;
     };
 
     struct cache_comp_info
@@ -303,6 +331,11 @@ private:
         batchCount = 8,
         pollInterval = 16,
         heldSlots = 4,
+        // Kept batches beyond which a COMMIT that waits for the disk is made
+        // (the server writes an unwaited commit within a second or so, and
+        // the next commit's answer tells: this is reached only with a disk
+        // that does not keep up).
+        keptMost = 64,
     };
 
     struct batch_info
@@ -369,8 +402,26 @@ private:
     // Ends a slot's batch: every hand still in it imported, or failed. A
     // batch of several hands that failed is sent again hand by hand.
     void finishSlot(dbconn& slot, const wxString& error);
-    // Ends a slot's batch that its sender committed.
-    void committedSlot(dbconn& slot);
+    // Ends a slot's batch that its sender committed; point is where its
+    // COMMIT stands (known for a lazy batch only).
+    void committedSlot(dbconn& slot, const wal_point& point);
+    // The hands of a lazy batch just committed are kept (m_kept); the
+    // ones kept before on its connection that point shows on disk go.
+    void keepCommitted(dbconn& slot, const wal_point& point);
+    // Kept hands whose connection has had a new session since their
+    // commit (the server may have lost it) are looked up: the stored ones
+    // stay kept from now on, the missing ones are stored again, under new
+    // ids (the statistics cache has moved past theirs). Throws
+    // ConnectionLostException while the database cannot be reached; the
+    // hands not settled stay kept.
+    void settleKept();
+    // Settles the kept hands and then carries every one to disk with a
+    // COMMIT that waits for it, on each of their connections; those it
+    // could not (the server away) stay kept.
+    void makeKeptDurable();
+    // At the writer's end: the kept hands carried to disk, or, where the
+    // server cannot be reached, counted in doubt.
+    void endKept();
     // Sends each hand of a batch that failed as a whole in a batch of its own.
     void resendAlone(dbconn& slot, DatabaseVariables* vars, std::vector<copy_info>& batch, int count,
                      const wxString& game);
@@ -498,8 +549,33 @@ private:
         SmartPointer<Connection> connection;
         wxString game;
         bool tournament = false;
+        // Its COMMIT would not have waited for the disk.
+        bool lazy = false;
     };
     unanswered_info m_unanswered;
+    // The live hands committed without waiting for the disk, in the order
+    // of their commits, each batch with what is needed to store it again:
+    // the server answers such a COMMIT before writing it to disk, and a
+    // server that fails before that loses it, while the auto-import has
+    // told the hand stored and read on. They go once the server shows the
+    // commit on disk in the same session of the connection (a new session
+    // may be a server that started again without it).
+    struct kept_info
+    {
+        std::vector<copy_info> hands;
+        DatabaseVariables* vars = nullptr;
+        SmartPointer<Connection> connection;
+        wxString game;
+        bool tournament = false;
+        // The import state's writer mark when the batch was sent: the
+        // lookup rows up to it are on disk with the batch.
+        long long writerMark = 0;
+        wal_point point;
+    };
+    std::deque<kept_info> m_kept;
+    // A kept batch's connection was seen in a new session: settleKept is
+    // due.
+    bool m_keptUnsure = false;
     std::vector<dbconn> m_slots;
     // The immediate writer holds hands back (holdBack); it writes the held
     // ones now (writeWaiting then leaves them in their batches); hands held

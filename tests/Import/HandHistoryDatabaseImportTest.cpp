@@ -418,6 +418,99 @@ TEST_F(HandWriter, NewPlayersLostBeforeAHandCarriedThemToDiskAreStoredWithIt)
     EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
+// A live hand commits without waiting for the disk and the writer keeps it
+// until the server shows it there. A server that fails first loses it: here
+// its rows are deleted and every session of the database is ended, as a
+// restart ends them. The hand is stored again, once and told once, by the
+// next hand's write or by the run's end, whichever comes first. A server
+// still away at the run's end leaves it in doubt, and the next run rebuilds
+// the sessions that counted it.
+TEST_F(HandWriter, LiveHandTheServerLosesIsStoredAgainOnce)
+{
+    struct Case
+    {
+        const char* when;
+        bool nextHand;
+        bool away;
+    };
+    const Case cases[] = {{"with the next hand", true, false},
+                          {"at the run's end", false, false},
+                          {"the server away at the run's end", false, true}};
+    int serial = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.when);
+        dbtest::LogCapture log;
+        const std::string lost = std::to_string(8100 + 10 * ++serial), next = std::to_string(8101 + 10 * serial);
+        HandHistoryDatabaseImport writer(true);
+        HandMaker maker;
+        writer.listenTo(&maker.model, &maker.parser, m_name, m_name);
+        wxString err;
+        ASSERT_TRUE(writer.processBegin(1, err)) << err;
+        std::map<int, int> codes;
+        auto collect = [&] {
+            wxString text;
+            for (int code = writer.checkResults(text); code != 1; code = writer.checkResults(text))
+                ++codes[code];
+        };
+        wxString text;
+        EXPECT_EQ(writer.process(maker.hand(spec(lost)), text), 2) << text;
+        collect();
+        ASSERT_EQ(scalar("SELECT count(*) FROM holdem_hand_summary WHERE hand_no = " + lost), "1");
+        const std::string ids = "(SELECT id_hand FROM holdem_hand_summary WHERE hand_no = " + lost + ")";
+        for (const char* table : {"holdem_hand_player_statistics", "holdem_hand_player_detail",
+                                  "holdem_hand_player_combinations", "holdem_hand_histories", "holdem_hand_summary"})
+            m_db->exec(std::string("DELETE FROM ") + table + " WHERE id_hand IN " + ids);
+        // Taken from another database: the server refuses new sessions of
+        // this one, as one that is down does.
+        auto allowConnections = [this](bool allow) {
+            PGconn* admin = PQconnectdb("dbname=postgres");
+            PGresult* result = PQexec(admin, ("ALTER DATABASE \"" + m_db->name() + "\" ALLOW_CONNECTIONS " +
+                                              (allow ? "true" : "false"))
+                                                 .c_str());
+            EXPECT_EQ(PQresultStatus(result), PGRES_COMMAND_OK) << PQerrorMessage(admin);
+            PQclear(result);
+            PQfinish(admin);
+        };
+        if (c.away)
+            allowConnections(false);
+        m_db->exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() AND "
+                   "pid <> pg_backend_pid()");
+        if (c.nextHand)
+        {
+            EXPECT_EQ(writer.process(maker.hand(spec(next)), text), 2) << text;
+            collect();
+            // Stored again before the next hand is told stored.
+            EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_summary WHERE hand_no = " + lost), "1");
+        }
+        for (int guard = 0; guard < 100000 && !writer.isFlushed(); ++guard)
+            collect();
+        EXPECT_TRUE(writer.processEnd(err)) << err;
+        collect();
+        EXPECT_EQ(codes, (std::map<int, int>{{2, c.nextHand ? 2 : 1}})) << log.text();
+        if (c.away)
+        {
+            allowConnections(true);
+            EXPECT_EQ(writer.handsInDoubt(), 1);
+            EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_summary WHERE hand_no = " + lost), "0");
+            EXPECT_EQ(log.count("they are stored again"), 0) << log.text();
+            // The next run finds the last one unfinished and rebuilds its
+            // sessions from the hands.
+            HandHistoryDatabaseImport after(true);
+            after.listenTo(&maker.model, &maker.parser, m_name, m_name);
+            ASSERT_TRUE(after.processBegin(1, err)) << err;
+            EXPECT_TRUE(after.processEnd(err)) << err;
+            continue;
+        }
+        EXPECT_EQ(writer.handsInDoubt(), 0);
+        EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_summary WHERE hand_no IN (" + lost + ", " + next + ")"),
+                  c.nextHand ? "2" : "1");
+        EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_player_statistics WHERE id_hand IN " + ids), "3");
+        EXPECT_EQ(log.count("The server lost 1 hands committed without waiting for the disk"), 1) << log.text();
+    }
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
+}
+
 // A hand the writer cannot place (its limit, or its date, which sessions
 // are matched by) is an error and nothing of it is written.
 TEST_F(HandWriter, HandThatCannotBePlacedIsAnErrorAndNothingIsWritten)

@@ -259,6 +259,57 @@ TEST_F(ImportAutoTest, AHandStillUnstoredWhenAutoImportStopsCountsAsAnError)
     EXPECT_TRUE(has(takeMessages(), "TestSite: Unable to import hand (#2). Reason: the database could not be reached."));
 }
 
+// A file read to its end whose hands are not all known to be stored when
+// the auto-import stops (one lost with the database, hands held back that
+// went with it, or hands the writer has in doubt) is neither copied to the
+// processed-files folder nor removed: the next start reads it again.
+TEST_F(ImportAutoTest, AFileWithHandsNotKnownStoredAtTheStopStaysWhereItIs)
+{
+    struct Case
+    {
+        const char* what;
+        const char* text;
+        int unreachable;
+        int doubt;
+        bool heldLoss;
+    };
+    const Case cases[] = {
+        {"a hand lost with the database", "HAND 1 Alpha\n\nHAND 2 Alpha\nLOST\n\n", 1 << 30, 0, false},
+        {"hands held back lost with it", "HAND 1 Alpha\n\nHAND 2 Alpha\nLOST\n\n", 0, 0, true},
+        {"hands in doubt", "HAND 1 Alpha\n\nHAND 2 Alpha\n\n", 0, 1, false},
+    };
+    // The database stays away until the stop.
+    AutoImporter::setRetryWaitsForTests(60000, 60000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = dir.file("hands/table1.txt");
+        writeFile(file, c.text);
+        TestWriter::unreachableTries = c.unreachable;
+        TestWriter::doubtAtEnd = c.doubt;
+        TestWriter::heldLoss = c.heldLoss;
+        ImportAuto* ia = ImportAuto::inst();
+        ia->startImporting();
+        ia->startImporting("TestSite");
+        std::vector<wxString> said;
+        ASSERT_TRUE(waitFor([&] {
+            const std::vector<wxString> m = takeMessages();
+            said.insert(said.end(), m.begin(), m.end());
+            return has(said, "TestSite: The database cannot be reached: auto-import goes on when it can, beginning "
+                             "with the hands it has read and not stored.") ||
+                   has(said, "TestSite: Hand Imported (#2) from Alpha");
+        })) << join(said);
+        ia->stopImport();
+        TestWriter::unreachableTries = 0;
+        TestWriter::doubtAtEnd = 0;
+        TestWriter::heldLoss = false;
+        EXPECT_FALSE(wxFileExists(wxString::FromUTF8(dir.file("processed/TestSite/table1.txt"))));
+        EXPECT_EQ(readFile(file), c.text);
+        wxRemoveFile(wxString::FromUTF8(file));
+        storedHands().clear();
+    }
+    AutoImporter::setRetryWaitsForTests(500, 5000);
+}
+
 TEST_F(ImportAutoTest, SitesThatCannotStartAreReportedAndLeftOut)
 {
     standIns.registry.sites.push_back(new TestSite("NoImporter", 1000)); // leaks with the test: fine

@@ -145,10 +145,16 @@ public:
             return 1;
         }
         if (m_parser->lost) {
-            m_lost = true;
+            (heldLoss ? m_heldLost : m_lost) = true;
             throw ConnectionLostException("Connection Lost to Database: main");
         }
         return store();
+    }
+    bool takeHeldLoss() override
+    {
+        const bool lost = m_heldLost;
+        m_heldLost = false;
+        return lost;
     }
     lost_hand_e lostHand() const override { return m_lost ? lostKind : lostNone; }
     int writeLostHand(wxString&) override
@@ -193,8 +199,13 @@ public:
         m_tournies = Array<tourney_info>();
     }
     bool processEnd(wxString&) override { return true; }
+    int handsInDoubt() override { return doubtAtEnd; }
 
     static inline bool refuseBegin = false;
+    // Hands whose storing the writer does not know (handsInDoubt).
+    static inline int doubtAtEnd = 0;
+    // A "LOST" hand takes hands held back with it (takeHeldLoss).
+    static inline bool heldLoss = false;
     // What a lost connection leaves of a "LOST" hand, and how many of the
     // tries to write it again find the database still away.
     static inline lost_hand_e lostKind = lostUnstored;
@@ -208,6 +219,7 @@ private:
     std::vector<int> m_pending;
     Array<tourney_info> m_tournies;
     bool m_lost = false;
+    bool m_heldLost = false;
 };
 
 inline SmartPointer<ImportWriter> makeTestWriter(bool)
@@ -350,6 +362,8 @@ public:
     {
         ImportSites::setForTests(&registry);
         ImportWriter::setFactoryForTests(&makeTestWriter);
+        TestWriter::doubtAtEnd = 0;
+        TestWriter::heldLoss = false;
         TestWriter::refuseBegin = false;
         TestWriter::lostKind = ImportWriter::lostUnstored;
         TestWriter::unreachableTries = 0;
