@@ -799,12 +799,7 @@ std::set<wxString> HandHistoryDatabaseImport::settleUnanswered()
     // session that may already be new (settleKept then asks again).
     kept_info kept;
     if (unanswered.lazy)
-    {
-        kept.vars = unanswered.vars;
-        kept.connection = unanswered.connection;
-        kept.game = unanswered.game;
-        kept.tournament = unanswered.tournament;
-    }
+        static_cast<batch_place&>(kept) = unanswered;
     std::set<wxString> keys;
     for (copy_info& info : unanswered.hands)
     {
@@ -1978,6 +1973,16 @@ void HandHistoryDatabaseImport::committedSlot(dbconn& slot, const wal_point& poi
     finishSlot(slot, wxString());
 }
 
+HandHistoryDatabaseImport::batch_place HandHistoryDatabaseImport::placeOf(const dbconn& slot)
+{
+    batch_place place;
+    place.vars = slot.batchVars;
+    place.connection = slot.active;
+    place.game = slot.game;
+    place.tournament = slot.tournament;
+    return place;
+}
+
 void HandHistoryDatabaseImport::keepCommitted(dbconn& slot, const wal_point& point)
 {
     // The batches kept before, on the same connection: on disk once the
@@ -2009,10 +2014,7 @@ void HandHistoryDatabaseImport::keepCommitted(dbconn& slot, const wal_point& poi
         return;
     for (copy_info& info : kept.hands)
         info.again = false;
-    kept.vars = slot.batchVars;
-    kept.connection = slot.active;
-    kept.game = slot.game;
-    kept.tournament = slot.tournament;
+    static_cast<batch_place&>(kept) = placeOf(slot);
     kept.writerMark = slot.writerMark;
     kept.point = point;
     m_kept.push_back(std::move(kept));
@@ -2232,10 +2234,7 @@ void HandHistoryDatabaseImport::processConnection(dbconn& slot)
                 info.resent = true;
             }
         if (!again.hands.empty()) {
-            again.vars = vars;
-            again.connection = slot.active;
-            again.game = slot.game;
-            again.tournament = slot.tournament;
+            static_cast<batch_place&>(again) = placeOf(slot);
             again.writerMark = slot.writerMark;
             m_kept.push_back(std::move(again));
             m_keptUnsure = true;
@@ -2262,10 +2261,7 @@ void HandHistoryDatabaseImport::processConnection(dbconn& slot)
         if (kept) {
             for (copy_info& info : slot.batch)
                 m_unanswered.hands.push_back(std::move(info));
-            m_unanswered.vars = vars;
-            m_unanswered.connection = slot.active;
-            m_unanswered.game = slot.game;
-            m_unanswered.tournament = slot.tournament;
+            static_cast<batch_place&>(m_unanswered) = placeOf(slot);
             m_unanswered.lazy = slot.lazy;
         }
         slot.batch.clear();

@@ -540,15 +540,20 @@ private:
     // nothing of it is committed yet: a lost connection leaves it set, the
     // hand to be written again.
     bool m_lostHand = false;
-    // The batch whose COMMIT a lost connection left unanswered (immediate
-    // writer), kept with its sessions until the database tells.
-    struct unanswered_info
+    // Where the hands of a batch went: enough to look them up or to store
+    // them again.
+    struct batch_place
     {
-        std::vector<copy_info> hands;
         DatabaseVariables* vars = nullptr;
         SmartPointer<Connection> connection;
         wxString game;
         bool tournament = false;
+    };
+    // The batch whose COMMIT a lost connection left unanswered (immediate
+    // writer), kept with its sessions until the database tells.
+    struct unanswered_info : batch_place
+    {
+        std::vector<copy_info> hands;
         // Its COMMIT would not have waited for the disk.
         bool lazy = false;
     };
@@ -560,19 +565,17 @@ private:
     // told the hand stored and read on. They go once the server shows the
     // commit on disk in the same session of the connection (a new session
     // may be a server that started again without it).
-    struct kept_info
+    struct kept_info : batch_place
     {
         std::vector<copy_info> hands;
-        DatabaseVariables* vars = nullptr;
-        SmartPointer<Connection> connection;
-        wxString game;
-        bool tournament = false;
         // The import state's writer mark when the batch was sent: the
         // lookup rows up to it are on disk with the batch.
         long long writerMark = 0;
         wal_point point;
     };
     std::deque<kept_info> m_kept;
+    // Where a slot's batch goes.
+    static batch_place placeOf(const dbconn& slot);
     // A kept batch's connection was seen in a new session: settleKept is
     // due.
     bool m_keptUnsure = false;

@@ -15,6 +15,7 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <unistd.h>
@@ -143,6 +144,16 @@ bool waitFor(const std::function<bool()>& done, int ms = 10000)
     return done();
 }
 
+// Gathers the messages said into said until one of the texts is among them.
+bool waitForSaid(std::vector<wxString>& said, std::initializer_list<const char*> texts)
+{
+    return waitFor([&] {
+        const std::vector<wxString> m = takeMessages();
+        said.insert(said.end(), m.begin(), m.end());
+        return std::any_of(texts.begin(), texts.end(), [&said](const char* text) { return has(said, text); });
+    });
+}
+
 int importedSoFar()
 {
     int imported, errors, duplicates;
@@ -245,12 +256,9 @@ TEST_F(ImportAutoTest, AHandStillUnstoredWhenAutoImportStopsCountsAsAnError)
     ia->startImporting();
     ia->startImporting("TestSite");
     std::vector<wxString> said;
-    ASSERT_TRUE(waitFor([&] {
-        const std::vector<wxString> m = takeMessages();
-        said.insert(said.end(), m.begin(), m.end());
-        return has(said, "TestSite: The database cannot be reached: auto-import goes on when it can, beginning with "
-                         "the hands it has read and not stored.");
-    })) << join(said);
+    ASSERT_TRUE(waitForSaid(said, {"TestSite: The database cannot be reached: auto-import goes on when it can, "
+                                   "beginning with the hands it has read and not stored."}))
+        << join(said);
     ia->stopImport();
     int imported = 0, errors = 0, duplicates = 0;
     ia->getInfo(imported, errors, duplicates);
@@ -291,13 +299,10 @@ TEST_F(ImportAutoTest, AFileWithHandsNotKnownStoredAtTheStopStaysWhereItIs)
         ia->startImporting();
         ia->startImporting("TestSite");
         std::vector<wxString> said;
-        ASSERT_TRUE(waitFor([&] {
-            const std::vector<wxString> m = takeMessages();
-            said.insert(said.end(), m.begin(), m.end());
-            return has(said, "TestSite: The database cannot be reached: auto-import goes on when it can, beginning "
-                             "with the hands it has read and not stored.") ||
-                   has(said, "TestSite: Hand Imported (#2) from Alpha");
-        })) << join(said);
+        ASSERT_TRUE(waitForSaid(said, {"TestSite: The database cannot be reached: auto-import goes on when it can, "
+                                       "beginning with the hands it has read and not stored.",
+                                       "TestSite: Hand Imported (#2) from Alpha"}))
+            << join(said);
         ia->stopImport();
         TestWriter::unreachableTries = 0;
         TestWriter::doubtAtEnd = 0;
