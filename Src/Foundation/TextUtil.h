@@ -90,6 +90,9 @@ Array<wxString> vlTokenizeBetween(const wxString& text, const wxString& open, co
 // Tokens between any of the delimiter characters; keepEmpty returns the empty
 // token between two adjacent delimiters (none after a final delimiter).
 Array<wxString> wxTokenize(const wxString& text, const wxString& delimiters, bool keepEmpty);
+// The runs of characters other than delimiter in text.Mid(from, count), as
+// wxTokenize gives those of that piece without empty ones, read in place.
+Array<wxString> vlxTokensIn(const wxString& text, size_t from, size_t count, wxUniChar delimiter);
 // The non-empty pieces between occurrences of the separator text.
 Array<wxString> wxTokenizeByString(const wxString& text, const wxString& separator);
 

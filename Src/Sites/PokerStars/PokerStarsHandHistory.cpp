@@ -991,7 +991,7 @@ void PokerStarsHandHistory::parseAction(const wxString& text, wxString& player, 
     amount = 0;
     if (kind == call || kind == bet || kind == raise) {
         const int blank = wxFindReverse(line, " ", end);
-        amount = convertCurrencyToDollars(line.Mid(blank + 1, end - blank - 1));
+        amount = convertCurrencyToDollars(line, blank + 1, end - blank - 1);
     }
     action = kind;
     player.swap(name);
@@ -1010,8 +1010,7 @@ Array<wxString> PokerStarsHandHistory::extractCards(const wxString& line)
     if (s == wxString::npos || s < from)
         return Array<wxString>();
     const size_t e = line.find(']', s + 1);
-    const wxString inside = e == wxString::npos ? line.Mid(s + 1) : line.Mid(s + 1, e - s - 1);
-    return wxTokenize(inside, L" ", false);
+    return vlxTokensIn(line, s + 1, e == wxString::npos ? wxString::npos : e - s - 1, ' ');
 }
 
 bool PokerStarsHandHistory::showCards(const wxString& line, const wxString& player, bool mucked)
