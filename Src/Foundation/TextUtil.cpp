@@ -602,6 +602,14 @@ int wxFindStringInArray(const wxString& text, const Array<wxString>& array)
     return -1;
 }
 
+wxString vlxMid(const wxString& text, size_t from, size_t count)
+{
+    const size_t length = text.length();
+    if (from >= length)
+        return wxString();
+    return wxString(text.wx_str() + from, std::min(count, length - from));
+}
+
 wxString vlxTrimmed(const wxString& text)
 {
     wxString s = text;
@@ -627,7 +635,7 @@ wxString vlxAfter(const wxString& text, const char* marker)
     if (n == wxString::npos)
         return withLiteralAsText(marker, [&](const wxString& p) { return vlxAfter(text, p); });
     const size_t at = findAscii(text, marker, n, 0);
-    return at == wxString::npos ? wxString() : text.Mid(at + n);
+    return at == wxString::npos ? wxString() : vlxMid(text, at + n);
 }
 
 wxString vlxBefore(const wxString& text, const char* marker)
@@ -636,7 +644,7 @@ wxString vlxBefore(const wxString& text, const char* marker)
     if (n == wxString::npos)
         return withLiteralAsText(marker, [&](const wxString& p) { return vlxBefore(text, p); });
     const size_t at = findAscii(text, marker, n, 0);
-    return at == wxString::npos ? text : text.Left(at);
+    return at == wxString::npos ? text : vlxMid(text, 0, at);
 }
 
 wxString vlxLastWord(const wxString& text)
@@ -697,7 +705,7 @@ static wxString cutClamped(const wxString& text, int start, int end, int endOffs
     end += endOffset;
     start = std::max(0, std::min(start, length));
     end = std::max(start, std::min(end, length));
-    return text.Mid(start, end - start);
+    return vlxMid(text, size_t(start), size_t(end - start));
 }
 
 // Shared tail of wxGetBetween and wxGetBetweenReverse: the open marker was

@@ -58,6 +58,10 @@ wxString vlxLowerAsWx(const wxString& text);
 
 // The text without leading and trailing white space.
 wxString vlxTrimmed(const wxString& text);
+// The same piece as text.Mid(from, count), made in one copy (the toolkit's
+// Mid copies its piece twice): the readers cut names and amounts out of
+// every line.
+wxString vlxMid(const wxString& text, size_t from, size_t count = wxString::npos);
 // The text after the first occurrence of marker; "" when it does not occur.
 wxString vlxAfter(const wxString& text, const wxString& marker);
 // The text before the first occurrence of marker; the whole text when it does

@@ -707,15 +707,15 @@ void PokerStarsHandHistory::seatLine(const wxString& line, int seat)
     if (d < nameStart || seat < 1 || seat > 10)
         return; // no chip count: not a seat this parser can read
 
-    wxString name = line.Mid(nameStart, d - nameStart);
+    wxString name = vlxMid(line, nameStart, d - nameStart);
     if (!name.empty() && name[0] == wxUniChar(0xA0))
         name[0] = ' ';
     if (vlxContains(name, "]") || vlxContains(name, "["))
         m_nameHasBracket = true;
 
     const int chipsEnd = wxFind(line, " ", d + 2);
-    const wxString chipsText = chipsEnd < 0 ? line.Mid(d + 2) : line.Mid(d + 2, chipsEnd - d - 2);
-    onPlayerInfo(seat, name, convertCurrencyToDollars(chipsText), 0);
+    const double chips = convertCurrencyToDollars(line, d + 2, chipsEnd < 0 ? wxString::npos : size_t(chipsEnd - d - 2));
+    onPlayerInfo(seat, name, chips, 0);
     // A knockout's seats carry their bounties ("1500 in chips, $0.91
     // bounty"), in the tournament's currency: a freeroll names it there.
     if (vlxEndsWith(line, " bounty)"))
@@ -921,7 +921,7 @@ void PokerStarsHandHistory::parseAction(const wxString& text, wxString& player, 
     int p = wxFind(text, ": ");
     if (p < 0)
         return;
-    wxString name = text.Left(p);
+    wxString name = vlxMid(text, 0, p);
     // A chat line is never an action, whatever it quotes.
     if (vlxContains(name, " said, \"") && isChatLine(text))
         return;
@@ -1173,8 +1173,10 @@ void PokerStarsHandHistory::summarySeatLine(const wxString& line, int seat)
         if (pass == 0 && vlxContains(*z, " showed ") && vlxContains(*z, " and lost ") && !vlxContains(*z, " and won ")) {
             wxString shown = wxGetBetween(*z, L": ", L" showed ");
             if (vlxContains(shown, "(")) {
-                const wxString mark = wxGetBetween(shown, " (", ")");
-                shown = wxReplace(shown, " (" + mark + ")", "");
+                // Wide literals: a narrow one is converted through the
+                // locale at each use.
+                const wxString mark = wxGetBetween(shown, L" (", L")");
+                shown = wxReplace(shown, L" (" + mark + L")", wxString());
             }
             for (int i = 0; i < m_collected.getSize(); ++i) {
                 if (m_collected.access(i).player != shown)
