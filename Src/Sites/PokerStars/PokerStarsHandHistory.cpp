@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <string_view>
 #include <vector>
 
@@ -191,7 +192,23 @@ static int handStartInside(const wxString& line)
 {
     static const char* const starts[] = {"PokerStars Hand #", "PokerStars Game #", "PokerStars Zoom Hand #",
                                          "PokerStars Home Game #"};
-    const int at = wxFind(line, "PokerStars ");
+    // Every line of a hand is asked: the first "PokerStars " is found by its
+    // capital, which few lines hold, looked for with the C library's search.
+    static const char* const name = "PokerStars ";
+    const size_t n = std::strlen(name), length = line.length();
+    const wxStringCharType* chars = line.wx_str();
+    int at = -1;
+    for (size_t from = 0; from + n <= length;) {
+        const wxStringCharType* hit = std::wmemchr(chars + from, L'P', length - n + 1 - from);
+        if (!hit)
+            break;
+        const size_t i = size_t(hit - chars);
+        if (vlxStartsWithAt(line, i, name)) {
+            at = int(i);
+            break;
+        }
+        from = i + 1;
+    }
     if (at <= 0)
         return -1;
     const wxString rest = line.Mid(at);
@@ -308,7 +325,11 @@ bool PokerStarsHandHistory::verifyLine(const wxString& line, bool strict)
         }
         return false;
     }
-    // Every line of a hand is checked: the headers are compared in place.
+    // Every line of a hand is checked: the headers are compared in place,
+    // and all begin with the site's name (nearly every line is told by its
+    // first character).
+    if (line.empty() || (line[0] != 'p' && line[0] != 'P'))
+        return true;
     static const wxString kSummary = "pokerstars tournament #", kGame = "pokerstars game",
                           kHomeGame = "pokerstars home game", kHand = "pokerstars hand";
     const bool summaryHeader = sitetext::startsNoCase(line, kSummary);
