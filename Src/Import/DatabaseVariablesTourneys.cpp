@@ -140,7 +140,7 @@ T storedNumber(PGresult* result, int row, int column)
 {
     const char* text = PQgetvalue(result, row, column);
     T value = 0;
-    std::from_chars(text, text + std::strlen(text), value);
+    std::from_chars(text, text + PQgetlength(result, row, column), value);
     return value;
 }
 
@@ -1244,10 +1244,29 @@ private:
         m_vars.queueWatched("COPY player FROM STDIN;", text, m_writerFailed, kindPlayers, first, last);
     }
 
-    // The tournament's stored result rows, read once.
+    // The tournament's stored result rows, read once, in the order of their
+    // players (a player's first row holds, should the server give two).
     void readStored()
     {
         m_storedRead = true;
+        readStoredRows();
+        const auto byPlayer = [](const StoredRow& a, const StoredRow& b) { return a.first < b.first; };
+        std::stable_sort(m_stored.begin(), m_stored.end(), byPlayer);
+        m_stored.erase(std::unique(m_stored.begin(), m_stored.end(),
+                                   [](const StoredRow& a, const StoredRow& b) { return a.first == b.first; }),
+                       m_stored.end());
+    }
+
+    // The stored row of a player, or null.
+    const ResultValues* storedOf(int alias) const
+    {
+        const auto at = std::lower_bound(m_stored.begin(), m_stored.end(), alias,
+                                         [](const StoredRow& row, int player) { return row.first < player; });
+        return at != m_stored.end() && at->first == alias ? &at->second : nullptr;
+    }
+
+    void readStoredRows()
+    {
         // Rows that earlier hands queued must be there to be read.
         m_vars.waitForEmpty();
         SmartPointer<ResultSet> rs = m_vars.m_connection->execute(
@@ -1269,7 +1288,7 @@ private:
                 v.finish = storedNumber<int>(result, row, 5);
                 v.won = storedNumber<double>(result, row, 6);
                 v.seat = PQgetvalue(result, row, 7)[0] == 't';
-                m_stored.emplace(storedNumber<int>(result, row, 0), v);
+                m_stored.emplace_back(storedNumber<int>(result, row, 0), v);
             }
             return;
         }
@@ -1282,7 +1301,7 @@ private:
             v.finish = rs->getInt(5);
             v.won = wxGetAsDouble(rs->getString(6), 0);
             v.seat = rs->getBool(7);
-            m_stored.emplace(rs->getInt(0), v);
+            m_stored.emplace_back(rs->getInt(0), v);
         }
     }
 
@@ -1400,11 +1419,11 @@ private:
         if (!m_storedRead)
             readStored();
         // A player without a stored row counts as one with every value 0.
-        const auto found = m_stored.find(alias);
-        const ResultValues s = found == m_stored.end() ? ResultValues() : found->second;
+        const ResultValues* const found = storedOf(alias);
+        const ResultValues s = found ? *found : ResultValues();
         const ResultValues v = m_vars.m_overwriteSummary && m_isSummary ? overwritten(place, s) : merged(place, s);
         // A stored row the summary leaves as it is needs no statement.
-        if (found != m_stored.end() && sameResult(v, s)) {
+        if (found && sameResult(v, s)) {
             m_updates.erase(alias);
             return;
         }
@@ -1610,7 +1629,8 @@ private:
     bool m_playersNew = false, m_writerPlayers = false;
     int m_firstNew = 0, m_lastNew = 0;
     const std::shared_ptr<bool> m_writerFailed = std::make_shared<bool>(false);
-    std::unordered_map<int, ResultValues> m_stored;
+    using StoredRow = std::pair<int, ResultValues>;
+    std::vector<StoredRow> m_stored;
     bool m_storedRead = false;
     // Whether the stored finishes place every entrant (read for finish
     // lines of a hand only).
