@@ -20,6 +20,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <map>
@@ -544,6 +545,38 @@ wxString HandHistoryDatabaseImport::storedHandNo(const wxString& handNo)
     return zeros == 0 ? handNo : handNo.Mid(zeros);
 }
 
+size_t HandHistoryDatabaseImport::fmtInto(const wxDateTime& date, char* text)
+{
+    static const char kNoDate[] = "1970/01/01 00:00:00";
+    if (!date.IsValid())
+    {
+        std::memcpy(text, kNoDate, sizeof kNoDate - 1);
+        return sizeof kNoDate - 1;
+    }
+    const wxDateTime::Tm tm = date.GetTm(wxDateTime::Local);
+    const int fields[6] = {tm.year, (int)tm.mon + 1, (int)tm.mday, (int)tm.hour, (int)tm.min, (int)tm.sec};
+    if (tm.year < 0 || tm.year > 9999)
+    {
+        const int n = snprintf(text, kDateTextRoom, "%04d/%02d/%02d %02d:%02d:%02d", fields[0], fields[1], fields[2],
+                               fields[3], fields[4], fields[5]);
+        return n > 0 ? std::min<size_t>((size_t)n, kDateTextRoom - 1) : 0;
+    }
+    // Digits written by hand: the formatted print costs more than the rest
+    // of a hand's date column.
+    char* at = text;
+    *at++ = char('0' + fields[0] / 1000);
+    *at++ = char('0' + fields[0] / 100 % 10);
+    const char separators[6] = {'/', '/', ' ', ':', ':', '\0'};
+    for (int f = 0; f < 6; ++f)
+    {
+        *at++ = char('0' + fields[f] / 10 % 10);
+        *at++ = char('0' + fields[f] % 10);
+        if (separators[f])
+            *at++ = separators[f];
+    }
+    return size_t(at - text);
+}
+
 wxString HandHistoryDatabaseImport::fmt(const wxDateTime& date)
 {
     if (!date.IsValid())
@@ -562,13 +595,11 @@ wxString HandHistoryDatabaseImport::fmt(const wxDateTime& date)
     const wxLongLong ticks = date.GetValue();
     if (last.set && last.ticks == ticks && last.zone == (zone ? zone : ""))
         return last.text;
-    wxDateTime::Tm tm = date.GetTm(wxDateTime::Local);
-    char text[64];
-    snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", tm.year, (int)tm.mon + 1, (int)tm.mday,
-             (int)tm.hour, (int)tm.min, (int)tm.sec);
+    char text[kDateTextRoom];
+    const size_t size = fmtInto(date, text);
     last.ticks = ticks;
     last.zone = zone ? zone : "";
-    last.text = wxString::FromAscii(text);
+    last.text = wxString::FromAscii(text, size);
     last.set = true;
     return last.text;
 }

@@ -40,6 +40,14 @@ public:
         // Amounts the columns cannot hold are refused before they get here;
         // one that still does is written as it is, so that the server
         // refuses the row, instead of overflowing the conversion below.
+        // Most amounts of a row are none.
+        if (value == 0.0)
+        {
+            char* at = start(4);
+            std::memcpy(at, "0.00", 4);
+            m_at = at + 4;
+            return *this;
+        }
         if (!(std::fabs(value) < 1e15))
         {
             sep();
@@ -77,33 +85,43 @@ public:
     }
     CopyLine& d(const wxDateTime& value)
     {
-        sep();
+        if (!value.IsValid())
+        {
+            char text[HandHistoryDatabaseImport::kDateTextRoom];
+            return date(text, HandHistoryDatabaseImport::fmtInto(value, text));
+        }
         // A hand's rows repeat its date, and its summary row the date of the
-        // import too: the texts of the last two dates are kept.
+        // import too: the texts of the last two dates are kept, the one used
+        // longer ago giving way to a new one.
         struct last_date
         {
-            wxDateTime date;
+            wxLongLong ticks;
+            bool set = false;
             std::string zone;
-            std::string text;
+            size_t size = 0;
+            char text[HandHistoryDatabaseImport::kDateTextRoom];
         };
         thread_local last_date last[2];
         thread_local int older = 0;
         const char* zone = getenv("TZ");
         const char* zoneText = zone ? zone : "";
-        if (value.IsValid())
-            for (const last_date& known : last)
-                if (known.date.IsValid() && value == known.date && known.zone == zoneText)
-                {
-                    put(known.text.data(), known.text.size());
-                    return *this;
-                }
+        const wxLongLong ticks = value.GetValue();
+        for (int k = 0; k < 2; ++k)
+        {
+            const last_date& known = last[k];
+            if (known.set && known.ticks == ticks && known.zone == zoneText)
+            {
+                older = 1 - k;
+                return date(known.text, known.size);
+            }
+        }
         last_date& slot = last[older];
         older = 1 - older;
-        slot.text = HandHistoryDatabaseImport::fmt(value).ToStdString();
-        slot.date = value;
+        slot.size = HandHistoryDatabaseImport::fmtInto(value, slot.text);
+        slot.ticks = ticks;
         slot.zone = zoneText;
-        put(slot.text.data(), slot.text.size());
-        return *this;
+        slot.set = true;
+        return date(slot.text, slot.size);
     }
     CopyLine& t(const wxString& value)
     {
@@ -175,6 +193,15 @@ private:
             m_at = at;
         }
         m_started = true;
+    }
+    // A date column's text, as fmtInto writes it.
+    CopyLine& date(const char* text, size_t size)
+    {
+        size = std::min(size, HandHistoryDatabaseImport::kDateTextRoom);
+        char* at = start(HandHistoryDatabaseImport::kDateTextRoom);
+        std::memcpy(at, text, size);
+        m_at = at + size;
+        return *this;
     }
     // Where a column of at most size bytes begins: after its tab, but for
     // the first.
