@@ -16,9 +16,11 @@ namespace
 {
 
 // Appends one COPY line to a text; every add puts a tab in front of its
-// column but the first. The columns are gathered in a buffer of the line's
-// own and go into the text in few appends: one append per column costs more
-// than the column's digits.
+// column, the first one's left out when the buffer goes into the text. The
+// columns are gathered in a buffer of the line's own and go into the text in
+// few appends: one append per column costs more than the column's digits.
+// The adds of numbers are inlined, their rare paths kept out of line: a
+// call per column cost about as much as the column's text.
 class CopyLine
 {
 public:
@@ -27,15 +29,22 @@ public:
     CopyLine(const CopyLine&) = delete;
     CopyLine& operator=(const CopyLine&) = delete;
 
-    CopyLine& i(int value)
+    [[gnu::always_inline]] CopyLine& i(int value)
     {
-        // A tab, a sign and at most ten digits.
+        // A tab, a sign and at most ten digits; most are one digit (flags,
+        // counts, positions, actions).
         char* at = start(11);
-        m_at = std::to_chars(at, at + 11, value).ptr;
+        if ((unsigned)value < 10u)
+        {
+            *at = char('0' + value);
+            m_at = at + 1;
+        }
+        else
+            m_at = std::to_chars(at, at + 11, value).ptr;
         return *this;
     }
     // An amount with two decimals, as "%.2f" writes it.
-    CopyLine& a(double value)
+    [[gnu::always_inline]] CopyLine& a(double value)
     {
         // Amounts the columns cannot hold are refused before they get here;
         // one that still does is written as it is, so that the server
@@ -48,14 +57,8 @@ public:
             m_at = at + 4;
             return *this;
         }
-        if (!(std::fabs(value) < 1e15))
-        {
-            sep();
-            char wide[400];
-            int n = std::snprintf(wide, sizeof wide, "%.2f", value);
-            put(wide, n > 0 ? std::min<size_t>((size_t)n, sizeof wide - 1) : 0);
-            return *this;
-        }
+        if (!(std::fabs(value) < 1e15)) [[unlikely]]
+            return wide(value);
         long long cents = roundedCents(value);
         // A tab, a sign, at most 15 digits, the point and two decimals.
         char* at = start(24);
@@ -72,11 +75,11 @@ public:
         m_at = at;
         return *this;
     }
-    CopyLine& b(bool value)
+    [[gnu::always_inline]] CopyLine& b(bool value)
     {
         return c(value ? 't' : 'f');
     }
-    CopyLine& c(char value)
+    [[gnu::always_inline]] CopyLine& c(char value)
     {
         char* at = start(2);
         *at++ = value;
@@ -159,18 +162,30 @@ private:
             --whole;
         return whole;
     }
-    void flush()
+    // What the buffer holds goes into the text: from the first column's
+    // text on, its tab left out.
+    [[gnu::noinline]] void flush()
     {
-        if (m_at != m_buffer)
-            m_text.append(m_buffer, m_at);
-        m_at = m_buffer;
+        if (m_at < m_from)
+            return;
+        m_text.append(m_from, m_at);
+        m_from = m_at = m_buffer;
     }
     // Where at least size more bytes fit in the buffer.
-    char* room(size_t size)
+    [[gnu::always_inline]] char* room(size_t size)
     {
-        if ((size_t)(m_buffer + sizeof m_buffer - m_at) < size)
+        if ((size_t)(m_buffer + sizeof m_buffer - m_at) < size) [[unlikely]]
             flush();
         return m_at;
+    }
+    // An amount beyond what the cents count, as "%.2f" writes it.
+    [[gnu::noinline]] CopyLine& wide(double value)
+    {
+        sep();
+        char text[400];
+        int n = std::snprintf(text, sizeof text, "%.2f", value);
+        put(text, n > 0 ? std::min<size_t>((size_t)n, sizeof text - 1) : 0);
+        return *this;
     }
     void put(const char* bytes, size_t size)
     {
@@ -186,13 +201,9 @@ private:
     }
     void sep()
     {
-        if (m_started)
-        {
-            char* at = room(1);
-            *at++ = '\t';
-            m_at = at;
-        }
-        m_started = true;
+        char* at = room(1);
+        *at++ = '\t';
+        m_at = at;
     }
     // A date column's text, as fmtInto writes it.
     CopyLine& date(const char* text, size_t size)
@@ -203,21 +214,19 @@ private:
         m_at = at + size;
         return *this;
     }
-    // Where a column of at most size bytes begins: after its tab, but for
-    // the first.
-    char* start(size_t size)
+    // Where a column of at most size bytes begins, after its tab.
+    [[gnu::always_inline]] char* start(size_t size)
     {
         char* at = room(size + 1);
-        if (m_started)
-            *at++ = '\t';
-        m_started = true;
+        *at++ = '\t';
         return at;
     }
 
     std::string& m_text;
-    bool m_started = false;
     char m_buffer[512];
     char* m_at = m_buffer;
+    // Where the buffer's text begins: past the first column's tab.
+    char* m_from = m_buffer + 1;
 };
 
 void summaryRow(std::string& out, const db_ho_hand_summary& r, bool tournament, bool omaha)

@@ -471,6 +471,28 @@ TEST(HandImportRowsText, DateColumnsAreTheLocalTimeOfTheirInstant)
     tzset();
 }
 
+// Whole numbers as they are, in the first column and in a later one.
+TEST(HandImportRowsText, WholeNumbersAsTheyAre)
+{
+    const struct
+    {
+        int value;
+        const char* text;
+    } cases[] = {{0, "0"},   {7, "7"},   {9, "9"},   {10, "10"}, {-1, "-1"}, {-9, "-9"}, {-10, "-10"},
+                 {123456, "123456"}, {2147483647, "2147483647"}, {-2147483647 - 1, "-2147483648"}};
+    for (const auto& c : cases)
+    {
+        db_ho_hand_summary row;
+        row.id_hand = c.value;
+        row.id_winner = c.value;
+        const std::string line = copyRow(row, false, false);
+        wxArrayString columns = wxSplit(wxString::FromUTF8(line).Trim(), '\t', 0);
+        ASSERT_EQ(columns.size(), 27u) << line;
+        EXPECT_EQ(columns[0], wxString(c.text)) << c.value;
+        EXPECT_EQ(columns[19], wxString(c.text)) << c.value;
+    }
+}
+
 // The amounts a column holds, to the half cent that rounds beyond it; the
 // first amount that does not fit is named, with its player.
 TEST(HandImportRowsText, AmountsBeyondTheirColumnsAreNamed)
