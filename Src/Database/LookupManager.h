@@ -151,7 +151,7 @@ public:
     static int getCardIndex(wxString card);
     static wxString getCardPairValue(int index);
     static int getCardPairIndex(wxString group);
-    static int getCardPairIndex(wxString card1, wxString card2);
+    static int getCardPairIndex(const wxString& card1, const wxString& card2);
     static wxString makeCardPair(wxString card1, wxString card2);
     static wxString getCardQuadValue(int index);
     static int getCardQuadIndex(wxString group);

@@ -6,6 +6,7 @@
 
 #include "Foundation/TextUtil.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -133,10 +134,27 @@ int LookupManager::getCardPairIndex(wxString group)
     return it == tables().pairIndex.end() ? 0 : it->second;
 }
 
-int LookupManager::getCardPairIndex(wxString card1, wxString card2)
+int LookupManager::getCardPairIndex(const wxString& card1, const wxString& card2)
 {
     if (card1.empty() || card2.empty())
         return 0;
+    // Two cards of a rank and a suit each (nearly every pair): the group's
+    // place in the table is counted out, without its text. The table holds
+    // for each rank, highest first, its pair, then with each lower rank the
+    // suited and the offsuit group.
+    if (card1.length() == 2 && card2.length() == 2)
+    {
+        const int p1 = rankPosition(card1, kRanksHighToLow), p2 = rankPosition(card2, kRanksHighToLow);
+        if (card1[0] == wxUniChar(kRanksHighToLow[p1]) && card2[0] == wxUniChar(kRanksHighToLow[p2]))
+        {
+            const int high = std::min(p1, p2), low = std::max(p1, p2);
+            // The groups of the ranks above high: 1 + 2 * (12 - rank) each.
+            int place = high * (1 + 2 * 12) - high * (high - 1);
+            if (low != high)
+                place += 1 + 2 * (low - high - 1) + (card1[1] == card2[1] ? 0 : 1);
+            return place + 1;
+        }
+    }
     return getCardPairIndex(makeCardPair(card1, card2));
 }
 

@@ -983,26 +983,6 @@ inline size_t utf8Width(uint32_t c)
     return c >= 0x10000 && c <= 0x10FFFF ? 4 : 0;
 }
 
-// The UTF-8 length of length characters, or npos when one of them has no
-// UTF-8 form (see utf8Width).
-size_t utf8LengthOf(const wchar_t* text, size_t length)
-{
-    size_t bytes = 0;
-    for (size_t i = 0; i < length; ++i) {
-        const size_t width = utf8Width(static_cast<uint32_t>(text[i]));
-        if (width == 0)
-            return std::string::npos;
-        bytes += width;
-    }
-    return bytes;
-}
-
-void encodeUTF8(const wchar_t* text, size_t length, char* out)
-{
-    for (size_t i = 0; i < length; ++i)
-        out = vlxPutUTF8(static_cast<uint32_t>(text[i]), out);
-}
-
 // Whether the 16 characters at chars are all ASCII; then narrowBlock writes
 // them as their 16 bytes.
 inline bool asciiBlock(const wxStringCharType* chars)
@@ -1033,6 +1013,41 @@ inline void narrowBlock(const wxStringCharType* chars, char* out)
     for (size_t k = 0; k < 16; ++k)
         out[k] = char(chars[k]);
 #endif
+}
+
+// The UTF-8 length of length characters, or npos when one of them has no
+// UTF-8 form (see utf8Width). Runs of ASCII (nearly every text, a summary's
+// megabytes among them) are counted sixteen characters at a time.
+size_t utf8LengthOf(const wchar_t* text, size_t length)
+{
+    size_t bytes = 0;
+    for (size_t i = 0; i < length;) {
+        if (i + 16 <= length && asciiBlock(text + i)) {
+            bytes += 16;
+            i += 16;
+            continue;
+        }
+        const size_t width = utf8Width(static_cast<uint32_t>(text[i++]));
+        if (width == 0)
+            return std::string::npos;
+        bytes += width;
+    }
+    return bytes;
+}
+
+// Writes the UTF-8 form of length characters that have one at out, ASCII
+// runs narrowed sixteen at a time.
+void encodeUTF8(const wchar_t* text, size_t length, char* out)
+{
+    for (size_t i = 0; i < length;) {
+        if (i + 16 <= length && asciiBlock(text + i)) {
+            narrowBlock(text + i, out);
+            out += 16;
+            i += 16;
+            continue;
+        }
+        out = vlxPutUTF8(static_cast<uint32_t>(text[i++]), out);
+    }
 }
 
 } // namespace

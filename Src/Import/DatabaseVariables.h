@@ -201,6 +201,14 @@ public:
 
     // Lookup ids.
     int getPlayerID(const wxString& name, int siteId, bool keepUnmarked, bool ownId);
+    // Both ids getPlayerID answers for a player, with one look-up: ownId
+    // false (alias) and true (own).
+    struct player_ids
+    {
+        int alias = 0;
+        int own = 0;
+    };
+    player_ids lookUpPlayer(const wxString& name, int siteId, bool keepUnmarked);
     // The players getPlayerIDs added: their COPY rows (empty for none) and
     // the first and last of their ids.
     struct new_players

@@ -410,6 +410,12 @@ wxString DatabaseVariables::generateOmahaSQL(table_info& table)
 
 int DatabaseVariables::getPlayerID(const wxString& name, int siteId, bool keepUnmarked, bool ownId)
 {
+    const player_ids ids = lookUpPlayer(name, siteId, keepUnmarked);
+    return ownId ? ids.own : ids.alias;
+}
+
+DatabaseVariables::player_ids DatabaseVariables::lookUpPlayer(const wxString& name, int siteId, bool keepUnmarked)
+{
     forgetFailedLookups();
     cmp_player_info key;
     key.id_site = siteId;
@@ -421,14 +427,14 @@ int DatabaseVariables::getPlayerID(const wxString& name, int siteId, bool keepUn
         player_info& p = m_playersNew.access(index);
         if (!keepUnmarked)
             p.rate_pending = true;
-        return p.id_player;
+        return {p.id_player, p.id_player};
     }
     index = arrayFind(m_players, key, comparePlayer);
     if (index >= 0) {
         player_info& p = m_players.access(index);
         if (!keepUnmarked)
             p.rate_pending = true;
-        return (p.id_player_alias != 0 && !ownId) ? p.id_player_alias : p.id_player;
+        return {p.id_player_alias != 0 ? p.id_player_alias : p.id_player, p.id_player};
     }
     player_info p;
     p.id_player = m_nextPlayerId++;
@@ -443,7 +449,7 @@ int DatabaseVariables::getPlayerID(const wxString& name, int siteId, bool keepUn
         indexPlayer(indexKey, p, p.id_player);
     }
     queue(generateSQL(p), kindPlayer, p.id_player);
-    return p.id_player;
+    return {p.id_player, p.id_player};
 }
 
 void DatabaseVariables::getPlayerIDs(const std::vector<const wxString*>& names, int siteId, Array<int>& aliasIds,

@@ -25,7 +25,6 @@
 #include <string>
 #include <system_error>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 using DatabaseVariables = HandHistoryDatabaseImport::DatabaseVariables;
@@ -141,7 +140,7 @@ T storedNumber(PGresult* result, int row, int column)
 {
     const char* text = PQgetvalue(result, row, column);
     T value = 0;
-    std::from_chars(text, text + std::strlen(text), value);
+    std::from_chars(text, text + PQgetlength(result, row, column), value);
     return value;
 }
 
@@ -1174,7 +1173,9 @@ public:
         const wxDateTime start = m_isSummary ? summaryTime(m_info.start_time, 2101) : m_t.start;
         const wxDateTime end = m_isSummary ? summaryTime(m_info.end_time, 1979) : m_t.end;
         m_dates = copyTime(start) + '\t' + copyTime(end) + '\t';
+        m_rowHead = std::to_string(m_t.id) + '\t' + std::to_string(m_t.site) + '\t';
         m_t.player_list.reserve(m_t.player_list.size() + (size_t)m_places);
+        m_placed.reserve((size_t)m_places);
         for (int from = 0; from < m_places; from += m_slicePlaces)
             buildSlice(from, std::min(m_places, from + m_slicePlaces));
         if (m_isSummary && !m_summaryBefore && everyEntrantPlaced)
@@ -1243,10 +1244,29 @@ private:
         m_vars.queueWatched("COPY player FROM STDIN;", text, m_writerFailed, kindPlayers, first, last);
     }
 
-    // The tournament's stored result rows, read once.
+    // The tournament's stored result rows, read once, in the order of their
+    // players (a player's first row holds, should the server give two).
     void readStored()
     {
         m_storedRead = true;
+        readStoredRows();
+        const auto byPlayer = [](const StoredRow& a, const StoredRow& b) { return a.first < b.first; };
+        std::stable_sort(m_stored.begin(), m_stored.end(), byPlayer);
+        m_stored.erase(std::unique(m_stored.begin(), m_stored.end(),
+                                   [](const StoredRow& a, const StoredRow& b) { return a.first == b.first; }),
+                       m_stored.end());
+    }
+
+    // The stored row of a player, or null.
+    const ResultValues* storedOf(int alias) const
+    {
+        const auto at = std::lower_bound(m_stored.begin(), m_stored.end(), alias,
+                                         [](const StoredRow& row, int player) { return row.first < player; });
+        return at != m_stored.end() && at->first == alias ? &at->second : nullptr;
+    }
+
+    void readStoredRows()
+    {
         // Rows that earlier hands queued must be there to be read.
         m_vars.waitForEmpty();
         SmartPointer<ResultSet> rs = m_vars.m_connection->execute(
@@ -1268,7 +1288,7 @@ private:
                 v.finish = storedNumber<int>(result, row, 5);
                 v.won = storedNumber<double>(result, row, 6);
                 v.seat = PQgetvalue(result, row, 7)[0] == 't';
-                m_stored.emplace(storedNumber<int>(result, row, 0), v);
+                m_stored.emplace_back(storedNumber<int>(result, row, 0), v);
             }
             return;
         }
@@ -1281,7 +1301,7 @@ private:
             v.finish = rs->getInt(5);
             v.won = wxGetAsDouble(rs->getString(6), 0);
             v.seat = rs->getBool(7);
-            m_stored.emplace(rs->getInt(0), v);
+            m_stored.emplace_back(rs->getInt(0), v);
         }
     }
 
@@ -1298,20 +1318,29 @@ private:
         return finishes >= m_t.players;
     }
 
-    void column(int value)
+    // The most characters of a whole number ("-2147483648") and of an
+    // amount with two decimals (the largest double has 309 digits).
+    static constexpr int kNumberMost = 11, kAmountMost = 320;
+
+    // A whole number and its tab written at out; the end of what was written.
+    static char* column(char* out, int value)
     {
-        char digits[16];
-        m_newRows.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-        m_newRows += '\t';
+        out = std::to_chars(out, out + kNumberMost, value).ptr;
+        *out++ = '\t';
+        return out;
     }
-    // An amount with two decimals, as printf's "%.2f" writes it (the
-    // largest double has 309 digits).
-    void amount(double value)
+    // An amount with two decimals, as printf's "%.2f" writes it, and its
+    // tab. Most amounts of a large summary are nothing: those are written
+    // without a conversion (a negative zero is written as printf does).
+    static char* amount(char* out, double value)
     {
-        char digits[512];
-        m_newRows.append(digits,
-                         std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2).ptr);
-        m_newRows += '\t';
+        if (value == 0 && !std::signbit(value)) {
+            std::memcpy(out, "0.00\t", 5);
+            return out + 5;
+        }
+        out = std::to_chars(out, out + kAmountMost, value, std::chars_format::fixed, 2).ptr;
+        *out++ = '\t';
+        return out;
     }
 
     // The places from from to to: their players' ids, then a new row for
@@ -1346,7 +1375,7 @@ private:
                 m_vars.reportProgress(wxString::Format("\t\t\t%d players processed", i));
             const HandHistoryDatabase::tourney_place_info& place = m_info.places.access(i);
             const int alias = aliases.access(i - from);
-            m_placed.insert(alias);
+            m_placed.push_back(alias);
             if (m_vars.addTourneyPlayerKey(m_t, searches[i - from])) {
                 if (m_slices)
                     m_newIn.emplace(alias, from / m_slicePlaces);
@@ -1362,22 +1391,24 @@ private:
         }
     }
 
-    // The COPY row of a player the tournament did not list.
+    // The COPY row of a player the tournament did not list: its numbers
+    // written into a buffer, joined to the texts every row shares.
     void newRow(const HandHistoryDatabase::tourney_place_info& place, int alias, int own)
     {
-        column(m_t.id);
-        column(m_t.site);
-        column(alias);
-        column(own);
+        char numbers[6 * (kNumberMost + 1) + 3 * (kAmountMost + 1) + 2];
+        char* end = column(column(numbers, alias), own);
+        m_newRows += m_rowHead;
+        m_newRows.append(numbers, end);
         m_newRows += m_dates;
-        column(m_storedComplete ? 0 : place.place);
-        amount(m_storedComplete ? 0.0 : place.winnings);
-        amount(m_isSummary ? place.rebuy_amount : 0.0);
-        amount(m_isSummary ? place.addon_amount : 0.0);
-        column(m_isSummary ? place.rebuy_count : 0);
-        column(m_isSummary ? place.addon_count : 0);
-        m_newRows += place.place_flag && !m_storedComplete ? 't' : 'f';
-        m_newRows += '\n';
+        end = column(numbers, m_storedComplete ? 0 : place.place);
+        end = amount(end, m_storedComplete ? 0.0 : place.winnings);
+        end = amount(end, m_isSummary ? place.rebuy_amount : 0.0);
+        end = amount(end, m_isSummary ? place.addon_amount : 0.0);
+        end = column(end, m_isSummary ? place.rebuy_count : 0);
+        end = column(end, m_isSummary ? place.addon_count : 0);
+        *end++ = place.place_flag && !m_storedComplete ? 't' : 'f';
+        *end++ = '\n';
+        m_newRows.append(numbers, end);
     }
 
     // The change a place makes to a listed player's stored row, if any: a
@@ -1388,11 +1419,11 @@ private:
         if (!m_storedRead)
             readStored();
         // A player without a stored row counts as one with every value 0.
-        const auto found = m_stored.find(alias);
-        const ResultValues s = found == m_stored.end() ? ResultValues() : found->second;
+        const ResultValues* const found = storedOf(alias);
+        const ResultValues s = found ? *found : ResultValues();
         const ResultValues v = m_vars.m_overwriteSummary && m_isSummary ? overwritten(place, s) : merged(place, s);
         // A stored row the summary leaves as it is needs no statement.
-        if (found != m_stored.end() && sameResult(v, s)) {
+        if (found && sameResult(v, s)) {
             m_updates.erase(alias);
             return;
         }
@@ -1451,8 +1482,10 @@ private:
     {
         if (!m_storedRead)
             readStored();
+        std::sort(m_placed.begin(), m_placed.end());
         for (const auto& [alias, s] : m_stored) {
-            if (m_placed.count(alias) || (s.finish < 1 && s.won <= 0.001 && !s.seat))
+            if (std::binary_search(m_placed.begin(), m_placed.end(), alias) ||
+                (s.finish < 1 && s.won <= 0.001 && !s.seat))
                 continue;
             m_updates[alias] = wxString::Format("%d\t0\t0.00\t%.2f\t%.2f\t%d\t%d\tf\n", alias, s.rebuy, s.addon,
                                                 s.rebuys, s.addons);
@@ -1596,19 +1629,22 @@ private:
     bool m_playersNew = false, m_writerPlayers = false;
     int m_firstNew = 0, m_lastNew = 0;
     const std::shared_ptr<bool> m_writerFailed = std::make_shared<bool>(false);
-    std::unordered_map<int, ResultValues> m_stored;
+    using StoredRow = std::pair<int, ResultValues>;
+    std::vector<StoredRow> m_stored;
     bool m_storedRead = false;
     // Whether the stored finishes place every entrant (read for finish
     // lines of a hand only).
     bool m_storedComplete = false;
-    std::string m_dates;
+    // What every new row holds: its tournament and site, and its times.
+    std::string m_rowHead, m_dates;
     std::string m_newRows;
     // Changed stored rows by player.
     std::map<int, wxString> m_updates;
     // The slice of each player's new row.
     std::unordered_map<int, int> m_newIn;
     bool m_newWritten = false;
-    std::unordered_set<int> m_placed;
+    // The players the summary places (sorted when looked through).
+    std::vector<int> m_placed;
     bool m_resultsFailed = false;
     bool m_sliceChanged = false;
     SmartPointer<Connection> m_second;

@@ -20,6 +20,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <map>
@@ -191,6 +192,20 @@ HandHistoryDatabase::hand_info keptOfHand(const HandHistoryDatabase::hand_info& 
             to.flop_rounds.append(from.flop_rounds.access(r));
     }
     return kept;
+}
+
+// The tables' prefix of a tournament's hands and their game, as texts made
+// once: a literal given where a text is asked for is converted anew.
+const wxString& tablesPrefix(bool tournament)
+{
+    static const wxString prefixes[2] = {wxString(), wxString("tourney_")};
+    return prefixes[tournament ? 1 : 0];
+}
+
+const wxString& tablesGame(bool holdem)
+{
+    static const wxString games[2] = {wxString("omaha"), wxString("holdem")};
+    return games[holdem ? 1 : 0];
 }
 
 // The hand number as the SQL literal of a bigint: digits only, at most the
@@ -544,6 +559,38 @@ wxString HandHistoryDatabaseImport::storedHandNo(const wxString& handNo)
     return zeros == 0 ? handNo : handNo.Mid(zeros);
 }
 
+size_t HandHistoryDatabaseImport::fmtInto(const wxDateTime& date, char* text)
+{
+    static const char kNoDate[] = "1970/01/01 00:00:00";
+    if (!date.IsValid())
+    {
+        std::memcpy(text, kNoDate, sizeof kNoDate - 1);
+        return sizeof kNoDate - 1;
+    }
+    const wxDateTime::Tm tm = date.GetTm(wxDateTime::Local);
+    const int fields[6] = {tm.year, (int)tm.mon + 1, (int)tm.mday, (int)tm.hour, (int)tm.min, (int)tm.sec};
+    if (tm.year < 0 || tm.year > 9999)
+    {
+        const int n = snprintf(text, kDateTextRoom, "%04d/%02d/%02d %02d:%02d:%02d", fields[0], fields[1], fields[2],
+                               fields[3], fields[4], fields[5]);
+        return n > 0 ? std::min<size_t>((size_t)n, kDateTextRoom - 1) : 0;
+    }
+    // Digits written by hand: the formatted print costs more than the rest
+    // of a hand's date column.
+    char* at = text;
+    *at++ = char('0' + fields[0] / 1000);
+    *at++ = char('0' + fields[0] / 100 % 10);
+    const char separators[6] = {'/', '/', ' ', ':', ':', '\0'};
+    for (int f = 0; f < 6; ++f)
+    {
+        *at++ = char('0' + fields[f] / 10 % 10);
+        *at++ = char('0' + fields[f] % 10);
+        if (separators[f])
+            *at++ = separators[f];
+    }
+    return size_t(at - text);
+}
+
 wxString HandHistoryDatabaseImport::fmt(const wxDateTime& date)
 {
     if (!date.IsValid())
@@ -562,13 +609,11 @@ wxString HandHistoryDatabaseImport::fmt(const wxDateTime& date)
     const wxLongLong ticks = date.GetValue();
     if (last.set && last.ticks == ticks && last.zone == (zone ? zone : ""))
         return last.text;
-    wxDateTime::Tm tm = date.GetTm(wxDateTime::Local);
-    char text[64];
-    snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", tm.year, (int)tm.mon + 1, (int)tm.mday,
-             (int)tm.hour, (int)tm.min, (int)tm.sec);
+    char text[kDateTextRoom];
+    const size_t size = fmtInto(date, text);
     last.ticks = ticks;
     last.zone = zone ? zone : "";
-    last.text = wxString::FromAscii(text);
+    last.text = wxString::FromAscii(text, size);
     last.set = true;
     return last.text;
 }
@@ -793,7 +838,7 @@ std::set<wxString> HandHistoryDatabaseImport::settleUnanswered()
     unanswered_info& unanswered = m_unanswered;
     const std::map<wxString, stored_hand> stored =
         storedHands(unanswered.connection.get(), unanswered.hands, (int)unanswered.hands.size(),
-                    unanswered.tournament ? "tourney_" : "", unanswered.game);
+                    tablesPrefix(unanswered.tournament), unanswered.game);
     // A COMMIT that did not wait for the disk and is found stored may not
     // be on disk yet: its hands are kept as if it had been answered, from a
     // session that may already be new (settleKept then asks again).
@@ -991,16 +1036,17 @@ int HandHistoryDatabaseImport::writeHand(DatabaseVariables* vars, const HandHist
     // The rows first: a value that its column cannot hold refuses the hand
     // before its tournament and sessions take it in.
     db_ho_hand_summary summary;
-    populateStruct(tableId, limitId, 0, hand, summary, vars);
+    HandPlayerIds players(vars, hand);
+    populateStruct(tableId, limitId, 0, hand, summary, vars, players);
     db_ho_hand_player_detail details[10];
     db_ho_hand_player_statistics statistics[10];
     wxString tooLarge = outOfColumnRange(summary);
     for (int i = 0; i < hand.players.getSize(); ++i)
     {
         const HandHistoryDatabase::player_info& player = hand.players.access(i);
-        const int playerId = vars->getPlayerID(player.name, hand.site_id, tournament, false);
+        const int playerId = players.alias(i);
         populateStruct(tableId, limitId, playerId, 0, hand, player, details[i], vars);
-        populateStruct(tableId, limitId, playerId, 0, hand, player, statistics[i], details[i], vars);
+        populateStruct(tableId, limitId, playerId, players.own(i), 0, hand, player, statistics[i], details[i], vars);
         if (tooLarge.empty())
             tooLarge = outOfColumnRange(statistics[i], tournament, player.name);
         if (tooLarge.empty())
@@ -1146,7 +1192,7 @@ int HandHistoryDatabaseImport::writeHand(DatabaseVariables* vars, const HandHist
             // the hands committed there can be followed to the disk.
             slot.lazy = slotIndex == 0 && dynamic_cast<PostgresConnection*>(slot.active.get());
             const bool complete = cacheWasComplete(slot.active, holdem, tournament);
-            copyInfo(slot, vars, batch.hands, batch.count, holdem ? "holdem" : "omaha");
+            copyInfo(slot, vars, batch.hands, batch.count, tablesGame(holdem));
             // Committed or refused: its outcome is pending, whatever follows.
             m_lostHand = false;
             // Hands the server may have lost are stored again before the
@@ -1428,7 +1474,7 @@ bool HandHistoryDatabaseImport::sendBatch(int index)
     bool observed = index % 2 == 1;
     slot.active = observed ? slot.observed : slot.main;
     slot.lazy = false;
-    copyInfo(slot, observed ? m_observedVars : m_mainVars, batch.hands, batch.count, index < 4 ? "holdem" : "omaha");
+    copyInfo(slot, observed ? m_observedVars : m_mainVars, batch.hands, batch.count, tablesGame(index < 4));
     return true;
 }
 
@@ -1492,13 +1538,14 @@ std::map<wxString, HandHistoryDatabaseImport::stored_hand> HandHistoryDatabaseIm
     {
         if (!digitsOnly(number))
             continue;
+        // Characters, not literals: a literal appended is converted anew.
         if (!list.empty())
         {
-            list += ",";
-            flags += ",";
+            list += L',';
+            flags += L',';
         }
         list += number;
-        flags += counted.count(number) ? "t" : "f";
+        flags += counted.count(number) ? L't' : L'f';
     }
     if (list.empty())
         return found;
@@ -1566,8 +1613,8 @@ std::map<size_t, HandHistoryDatabaseImport::stored_hand> HandHistoryDatabaseImpo
         DatabaseVariables* vars = std::get<0>(f.first);
         auto lookUp = [&]() {
             stored[f.first] =
-                storedCopies(vars->lookupConnection(), std::get<3>(f.first), std::get<2>(f.first) ? "tourney_" : "",
-                             std::get<1>(f.first) ? "holdem" : "omaha", f.second.numbers, f.second.counted);
+                storedCopies(vars->lookupConnection(), std::get<3>(f.first), tablesPrefix(std::get<2>(f.first)),
+                             tablesGame(std::get<1>(f.first)), f.second.numbers, f.second.counted);
         };
         try
         {
@@ -1624,8 +1671,7 @@ void HandHistoryDatabaseImport::countStored(DatabaseVariables* vars, const HandH
     // found the stored copy.
     vars->nextHandId(holdem, tournament);
     if (stored.counted)
-        completeHoleCards(vars->lookupConnection(), vars, hand, stored, tournament ? "tourney_" : "",
-                          holdem ? "holdem" : "omaha");
+        completeHoleCards(vars->lookupConnection(), vars, hand, stored, tablesPrefix(tournament), tablesGame(holdem));
     noteSeen(hand, holdem, tournament);
 }
 
@@ -1788,7 +1834,7 @@ void HandHistoryDatabaseImport::sendSlot(dbconn& slot)
     // The sender writes the rows' COPY text on its own thread from the
     // slot's batch, which stays as it is until the sender has ended.
     const std::vector<copy_info>* hands = &batch;
-    const wxString family = (tournament ? "tourney_" : "") + slot.game;
+    const wxString family = tablesPrefix(tournament) + slot.game;
     Sender::Build build = [hands, sessions = std::move(sessions), family, tournament] {
         return batchStatements(*hands, sessions, family, tournament);
     };
@@ -1937,7 +1983,7 @@ void HandHistoryDatabaseImport::finishSlot(dbconn& slot, const wxString& error)
         // One of the hands broke the transaction: each is sent again on its
         // own, so that the others are stored.
         logMessage(kLogSource, "Batch failed: " + error);
-        resendAlone(slot, vars, batch, (int)batch.size(), holdemHand(batch[0].hand) ? "holdem" : "omaha");
+        resendAlone(slot, vars, batch, (int)batch.size(), tablesGame(holdemHand(batch[0].hand)));
         return;
     }
     reportDropped(batch, (int)batch.size());
@@ -2052,7 +2098,7 @@ void HandHistoryDatabaseImport::settleKept()
                 PostgresConnection* pg = dynamic_cast<PostgresConnection*>(kept.connection.get());
                 const long long session = pg ? pg->sessionNumber() : 0;
                 stored = storedHands(kept.connection.get(), kept.hands, (int)kept.hands.size(),
-                                     kept.tournament ? "tourney_" : "", kept.game);
+                                     tablesPrefix(kept.tournament), kept.game);
                 point = walPointAfterCommit(kept.connection.get());
                 unbroken = point.session == session;
             }
@@ -2269,7 +2315,7 @@ void HandHistoryDatabaseImport::processConnection(dbconn& slot)
         std::rethrow_exception(outcome.lost);
     }
     const bool holdem = slot.game == L"holdem";
-    const wxString prefix = slot.tournament ? "tourney_" : "";
+    const wxString& prefix = tablesPrefix(slot.tournament);
     if (outcome.step == 0 && outcome.duplicate && !slot.checkedStored) {
         // One query names every hand of the batch that is stored already,
         // with its id and how many of its players' hole cards it holds.

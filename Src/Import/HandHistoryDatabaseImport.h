@@ -229,6 +229,10 @@ public:
 
     // "%04d/%02d/%02d %02d:%02d:%02d" of the date in local time.
     static wxString fmt(const wxDateTime& date);
+    // The same text in ASCII, written to text (room for kDateTextRoom
+    // bytes); its length.
+    static constexpr size_t kDateTextRoom = 32;
+    static size_t fmtInto(const wxDateTime& date, char* text);
     // A hand number as the bigint column keeps it: without leading zeros,
     // so that a stored hand is found by the number its file gives (Winamax
     // and Merge numbers may begin with a zero).

@@ -326,10 +326,38 @@ wxString suitPattern(const player_info& p)
 
 } // namespace
 
-void populateStruct(int tableId, int limitId, int tourneyId, const hand_info& hand, db_ho_hand_summary& row,
-                    ImportVariables* vars)
+HandPlayerIds::HandPlayerIds(ImportVariables* vars, const hand_info& hand)
+    : m_vars(vars), m_hand(hand), m_keepUnmarked(tournament(hand)), m_alias((size_t)hand.players.getSize()),
+      m_own((size_t)hand.players.getSize()), m_known((size_t)hand.players.getSize(), false)
 {
-    bool tourney = tournament(hand);
+}
+
+int HandPlayerIds::alias(int player)
+{
+    know(player);
+    return m_alias[(size_t)player];
+}
+
+int HandPlayerIds::own(int player)
+{
+    know(player);
+    return m_own[(size_t)player];
+}
+
+void HandPlayerIds::know(int player)
+{
+    if (m_known.at((size_t)player))
+        return;
+    const ImportVariables::player_ids ids =
+        m_vars->lookUpPlayer(m_hand.players.access(player).name, m_hand.site_id, m_keepUnmarked);
+    m_alias[(size_t)player] = ids.alias;
+    m_own[(size_t)player] = ids.own;
+    m_known[(size_t)player] = true;
+}
+
+void populateStruct(int tableId, int limitId, int tourneyId, const hand_info& hand, db_ho_hand_summary& row,
+                    ImportVariables* vars, HandPlayerIds& players)
+{
     row.id_site = hand.site_id;
     row.id_tourney = tourneyId;
     row.id_limit = limitId;
@@ -382,7 +410,7 @@ void populateStruct(int tableId, int limitId, int tourneyId, const hand_info& ha
                 break;
             }
             winner = i;
-            row.id_winner = vars->getPlayerID(p.name, hand.site_id, tourney, false);
+            row.id_winner = players.alias(i);
         }
     }
     else
@@ -417,7 +445,7 @@ void populateStruct(int tableId, int limitId, int tourneyId, const hand_info& ha
                 tie = true;
         }
         if (winner >= 0 && !tie)
-            row.id_winner = vars->getPlayerID(hand.players.access(winner).name, hand.site_id, tourney, false);
+            row.id_winner = players.alias(winner);
     }
 
     bool showdown = hand.street >= 4;
@@ -441,7 +469,7 @@ void populateStruct(int tableId, int limitId, int tourneyId, const hand_info& ha
                 break;
             }
             first = i;
-            id = vars->getPlayerID(p.name, hand.site_id, tourney, false);
+            id = players.alias(i);
         }
         if (first >= 0 && showdown && hand.players.access(first).showed)
             row.id_winner_lo = id;
@@ -595,13 +623,14 @@ void populateStruct(int, int, int playerId, int, const hand_info& hand, const pl
     }
 }
 
-void populateStruct(int, int limitId, int playerId, int sessionId, const hand_info& hand, const player_info& p,
-                    db_ho_hand_player_statistics& row, db_ho_hand_player_detail& detail, ImportVariables* vars)
+void populateStruct(int, int limitId, int playerId, int ownId, int sessionId, const hand_info& hand,
+                    const player_info& p, db_ho_hand_player_statistics& row, db_ho_hand_player_detail& detail,
+                    ImportVariables* vars)
 {
     row = db_ho_hand_player_statistics();
     bool isHoldem = holdem(hand);
     row.id_player = playerId;
-    row.id_player_real = vars->getPlayerID(p.name, hand.site_id, true, true);
+    row.id_player_real = ownId;
     if (isHoldem)
         row.id_holecard = LookupManager::getCardPairIndex(p.card1, p.card2);
     else

@@ -21,23 +21,47 @@
 #include <wx/string.h>
 
 #include <string>
+#include <vector>
 
 // The lookups that filling the rows needs; the import's per-database state
 // answers them.
 typedef HandHistoryDatabaseImport::DatabaseVariables ImportVariables;
 
+// The ids of a hand's players, each player looked up once, when his ids are
+// first asked for: a new player takes the next id then, as he would by one
+// look-up per ask. The look-up marks him for rating unless the hand is a
+// tournament's.
+class HandPlayerIds
+{
+public:
+    HandPlayerIds(ImportVariables* vars, const HandHistoryDatabase::hand_info& hand);
+    // The id his hands count under (an alias's), and his own.
+    int alias(int player);
+    int own(int player);
+
+private:
+    void know(int player);
+
+    ImportVariables* m_vars;
+    const HandHistoryDatabase::hand_info& m_hand;
+    bool m_keepUnmarked;
+    std::vector<int> m_alias, m_own;
+    std::vector<bool> m_known;
+};
+
 void populateStruct(int tableId, int limitId, int tourneyId, const HandHistoryDatabase::hand_info& hand,
-                    db_ho_hand_summary& row, ImportVariables* vars);
+                    db_ho_hand_summary& row, ImportVariables* vars, HandPlayerIds& players);
 void populateStruct(int tableId, int limitId, int playerId, int sessionId, const HandHistoryDatabase::hand_info& hand,
                     const HandHistoryDatabase::player_info& player, db_ho_hand_player_detail& row,
                     ImportVariables* vars);
 void populateStruct(int tableId, int limitId, int playerId, int sessionId, const HandHistoryDatabase::hand_info& hand,
                     const HandHistoryDatabase::player_info& player, db_ho_hand_player_combinations& row);
-// Fills the statistics row; for Omaha it also writes the suit pattern into the
-// player's detail row, which must be filled first.
-void populateStruct(int tableId, int limitId, int playerId, int sessionId, const HandHistoryDatabase::hand_info& hand,
-                    const HandHistoryDatabase::player_info& player, db_ho_hand_player_statistics& row,
-                    db_ho_hand_player_detail& detail, ImportVariables* vars);
+// Fills the statistics row (ownId: the player's own id, for an alias's
+// hands); for Omaha it also writes the suit pattern into the player's detail
+// row, which must be filled first.
+void populateStruct(int tableId, int limitId, int playerId, int ownId, int sessionId,
+                    const HandHistoryDatabase::hand_info& hand, const HandHistoryDatabase::player_info& player,
+                    db_ho_hand_player_statistics& row, db_ho_hand_player_detail& detail, ImportVariables* vars);
 
 // The first value of a row that its column cannot hold ("" when every one
 // fits), named with its column, as the hand's error: money and percentages

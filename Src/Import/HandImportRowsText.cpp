@@ -16,9 +16,11 @@ namespace
 {
 
 // Appends one COPY line to a text; every add puts a tab in front of its
-// column but the first. The columns are gathered in a buffer of the line's
-// own and go into the text in few appends: one append per column costs more
-// than the column's digits.
+// column, the first one's left out when the buffer goes into the text. The
+// columns are gathered in a buffer of the line's own and go into the text in
+// few appends: one append per column costs more than the column's digits.
+// The adds of numbers are inlined, their rare paths kept out of line: a
+// call per column cost about as much as the column's text.
 class CopyLine
 {
 public:
@@ -27,27 +29,36 @@ public:
     CopyLine(const CopyLine&) = delete;
     CopyLine& operator=(const CopyLine&) = delete;
 
-    CopyLine& i(int value)
+    [[gnu::always_inline]] CopyLine& i(int value)
     {
-        // A tab, a sign and at most ten digits.
+        // A tab, a sign and at most ten digits; most are one digit (flags,
+        // counts, positions, actions).
         char* at = start(11);
-        m_at = std::to_chars(at, at + 11, value).ptr;
+        if ((unsigned)value < 10u)
+        {
+            *at = char('0' + value);
+            m_at = at + 1;
+        }
+        else
+            m_at = std::to_chars(at, at + 11, value).ptr;
         return *this;
     }
     // An amount with two decimals, as "%.2f" writes it.
-    CopyLine& a(double value)
+    [[gnu::always_inline]] CopyLine& a(double value)
     {
         // Amounts the columns cannot hold are refused before they get here;
         // one that still does is written as it is, so that the server
         // refuses the row, instead of overflowing the conversion below.
-        if (!(std::fabs(value) < 1e15))
+        // Most amounts of a row are none.
+        if (value == 0.0)
         {
-            sep();
-            char wide[400];
-            int n = std::snprintf(wide, sizeof wide, "%.2f", value);
-            put(wide, n > 0 ? std::min<size_t>((size_t)n, sizeof wide - 1) : 0);
+            char* at = start(4);
+            std::memcpy(at, "0.00", 4);
+            m_at = at + 4;
             return *this;
         }
+        if (!(std::fabs(value) < 1e15)) [[unlikely]]
+            return wide(value);
         long long cents = roundedCents(value);
         // A tab, a sign, at most 15 digits, the point and two decimals.
         char* at = start(24);
@@ -64,11 +75,11 @@ public:
         m_at = at;
         return *this;
     }
-    CopyLine& b(bool value)
+    [[gnu::always_inline]] CopyLine& b(bool value)
     {
         return c(value ? 't' : 'f');
     }
-    CopyLine& c(char value)
+    [[gnu::always_inline]] CopyLine& c(char value)
     {
         char* at = start(2);
         *at++ = value;
@@ -77,33 +88,43 @@ public:
     }
     CopyLine& d(const wxDateTime& value)
     {
-        sep();
+        if (!value.IsValid())
+        {
+            char text[HandHistoryDatabaseImport::kDateTextRoom];
+            return date(text, HandHistoryDatabaseImport::fmtInto(value, text));
+        }
         // A hand's rows repeat its date, and its summary row the date of the
-        // import too: the texts of the last two dates are kept.
+        // import too: the texts of the last two dates are kept, the one used
+        // longer ago giving way to a new one.
         struct last_date
         {
-            wxDateTime date;
+            wxLongLong ticks;
+            bool set = false;
             std::string zone;
-            std::string text;
+            size_t size = 0;
+            char text[HandHistoryDatabaseImport::kDateTextRoom];
         };
         thread_local last_date last[2];
         thread_local int older = 0;
         const char* zone = getenv("TZ");
         const char* zoneText = zone ? zone : "";
-        if (value.IsValid())
-            for (const last_date& known : last)
-                if (known.date.IsValid() && value == known.date && known.zone == zoneText)
-                {
-                    put(known.text.data(), known.text.size());
-                    return *this;
-                }
+        const wxLongLong ticks = value.GetValue();
+        for (int k = 0; k < 2; ++k)
+        {
+            const last_date& known = last[k];
+            if (known.set && known.ticks == ticks && known.zone == zoneText)
+            {
+                older = 1 - k;
+                return date(known.text, known.size);
+            }
+        }
         last_date& slot = last[older];
         older = 1 - older;
-        slot.text = HandHistoryDatabaseImport::fmt(value).ToStdString();
-        slot.date = value;
+        slot.size = HandHistoryDatabaseImport::fmtInto(value, slot.text);
+        slot.ticks = ticks;
         slot.zone = zoneText;
-        put(slot.text.data(), slot.text.size());
-        return *this;
+        slot.set = true;
+        return date(slot.text, slot.size);
     }
     CopyLine& t(const wxString& value)
     {
@@ -141,18 +162,30 @@ private:
             --whole;
         return whole;
     }
-    void flush()
+    // What the buffer holds goes into the text: from the first column's
+    // text on, its tab left out.
+    [[gnu::noinline]] void flush()
     {
-        if (m_at != m_buffer)
-            m_text.append(m_buffer, m_at);
-        m_at = m_buffer;
+        if (m_at < m_from)
+            return;
+        m_text.append(m_from, m_at);
+        m_from = m_at = m_buffer;
     }
     // Where at least size more bytes fit in the buffer.
-    char* room(size_t size)
+    [[gnu::always_inline]] char* room(size_t size)
     {
-        if ((size_t)(m_buffer + sizeof m_buffer - m_at) < size)
+        if ((size_t)(m_buffer + sizeof m_buffer - m_at) < size) [[unlikely]]
             flush();
         return m_at;
+    }
+    // An amount beyond what the cents count, as "%.2f" writes it.
+    [[gnu::noinline]] CopyLine& wide(double value)
+    {
+        sep();
+        char text[400];
+        int n = std::snprintf(text, sizeof text, "%.2f", value);
+        put(text, n > 0 ? std::min<size_t>((size_t)n, sizeof text - 1) : 0);
+        return *this;
     }
     void put(const char* bytes, size_t size)
     {
@@ -168,29 +201,32 @@ private:
     }
     void sep()
     {
-        if (m_started)
-        {
-            char* at = room(1);
-            *at++ = '\t';
-            m_at = at;
-        }
-        m_started = true;
+        char* at = room(1);
+        *at++ = '\t';
+        m_at = at;
     }
-    // Where a column of at most size bytes begins: after its tab, but for
-    // the first.
-    char* start(size_t size)
+    // A date column's text, as fmtInto writes it.
+    CopyLine& date(const char* text, size_t size)
+    {
+        size = std::min(size, HandHistoryDatabaseImport::kDateTextRoom);
+        char* at = start(HandHistoryDatabaseImport::kDateTextRoom);
+        std::memcpy(at, text, size);
+        m_at = at + size;
+        return *this;
+    }
+    // Where a column of at most size bytes begins, after its tab.
+    [[gnu::always_inline]] char* start(size_t size)
     {
         char* at = room(size + 1);
-        if (m_started)
-            *at++ = '\t';
-        m_started = true;
+        *at++ = '\t';
         return at;
     }
 
     std::string& m_text;
-    bool m_started = false;
     char m_buffer[512];
     char* m_at = m_buffer;
+    // Where the buffer's text begins: past the first column's tab.
+    char* m_from = m_buffer + 1;
 };
 
 void summaryRow(std::string& out, const db_ho_hand_summary& r, bool tournament, bool omaha)

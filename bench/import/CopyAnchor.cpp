@@ -353,7 +353,9 @@ double summaryCopyAnchor(const ServerParams& server, const std::string& database
     const char* const columns = "id_tourney, id_site, id_player, id_player_real, date_start, date_end, val_finish, "
                                 "amt_won, amt_rebuy, amt_addon, cnt_rebuy, cnt_addon, flg_sat_seat";
     Link setup(server, database);
-    if (!setup.ok() ||
+    // The tables' DROP IF EXISTS notices would land in the middle of the
+    // program's figures.
+    if (!setup.ok() || !setup.run("SET client_min_messages = warning") ||
         !setup.run("DROP TABLE IF EXISTS vl_anchor_player, vl_anchor_results; CREATE TABLE vl_anchor_player (LIKE "
                    "player INCLUDING ALL); CREATE TABLE vl_anchor_results (LIKE tourney_holdem_results INCLUDING "
                    "ALL);"))

@@ -208,6 +208,10 @@ struct RunFigures
     int summaries = 0;
     double seconds = 0;
     double cpuSeconds = 0;
+    // Its parts: in the program's own code and in the kernel for it (most
+    // of that the first touch of new memory), and the pages so touched.
+    double userSeconds = 0, systemSeconds = 0;
+    long pageFaults = 0;
     // The server's processor time over the pass (negative: not known).
     double serverCpuSeconds = -1;
     long rssKb = 0;
@@ -274,6 +278,11 @@ double processCpuSeconds()
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+double secondsOf(const timeval& t)
+{
+    return t.tv_sec + t.tv_usec / 1e6;
+}
+
 // A message's reason: the text after "Reason: " (or the whole text), with
 // hand and line numbers as "#N", so that equal reasons are counted together.
 std::string reasonOf(const wxString& message)
@@ -296,6 +305,8 @@ RunFigures runImport(const wxString& folder)
     PeakSampler peak;
     auto start = Clock::now();
     const double cpuStart = processCpuSeconds();
+    rusage usageStart{};
+    getrusage(RUSAGE_SELF, &usageStart);
     // A run refused at its start (an empty folder: "There are no files to
     // import.") is said, not left to end the program.
     try
@@ -338,6 +349,11 @@ RunFigures runImport(const wxString& folder)
     }
     figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     figures.cpuSeconds = processCpuSeconds() - cpuStart;
+    rusage usageEnd{};
+    getrusage(RUSAGE_SELF, &usageEnd);
+    figures.userSeconds = secondsOf(usageEnd.ru_utime) - secondsOf(usageStart.ru_utime);
+    figures.systemSeconds = secondsOf(usageEnd.ru_stime) - secondsOf(usageStart.ru_stime);
+    figures.pageFaults = usageEnd.ru_minflt - usageStart.ru_minflt;
     if (serverStart >= 0)
     {
         const double serverEnd = serverCpuSeconds(*g_server);
@@ -569,7 +585,8 @@ void printSummary(const char* title, const RunFigures& f, int places)
     printf("  duplicates:         %d\n", f.duplicates);
     printReasons(f);
     printf("  seconds:            %.3f%s\n", f.seconds, places >= 30000 ? " (aim for 30,000 places: under 0.5)" : "");
-    printf("  client CPU:         %.3f s in all threads\n", f.cpuSeconds);
+    printf("  client CPU:         %.3f s in all threads (user %.3f s, system %.3f s, %ld pages first touched)\n",
+           f.cpuSeconds, f.userSeconds, f.systemSeconds, f.pageFaults);
 }
 
 } // namespace

@@ -62,6 +62,8 @@ TEST(LookupCards, EveryTwoCardHandHasItsGroup)
             int idx = LookupManager::getCardPairIndex(c1, c2);
             ASSERT_GE(idx, 1) << c1 << c2;
             EXPECT_EQ(idx, LookupManager::getCardPairIndex(c2, c1)) << c1 << c2;
+            // The group the two cards' text names.
+            EXPECT_EQ(idx, LookupManager::getCardPairIndex(LookupManager::makeCardPair(c1, c2))) << c1 << c2;
             if (a < b)
                 ++combos[idx];
         }
@@ -79,6 +81,19 @@ TEST(LookupCards, EveryTwoCardHandHasItsGroup)
     EXPECT_EQ(LookupManager::getCardPairIndex(wxString("Ah"), wxString("")), 0);
     // A letter outside the rank list ranks like an ace and is written as given.
     EXPECT_EQ(LookupManager::makeCardPair("Kd", "Xd"), wxString("XKs"));
+    // Other card texts give the group of their first letter as the rank and
+    // their last as the suit (which only has to match the other card's): no
+    // group for a letter outside the rank list.
+    const struct
+    {
+        const char* card1;
+        const char* card2;
+        int index;
+    } odd[] = {{"Kd", "Xd", 0}, {"Xd", "Xd", 0}, {"ah", "Kh", 0}, {"10h", "Kh", 0}, {"Khh", "Ah", 2},
+               {"A", "K", 3},   {"Ax", "Kx", 2}, {"Ax", "Ky", 3}, {"Ax", "Ay", 1},  {"2h", "2h", 169}};
+    for (const auto& c : odd)
+        EXPECT_EQ(LookupManager::getCardPairIndex(wxString(c.card1), wxString(c.card2)), c.index)
+            << c.card1 << c.card2;
 }
 
 TEST(LookupCards, EveryQuadGroupRoundTrips)

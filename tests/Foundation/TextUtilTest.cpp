@@ -583,9 +583,10 @@ TEST(TextUtil, LowerCaseFollowsUnicodeUnderTheCLocale)
     setlocale(LC_ALL, saved.c_str());
 }
 
-// Texts are appended as UTF-8 after what the bytes hold already, whichever
-// character comes where (ASCII runs are narrowed sixteen at a time): the
-// bytes the toolkit's own converter gives.
+// Texts are appended as UTF-8 after what the bytes hold already, or made
+// UTF-8 texts and buffers of their own, whichever character comes where
+// (ASCII runs are narrowed sixteen at a time): the bytes the toolkit's own
+// converter gives.
 TEST(TextUtil, TextsAppendedAsUtf8)
 {
     const wxString ascii = "Seat 1: Ann ($10 in chips) posts the big blind";
@@ -613,5 +614,8 @@ TEST(TextUtil, TextsAppendedAsUtf8)
         vlxAppendUTF8(row, text);
         EXPECT_EQ(row, "7\t" + text.utf8_string()) << text.length();
         EXPECT_EQ(vlxToUTF8(text), text.utf8_string()) << text.length();
+        const wxScopedCharBuffer buffer = vlxToUTF8Buffer(text);
+        EXPECT_EQ(std::string(buffer.data(), buffer.length()), text.utf8_string()) << text.length();
+        EXPECT_EQ('\0', buffer.data()[buffer.length()]);
     }
 }

@@ -167,6 +167,22 @@ TEST_F(HandWriter, BatchOfHandsFillsEveryTable)
     EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
+// A player set as another's alias: his hand's rows count under the main
+// player (the winner too), and his statistics keep his own id as well.
+TEST_F(HandWriter, AnAliasCountsUnderItsMainPlayerAndKeepsItsOwnId)
+{
+    m_db->exec("INSERT INTO player VALUES (50, 100, 'Main', 'main', 0, 0, 0, FALSE), "
+               "(51, 100, 'Btn', 'btn', 50, 0, 0, FALSE);");
+    EXPECT_EQ(import({spec("1001")}, false), (std::map<int, int>{{2, 1}}));
+    EXPECT_EQ(scalar("SELECT string_agg(p.player_name || ' ' || s.id_player || ' ' || s.id_player_real, ', ' ORDER BY "
+                     "p.player_name) FROM holdem_hand_player_statistics s JOIN player p ON p.id_player = "
+                     "s.id_player_real"),
+              "Bb 53 53, Btn 50 51, Sb 52 52");
+    EXPECT_EQ(scalar("SELECT string_agg(id_player::text, ' ' ORDER BY seat) FROM holdem_hand_player_detail"), "50 52 53");
+    EXPECT_EQ(scalar("SELECT id_winner FROM holdem_hand_summary"), "50");
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
+}
+
 // A database whose own setting reads backslashes in quoted text as escapes:
 // the writer's sessions turn it on, so names ending in a backslash or made
 // to close their literal early are stored as they are.

@@ -6,6 +6,8 @@
 #include "Foundation/TextUtil.h"
 #include "Import/HandImportRows.h"
 
+#include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <limits>
 #include <string>
@@ -390,7 +392,7 @@ TEST(HandImportRowsText, AmountsHaveTwoDecimals)
         double value;
         const char* text;
     } cases[] = {
-        {0.5, "0.50"}, {-6, "-6.00"}, {1234567.891, "1234567.89"}, {-0.004, "0.00"}, {0.999, "1.00"}, {-13.05, "-13.05"},
+        {0, "0.00"}, {-0.0, "0.00"}, {0.5, "0.50"}, {-6, "-6.00"}, {1234567.891, "1234567.89"}, {-0.004, "0.00"}, {0.999, "1.00"}, {-13.05, "-13.05"},
         // Halves of a cent go away from zero; a product just under a half
         // does not.
         {0.125, "0.13"}, {-0.125, "-0.13"}, {-0.005, "-0.01"}, {-2.675, "-2.68"}, {1.005, "1.00"},
@@ -408,6 +410,86 @@ TEST(HandImportRowsText, AmountsHaveTwoDecimals)
         wxArrayString columns = wxSplit(generateHoldemSQL(row, false).Trim(), '\t', 0);
         ASSERT_EQ(columns.size(), 27u);
         EXPECT_EQ(columns[15], wxString(c.text)) << c.value;
+    }
+}
+
+// The date columns hold the local time of their instant, as the C library
+// gives it, under the TZ of the moment of writing: rows that repeat a date
+// and rows that take turns between dates (a hand's date and the import's)
+// write each its own, and a TZ changed between two rows shows in the next.
+TEST(HandImportRowsText, DateColumnsAreTheLocalTimeOfTheirInstant)
+{
+    const char* given = getenv("TZ");
+    const std::string kept = given ? given : "";
+    auto localText = [](time_t instant) {
+        struct tm parts;
+        localtime_r(&instant, &parts);
+        char text[32];
+        strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S", &parts);
+        return std::string(text);
+    };
+    // The summary's two dates (columns 5 and 6), the statistics row's one
+    // (column 6).
+    auto column = [](const std::string& line, int index) {
+        size_t from = 0;
+        for (int i = 0; i < index; ++i)
+            from = line.find('\t', from) + 1;
+        return line.substr(from, line.find_first_of("\t\n", from) - from);
+    };
+    const time_t imported = 1262349296;  // 2010-01-01 12:34:56 UTC
+    const time_t played[] = {1234567890, 1234567890, 1234567950, 1246406399, 1234567890, 49, 1246406400, 1246406400};
+    for (const char* zone : {"UTC", "America/New_York", "Australia/Sydney"})
+    {
+        SCOPED_TRACE(zone);
+        setenv("TZ", zone, 1);
+        tzset();
+        for (time_t instant : played)
+        {
+            SCOPED_TRACE(instant);
+            db_ho_hand_summary summary;
+            summary.date_played = wxDateTime(instant);
+            summary.date_imported = wxDateTime(imported);
+            const std::string line = copyRow(summary, false, false);
+            EXPECT_EQ(column(line, 5), localText(instant));
+            EXPECT_EQ(column(line, 6), localText(imported));
+            db_ho_hand_player_statistics statistics;
+            statistics.date_played = wxDateTime(instant);
+            EXPECT_EQ(column(copyRow(statistics, false, false), 6), localText(instant));
+        }
+    }
+    // A date never read is written as the epoch's day.
+    db_ho_hand_summary summary;
+    summary.date_played = wxDateTime();
+    summary.date_imported = wxDateTime(imported);
+    const std::string line = copyRow(summary, false, false);
+    EXPECT_EQ(column(line, 5), "1970/01/01 00:00:00");
+    EXPECT_EQ(column(line, 6), localText(imported));
+    if (given)
+        setenv("TZ", kept.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
+// Whole numbers as they are, in the first column and in a later one.
+TEST(HandImportRowsText, WholeNumbersAsTheyAre)
+{
+    const struct
+    {
+        int value;
+        const char* text;
+    } cases[] = {{0, "0"},   {7, "7"},   {9, "9"},   {10, "10"}, {-1, "-1"}, {-9, "-9"}, {-10, "-10"},
+                 {123456, "123456"}, {2147483647, "2147483647"}, {-2147483647 - 1, "-2147483648"}};
+    for (const auto& c : cases)
+    {
+        db_ho_hand_summary row;
+        row.id_hand = c.value;
+        row.id_winner = c.value;
+        const std::string line = copyRow(row, false, false);
+        wxArrayString columns = wxSplit(wxString::FromUTF8(line).Trim(), '\t', 0);
+        ASSERT_EQ(columns.size(), 27u) << line;
+        EXPECT_EQ(columns[0], wxString(c.text)) << c.value;
+        EXPECT_EQ(columns[19], wxString(c.text)) << c.value;
     }
 }
 

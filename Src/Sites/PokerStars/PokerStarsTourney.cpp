@@ -319,13 +319,16 @@ void PokerStarsHandHistory::setTableTypeInfo()
 
 void PokerStarsHandHistory::processTnySumPlace(const wxString& line)
 {
-    if (!verifyLine(line, false))
-        return;
     // A large tournament lists tens of thousands of places: the line is read
     // through positions into it, and only the name and the prize are made
     // texts of their own.
     using View = std::wstring_view;
     const View text(line.wc_str(), line.length());
+    // A place's line starts with a blank or its number, which neither a
+    // header nor "Hand cancelled" does: only other lines are checked.
+    const bool placeStart = !text.empty() && (text[0] == L' ' || (text[0] >= L'0' && text[0] <= L'9'));
+    if (!placeStart && !verifyLine(line, false))
+        return;
     View g = text;
     if (!g.empty() && g.back() == L')') {
         const size_t open = g.rfind(L'(');
@@ -341,8 +344,10 @@ void PokerStarsHandHistory::processTnySumPlace(const wxString& line)
     // What follows the name's first occurrence; each ")" it has beyond its
     // "(" closes a "(" inside the name.
     const View rest = g.substr(g.find(nameView) + nameView.size());
-    const auto count = [](View part, wchar_t c) { return (int)std::count(part.begin(), part.end(), c); };
-    for (int surplus = count(rest, L')') - count(rest, L'('); surplus > 0; --surplus) {
+    int surplus = 0;
+    for (wchar_t c : rest)
+        surplus += (c == L')') - (c == L'(');
+    for (; surplus > 0; --surplus) {
         const size_t open = nameView.rfind(L'(');
         if (open == View::npos)
             break;
@@ -372,11 +377,12 @@ void PokerStarsHandHistory::processTnySumPlace(const wxString& line)
     wxString prize(prizeView.data(), prizeView.size());
 
     bool ticket = false;
-    if (text.find(L"qualified for the target tournament") != View::npos) {
+    using namespace std::string_view_literals;
+    if (text.find(L"qualified for the target tournament"sv) != View::npos) {
         const double extra = prize.empty() ? 0 : convertCurrencyToDollars(prize);
         prize = wxString::Format("%f", m_targetFee + m_targetBuyin + extra);
         ticket = true;
-    } else if (text.find(L"Tournament Ticket") != View::npos) {
+    } else if (text.find(L"Tournament Ticket"sv) != View::npos) {
         const wxString key = wxGetBetween(line, "Tournament Ticket (", ")");
         prize = PokerStarsOptions::tourneyValue(key);
         if (prize.empty())
@@ -403,7 +409,7 @@ void PokerStarsHandHistory::processTnySumPlace(const wxString& line)
     const size_t comma = text.rfind(L',');
     if (winnings == 0 && comma != View::npos && text.size() - comma - 1 >= 4)
         ticket = true;
-    if (text.size() >= 13 && text.substr(text.size() - 13) == L"still playing") {
+    if (text.size() >= 13 && text.substr(text.size() - 13) == L"still playing"sv) {
         place = 0;
         winnings = 0;
     }
