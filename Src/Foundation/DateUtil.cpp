@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <memory>
 
@@ -397,15 +398,20 @@ namespace {
 // listed abbreviation, or "UTC" and an hour count; false for any other text.
 // An ASCII zone text equals the name ignoring case; compared in place, as
 // every hand's zone is looked up in the whole table.
+// The names are capitals and "_" (none holds an "I", which a Turkish
+// locale lowers otherwise): ASCII's own case folding is the locale's for
+// them, without a call per character.
 bool sameAsciiNoCase(const wxString& zone, const char* name)
 {
-    size_t i = 0;
-    for (wxString::const_iterator it = zone.begin(); it != zone.end(); ++it, ++i) {
-        const wxUniChar::value_type c = (*it).GetValue();
-        if (!name[i] || wxTolower(wxChar(c)) != wxTolower(wxChar((unsigned char)name[i])))
+    const size_t n = zone.length();
+    if (std::strlen(name) != n)
+        return false;
+    const wxStringCharType* chars = zone.wx_str();
+    const auto lower = [](unsigned c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+    for (size_t i = 0; i < n; ++i)
+        if (lower(unsigned(chars[i])) != lower((unsigned char)name[i]))
             return false;
-    }
-    return !name[i];
+    return true;
 }
 
 // A text that begins with a year, a month and a day ("2009-13-45",

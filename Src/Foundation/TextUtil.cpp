@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <cwchar>
 #include <clocale>
 #include <cstdlib>
 #include <string>
@@ -590,10 +591,23 @@ int wxFindReverseIgnoreCase(const wxString& text, const wxString& pattern, int e
 
 int wxFindStringInArray(const wxString& text, const Array<wxString>& array)
 {
-    for (int i = 0; i < array.getSize(); ++i)
-        if (array.access(i) == text)
+    // The readers look up a name among a table's seats at every action:
+    // most seats' names differ in length, told without a call.
+    const size_t length = text.length();
+    for (int i = 0; i < array.getSize(); ++i) {
+        const wxString& item = array.access(i);
+        if (item.length() == length && std::wmemcmp(item.wx_str(), text.wx_str(), length) == 0)
             return i;
+    }
     return -1;
+}
+
+wxString vlxMid(const wxString& text, size_t from, size_t count)
+{
+    const size_t length = text.length();
+    if (from >= length)
+        return wxString();
+    return wxString(text.wx_str() + from, std::min(count, length - from));
 }
 
 wxString vlxTrimmed(const wxString& text)
@@ -621,7 +635,7 @@ wxString vlxAfter(const wxString& text, const char* marker)
     if (n == wxString::npos)
         return withLiteralAsText(marker, [&](const wxString& p) { return vlxAfter(text, p); });
     const size_t at = findAscii(text, marker, n, 0);
-    return at == wxString::npos ? wxString() : text.Mid(at + n);
+    return at == wxString::npos ? wxString() : vlxMid(text, at + n);
 }
 
 wxString vlxBefore(const wxString& text, const char* marker)
@@ -630,7 +644,7 @@ wxString vlxBefore(const wxString& text, const char* marker)
     if (n == wxString::npos)
         return withLiteralAsText(marker, [&](const wxString& p) { return vlxBefore(text, p); });
     const size_t at = findAscii(text, marker, n, 0);
-    return at == wxString::npos ? text : text.Left(at);
+    return at == wxString::npos ? text : vlxMid(text, 0, at);
 }
 
 wxString vlxLastWord(const wxString& text)
@@ -691,7 +705,7 @@ static wxString cutClamped(const wxString& text, int start, int end, int endOffs
     end += endOffset;
     start = std::max(0, std::min(start, length));
     end = std::max(start, std::min(end, length));
-    return text.Mid(start, end - start);
+    return vlxMid(text, size_t(start), size_t(end - start));
 }
 
 // Shared tail of wxGetBetween and wxGetBetweenReverse: the open marker was
@@ -750,42 +764,58 @@ Array<wxString> vlTokenizeBetween(const wxString& text, const wxString& open, co
     return pieces;
 }
 
+namespace {
+
+// The runs of the length characters at data that are no delimiter, as the
+// toolkit's tokenizer in its strtok mode gives them, counted and taken in
+// two quick passes of our own: the readers split every card list this way,
+// and a list made to its size holds no room to spare in the hands waiting to
+// be written.
+template <class Delimiter>
+Array<wxString> tokensOf(const wxStringCharType* data, size_t length, Delimiter delimiter)
+{
+    auto eachToken = [&](auto take) {
+        for (size_t i = 0; i < length;) {
+            while (i < length && delimiter(data[i]))
+                ++i;
+            const size_t start = i;
+            while (i < length && !delimiter(data[i]))
+                ++i;
+            if (i > start)
+                take(start, i - start);
+        }
+    };
+    int count = 0;
+    eachToken([&count](size_t, size_t) { ++count; });
+    Array<wxString> tokens(count);
+    int next = 0;
+    eachToken([&](size_t start, size_t n) { tokens.access(next++) = wxString(data + start, n); });
+    return tokens;
+}
+
+} // namespace
+
+Array<wxString> vlxTokensIn(const wxString& text, size_t from, size_t count, wxUniChar delimiter)
+{
+    const size_t length = text.length();
+    from = std::min(from, length);
+    const wxStringCharType only = delimiter.GetValue();
+    return tokensOf(text.wx_str() + from, std::min(count, length - from),
+                    [only](wxStringCharType c) { return c == only; });
+}
+
 Array<wxString> wxTokenize(const wxString& text, const wxString& delimiters, bool keepEmpty)
 {
     if (!keepEmpty) {
-        // As the toolkit's tokenizer in its strtok mode gives them (the runs
-        // of characters that are no delimiter), counted and taken in two
-        // quick passes of our own: the readers split every card list this
-        // way, and a list made to its size holds no room to spare in the
-        // hands waiting to be written.
         const wxStringCharType* data = text.wx_str();
         const size_t length = text.length();
-        const auto split = [&](auto delimiter) {
-            auto eachToken = [&](auto take) {
-                for (size_t i = 0; i < length;) {
-                    while (i < length && delimiter(data[i]))
-                        ++i;
-                    const size_t start = i;
-                    while (i < length && !delimiter(data[i]))
-                        ++i;
-                    if (i > start)
-                        take(start, i - start);
-                }
-            };
-            int count = 0;
-            eachToken([&count](size_t, size_t) { ++count; });
-            Array<wxString> tokens(count);
-            int next = 0;
-            eachToken([&](size_t start, size_t n) { tokens.access(next++) = wxString(data + start, n); });
-            return tokens;
-        };
         // Most lists have one delimiter, compared in place rather than
         // looked up in the set for every character.
         if (delimiters.length() == 1) {
             const wxStringCharType only = delimiters.wx_str()[0];
-            return split([only](wxStringCharType c) { return c == only; });
+            return tokensOf(data, length, [only](wxStringCharType c) { return c == only; });
         }
-        return split([&delimiters](wxStringCharType c) { return delimiters.find(c) != wxString::npos; });
+        return tokensOf(data, length, [&delimiters](wxStringCharType c) { return delimiters.find(c) != wxString::npos; });
     }
     wxStringTokenizer tokenizer(text, delimiters, wxTOKEN_RET_EMPTY);
     Array<wxString> tokens((int)tokenizer.CountTokens());

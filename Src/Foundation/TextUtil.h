@@ -58,6 +58,10 @@ wxString vlxLowerAsWx(const wxString& text);
 
 // The text without leading and trailing white space.
 wxString vlxTrimmed(const wxString& text);
+// The same piece as text.Mid(from, count), made in one copy (the toolkit's
+// Mid copies its piece twice): the readers cut names and amounts out of
+// every line.
+wxString vlxMid(const wxString& text, size_t from, size_t count = wxString::npos);
 // The text after the first occurrence of marker; "" when it does not occur.
 wxString vlxAfter(const wxString& text, const wxString& marker);
 // The text before the first occurrence of marker; the whole text when it does
@@ -90,6 +94,9 @@ Array<wxString> vlTokenizeBetween(const wxString& text, const wxString& open, co
 // Tokens between any of the delimiter characters; keepEmpty returns the empty
 // token between two adjacent delimiters (none after a final delimiter).
 Array<wxString> wxTokenize(const wxString& text, const wxString& delimiters, bool keepEmpty);
+// The runs of characters other than delimiter in text.Mid(from, count), as
+// wxTokenize gives those of that piece without empty ones, read in place.
+Array<wxString> vlxTokensIn(const wxString& text, size_t from, size_t count, wxUniChar delimiter);
 // The non-empty pieces between occurrences of the separator text.
 Array<wxString> wxTokenizeByString(const wxString& text, const wxString& separator);
 

@@ -50,22 +50,21 @@ const HandHistoryDatabase::tourney_summary_info& freshSummary()
 bool needsCopyEscape(const wxString& text)
 {
     // Every line of every hand is asked, and nearly every line holds none of
-    // them: four characters are looked at at a time where the processor can.
+    // them: four characters are looked at at a time where the processor can,
+    // as a backslash or a control character (those four are control
+    // characters; a line holding another one is escaped to itself).
     const wxStringCharType* chars = text.wx_str();
     const size_t length = text.length();
     size_t i = 0;
 #if defined(__SSE2__)
     static_assert(sizeof(wxStringCharType) == 4, "four characters to the register");
-    const __m128i backslash = _mm_set1_epi32('\\'), tab = _mm_set1_epi32('\t'), newline = _mm_set1_epi32('\n'),
-                  ret = _mm_set1_epi32('\r'), zero = _mm_setzero_si128();
+    const __m128i backslash = _mm_set1_epi32('\\'), aboveControl = _mm_set1_epi32(~0x1F), zero = _mm_setzero_si128();
     __m128i found = zero;
     for (; i + 4 <= length; i += 4)
     {
         const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
-        found = _mm_or_si128(found, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(c, backslash), _mm_cmpeq_epi32(c, tab)),
-                                                 _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(c, newline),
-                                                                           _mm_cmpeq_epi32(c, ret)),
-                                                              _mm_cmpeq_epi32(c, zero))));
+        found = _mm_or_si128(found, _mm_or_si128(_mm_cmpeq_epi32(c, backslash),
+                                                 _mm_cmpeq_epi32(_mm_and_si128(c, aboveControl), zero)));
     }
     if (_mm_movemask_epi8(found) != 0)
         return true;
@@ -480,7 +479,7 @@ void HandHistoryDatabase::onLine(const wxString& text)
 
     m_raw.Truncate(m_rawLength);
     // Most lines hold nothing to escape: they are taken whole.
-    const bool dots = vlxEquals(text, "..");
+    const bool dots = text.length() == 2 && vlxEquals(text, "..");
     if (!dots && !needsCopyEscape(text))
         m_raw += text;
     else if (!dots)

@@ -413,7 +413,7 @@ void HandHistoryDatabase::analyseHand(hand_info& hand)
     if (hand.flop1.empty())
         return;
     const bool hiLo = wxFind(hand.limit, " Hi/Lo", 0) >= 0;
-    const bool holdem = hand.game == "Holdem";
+    const bool holdem = vlxEquals(hand.game, "Holdem");
     const Array<wxString> board = boardOf(hand);
     int best = 0;
     Array<player_info>& players = hand.players;
@@ -464,7 +464,7 @@ void HandHistoryDatabase::splitShowdownPot()
     if (!(m_hand.pot * 2 < m_pot))
         return;
     Array<player_info>& players = m_hand.players;
-    const bool holdem = m_hand.game == "Holdem";
+    const bool holdem = vlxEquals(m_hand.game, "Holdem");
     const Array<wxString> board = boardOf(m_hand);
     if (m_hand.river.empty())
         return;

@@ -631,7 +631,8 @@ wxString HandHistoryFeederText::readText()
     // The line a zero stood in reads as written.
     dropZeros(text);
     // A hand kept as HTML reaches its reader as its plain text.
-    return m_html.next(text, m_fileComplete && readPosition() == fileLength());
+    m_html.makePlain(text, m_fileComplete && readPosition() == fileLength());
+    return text;
 }
 
 void HandHistoryFeederText::dropZeros(wxString& text)

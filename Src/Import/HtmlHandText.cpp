@@ -148,6 +148,13 @@ wxString HtmlHandText::plain(const wxString& text)
     return html.next(text, true);
 }
 
+wxString HtmlHandText::next(const wxString& chunk, bool last)
+{
+    wxString text = chunk;
+    makePlain(text, last);
+    return text;
+}
+
 void HtmlHandText::restart()
 {
     *this = HtmlHandText();
@@ -239,29 +246,32 @@ void HtmlHandText::takeReference(bool complete)
         addText(c);
 }
 
-wxString HtmlHandText::next(const wxString& given, bool last)
+void HtmlHandText::makePlain(wxString& text, bool last)
 {
     if (m_decided && !m_html)
-        return given;
-    wxString chunk;
+        return;
     if (!m_decided) {
         // The text's start is held until it shows whether it is HTML.
-        m_start += given;
+        if (m_start.empty())
+            m_start.swap(text);
+        else
+            m_start += text;
+        wxString().swap(text);
         size_t at = 0;
         while (at < m_start.length() && (blank(m_start[at]) || m_start[at] == wxUniChar(0xFEFF)))
             ++at;
         if (!last && mayYetOpen(m_start, at))
-            return wxString();
+            return;
         m_decided = true;
         m_html = startsAsHtml(m_start);
-        chunk.swap(m_start);
+        text.swap(m_start);
         if (!m_html)
-            return chunk;
+            return;
     }
-    const wxString& text = chunk.empty() ? given : chunk;
     m_out.clear();
-    for (size_t i = 0; i < text.length(); ++i) {
-        const wxUniChar c = text[i];
+    const wxString& in = text;
+    for (size_t i = 0; i < in.length(); ++i) {
+        const wxUniChar c = in[i];
         switch (m_state) {
         case State::Text:
             if (c == '<') {
@@ -324,7 +334,6 @@ wxString HtmlHandText::next(const wxString& given, bool last)
         m_state = State::Text;
         m_held.clear();
     }
-    wxString out;
-    out.swap(m_out);
-    return out;
+    text.swap(m_out);
+    m_out.clear();
 }

@@ -42,6 +42,9 @@ public:
     // by the next chunk; last says that none follows (what is held then goes
     // out as written).
     wxString next(const wxString& chunk, bool last);
+    // The same in place: chunk becomes its plain text. A text that is not
+    // HTML is left as it is, not copied (a feeder's chunks are large).
+    void makePlain(wxString& chunk, bool last);
 
 private:
     enum class State

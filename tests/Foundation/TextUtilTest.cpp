@@ -492,7 +492,15 @@ TEST(TextUtil, Tokenize)
         while (tokenizer.HasMoreTokens())
             expected.push_back(tokenizer.GetNextToken());
         EXPECT_EQ(toVector(wxTokenize(c.text, c.delimiters, false)), expected) << c.text;
+        // The same piece read in place inside a longer text.
+        const wxString delimiters(c.delimiters), piece(c.text);
+        if (delimiters.length() == 1) {
+            EXPECT_EQ(toVector(vlxTokensIn("[" + piece + "] x", 1, piece.length(), delimiters[0])), expected) << c.text;
+        }
     }
+    // A piece that runs to the text's end, or lies past it.
+    EXPECT_EQ(toVector(vlxTokensIn("[Ah Kd", 1, wxString::npos, ' ')), (Texts{"Ah", "Kd"}));
+    EXPECT_EQ(toVector(vlxTokensIn("Ah", 5, 2, ' ')), Texts{});
 
     EXPECT_EQ(toVector(wxTokenizeByString("a--b----c", "--")), (Texts{"a", "b", "c"}));
     EXPECT_EQ(toVector(wxTokenizeByString("--a--", "--")), (Texts{"a"}));
@@ -511,6 +519,10 @@ TEST(TextUtil, Tokenize)
     EXPECT_EQ(wxFindStringInArray("a", list), 0);
     EXPECT_EQ(wxFindStringInArray("B", list), 1);
     EXPECT_EQ(wxFindStringInArray("b", list), -1);
+    EXPECT_EQ(wxFindStringInArray("", list), -1);
+    list.append("");
+    EXPECT_EQ(wxFindStringInArray("", list), 3);
+    EXPECT_EQ(wxFindStringInArray("ab", list), -1);
     EXPECT_EQ(wxFindStringInArray("a", Array<wxString>()), -1);
 }
 

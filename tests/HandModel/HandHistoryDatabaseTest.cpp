@@ -905,7 +905,9 @@ TEST(HandHistoryDatabase, RawTextEscapesACharacterAtEveryPlaceInALine)
     {
         wxUniChar c;
         const char* kept;
-    } specials[] = {{'\t', "\\t"}, {'\\', "\\\\"}, {'\n', "\\n"}, {'\r', "\\r"}, {wxUniChar(0), ""}};
+    } specials[] = {{'\t', "\\t"}, {'\\', "\\\\"}, {'\n', "\\n"}, {'\r', "\\r"}, {wxUniChar(0), ""},
+                    // Other control characters and a blank are kept as they are.
+                    {wxUniChar(1), "\x01"}, {wxUniChar(0x1F), "\x1F"}, {' ', " "}};
     for (const Special& special : specials)
     {
         for (size_t length = 1; length <= 9; ++length)

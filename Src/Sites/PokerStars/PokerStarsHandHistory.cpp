@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <string_view>
 #include <vector>
 
@@ -191,7 +192,23 @@ static int handStartInside(const wxString& line)
 {
     static const char* const starts[] = {"PokerStars Hand #", "PokerStars Game #", "PokerStars Zoom Hand #",
                                          "PokerStars Home Game #"};
-    const int at = wxFind(line, "PokerStars ");
+    // Every line of a hand is asked: the first "PokerStars " is found by its
+    // capital, which few lines hold, looked for with the C library's search.
+    static const char* const name = "PokerStars ";
+    const size_t n = std::strlen(name), length = line.length();
+    const wxStringCharType* chars = line.wx_str();
+    int at = -1;
+    for (size_t from = 0; from + n <= length;) {
+        const wxStringCharType* hit = std::wmemchr(chars + from, L'P', length - n + 1 - from);
+        if (!hit)
+            break;
+        const size_t i = size_t(hit - chars);
+        if (vlxStartsWithAt(line, i, name)) {
+            at = int(i);
+            break;
+        }
+        from = i + 1;
+    }
     if (at <= 0)
         return -1;
     const wxString rest = line.Mid(at);
@@ -308,7 +325,11 @@ bool PokerStarsHandHistory::verifyLine(const wxString& line, bool strict)
         }
         return false;
     }
-    // Every line of a hand is checked: the headers are compared in place.
+    // Every line of a hand is checked: the headers are compared in place,
+    // and all begin with the site's name (nearly every line is told by its
+    // first character).
+    if (line.empty() || (line[0] != 'p' && line[0] != 'P'))
+        return true;
     static const wxString kSummary = "pokerstars tournament #", kGame = "pokerstars game",
                           kHomeGame = "pokerstars home game", kHand = "pokerstars hand";
     const bool summaryHeader = sitetext::startsNoCase(line, kSummary);
@@ -707,15 +728,15 @@ void PokerStarsHandHistory::seatLine(const wxString& line, int seat)
     if (d < nameStart || seat < 1 || seat > 10)
         return; // no chip count: not a seat this parser can read
 
-    wxString name = line.Mid(nameStart, d - nameStart);
+    wxString name = vlxMid(line, nameStart, d - nameStart);
     if (!name.empty() && name[0] == wxUniChar(0xA0))
         name[0] = ' ';
     if (vlxContains(name, "]") || vlxContains(name, "["))
         m_nameHasBracket = true;
 
     const int chipsEnd = wxFind(line, " ", d + 2);
-    const wxString chipsText = chipsEnd < 0 ? line.Mid(d + 2) : line.Mid(d + 2, chipsEnd - d - 2);
-    onPlayerInfo(seat, name, convertCurrencyToDollars(chipsText), 0);
+    const double chips = convertCurrencyToDollars(line, d + 2, chipsEnd < 0 ? wxString::npos : size_t(chipsEnd - d - 2));
+    onPlayerInfo(seat, name, chips, 0);
     // A knockout's seats carry their bounties ("1500 in chips, $0.91
     // bounty"), in the tournament's currency: a freeroll names it there.
     if (vlxEndsWith(line, " bounty)"))
@@ -921,7 +942,7 @@ void PokerStarsHandHistory::parseAction(const wxString& text, wxString& player, 
     int p = wxFind(text, ": ");
     if (p < 0)
         return;
-    wxString name = text.Left(p);
+    wxString name = vlxMid(text, 0, p);
     // A chat line is never an action, whatever it quotes.
     if (vlxContains(name, " said, \"") && isChatLine(text))
         return;
@@ -991,7 +1012,7 @@ void PokerStarsHandHistory::parseAction(const wxString& text, wxString& player, 
     amount = 0;
     if (kind == call || kind == bet || kind == raise) {
         const int blank = wxFindReverse(line, " ", end);
-        amount = convertCurrencyToDollars(line.Mid(blank + 1, end - blank - 1));
+        amount = convertCurrencyToDollars(line, blank + 1, end - blank - 1);
     }
     action = kind;
     player.swap(name);
@@ -1010,8 +1031,7 @@ Array<wxString> PokerStarsHandHistory::extractCards(const wxString& line)
     if (s == wxString::npos || s < from)
         return Array<wxString>();
     const size_t e = line.find(']', s + 1);
-    const wxString inside = e == wxString::npos ? line.Mid(s + 1) : line.Mid(s + 1, e - s - 1);
-    return wxTokenize(inside, L" ", false);
+    return vlxTokensIn(line, s + 1, e == wxString::npos ? wxString::npos : e - s - 1, ' ');
 }
 
 bool PokerStarsHandHistory::showCards(const wxString& line, const wxString& player, bool mucked)
@@ -1174,8 +1194,10 @@ void PokerStarsHandHistory::summarySeatLine(const wxString& line, int seat)
         if (pass == 0 && vlxContains(*z, " showed ") && vlxContains(*z, " and lost ") && !vlxContains(*z, " and won ")) {
             wxString shown = wxGetBetween(*z, L": ", L" showed ");
             if (vlxContains(shown, "(")) {
-                const wxString mark = wxGetBetween(shown, " (", ")");
-                shown = wxReplace(shown, " (" + mark + ")", "");
+                // Wide literals: a narrow one is converted through the
+                // locale at each use.
+                const wxString mark = wxGetBetween(shown, L" (", L")");
+                shown = wxReplace(shown, L" (" + mark + L")", wxString());
             }
             for (int i = 0; i < m_collected.getSize(); ++i) {
                 if (m_collected.access(i).player != shown)

@@ -455,14 +455,18 @@ TEST(PokerStarsHand, NextHandBeginningInsideALineEndsTheCutHand)
 {
     const wxString cash = wxString::FromUTF8(kCashHand);
     const wxString good = kSecondHand;
+    // What the cut line held before the header, capitals of the site's name
+    // among it.
     for (const char* at : {"*** FLOP ***", "*** SUMMARY ***"}) {
-        StarsRun run;
-        run.text(cash.Left(cash.Find(at)) + "Ann: " + good + "\n");
-        ASSERT_EQ(run.hands.size(), 1u) << at;
-        EXPECT_EQ(run.hands[0].hand_no, "2002") << at;
-        EXPECT_NEAR(playerOf(run.hands[0], "Ann")->won, 4, 1e-9) << at;
-        ASSERT_EQ(run.refused.size(), 1u) << at;
-        EXPECT_TRUE(run.refused[0].StartsWith("Encountered unexpected end of hand history.")) << run.refused[0];
+        for (const char* before : {"Ann: ", "Pam: raises $2 to $4 P", "PokerStar"}) {
+            StarsRun run;
+            run.text(cash.Left(cash.Find(at)) + before + good + "\n");
+            ASSERT_EQ(run.hands.size(), 1u) << at << " " << before;
+            EXPECT_EQ(run.hands[0].hand_no, "2002") << at;
+            EXPECT_NEAR(playerOf(run.hands[0], "Ann")->won, 4, 1e-9) << at;
+            ASSERT_EQ(run.refused.size(), 1u) << at;
+            EXPECT_TRUE(run.refused[0].StartsWith("Encountered unexpected end of hand history.")) << run.refused[0];
+        }
     }
 }
 
