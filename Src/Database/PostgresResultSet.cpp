@@ -88,10 +88,12 @@ int PostgresResultSet::getInt(int column)
         const char* text = PQgetvalue(m_result, resultRow(), column);
         const bool negative = *text == '-';
         const char* digit = text + (negative ? 1 : 0);
+        // Nine digits at most are summed (a tenth could overflow an int);
+        // a text with more is not at its end here and takes the general way.
         int value = 0, count = 0;
-        for (; *digit >= '0' && *digit <= '9' && count < 10; ++digit, ++count)
+        for (; *digit >= '0' && *digit <= '9' && count < 9; ++digit, ++count)
             value = value * 10 + (*digit - '0');
-        if (*digit == '\0' && count > 0 && count <= 9)
+        if (*digit == '\0' && count > 0)
             return negative ? -value : value;
     }
     return wxGetAsInt(getString(column), 10, 0);
