@@ -309,10 +309,16 @@ bool PostgresConnection::update(wxString& error)
         &PostgresConnection::updateFrom300045, &PostgresConnection::updateFrom300046,
         &PostgresConnection::updateFrom300047, &PostgresConnection::updateFrom300048,
     };
-    int first = stored <= 300029 ? 300029 : stored;
-    for (int step = first; step <= 300048; ++step)
-        if (!(this->*steps[step - 300029])(error))
+    // Step i takes a database of version 300029 + i to the next. The step is
+    // taken out of the table before it is called: GCC's bounds check of the
+    // table's index inside a member call reads a wrong index and stops the
+    // sanitizer build.
+    const int count = int(std::size(steps));
+    for (int index = stored <= 300029 ? 0 : stored - 300029; index < count; ++index) {
+        const Step run = steps[index];
+        if (!(this->*run)(error))
             return false;
+    }
     execute(commit());
     return updateSchemaColumns(error);
 }
