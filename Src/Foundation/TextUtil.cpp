@@ -1109,32 +1109,14 @@ void vlxAppendUTF8(std::string& out, const wxString& text)
     // The rest is encoded after the ASCII bytes kept, its ASCII runs still
     // sixteen at a time; a text with a character UTF-8 has no form for goes
     // the way vlxToUTF8 takes it, whole.
-    size_t bytes = 0;
-    for (size_t k = i; k < length;) {
-        if (k + 16 <= length && asciiBlock(chars + k)) {
-            bytes += 16;
-            k += 16;
-            continue;
-        }
-        const size_t width = utf8Width(static_cast<uint32_t>(chars[k++]));
-        if (width == 0) {
-            out.resize(start);
-            out += vlxToUTF8(text);
-            return;
-        }
-        bytes += width;
+    const size_t bytes = utf8LengthOf(chars + i, length - i);
+    if (bytes == std::string::npos) {
+        out.resize(start);
+        out += vlxToUTF8(text);
+        return;
     }
     out.resize(start + i + bytes);
-    char* o = &out[start + i];
-    for (size_t k = i; k < length;) {
-        if (k + 16 <= length && asciiBlock(chars + k)) {
-            narrowBlock(chars + k, o);
-            o += 16;
-            k += 16;
-            continue;
-        }
-        o = vlxPutUTF8(static_cast<uint32_t>(chars[k++]), o);
-    }
+    encodeUTF8(chars + i, length - i, &out[start + i]);
 }
 
 bool vlxIsWellFormedUTF8(const char* bytes, size_t length)
