@@ -411,8 +411,20 @@ void PokerStarsHandHistory::adjustForDST(wxDateTime& when, const wxString& zone)
 
 void PokerStarsHandHistory::processGameInfo(wxString line)
 {
-    wxString low = vlxLowerAsWx(line);
-    if (vlxContains(low, "pokerstars tournament #")) {
+    const wxString low = vlxLowerAsWx(line);
+    // Every head begins with the site's name: each place the name stands is
+    // looked at once for what follows it, not the line searched again for
+    // each head.
+    bool summaryHead = false, homeGame = false, zoomHand = false, handOrGame = false;
+    static const wxString name(wxS("pokerstars "));
+    for (size_t at = low.find(name); at != wxString::npos; at = low.find(name, at + 1)) {
+        const size_t rest = at + name.length();
+        summaryHead = summaryHead || vlxStartsWithAt(low, rest, "tournament #");
+        homeGame = homeGame || vlxStartsWithAt(low, rest, "home game");
+        zoomHand = zoomHand || vlxStartsWithAt(low, rest, "zoom hand");
+        handOrGame = handOrGame || vlxStartsWithAt(low, rest, "hand") || vlxStartsWithAt(low, rest, "game");
+    }
+    if (summaryHead) {
         processTnySumInfo(line);
         return;
     }
@@ -421,13 +433,17 @@ void PokerStarsHandHistory::processGameInfo(wxString line)
     if (m_fileName.empty() && ImportAuto::inst()->isImporting())
         m_fileName = ImportAuto::inst()->getFeederFileName(this);
 
-    if (vlxContains(low, "pokerstars home game")) {
+    // Whether the line is still the one lowered above.
+    bool asLowered = true;
+    if (homeGame) {
         wxString club = wxGetBetween(line, " {", "} ");
-        if (!club.empty())
+        if (!club.empty()) {
             line = wxReplace(line, " {" + club + "}", "");
-    } else if (vlxContains(low, "pokerstars zoom hand")) {
+            asLowered = false;
+        }
+    } else if (zoomHand) {
         m_zoom = true;
-    } else if (!vlxContains(low, "pokerstars hand") && !vlxContains(low, "pokerstars game")) {
+    } else if (!handOrGame) {
         // Not a hand's first line (what is left of a refused hand, for
         // instance), also in a file whose name says Zoom.
         return;
@@ -438,16 +454,20 @@ void PokerStarsHandHistory::processGameInfo(wxString line)
     if (vlxContains(line, "[AAMS ID:")) {
         wxString id = wxGetBetween(line, "[AAMS ID:", "]");
         line = wxReplace(line, "[AAMS ID:" + id + "] ", "");
+        asLowered = false;
     }
 
     m_ownHand = true;
     if (vlxStartsWith(line, "OBSERVED ")) {
         m_ownHand = false;
         line = line.Mid(9);
+        asLowered = false;
     }
 
     const wxString handNo = wxGetBetween(line, L" #", L":");
-    const bool tourney = wxFindIgnoreCase(line, L"Tournament") >= 0;
+    // The lowered line answers the search without case as long as it is the
+    // same line (both lower each character alike).
+    const bool tourney = asLowered ? vlxContains(low, "tournament") : wxFindIgnoreCase(line, L"Tournament") >= 0;
     wxString game, date, tourneyNo;
     if (!tourney) {
         game = wxGetBetween(line, L": ", L" -");
