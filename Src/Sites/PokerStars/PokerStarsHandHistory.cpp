@@ -315,7 +315,7 @@ void PokerStarsHandHistory::readLineAsGiven(const wxString& line)
 
 bool PokerStarsHandHistory::verifyLine(const wxString& line, bool strict)
 {
-    if (line == wxS("Hand cancelled")) {
+    if (line.length() == 14 && line == wxS("Hand cancelled")) {
         if (strict) {
             onWarning("Encountered cancelled hand history.");
             m_state = 1;
@@ -330,8 +330,10 @@ bool PokerStarsHandHistory::verifyLine(const wxString& line, bool strict)
     // first character).
     if (line.empty() || (line[0] != 'p' && line[0] != 'P'))
         return true;
-    static const wxString kSummary = "pokerstars tournament #", kGame = "pokerstars game",
+    static const wxString kName = "pokerstars ", kSummary = "pokerstars tournament #", kGame = "pokerstars game",
                           kHomeGame = "pokerstars home game", kHand = "pokerstars hand";
+    if (!sitetext::startsNoCase(line, kName))
+        return true;
     const bool summaryHeader = sitetext::startsNoCase(line, kSummary);
     const bool handHeader = sitetext::startsNoCase(line, kGame) || sitetext::startsNoCase(line, kHomeGame) ||
                             sitetext::startsNoCase(line, kHand);
@@ -653,27 +655,32 @@ void PokerStarsHandHistory::processTableInfo(const wxString& line)
         m_limitText = wxReplace(m_limitText, "/PLo", "/Lo");
     }
 
+    // The pieces are cut from the line once each (vlxMid) and searched for
+    // in place.
     wxString table;
     const int quote = wxFind(line, "'");
     if (quote >= 0) {
         const int close = wxFind(line, "' ", quote + 1);
-        table = close < 0 ? line.Mid(quote + 1) : line.Mid(quote + 1, close - quote - 1);
+        table = close < 0 ? vlxMid(line, quote + 1) : vlxMid(line, quote + 1, close - quote - 1);
     }
 
     int seats = 0;
     const int max = wxFind(line, "-max");
     if (max >= 0) {
-        seats = wxGetAsInt(stripped(line.Mid(std::max(0, max - 2), std::min(2, max))), 10, 0);
-        if (seats >= 1 && seats <= 8)
-            m_limitText += wxString(L" (") + wxUniChar('0' + seats) + L" max)";
+        seats = wxGetAsInt(stripped(vlxMid(line, std::max(0, max - 2), std::min(2, max))), 10, 0);
+        if (seats >= 1 && seats <= 8) {
+            m_limitText += L" (";
+            m_limitText += wxUniChar('0' + seats);
+            m_limitText += L" max)";
+        }
     }
 
     double button = 0;
     const int is = wxFind(line, " is the ");
     if (is >= 0) {
-        const int hash = wxFindReverse(line.Left(is), "#");
+        const int hash = wxFindReverse(line, "#", is);
         if (hash >= 0)
-            button = leadingNumber(line.Mid(hash + 1, is - hash - 1));
+            button = leadingNumber(vlxMid(line, hash + 1, is - hash - 1));
     }
     if (button < 0 || button > 10) {
         onError("Invalid button value: " + line);
@@ -1132,12 +1139,16 @@ void PokerStarsHandHistory::processSummary(const wxString& line)
             m_rake = convertCurrencyToDollars(after(line, " Rake"));
         return;
     }
-    const wxString low = vlxLowerAsWx(line);
-    if (vlxStartsWith(low, "pokerstars hand") || vlxStartsWith(low, "pokerstars game") ||
-        vlxStartsWith(low, "pokerstars home game") || vlxStartsWith(low, "pokerstars tournament")) {
-        pushLine(wxString(), false);
-        pushLine(line, false);
-        return;
+    // A next hand's header, which only a line whose first character
+    // lowers to "p" can be: the others are not lowered to be asked.
+    if (!line.empty() && (line[0] == 'p' || line[0] == 'P')) {
+        const wxString low = vlxLowerAsWx(line);
+        if (vlxStartsWith(low, "pokerstars hand") || vlxStartsWith(low, "pokerstars game") ||
+            vlxStartsWith(low, "pokerstars home game") || vlxStartsWith(low, "pokerstars tournament")) {
+            pushLine(wxString(), false);
+            pushLine(line, false);
+            return;
+        }
     }
     if (vlxContains(line, ": shows")) {
         wxString player;
@@ -1249,7 +1260,7 @@ void PokerStarsHandHistory::summarySeatLine(const wxString& line, int seat)
         if (c < 0)
             c = wxFind(*z, " won (");
         // A pot that a cashed-out player would have won goes to the site.
-        if (vlxContains(line, "(pot not awarded as player cashed out)"))
+        if (c >= 0 && vlxContains(line, "(pot not awarded as player cashed out)"))
             c = -1;
         if (c >= 0) {
             const int a = wxFind(*z, "(", c);
