@@ -655,10 +655,24 @@ wxString vlxLastWord(const wxString& text)
 
 wxString wxReplace(const wxString& text, const wxString& oldText, const wxString& newText)
 {
+    // Every occurrence, left to right and none overlapping, as
+    // wxString::Replace replaces them, without its copy of the text and its
+    // list of the places: most calls find nothing and give the text back.
     if (oldText.empty())
         return text;
-    wxString result(text);
-    result.Replace(oldText, newText, true);
+    size_t at = text.find(oldText);
+    if (at == wxString::npos)
+        return text;
+    wxString result;
+    result.reserve(text.length() + (newText.length() > oldText.length() ? newText.length() - oldText.length() : 0));
+    size_t from = 0;
+    do {
+        result.append(text, from, at - from);
+        result.append(newText);
+        from = at + oldText.length();
+        at = text.find(oldText, from);
+    } while (at != wxString::npos);
+    result.append(text, from, wxString::npos);
     return result;
 }
 
@@ -680,22 +694,7 @@ wxString wxReplaceIgnoreCase(const wxString& text, const wxString& oldText, cons
 
 wxString wxReplaceLongString(const wxString& text, const wxString& oldText, const wxString& newText)
 {
-    if (oldText.empty() || wxFind(text, oldText, 0) == -1)
-        return text;
-    wxString result;
-    result.reserve(text.length());
-    size_t from = 0;
-    for (;;) {
-        size_t pos = text.find(oldText, from);
-        if (pos == wxString::npos) {
-            result.append(text, from, wxString::npos);
-            break;
-        }
-        result.append(text, from, pos - from);
-        result.append(newText);
-        from = pos + oldText.length();
-    }
-    return result;
+    return wxReplace(text, oldText, newText);
 }
 
 // The text from start to end (moved by endOffset), both clamped to the text.

@@ -246,6 +246,10 @@ TEST(TextUtil, Replace)
         {"a.b.c", ".", "::", "a::b::c", "a::b::c"},
         {"none", "x", "y", "none", "none"},
         {"xAx", "A", "a", "xax", "xax"},
+        // Left to right, none overlapping.
+        {"aaa", "aa", "b", "ba", "ba"},
+        // At both ends, and taken out.
+        {" USD 2 USD", " USD", "", " 2", " 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -253,10 +257,13 @@ TEST(TextUtil, Replace)
         EXPECT_EQ(wxReplaceLongString(c.text, c.from, c.to), c.exact);
         EXPECT_EQ(wxReplaceIgnoreCase(c.text, c.from, c.to), c.ignoreCase);
     }
-    wxString longText;
-    for (int i = 0; i < 5000; ++i)
+    wxString longText, doubled;
+    for (int i = 0; i < 5000; ++i) {
         longText += "ab'c";
-    EXPECT_EQ(wxReplaceLongString(longText, "'", "''"), wxReplace(longText, "'", "''"));
+        doubled += "ab''c";
+    }
+    EXPECT_EQ(wxReplace(longText, "'", "''"), doubled);
+    EXPECT_EQ(wxReplaceLongString(longText, "'", "''"), doubled);
 }
 
 TEST(TextUtil, GetBetween)

@@ -315,7 +315,7 @@ void PokerStarsHandHistory::readLineAsGiven(const wxString& line)
 
 bool PokerStarsHandHistory::verifyLine(const wxString& line, bool strict)
 {
-    if (line == wxS("Hand cancelled")) {
+    if (line.length() == 14 && line == wxS("Hand cancelled")) {
         if (strict) {
             onWarning("Encountered cancelled hand history.");
             m_state = 1;
@@ -330,8 +330,10 @@ bool PokerStarsHandHistory::verifyLine(const wxString& line, bool strict)
     // first character).
     if (line.empty() || (line[0] != 'p' && line[0] != 'P'))
         return true;
-    static const wxString kSummary = "pokerstars tournament #", kGame = "pokerstars game",
+    static const wxString kName = "pokerstars ", kSummary = "pokerstars tournament #", kGame = "pokerstars game",
                           kHomeGame = "pokerstars home game", kHand = "pokerstars hand";
+    if (!sitetext::startsNoCase(line, kName))
+        return true;
     const bool summaryHeader = sitetext::startsNoCase(line, kSummary);
     const bool handHeader = sitetext::startsNoCase(line, kGame) || sitetext::startsNoCase(line, kHomeGame) ||
                             sitetext::startsNoCase(line, kHand);
@@ -411,8 +413,20 @@ void PokerStarsHandHistory::adjustForDST(wxDateTime& when, const wxString& zone)
 
 void PokerStarsHandHistory::processGameInfo(wxString line)
 {
-    wxString low = vlxLowerAsWx(line);
-    if (vlxContains(low, "pokerstars tournament #")) {
+    const wxString low = vlxLowerAsWx(line);
+    // Every head begins with the site's name: each place the name stands is
+    // looked at once for what follows it, not the line searched again for
+    // each head.
+    bool summaryHead = false, homeGame = false, zoomHand = false, handOrGame = false;
+    static const wxString name(wxS("pokerstars "));
+    for (size_t at = low.find(name); at != wxString::npos; at = low.find(name, at + 1)) {
+        const size_t rest = at + name.length();
+        summaryHead = summaryHead || vlxStartsWithAt(low, rest, "tournament #");
+        homeGame = homeGame || vlxStartsWithAt(low, rest, "home game");
+        zoomHand = zoomHand || vlxStartsWithAt(low, rest, "zoom hand");
+        handOrGame = handOrGame || vlxStartsWithAt(low, rest, "hand") || vlxStartsWithAt(low, rest, "game");
+    }
+    if (summaryHead) {
         processTnySumInfo(line);
         return;
     }
@@ -421,13 +435,17 @@ void PokerStarsHandHistory::processGameInfo(wxString line)
     if (m_fileName.empty() && ImportAuto::inst()->isImporting())
         m_fileName = ImportAuto::inst()->getFeederFileName(this);
 
-    if (vlxContains(low, "pokerstars home game")) {
+    // Whether the line is still the one lowered above.
+    bool asLowered = true;
+    if (homeGame) {
         wxString club = wxGetBetween(line, " {", "} ");
-        if (!club.empty())
+        if (!club.empty()) {
             line = wxReplace(line, " {" + club + "}", "");
-    } else if (vlxContains(low, "pokerstars zoom hand")) {
+            asLowered = false;
+        }
+    } else if (zoomHand) {
         m_zoom = true;
-    } else if (!vlxContains(low, "pokerstars hand") && !vlxContains(low, "pokerstars game")) {
+    } else if (!handOrGame) {
         // Not a hand's first line (what is left of a refused hand, for
         // instance), also in a file whose name says Zoom.
         return;
@@ -438,16 +456,20 @@ void PokerStarsHandHistory::processGameInfo(wxString line)
     if (vlxContains(line, "[AAMS ID:")) {
         wxString id = wxGetBetween(line, "[AAMS ID:", "]");
         line = wxReplace(line, "[AAMS ID:" + id + "] ", "");
+        asLowered = false;
     }
 
     m_ownHand = true;
     if (vlxStartsWith(line, "OBSERVED ")) {
         m_ownHand = false;
         line = line.Mid(9);
+        asLowered = false;
     }
 
     const wxString handNo = wxGetBetween(line, L" #", L":");
-    const bool tourney = wxFindIgnoreCase(line, L"Tournament") >= 0;
+    // The lowered line answers the search without case as long as it is the
+    // same line (both lower each character alike).
+    const bool tourney = asLowered ? vlxContains(low, "tournament") : wxFindIgnoreCase(line, L"Tournament") >= 0;
     wxString game, date, tourneyNo;
     if (!tourney) {
         game = wxGetBetween(line, L": ", L" -");
@@ -633,27 +655,32 @@ void PokerStarsHandHistory::processTableInfo(const wxString& line)
         m_limitText = wxReplace(m_limitText, "/PLo", "/Lo");
     }
 
+    // The pieces are cut from the line once each (vlxMid) and searched for
+    // in place.
     wxString table;
     const int quote = wxFind(line, "'");
     if (quote >= 0) {
         const int close = wxFind(line, "' ", quote + 1);
-        table = close < 0 ? line.Mid(quote + 1) : line.Mid(quote + 1, close - quote - 1);
+        table = close < 0 ? vlxMid(line, quote + 1) : vlxMid(line, quote + 1, close - quote - 1);
     }
 
     int seats = 0;
     const int max = wxFind(line, "-max");
     if (max >= 0) {
-        seats = wxGetAsInt(stripped(line.Mid(std::max(0, max - 2), std::min(2, max))), 10, 0);
-        if (seats >= 1 && seats <= 8)
-            m_limitText += wxString(L" (") + wxUniChar('0' + seats) + L" max)";
+        seats = wxGetAsInt(stripped(vlxMid(line, std::max(0, max - 2), std::min(2, max))), 10, 0);
+        if (seats >= 1 && seats <= 8) {
+            m_limitText += L" (";
+            m_limitText += wxUniChar('0' + seats);
+            m_limitText += L" max)";
+        }
     }
 
     double button = 0;
     const int is = wxFind(line, " is the ");
     if (is >= 0) {
-        const int hash = wxFindReverse(line.Left(is), "#");
+        const int hash = wxFindReverse(line, "#", is);
         if (hash >= 0)
-            button = leadingNumber(line.Mid(hash + 1, is - hash - 1));
+            button = leadingNumber(vlxMid(line, hash + 1, is - hash - 1));
     }
     if (button < 0 || button > 10) {
         onError("Invalid button value: " + line);
@@ -1112,12 +1139,16 @@ void PokerStarsHandHistory::processSummary(const wxString& line)
             m_rake = convertCurrencyToDollars(after(line, " Rake"));
         return;
     }
-    const wxString low = vlxLowerAsWx(line);
-    if (vlxStartsWith(low, "pokerstars hand") || vlxStartsWith(low, "pokerstars game") ||
-        vlxStartsWith(low, "pokerstars home game") || vlxStartsWith(low, "pokerstars tournament")) {
-        pushLine(wxString(), false);
-        pushLine(line, false);
-        return;
+    // A next hand's header, which only a line whose first character
+    // lowers to "p" can be: the others are not lowered to be asked.
+    if (!line.empty() && (line[0] == 'p' || line[0] == 'P')) {
+        const wxString low = vlxLowerAsWx(line);
+        if (vlxStartsWith(low, "pokerstars hand") || vlxStartsWith(low, "pokerstars game") ||
+            vlxStartsWith(low, "pokerstars home game") || vlxStartsWith(low, "pokerstars tournament")) {
+            pushLine(wxString(), false);
+            pushLine(line, false);
+            return;
+        }
     }
     if (vlxContains(line, ": shows")) {
         wxString player;
@@ -1229,7 +1260,7 @@ void PokerStarsHandHistory::summarySeatLine(const wxString& line, int seat)
         if (c < 0)
             c = wxFind(*z, " won (");
         // A pot that a cashed-out player would have won goes to the site.
-        if (vlxContains(line, "(pot not awarded as player cashed out)"))
+        if (c >= 0 && vlxContains(line, "(pot not awarded as player cashed out)"))
             c = -1;
         if (c >= 0) {
             const int a = wxFind(*z, "(", c);

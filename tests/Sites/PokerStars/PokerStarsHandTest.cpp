@@ -152,6 +152,12 @@ TEST(PokerStarsHeader, HeaderAndTableLinesGiveGameLimitTableAndUniversalTime)
          utc(2011, 1, 1, 15, 0), "Home"},
         {"OBSERVED PokerStars Hand #16:  Hold'em No Limit ($1/$2 USD) - 2011/01/01 10:00:00 ET",
          "Table 'W' 9-max Seat #1 is the button", "Holdem", "Cash", "$2 NL", "", 9, utc(2011, 1, 1, 15, 0), "W"},
+        // A watched table's tournament hand: the line cut from its mark is
+        // still known for a tournament's.
+        {"OBSERVED PokerStars Hand #17: Tournament #4, $10+$1 USD Hold'em No Limit - Level I (10/20) - 2011/01/01 "
+         "10:00:00 ET",
+         "Table '4 1' 9-max Seat #1 is the button", "Holdem", "Tournament", "$10+$1|10/20 NL", "4", 9,
+         utc(2011, 1, 1, 15, 0), "4 1"},
     };
     // The result must not depend on the machine's own time zone.
     for (const char* zone : {"UTC", "Australia/Sydney", "America/New_York"}) {
