@@ -208,6 +208,23 @@ public:
         refCreate(grown);
     }
 
+    // Appends a default element and returns it for the caller to fill in
+    // place. While there is room nothing is built or copied: the room past
+    // the size holds default elements (fresh storage is built so, and what a
+    // removal leaves is reset), which only holds for a type whose default
+    // constructor sets its members.
+    T& appendDefault()
+    {
+        static_assert(!std::is_trivially_default_constructible_v<T>,
+                      "the room past the size of such a type is not initialised");
+        if (m_refCount && *m_refSize < m_extent->capacity) {
+            changed();
+            return m_refData[(*m_refSize)++];
+        }
+        append(T());
+        return m_refData[*m_refSize - 1];
+    }
+
     // Appends the elements of other; this handle always moves to new storage
     // (unless other is empty).
     void append(const Array& other)

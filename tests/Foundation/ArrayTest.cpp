@@ -165,6 +165,36 @@ TEST(Array, RemoveReleasesTheLastSlot)
     EXPECT_EQ(Counted::live, 0);
 }
 
+TEST(Array, AppendDefaultFillsTheRoomInPlaceAndMovesWhenFull)
+{
+    Array<wxString> a(0, 2);
+    Array<wxString> alias = a;
+    a.appendDefault() = "one";
+    ASSERT_EQ(alias.getSize(), 1) << "with room the element is appended where every handle sees it";
+    EXPECT_EQ(alias.access(0), "one");
+
+    // What a removal leaves is a default element again, not the old text.
+    a.appendDefault() = "two";
+    a.remove(1);
+    EXPECT_TRUE(a.appendDefault().empty());
+    a.access(1) = "again";
+
+    // Full: this handle alone moves, keeping its elements.
+    wxString& third = a.appendDefault();
+    EXPECT_TRUE(third.empty());
+    third = "three";
+    EXPECT_EQ(alias.getSize(), 2);
+    ASSERT_EQ(a.getSize(), 3);
+    EXPECT_EQ(a.access(0), "one");
+    EXPECT_EQ(a.access(1), "again");
+    EXPECT_EQ(a.access(2), "three");
+
+    Array<wxString> none;
+    none.appendDefault() = "first";
+    ASSERT_EQ(none.getSize(), 1);
+    EXPECT_EQ(none.access(0), "first");
+}
+
 TEST(Array, ResizeKeepsTheFirstElements)
 {
     Array<int> a;
