@@ -290,7 +290,11 @@ batchStatements(const std::vector<HandHistoryDatabaseImport::copy_info>& batch, 
     }
     static const char* const tables[5] = {"_hand_summary", "_hand_player_statistics", "_hand_player_detail",
                                           "_hand_player_combinations", "_hand_histories"};
+    // Room for every statement at once: a list that grows copies what it
+    // holds (the toolkit's string has no move that cannot throw), the rows
+    // of each statement with it.
     std::vector<HandHistoryDatabaseImport::dbconn::copy_stmts> statements;
+    statements.reserve(6);
     for (int t = 0; t < 5; ++t) {
         if (texts[t].empty())
             continue;
