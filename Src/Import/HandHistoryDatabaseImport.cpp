@@ -176,8 +176,8 @@ HandHistoryDatabase::hand_info keptOfHand(const HandHistoryDatabase::hand_info& 
     for (int i = 0; i < hand.players.getSize(); ++i)
     {
         const HandHistoryDatabase::player_info& from = hand.players.access(i);
-        kept.players.append(HandHistoryDatabase::player_info());
-        HandHistoryDatabase::player_info& to = kept.players.access(i);
+        // Filled in place: a record copied in is large.
+        HandHistoryDatabase::player_info& to = kept.players.appendDefault();
         to.name = from.name;
         to.seat = from.seat;
         to.card1 = from.card1;
