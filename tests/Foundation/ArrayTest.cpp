@@ -2,6 +2,7 @@
 
 #include "Foundation/Array.h"
 
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -39,6 +40,25 @@ struct Counted
     virtual ~Counted() { --live; }
 };
 int Counted::live = 0;
+
+// Counts its live objects and throws at its construction once throwAt more
+// have been built.
+struct Fragile
+{
+    static int live;
+    static int throwAt;
+    Fragile()
+    {
+        if (throwAt >= 0 && throwAt-- == 0)
+            throw std::runtime_error("no room");
+        ++live;
+    }
+    Fragile(const Fragile&) { ++live; }
+    Fragile& operator=(const Fragile&) = default;
+    ~Fragile() { --live; }
+};
+int Fragile::live = 0;
+int Fragile::throwAt = -1;
 
 struct Derived : Counted
 {
@@ -193,6 +213,23 @@ TEST(Array, AppendDefaultFillsTheRoomInPlaceAndMovesWhenFull)
     none.appendDefault() = "first";
     ASSERT_EQ(none.getSize(), 1);
     EXPECT_EQ(none.access(0), "first");
+}
+
+TEST(Array, StorageWhoseElementFailsToBuildLeavesNothingBuilt)
+{
+    Fragile::live = 0;
+    Fragile::throwAt = 3;
+    EXPECT_THROW((Array<Fragile>(0, 6)), std::runtime_error);
+    EXPECT_EQ(Fragile::live, 0) << "the elements built before the failure are destroyed";
+    Fragile::throwAt = -1;
+    {
+        Array<Fragile> a(2, 6);
+        Array<Fragile> b = a;
+        EXPECT_EQ(Fragile::live, 6);
+        a.refDec();
+        EXPECT_EQ(Fragile::live, 6) << "the last handle frees the storage";
+    }
+    EXPECT_EQ(Fragile::live, 0);
 }
 
 TEST(Array, ResizeKeepsTheFirstElements)
