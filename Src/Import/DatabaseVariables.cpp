@@ -218,7 +218,6 @@ DatabaseVariables::DatabaseVariables(wxString database, HandHistoryDatabaseImpor
     }
     m_sessionNext = 0;
     m_sessionCount = 0;
-    m_sessionIndex.clear();
 
     m_nextHoldemTourneyId = readMax("SELECT max(id_tourney) FROM tourney_holdem_summary;");
     m_nextOmahaTourneyId = readMax("SELECT max(id_tourney) FROM tourney_omaha_summary;");
