@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <new>
 #include <type_traits>
 
 namespace vlArrayDetail {
@@ -32,13 +34,21 @@ struct Extent
 };
 
 // An Array's storage keeps its count of handles, its size and its extent in
-// one block, the count first: one allocation beside the elements.
+// one block, the count first, and the elements after them in the same
+// allocation (a hand's many short lists would otherwise cost two each).
 struct Control
 {
     int count;
     int size;
     Extent extent;
 };
+
+// Where the elements of type T begin after the control block.
+template <class T>
+constexpr size_t elementsOffset()
+{
+    return (sizeof(Control) + alignof(T) - 1) / alignof(T) * alignof(T);
+}
 
 // The count block of a SmartPointer: the number of handles and a spare word.
 struct SmartCount
@@ -111,8 +121,10 @@ public:
     void refDec()
     {
         if (m_refCount && vlArrayDetail::atomicAdd(m_refCount, -1) == 0) {
-            delete[] m_refData;
-            delete reinterpret_cast<vlArrayDetail::Control*>(m_refCount);
+            // Last to first, as delete[] goes.
+            for (int i = m_extent->capacity - 1; i >= 0; --i)
+                std::destroy_at(m_refData + i);
+            ::operator delete(static_cast<void*>(m_refCount));
         }
         m_refCount = nullptr;
         m_refSize = nullptr;
@@ -206,6 +218,23 @@ public:
             grown.m_refData[i] = m_refData[i];
         grown.m_refData[size] = value;
         refCreate(grown);
+    }
+
+    // Appends a default element and returns it for the caller to fill in
+    // place. While there is room nothing is built or copied: the room past
+    // the size holds default elements (fresh storage is built so, and what a
+    // removal leaves is reset), which only holds for a type whose default
+    // constructor sets its members.
+    T& appendDefault()
+    {
+        static_assert(!std::is_trivially_default_constructible_v<T>,
+                      "the room past the size of such a type is not initialised");
+        if (m_refCount && *m_refSize < m_extent->capacity) {
+            changed();
+            return m_refData[(*m_refSize)++];
+        }
+        append(T());
+        return m_refData[*m_refSize - 1];
     }
 
     // Appends the elements of other; this handle always moves to new storage
@@ -314,8 +343,19 @@ private:
             capacity = size;
         static_assert(std::is_standard_layout_v<vlArrayDetail::Control> && offsetof(vlArrayDetail::Control, count) == 0,
                       "the count's address is the control block's");
-        m_refData = new T[capacity];
-        auto* control = new vlArrayDetail::Control{1, size < 0 ? 0 : size, {capacity, 0}};
+        static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "the block is aligned for the elements");
+        constexpr size_t offset = vlArrayDetail::elementsOffset<T>();
+        void* block = ::operator new(offset + sizeof(T) * size_t(capacity));
+        T* elements = reinterpret_cast<T*>(static_cast<char*>(block) + offset);
+        try {
+            // Built as new T[capacity] builds them.
+            std::uninitialized_default_construct_n(elements, capacity);
+        } catch (...) {
+            ::operator delete(block);
+            throw;
+        }
+        m_refData = elements;
+        auto* control = new (block) vlArrayDetail::Control{1, size < 0 ? 0 : size, {capacity, 0}};
         m_refCount = &control->count;
         m_refSize = &control->size;
         m_extent = &control->extent;

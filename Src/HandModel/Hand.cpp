@@ -430,12 +430,17 @@ int Hand::prvHandType(card_span hole, card_span board, const parse_result& p, ch
 
 void Hand::prvHandText(int code, int val, wxString& text)
 {
-    // Joined, not formatted: this runs for every player of every hand.
+    // Joined, not formatted: this runs for every player of every hand. The
+    // pieces are ASCII, widened a character at a time into one buffer: a
+    // narrow text handed to the toolkit goes through its conversion, which
+    // cost more than the rest of the valuing.
     auto join = [&text](std::initializer_list<const char*> parts) {
-        std::string joined;
+        wchar_t wide[64];
+        size_t length = 0;
         for (const char* part : parts)
-            joined += part;
-        text = wxString::FromAscii(joined.c_str());
+            for (; *part && length < sizeof(wide) / sizeof(wide[0]); ++part)
+                wide[length++] = static_cast<wchar_t>(static_cast<unsigned char>(*part));
+        text.assign(wide, length);
     };
     switch (code) {
     case 0: join({"High Card, ", g_rank_d[val]}); break;
@@ -448,7 +453,7 @@ void Hand::prvHandText(int code, int val, wxString& text)
     case 7: join({"Four of a Kind, ", g_rank_p[val]}); break;
     case 8:
         if (val == 12)
-            text = wxString("Royal Flush");
+            text = L"Royal Flush";
         else
             join({"Straight Flush, ", g_rank_d[val], " High"});
         break;

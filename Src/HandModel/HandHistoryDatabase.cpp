@@ -702,11 +702,12 @@ void HandHistoryDatabase::onPlayerInfo(int seat, const wxString& name, double ch
     if (m_trackRebuys)
         rebuyTrackPlayer(name, chips);
 
-    player_info player;
-    player.name = name;
-    player.seat = seat;
-    player.chips = chips;
-    player.chips_after = chipsAfter;
+    const auto fill = [&](player_info& player) {
+        player.name = name;
+        player.seat = seat;
+        player.chips = chips;
+        player.chips_after = chipsAfter;
+    };
 
     Array<player_info>& players = m_hand.players;
     // The table's seats, when its header gave them, are room enough for
@@ -716,19 +717,22 @@ void HandHistoryDatabase::onPlayerInfo(int seat, const wxString& name, double ch
         players = Array<player_info>(0, m_hand.max_seats);
     for (int i = 0; i < players.getSize(); ++i)
     {
+        if (players.access(i).seat < seat)
+            continue;
+        player_info player;
+        fill(player);
         if (players.access(i).seat == seat)
         {
             players.access(i) = player;
             return;
         }
-        if (players.access(i).seat > seat)
-        {
-            players.insert(player, i);
-            m_inHand += 1;
-            return;
-        }
+        players.insert(player, i);
+        m_inHand += 1;
+        return;
     }
-    players.append(player);
+    // Seats mostly come in their order: the record is filled where it goes,
+    // not built beside the list and copied in (a record is large).
+    fill(players.appendDefault());
     m_inHand += 1;
 }
 

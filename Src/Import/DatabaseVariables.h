@@ -532,6 +532,8 @@ private:
     Array<session_info> m_sessions;
     int m_sessionNext = 0;
     int m_sessionCount = 0;
+    // The entry of each player among the first m_sessionCount of m_sessions.
+    std::unordered_map<int, int> m_sessionIndex;
     // Players this state created whose every session is in the session
     // cache: none of theirs is stored beyond it, so a hand of theirs that
     // matches no cached session starts one without asking the database.

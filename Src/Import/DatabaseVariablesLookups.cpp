@@ -738,10 +738,11 @@ int DatabaseVariables::getLimitID(wxString name, bool tourney, const HandHistory
     forgetFailedLookups();
     wxMutexLocker lock(m_lock);
     // A table-size suffix above 7 seats is not part of the limit.
-    if (name.EndsWith("max)")) {
+    if (vlxEndsWith(name, "max)")) {
         int open = name.Find('(', true);
         if (open != wxNOT_FOUND) {
-            wxString number = name.Mid(open + 1).BeforeFirst(' ');
+            const size_t space = name.find(' ', size_t(open) + 1);
+            wxString number = vlxMid(name, size_t(open) + 1, space == wxString::npos ? wxString::npos : space - open - 1);
             long seats = 0;
             if (!number.ToLong(&seats))
                 seats = 0;

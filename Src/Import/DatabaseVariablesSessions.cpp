@@ -233,9 +233,9 @@ bool withinWindow(const wxDateTime& start, const wxDateTime& end, const wxDateTi
 session_info* DatabaseVariables::sessionEntry(int player, const wxString& name, bool& flushFailed, wxString& error)
 {
     flushFailed = false;
-    for (int i = 0; i < m_sessionCount; ++i)
-        if (m_sessions.access(i).player == player)
-            return &m_sessions.access(i);
+    const auto known = m_sessionIndex.find(player);
+    if (known != m_sessionIndex.end())
+        return &m_sessions.access(known->second);
     if (m_sessionNext >= m_sessions.getSize()) {
         if (!flushSessions(error)) {
             flushFailed = true;
@@ -250,8 +250,10 @@ session_info* DatabaseVariables::sessionEntry(int player, const wxString& name, 
         }
         m_sessionNext = 0;
         m_sessionCount = 0;
+        m_sessionIndex.clear();
     }
     session_info& entry = m_sessions.access(m_sessionNext);
+    m_sessionIndex[player] = m_sessionNext;
     entry.player = player;
     entry.name = name;
     entry.used = 0;

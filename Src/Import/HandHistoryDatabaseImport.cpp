@@ -176,8 +176,8 @@ HandHistoryDatabase::hand_info keptOfHand(const HandHistoryDatabase::hand_info& 
     for (int i = 0; i < hand.players.getSize(); ++i)
     {
         const HandHistoryDatabase::player_info& from = hand.players.access(i);
-        kept.players.append(HandHistoryDatabase::player_info());
-        HandHistoryDatabase::player_info& to = kept.players.access(i);
+        // Filled in place: a record copied in is large.
+        HandHistoryDatabase::player_info& to = kept.players.appendDefault();
         to.name = from.name;
         to.seat = from.seat;
         to.card1 = from.card1;
@@ -290,7 +290,11 @@ batchStatements(const std::vector<HandHistoryDatabaseImport::copy_info>& batch, 
     }
     static const char* const tables[5] = {"_hand_summary", "_hand_player_statistics", "_hand_player_detail",
                                           "_hand_player_combinations", "_hand_histories"};
+    // Room for every statement at once: a list that grows copies what it
+    // holds (the toolkit's string has no move that cannot throw), the rows
+    // of each statement with it.
     std::vector<HandHistoryDatabaseImport::dbconn::copy_stmts> statements;
+    statements.reserve(6);
     for (int t = 0; t < 5; ++t) {
         if (texts[t].empty())
             continue;

@@ -2,6 +2,7 @@
 
 #include "Foundation/Array.h"
 
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -39,6 +40,25 @@ struct Counted
     virtual ~Counted() { --live; }
 };
 int Counted::live = 0;
+
+// Counts its live objects and throws at its construction once throwAt more
+// have been built.
+struct Fragile
+{
+    static int live;
+    static int throwAt;
+    Fragile()
+    {
+        if (throwAt >= 0 && throwAt-- == 0)
+            throw std::runtime_error("no room");
+        ++live;
+    }
+    Fragile(const Fragile&) { ++live; }
+    Fragile& operator=(const Fragile&) = default;
+    ~Fragile() { --live; }
+};
+int Fragile::live = 0;
+int Fragile::throwAt = -1;
 
 struct Derived : Counted
 {
@@ -163,6 +183,53 @@ TEST(Array, RemoveReleasesTheLastSlot)
         EXPECT_EQ(a.getSize(), 1);
     }
     EXPECT_EQ(Counted::live, 0);
+}
+
+TEST(Array, AppendDefaultFillsTheRoomInPlaceAndMovesWhenFull)
+{
+    Array<wxString> a(0, 2);
+    Array<wxString> alias = a;
+    a.appendDefault() = "one";
+    ASSERT_EQ(alias.getSize(), 1) << "with room the element is appended where every handle sees it";
+    EXPECT_EQ(alias.access(0), "one");
+
+    // What a removal leaves is a default element again, not the old text.
+    a.appendDefault() = "two";
+    a.remove(1);
+    EXPECT_TRUE(a.appendDefault().empty());
+    a.access(1) = "again";
+
+    // Full: this handle alone moves, keeping its elements.
+    wxString& third = a.appendDefault();
+    EXPECT_TRUE(third.empty());
+    third = "three";
+    EXPECT_EQ(alias.getSize(), 2);
+    ASSERT_EQ(a.getSize(), 3);
+    EXPECT_EQ(a.access(0), "one");
+    EXPECT_EQ(a.access(1), "again");
+    EXPECT_EQ(a.access(2), "three");
+
+    Array<wxString> none;
+    none.appendDefault() = "first";
+    ASSERT_EQ(none.getSize(), 1);
+    EXPECT_EQ(none.access(0), "first");
+}
+
+TEST(Array, StorageWhoseElementFailsToBuildLeavesNothingBuilt)
+{
+    Fragile::live = 0;
+    Fragile::throwAt = 3;
+    EXPECT_THROW((Array<Fragile>(0, 6)), std::runtime_error);
+    EXPECT_EQ(Fragile::live, 0) << "the elements built before the failure are destroyed";
+    Fragile::throwAt = -1;
+    {
+        Array<Fragile> a(2, 6);
+        Array<Fragile> b = a;
+        EXPECT_EQ(Fragile::live, 6);
+        a.refDec();
+        EXPECT_EQ(Fragile::live, 6) << "the last handle frees the storage";
+    }
+    EXPECT_EQ(Fragile::live, 0);
 }
 
 TEST(Array, ResizeKeepsTheFirstElements)

@@ -170,25 +170,29 @@ TEST_F(Sessions, AHandBetweenTwoSessionsMergesThem)
 TEST_F(Sessions, AFullCacheIsWrittenBeforeItIsEmptied)
 {
     DatabaseVariables* vars = get();
+    std::vector<int> first;
     for (int i = 0; i < 1001; ++i) {
         Hand h = cashHand(0, 0, {});
         HandHistoryDatabase::player_info p;
         p.name = wxString::Format("Player %d", i);
         p.seat = 1;
         h.players.append(p);
-        play(vars, h);
+        first.push_back(play(vars, h)[0]);
         if (i == 999) {
             EXPECT_EQ(scalar("SELECT count(*) FROM holdem_table_session_summary;"), "0");
         }
     }
     // The 1001st player flushed the first thousand.
     EXPECT_EQ(scalar("SELECT count(*) FROM holdem_table_session_summary;"), "1000");
-    // A player of the emptied cache finds its stored session again.
+    // A player of the emptied cache finds his own stored session again, not
+    // the one of the player whose entry took his place.
     int again = play(vars, cashHand(3, 0, {{"Player 0", 1, 0, 0, false}}))[0];
+    EXPECT_EQ(again, first[0]);
     wxString error;
     ASSERT_TRUE(vars->flushSessions(error)) << error;
     EXPECT_EQ(scalar("SELECT count(*) FROM holdem_table_session_summary;"), "1001");
     EXPECT_EQ(row(again, "cnt_hands"), "2");
+    EXPECT_EQ(row(first[1000], "cnt_hands"), "1");
 }
 
 TEST_F(Sessions, APlayersSessionsLetGoFromTheCacheAreFoundStored)
