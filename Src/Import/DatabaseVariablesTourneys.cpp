@@ -413,13 +413,14 @@ int DatabaseVariables::newTourneyElement(const wxString& prefix, const wxDateTim
 // Adds a player to the tournament's list; false when it was listed already.
 bool DatabaseVariables::addTourneyPlayer(tourney_info& t, const wxString& name)
 {
-    return addTourneyPlayerKey(t, vlxLower(name));
+    const wxString search = vlxLower(name);
+    return addTourneyPlayerKey(t, std::wstring_view(search.wc_str(), search.length()));
 }
 
 // The same with the player's search key (his name in lower case) at hand.
-bool DatabaseVariables::addTourneyPlayerKey(tourney_info& t, const wxString& search)
+bool DatabaseVariables::addTourneyPlayerKey(tourney_info& t, std::wstring_view search)
 {
-    return t.player_list.insert(std::wstring_view(search.wc_str(), search.length()));
+    return t.player_list.insert(search);
 }
 
 // The tournament's listed players as the database stores them: the players
@@ -1352,9 +1353,8 @@ private:
         for (int i = from; i < to; ++i)
             names[i - from] = &m_info.places.access(i).name;
         Array<int> aliases, owns;
-        std::vector<wxString> searches;
         new_players fresh;
-        m_vars.getPlayerIDs(names, m_info.site_id, aliases, owns, searches, fresh);
+        m_vars.getPlaceIDs(names, m_info.site_id, aliases, owns, m_keys, m_keyEnds, fresh);
         ResultSlices::Rows slice;
         if (!fresh.rows.empty()) {
             if (!m_playersNew)
@@ -1376,7 +1376,10 @@ private:
             const HandHistoryDatabase::tourney_place_info& place = m_info.places.access(i);
             const int alias = aliases.access(i - from);
             m_placed.push_back(alias);
-            if (m_vars.addTourneyPlayerKey(m_t, searches[i - from])) {
+            const size_t keyFrom = i > from ? m_keyEnds[(size_t)(i - from - 1)] : 0;
+            const std::wstring_view search =
+                std::wstring_view(m_keys).substr(keyFrom, m_keyEnds[(size_t)(i - from)] - keyFrom);
+            if (m_vars.addTourneyPlayerKey(m_t, search)) {
                 if (m_slices)
                     m_newIn.emplace(alias, from / m_slicePlaces);
                 newRow(place, alias, owns.access(i - from));
@@ -1638,6 +1641,9 @@ private:
     // What every new row holds: its tournament and site, and its times.
     std::string m_rowHead, m_dates;
     std::string m_newRows;
+    // A slice's search keys, one after another, and where each ends.
+    std::wstring m_keys;
+    std::vector<size_t> m_keyEnds;
     // Changed stored rows by player.
     std::map<int, wxString> m_updates;
     // The slice of each player's new row.
