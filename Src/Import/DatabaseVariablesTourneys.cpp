@@ -134,15 +134,88 @@ bool sameResult(const ResultValues& a, const ResultValues& b)
            sameAmount(a.addon, b.addon) && a.rebuys == b.rebuys && a.addons == b.addons && a.seat == b.seat;
 }
 
-// A number of a result row as the server wrote it; 0 when it is NULL.
-template <class T>
-T storedNumber(PGresult* result, int row, int column)
+// The values of a stored result row as the server joins them into one text
+// (numbers and a flag between commas), read in place: one value a row
+// instead of eight is most of what the client's library does for a large
+// tournament. An amount written as digits with a point is its digits over a
+// power of ten, the same double that from_chars makes of the text (both are
+// the nearest to its value); anything else is read by from_chars.
+class StoredFields
 {
-    const char* text = PQgetvalue(result, row, column);
-    T value = 0;
-    std::from_chars(text, text + PQgetlength(result, row, column), value);
-    return value;
-}
+public:
+    StoredFields(const char* text, size_t length) : m_at(text), m_end(text + length) {}
+
+    int number()
+    {
+        const char* const start = m_at;
+        const bool negative = m_at < m_end && *m_at == '-';
+        m_at += negative;
+        int value = 0, count = 0;
+        for (; m_at < m_end && *m_at >= '0' && *m_at <= '9' && count < 9; ++m_at, ++count)
+            value = value * 10 + (*m_at - '0');
+        if (!endOfField() || count == 0) {
+            value = 0;
+            std::from_chars(start, skipField(), value);
+        } else if (negative) {
+            value = -value;
+        }
+        next();
+        return value;
+    }
+
+    double amount()
+    {
+        static const double kTens[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const char* const start = m_at;
+        const bool negative = m_at < m_end && *m_at == '-';
+        m_at += negative;
+        long long digits = 0;
+        int count = 0, scale = 0;
+        bool point = false;
+        for (; m_at < m_end && count < 15; ++m_at) {
+            if (*m_at == '.' && !point) {
+                point = true;
+                continue;
+            }
+            if (*m_at < '0' || *m_at > '9')
+                break;
+            digits = digits * 10 + (*m_at - '0');
+            ++count;
+            scale += point;
+        }
+        double value = 0;
+        if (endOfField() && count > 0) {
+            value = (double)digits / kTens[scale];
+            if (negative)
+                value = -value;
+        } else {
+            std::from_chars(start, skipField(), value);
+        }
+        next();
+        return value;
+    }
+
+    bool flag()
+    {
+        const bool set = m_at < m_end && *m_at == 't';
+        skipField();
+        next();
+        return set;
+    }
+
+private:
+    bool endOfField() const { return m_at == m_end || *m_at == ','; }
+    const char* skipField()
+    {
+        while (!endOfField())
+            ++m_at;
+        return m_at;
+    }
+    void next() { m_at += m_at < m_end; }
+
+    const char* m_at;
+    const char* m_end;
+};
 
 // A summary of more new places than this goes to the server in slices of
 // at least this many: the server's work on a slice (most of it index
@@ -1270,39 +1343,38 @@ private:
     {
         // Rows that earlier hands queued must be there to be read.
         m_vars.waitForEmpty();
-        SmartPointer<ResultSet> rs = m_vars.m_connection->execute(
-            wxString::Format("SELECT id_player, amt_rebuy, amt_addon, cnt_rebuy, cnt_addon, val_finish, amt_won, "
-                             "flg_sat_seat FROM tourney_%s_results WHERE id_tourney=%d AND id_site=%d",
-                             m_prefix, m_t.id, m_info.site_id));
-        // A large tournament's rows are read from the server's text as it
-        // came (a wide text per value was most of the read).
+        // A value the row lacks is read as 0 (or false), as before.
+        SmartPointer<ResultSet> rs = m_vars.m_connection->execute(wxString::Format(
+            "SELECT concat_ws(',', id_player, coalesce(amt_rebuy, 0), coalesce(amt_addon, 0), coalesce(cnt_rebuy, 0), "
+            "coalesce(cnt_addon, 0), coalesce(val_finish, 0), coalesce(amt_won, 0), coalesce(flg_sat_seat, false)) "
+            "FROM tourney_%s_results WHERE id_tourney=%d AND id_site=%d",
+            m_prefix, m_t.id, m_info.site_id));
+        const auto add = [this](const char* text, size_t length) {
+            StoredFields fields(text, length);
+            const int player = fields.number();
+            ResultValues v;
+            v.rebuy = fields.amount();
+            v.addon = fields.amount();
+            v.rebuys = fields.number();
+            v.addons = fields.number();
+            v.finish = fields.number();
+            v.won = fields.amount();
+            v.seat = fields.flag();
+            m_stored.emplace_back(player, v);
+        };
+        // The server's text is read as it came (a wide text per value was
+        // most of the read).
         if (PostgresResultSet* pg = dynamic_cast<PostgresResultSet*>(rs.get())) {
             PGresult* result = pg->accessResult();
             const int rows = PQntuples(result);
             m_stored.reserve((size_t)rows);
-            for (int row = 0; row < rows; ++row) {
-                ResultValues v;
-                v.rebuy = storedNumber<double>(result, row, 1);
-                v.addon = storedNumber<double>(result, row, 2);
-                v.rebuys = storedNumber<int>(result, row, 3);
-                v.addons = storedNumber<int>(result, row, 4);
-                v.finish = storedNumber<int>(result, row, 5);
-                v.won = storedNumber<double>(result, row, 6);
-                v.seat = PQgetvalue(result, row, 7)[0] == 't';
-                m_stored.emplace_back(storedNumber<int>(result, row, 0), v);
-            }
+            for (int row = 0; row < rows; ++row)
+                add(PQgetvalue(result, row, 0), (size_t)PQgetlength(result, row, 0));
             return;
         }
         while (!rs.isNull() && rs->next()) {
-            ResultValues v;
-            v.rebuy = wxGetAsDouble(rs->getString(1), 0);
-            v.addon = wxGetAsDouble(rs->getString(2), 0);
-            v.rebuys = rs->getInt(3);
-            v.addons = rs->getInt(4);
-            v.finish = rs->getInt(5);
-            v.won = wxGetAsDouble(rs->getString(6), 0);
-            v.seat = rs->getBool(7);
-            m_stored.emplace_back(rs->getInt(0), v);
+            const std::string text = rs->getString(0).utf8_string();
+            add(text.data(), text.size());
         }
     }
 

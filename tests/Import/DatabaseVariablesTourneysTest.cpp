@@ -792,6 +792,42 @@ TEST_F(Tourneys, OverwriteModeTakesTheSummarysValues)
     Options::setBoolean("Import", "OverwriteTournamentSummary", false);
 }
 
+// The stored results a later summary merges with are read with their exact
+// values: the places it adds keep every stored amount and count to the
+// cent, a value missing from a row counts as 0, and the same summary once
+// more changes nothing.
+TEST_F(Tourneys, LaterPlacesKeepTheStoredValuesExactly)
+{
+    DatabaseVariables* vars = get();
+    wxString text = "Tournament #59", error;
+    ASSERT_TRUE(vars->processTourneySummary(summary("59", {place("Ann", 0, 987654321.99, 3, 0.10, 1, 20, true),
+                                                           place("Bob", 0, 0.07), place("Cy", 0, 3),
+                                                           place("Di", 0, 12.5, 1, 1234.56)}),
+                                            true, text, error))
+        << error;
+    const int id = std::stoi(scalar("SELECT id_tourney FROM tourney_holdem_summary WHERE tourney_no = 59;"));
+    m_db->exec("UPDATE tourney_holdem_results r SET amt_won = NULL, amt_rebuy = NULL, amt_addon = NULL, cnt_rebuy = "
+               "NULL, cnt_addon = NULL, flg_sat_seat = NULL FROM player p WHERE p.id_player = r.id_player_real AND "
+               "p.player_name = 'Cy';");
+    const Summary placed = summary("59", {place("Ann", 1, 0), place("Bob", 2, 0), place("Cy", 3, 0), place("Di", 4, 0)});
+    const std::string all = "SELECT string_agg(p.player_name || ':' || concat_ws('|', val_finish, amt_won, amt_rebuy, "
+                            "cnt_rebuy, amt_addon, cnt_addon, flg_sat_seat), ',' ORDER BY p.player_name) FROM "
+                            "tourney_holdem_results r, player p WHERE p.id_player = r.id_player_real AND r.id_tourney = " +
+                            std::to_string(id);
+    for (int pass = 0; pass < 2; ++pass) {
+        releaseAll();
+        vars = get();
+        bool unchanged = pass == 0;
+        ASSERT_TRUE(vars->processTourneySummary(placed, true, text, error, &unchanged)) << error;
+        EXPECT_EQ(unchanged, pass == 1);
+        EXPECT_EQ(scalar(all), "Ann:1|987654321.99|0.10|3|20.00|1|t,Bob:2|0.07|0.00|0|0.00|0|f,"
+                               "Cy:3|0.00|0.00|0|0.00|0|f,Di:4|12.50|1234.56|1|0.00|0|f")
+            << pass;
+    }
+    releaseAll();
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
+}
+
 TEST_F(Tourneys, HandRebuysKeepStoredAddons)
 {
     DatabaseVariables* vars = get();
