@@ -93,15 +93,15 @@ void listKey(const wxString& name, std::wstring& key)
 }
 
 // The same for a stored name given as the server's bytes, when they are all
-// ASCII (each byte its character); false, with nothing made, otherwise.
-bool asciiListKey(const char* bytes, std::wstring& key)
+// ASCII (each byte its character); false otherwise.
+bool asciiListKey(const char* bytes, size_t length, std::wstring& key)
 {
-    key.clear();
-    for (const char* c = bytes; *c; ++c) {
-        const unsigned char b = static_cast<unsigned char>(*c);
+    key.resize(length);
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
         if (b >= 0x80)
             return false;
-        key += static_cast<wchar_t>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+        key[i] = static_cast<wchar_t>(b >= 'A' && b <= 'Z' ? b + 32 : b);
     }
     return true;
 }
@@ -501,22 +501,43 @@ bool DatabaseVariables::addTourneyPlayerKey(tourney_info& t, std::wstring_view s
 void DatabaseVariables::readTourneyPlayers(tourney_info& info)
 {
     waitForEmpty();
+    // One text of every name, each after its length in bytes and a colon: a
+    // large tournament's tens of thousands of rows were most of the read.
     SmartPointer<ResultSet> players = m_connection->execute(wxString::Format(
-        "SELECT DISTINCT p.player_name_search FROM player p, tourney_%s_results thr WHERE thr.id_tourney = %d AND "
-        "p.id_player = thr.id_player_real;",
+        "SELECT string_agg(octet_length(s) || ':' || s, '') FROM (SELECT DISTINCT coalesce(p.player_name_search, '') "
+        "AS s FROM player p, tourney_%s_results thr WHERE thr.id_tourney = %d AND p.id_player = thr.id_player_real) "
+        "AS names;",
         info.game, info.id));
-    if (!players.isNull()) {
-        info.player_list.clear();
+    if (players.isNull())
+        return;
+    info.player_list.clear();
+    if (!players->next())
+        return;
+    const PostgresResultSet* pg = dynamic_cast<const PostgresResultSet*>(players.get());
+    std::string all;
+    if (const char* bytes = pg ? pg->getBytes(0) : nullptr)
+        all = bytes;
+    else
+        all = players->getString(0).utf8_string();
+    std::wstring key;
+    for (size_t at = 0; at < all.size();) {
+        size_t length = 0;
+        const auto read = std::from_chars(all.data() + at, all.data() + all.size(), length);
+        if (read.ec != std::errc() || read.ptr >= all.data() + all.size() || *read.ptr != ':' ||
+            length > all.size() - (size_t)(read.ptr + 1 - all.data()))
+            break;
+        const char* name = read.ptr + 1;
+        at = (size_t)(name - all.data()) + length;
         // Names of ASCII (nearly all) are lowered from the server's bytes,
-        // without a text of their own each.
-        const PostgresResultSet* pg = dynamic_cast<const PostgresResultSet*>(players.get());
-        std::wstring key;
-        while (players->next()) {
-            const char* bytes = pg ? pg->getBytes(0) : nullptr;
-            if (!bytes || !asciiListKey(bytes, key))
-                listKey(players->getString(0), key);
-            info.player_list.insert(key);
+        // without a text of their own each; any other is read as a stored
+        // text is (UTF-8, else Latin-1).
+        if (!asciiListKey(name, length, key)) {
+            wxString text = vlxFromUTF8(name, (unsigned long)length);
+            if (text.empty() && length > 0)
+                text = wxString(name, wxConvISO8859_1, length);
+            listKey(text, key);
         }
+        info.player_list.insert(key);
     }
 }
 

@@ -828,6 +828,39 @@ TEST_F(Tourneys, LaterPlacesKeepTheStoredValuesExactly)
     EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
+// A tournament's stored players are known by a new state object whatever
+// their names hold (digits and a colon, other scripts, bytes of an older
+// row that are not UTF-8): the same summary in other letter case finds them
+// all listed, adds no row and changes nothing.
+TEST_F(Tourneys, StoredPlayersAreListedWhateverTheirNamesHold)
+{
+    DatabaseVariables* vars = get();
+    wxString text = "Tournament #63", error;
+    const char* const stored[] = {"3:x", "12", "Zo\xC3\xAB", "Bob"};
+    Summary first = summary("63", {});
+    for (int i = 0; i < 4; ++i)
+        first.places.append(place(stored[i], i + 1, i == 0 ? 30 : 0));
+    for (int i = 0; i < first.places.getSize(); ++i)
+        first.places.access(i).name = wxString::FromUTF8(stored[i]);
+    ASSERT_TRUE(vars->processTourneySummary(first, true, text, error)) << error;
+    releaseAll();
+    m_db->exec("UPDATE player SET player_name = E'Caf\\xE9', player_name_search = E'caf\\xE9' WHERE player_name = 'Bob';");
+    const char* const again[] = {"3:X", "12", "ZO\xC3\x8B", "CAF\xC3\x89"};
+    Summary second = summary("63", {});
+    for (int i = 0; i < 4; ++i) {
+        second.places.append(place("", i + 1, i == 0 ? 30 : 0));
+        second.places.access(i).name = wxString::FromUTF8(again[i]);
+    }
+    vars = get();
+    bool unchanged = false;
+    ASSERT_TRUE(vars->processTourneySummary(second, true, text, error, &unchanged)) << error;
+    EXPECT_TRUE(unchanged);
+    EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_results"), "4");
+    EXPECT_EQ(scalar("SELECT count(*) FROM player WHERE id_player > 0"), "4");
+    releaseAll();
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
+}
+
 TEST_F(Tourneys, HandRebuysKeepStoredAddons)
 {
     DatabaseVariables* vars = get();
