@@ -562,10 +562,8 @@ void DatabaseVariables::getPlaceIDs(const std::vector<const wxString*>& names, i
     std::vector<player_info> created;
     // The index's key: the site (as playerIndexKey writes it), then the name
     // lowered character by character as vlxLower lowers it.
-    const unsigned site = static_cast<unsigned>(siteId);
-    std::wstring key(2, L'\0');
-    key[0] = static_cast<wchar_t>(site >> 16);
-    key[1] = static_cast<wchar_t>(site & 0xFFFF);
+    std::wstring key;
+    playerIndexKey(key, siteId, wxString());
     for (int i = 0; i < count; ++i) {
         const wxString& name = *names[i];
         const wxStringCharType* chars = name.wx_str();

@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
 #include <vector>
@@ -165,7 +166,8 @@ public:
 
     double amount()
     {
-        static const double kTens[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        static const double kTens[] = {1,   10,   100,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
         const char* const start = m_at;
         const bool negative = m_at < m_end && *m_at == '-';
         m_at += negative;
@@ -513,21 +515,20 @@ void DatabaseVariables::readTourneyPlayers(tourney_info& info)
     info.player_list.clear();
     if (!players->next())
         return;
+    // The server's bytes where it gave them (the text is read in place).
     const PostgresResultSet* pg = dynamic_cast<const PostgresResultSet*>(players.get());
-    std::string all;
-    if (const char* bytes = pg ? pg->getBytes(0) : nullptr)
-        all = bytes;
-    else
-        all = players->getString(0).utf8_string();
+    const char* bytes = pg ? pg->getBytes(0) : nullptr;
+    const std::string other = bytes ? std::string() : players->getString(0).utf8_string();
+    const std::string_view all = bytes ? std::string_view(bytes) : std::string_view(other);
+    const char* const end = all.data() + all.size();
     std::wstring key;
-    for (size_t at = 0; at < all.size();) {
+    for (const char* at = all.data(); at < end;) {
         size_t length = 0;
-        const auto read = std::from_chars(all.data() + at, all.data() + all.size(), length);
-        if (read.ec != std::errc() || read.ptr >= all.data() + all.size() || *read.ptr != ':' ||
-            length > all.size() - (size_t)(read.ptr + 1 - all.data()))
+        const auto read = std::from_chars(at, end, length);
+        if (read.ec != std::errc() || read.ptr >= end || *read.ptr != ':' || length > (size_t)(end - read.ptr - 1))
             break;
         const char* name = read.ptr + 1;
-        at = (size_t)(name - all.data()) + length;
+        at = name + length;
         // Names of ASCII (nearly all) are lowered from the server's bytes,
         // without a text of their own each; any other is read as a stored
         // text is (UTF-8, else Latin-1).
@@ -1364,7 +1365,7 @@ private:
     {
         // Rows that earlier hands queued must be there to be read.
         m_vars.waitForEmpty();
-        // A value the row lacks is read as 0 (or false), as before.
+        // A value the row lacks counts as 0 (a flag as false).
         SmartPointer<ResultSet> rs = m_vars.m_connection->execute(wxString::Format(
             "SELECT concat_ws(',', id_player, coalesce(amt_rebuy, 0), coalesce(amt_addon, 0), coalesce(cnt_rebuy, 0), "
             "coalesce(cnt_addon, 0), coalesce(val_finish, 0), coalesce(amt_won, 0), coalesce(flg_sat_seat, false)) "

@@ -809,11 +809,13 @@ TEST_F(Tourneys, LaterPlacesKeepTheStoredValuesExactly)
     m_db->exec("UPDATE tourney_holdem_results r SET amt_won = NULL, amt_rebuy = NULL, amt_addon = NULL, cnt_rebuy = "
                "NULL, cnt_addon = NULL, flg_sat_seat = NULL FROM player p WHERE p.id_player = r.id_player_real AND "
                "p.player_name = 'Cy';");
-    const Summary placed = summary("59", {place("Ann", 1, 0), place("Bob", 2, 0), place("Cy", 3, 0), place("Di", 4, 0)});
-    const std::string all = "SELECT string_agg(p.player_name || ':' || concat_ws('|', val_finish, amt_won, amt_rebuy, "
-                            "cnt_rebuy, amt_addon, cnt_addon, flg_sat_seat), ',' ORDER BY p.player_name) FROM "
-                            "tourney_holdem_results r, player p WHERE p.id_player = r.id_player_real AND r.id_tourney = " +
-                            std::to_string(id);
+    const Summary placed =
+        summary("59", {place("Ann", 1, 0), place("Bob", 2, 0), place("Cy", 3, 0), place("Di", 4, 0)});
+    const std::string all =
+        "SELECT string_agg(p.player_name || ':' || concat_ws('|', val_finish, amt_won, amt_rebuy, cnt_rebuy, amt_addon, "
+        "cnt_addon, flg_sat_seat), ',' ORDER BY p.player_name) FROM tourney_holdem_results r, player p WHERE "
+        "p.id_player = r.id_player_real AND r.id_tourney = " +
+        std::to_string(id);
     for (int pass = 0; pass < 2; ++pass) {
         releaseAll();
         vars = get();
@@ -836,21 +838,19 @@ TEST_F(Tourneys, StoredPlayersAreListedWhateverTheirNamesHold)
 {
     DatabaseVariables* vars = get();
     wxString text = "Tournament #63", error;
-    const char* const stored[] = {"3:x", "12", "Zo\xC3\xAB", "Bob"};
-    Summary first = summary("63", {});
-    for (int i = 0; i < 4; ++i)
-        first.places.append(place(stored[i], i + 1, i == 0 ? 30 : 0));
-    for (int i = 0; i < first.places.getSize(); ++i)
-        first.places.access(i).name = wxString::FromUTF8(stored[i]);
-    ASSERT_TRUE(vars->processTourneySummary(first, true, text, error)) << error;
+    const auto named = [&](std::initializer_list<const char*> names) {
+        Summary s = summary("63", {});
+        for (const char* name : names) {
+            s.places.append(place("", s.places.getSize() + 1, s.places.getSize() == 0 ? 30 : 0));
+            s.places.access(s.places.getSize() - 1).name = wxString::FromUTF8(name);
+        }
+        return s;
+    };
+    ASSERT_TRUE(vars->processTourneySummary(named({"3:x", "12", "Zo\xC3\xAB", "Bob"}), true, text, error)) << error;
     releaseAll();
-    m_db->exec("UPDATE player SET player_name = E'Caf\\xE9', player_name_search = E'caf\\xE9' WHERE player_name = 'Bob';");
-    const char* const again[] = {"3:X", "12", "ZO\xC3\x8B", "CAF\xC3\x89"};
-    Summary second = summary("63", {});
-    for (int i = 0; i < 4; ++i) {
-        second.places.append(place("", i + 1, i == 0 ? 30 : 0));
-        second.places.access(i).name = wxString::FromUTF8(again[i]);
-    }
+    m_db->exec("UPDATE player SET player_name = E'Caf\\xE9', player_name_search = E'caf\\xE9' "
+               "WHERE player_name = 'Bob';");
+    const Summary second = named({"3:X", "12", "ZO\xC3\x8B", "CAF\xC3\x89"});
     vars = get();
     bool unchanged = false;
     ASSERT_TRUE(vars->processTourneySummary(second, true, text, error, &unchanged)) << error;
