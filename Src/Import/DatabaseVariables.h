@@ -223,6 +223,12 @@ public:
     // sends their rows (fresh) with one COPY.
     void getPlayerIDs(const std::vector<const wxString*>& names, int siteId, Array<int>& aliasIds,
                       Array<int>& ownIds, std::vector<wxString>& searches, new_players& fresh);
+    // The same for a summary's places: the same ids and new players, each
+    // name lowered once into one buffer and looked up with one hash. The
+    // search keys follow each other in keys, the ith ending at keyEnds[i]
+    // (and starting where the one before ends).
+    void getPlaceIDs(const std::vector<const wxString*>& names, int siteId, Array<int>& aliasIds,
+                     Array<int>& ownIds, std::wstring& keys, std::vector<size_t>& keyEnds, new_players& fresh);
     int getTableID(wxString name, const HandHistoryDatabase::hand_info& hand);
     int getActionID(wxString action);
     int getSuitsID(wxString suits);
@@ -466,7 +472,7 @@ private:
     int newTourneyElement(const wxString& prefix, const wxDateTime& start, const wxDateTime& end);
     bool insertTourneyRow(tourney_info& info, wxString& error);
     bool addTourneyPlayer(tourney_info& t, const wxString& name);
-    bool addTourneyPlayerKey(tourney_info& t, const wxString& search);
+    bool addTourneyPlayerKey(tourney_info& t, std::wstring_view search);
 
     static wxMutex m_stMutex;
     static Array<DatabaseVariables*> m_stVars;
@@ -518,6 +524,9 @@ private:
     std::vector<indexed_player> m_playerIndexIds;
     bool m_playerIndexed = false;
     void indexPlayers();
+    // New players (ids rising) into the COPY rows of fresh and into the cache
+    // in its order; their entries are left empty.
+    void joinNewPlayers(std::vector<player_info>& created, new_players& fresh);
     void dropPlayerIndex();
     void indexPlayer(std::wstring& key, const player_info& player, int alias);
     static void playerIndexKey(std::wstring& key, int siteId, const wxString& search);

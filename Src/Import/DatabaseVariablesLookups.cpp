@@ -544,6 +544,118 @@ void DatabaseVariables::getPlayerIDs(const std::vector<const wxString*>& names, 
     }
 }
 
+void DatabaseVariables::getPlaceIDs(const std::vector<const wxString*>& names, int siteId, Array<int>& aliasIds,
+                                    Array<int>& ownIds, std::wstring& keys, std::vector<size_t>& keyEnds,
+                                    new_players& fresh)
+{
+    fresh = new_players();
+    forgetFailedLookups();
+    wxMutexLocker lock(m_lock);
+    const int count = (int)names.size();
+    aliasIds = Array<int>(count);
+    ownIds = Array<int>(count);
+    keys.clear();
+    keyEnds.resize((size_t)count);
+    if (!m_playerIndexed)
+        indexPlayers();
+    m_playerIndex.reserve(m_playerIndex.size() + (size_t)count);
+    std::vector<player_info> created;
+    // The index's key: the site (as playerIndexKey writes it), then the name
+    // lowered character by character as vlxLower lowers it.
+    std::wstring key;
+    playerIndexKey(key, siteId, wxString());
+    for (int i = 0; i < count; ++i) {
+        const wxString& name = *names[i];
+        const wxStringCharType* chars = name.wx_str();
+        const size_t length = name.length();
+        key.resize(2 + length);
+        for (size_t c = 0; c < length; ++c) {
+            const uint32_t ch = static_cast<uint32_t>(chars[c]);
+            key[2 + c] = static_cast<wchar_t>(ch < 0x80 ? (ch - 'A' < 26u ? ch + ('a' - 'A') : ch)
+                                                        : vlxLowerChar(wxUniChar(ch)).GetValue());
+        }
+        const std::wstring_view search = std::wstring_view(key).substr(2);
+        keys.append(search);
+        keyEnds[(size_t)i] = keys.size();
+        // A player the caches do not know takes the next id when his first
+        // name is met, as one name at a time would give them.
+        bool added = false;
+        const int at = m_playerIndex.findOrInsert(key, added);
+        if (added) {
+            if (created.empty())
+                created.reserve((size_t)(count - i));
+            created.emplace_back();
+            player_info& p = created.back();
+            p.id_player = m_nextPlayerId++;
+            p.id_site = siteId;
+            p.player_name = name;
+            p.player_name_search.assign(search.data(), search.size());
+            p.rate_pending = true;
+            m_playerIndexIds.push_back({p.id_player, p.id_player});
+        }
+        aliasIds.access(i) = m_playerIndexIds[(size_t)at].alias;
+        ownIds.access(i) = m_playerIndexIds[(size_t)at].own;
+    }
+    joinNewPlayers(created, fresh);
+}
+
+void DatabaseVariables::joinNewPlayers(std::vector<player_info>& created, new_players& fresh)
+{
+    if (created.empty())
+        return;
+    // The database's rows in id order, for one COPY.
+    fresh.rows.reserve(created.size() * 64);
+    for (const player_info& p : created)
+        appendPlayerCopyRow(fresh.rows, p);
+    fresh.first = created.front().id_player;
+    fresh.last = created.back().id_player;
+    // The new entries join the cache in its order with one merge; their
+    // searches are sorted with their positions, not the entries (a text
+    // moved is copied). One site: the searches alone decide.
+    std::vector<std::pair<std::wstring_view, int>> sorted(created.size());
+    for (size_t g = 0; g < sorted.size(); ++g) {
+        const wxString& text = created[g].player_name_search;
+        sorted[g] = {std::wstring_view(text.wc_str(), text.length()), (int)g};
+    }
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<int> order(created.size());
+    for (size_t g = 0; g < order.size(); ++g)
+        order[g] = sorted[g].second;
+    auto before = [](const player_info& a, const player_info& b) {
+        if (a.id_site != b.id_site)
+            return a.id_site < b.id_site;
+        return a.player_name_search.compare(b.player_name_search) < 0;
+    };
+    const int known = m_playersNew.getSize(), added = (int)created.size();
+    // Each entry's texts are swapped in (a text moved is copied).
+    const auto take = [](player_info& to, player_info& from) {
+        to.id_player = from.id_player;
+        to.id_player_alias = from.id_player_alias;
+        to.id_site = from.id_site;
+        to.rate_pending = from.rate_pending;
+        to.player_name.swap(from.player_name);
+        to.player_name_search.swap(from.player_name_search);
+    };
+    // A summary's players come in slices: the cache moves to storage with
+    // room for as many again, so that the next slices merge in place.
+    if (m_playersNew.getCapacity() < known + added) {
+        Array<player_info> grown(known, 2 * (known + added));
+        for (int i = 0; i < known; ++i)
+            take(grown.access(i), m_playersNew.access(i));
+        m_playersNew = grown;
+    }
+    for (int i = 0; i < added; ++i)
+        m_playersNew.append(player_info());
+    // Merged from the end: each place takes the larger of the last cached
+    // entry not moved yet and the last new one (never equal: the new players
+    // are not in the cache); once the new ones are in, the rest is in place.
+    for (int out = known + added - 1, k = known - 1, f = added - 1; f >= 0; --out) {
+        const bool cached = k >= 0 && before(created[(size_t)order[(size_t)f]], m_playersNew.access(k));
+        take(m_playersNew.access(out), cached ? m_playersNew.access(k--) : created[(size_t)order[(size_t)f--]]);
+    }
+}
+
 // Both caches into the index: the new players first, as the look-ups ask
 // them first; a loaded player answers with his alias when he has one.
 void DatabaseVariables::indexPlayers()

@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
 #include <vector>
@@ -93,15 +94,15 @@ void listKey(const wxString& name, std::wstring& key)
 }
 
 // The same for a stored name given as the server's bytes, when they are all
-// ASCII (each byte its character); false, with nothing made, otherwise.
-bool asciiListKey(const char* bytes, std::wstring& key)
+// ASCII (each byte its character); false otherwise.
+bool asciiListKey(const char* bytes, size_t length, std::wstring& key)
 {
-    key.clear();
-    for (const char* c = bytes; *c; ++c) {
-        const unsigned char b = static_cast<unsigned char>(*c);
+    key.resize(length);
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
         if (b >= 0x80)
             return false;
-        key += static_cast<wchar_t>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+        key[i] = static_cast<wchar_t>(b >= 'A' && b <= 'Z' ? b + 32 : b);
     }
     return true;
 }
@@ -134,15 +135,89 @@ bool sameResult(const ResultValues& a, const ResultValues& b)
            sameAmount(a.addon, b.addon) && a.rebuys == b.rebuys && a.addons == b.addons && a.seat == b.seat;
 }
 
-// A number of a result row as the server wrote it; 0 when it is NULL.
-template <class T>
-T storedNumber(PGresult* result, int row, int column)
+// The values of a stored result row as the server joins them into one text
+// (numbers and a flag between commas), read in place: one value a row
+// instead of eight is most of what the client's library does for a large
+// tournament. An amount written as digits with a point is its digits over a
+// power of ten, the same double that from_chars makes of the text (both are
+// the nearest to its value); anything else is read by from_chars.
+class StoredFields
 {
-    const char* text = PQgetvalue(result, row, column);
-    T value = 0;
-    std::from_chars(text, text + PQgetlength(result, row, column), value);
-    return value;
-}
+public:
+    StoredFields(const char* text, size_t length) : m_at(text), m_end(text + length) {}
+
+    int number()
+    {
+        const char* const start = m_at;
+        const bool negative = m_at < m_end && *m_at == '-';
+        m_at += negative;
+        int value = 0, count = 0;
+        for (; m_at < m_end && *m_at >= '0' && *m_at <= '9' && count < 9; ++m_at, ++count)
+            value = value * 10 + (*m_at - '0');
+        if (!endOfField() || count == 0) {
+            value = 0;
+            std::from_chars(start, skipField(), value);
+        } else if (negative) {
+            value = -value;
+        }
+        next();
+        return value;
+    }
+
+    double amount()
+    {
+        static const double kTens[] = {1,   10,   100,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const char* const start = m_at;
+        const bool negative = m_at < m_end && *m_at == '-';
+        m_at += negative;
+        long long digits = 0;
+        int count = 0, scale = 0;
+        bool point = false;
+        for (; m_at < m_end && count < 15; ++m_at) {
+            if (*m_at == '.' && !point) {
+                point = true;
+                continue;
+            }
+            if (*m_at < '0' || *m_at > '9')
+                break;
+            digits = digits * 10 + (*m_at - '0');
+            ++count;
+            scale += point;
+        }
+        double value = 0;
+        if (endOfField() && count > 0) {
+            value = (double)digits / kTens[scale];
+            if (negative)
+                value = -value;
+        } else {
+            std::from_chars(start, skipField(), value);
+        }
+        next();
+        return value;
+    }
+
+    bool flag()
+    {
+        const bool set = m_at < m_end && *m_at == 't';
+        skipField();
+        next();
+        return set;
+    }
+
+private:
+    bool endOfField() const { return m_at == m_end || *m_at == ','; }
+    const char* skipField()
+    {
+        while (!endOfField())
+            ++m_at;
+        return m_at;
+    }
+    void next() { m_at += m_at < m_end; }
+
+    const char* m_at;
+    const char* m_end;
+};
 
 // A summary of more new places than this goes to the server in slices of
 // at least this many: the server's work on a slice (most of it index
@@ -413,13 +488,14 @@ int DatabaseVariables::newTourneyElement(const wxString& prefix, const wxDateTim
 // Adds a player to the tournament's list; false when it was listed already.
 bool DatabaseVariables::addTourneyPlayer(tourney_info& t, const wxString& name)
 {
-    return addTourneyPlayerKey(t, vlxLower(name));
+    const wxString search = vlxLower(name);
+    return addTourneyPlayerKey(t, std::wstring_view(search.wc_str(), search.length()));
 }
 
 // The same with the player's search key (his name in lower case) at hand.
-bool DatabaseVariables::addTourneyPlayerKey(tourney_info& t, const wxString& search)
+bool DatabaseVariables::addTourneyPlayerKey(tourney_info& t, std::wstring_view search)
 {
-    return t.player_list.insert(std::wstring_view(search.wc_str(), search.length()));
+    return t.player_list.insert(search);
 }
 
 // The tournament's listed players as the database stores them: the players
@@ -427,22 +503,42 @@ bool DatabaseVariables::addTourneyPlayerKey(tourney_info& t, const wxString& sea
 void DatabaseVariables::readTourneyPlayers(tourney_info& info)
 {
     waitForEmpty();
+    // One text of every name, each after its length in bytes and a colon: a
+    // large tournament's tens of thousands of rows were most of the read.
     SmartPointer<ResultSet> players = m_connection->execute(wxString::Format(
-        "SELECT DISTINCT p.player_name_search FROM player p, tourney_%s_results thr WHERE thr.id_tourney = %d AND "
-        "p.id_player = thr.id_player_real;",
+        "SELECT string_agg(octet_length(s) || ':' || s, '') FROM (SELECT DISTINCT coalesce(p.player_name_search, '') "
+        "AS s FROM player p, tourney_%s_results thr WHERE thr.id_tourney = %d AND p.id_player = thr.id_player_real) "
+        "AS names;",
         info.game, info.id));
-    if (!players.isNull()) {
-        info.player_list.clear();
+    if (players.isNull())
+        return;
+    info.player_list.clear();
+    if (!players->next())
+        return;
+    // The server's bytes where it gave them (the text is read in place).
+    const PostgresResultSet* pg = dynamic_cast<const PostgresResultSet*>(players.get());
+    const char* bytes = pg ? pg->getBytes(0) : nullptr;
+    const std::string other = bytes ? std::string() : players->getString(0).utf8_string();
+    const std::string_view all = bytes ? std::string_view(bytes) : std::string_view(other);
+    const char* const end = all.data() + all.size();
+    std::wstring key;
+    for (const char* at = all.data(); at < end;) {
+        size_t length = 0;
+        const auto read = std::from_chars(at, end, length);
+        if (read.ec != std::errc() || read.ptr >= end || *read.ptr != ':' || length > (size_t)(end - read.ptr - 1))
+            break;
+        const char* name = read.ptr + 1;
+        at = name + length;
         // Names of ASCII (nearly all) are lowered from the server's bytes,
-        // without a text of their own each.
-        const PostgresResultSet* pg = dynamic_cast<const PostgresResultSet*>(players.get());
-        std::wstring key;
-        while (players->next()) {
-            const char* bytes = pg ? pg->getBytes(0) : nullptr;
-            if (!bytes || !asciiListKey(bytes, key))
-                listKey(players->getString(0), key);
-            info.player_list.insert(key);
+        // without a text of their own each; any other is read as a stored
+        // text is (UTF-8, else Latin-1).
+        if (!asciiListKey(name, length, key)) {
+            wxString text = vlxFromUTF8(name, (unsigned long)length);
+            if (text.empty() && length > 0)
+                text = wxString(name, wxConvISO8859_1, length);
+            listKey(text, key);
         }
+        info.player_list.insert(key);
     }
 }
 
@@ -1269,39 +1365,38 @@ private:
     {
         // Rows that earlier hands queued must be there to be read.
         m_vars.waitForEmpty();
-        SmartPointer<ResultSet> rs = m_vars.m_connection->execute(
-            wxString::Format("SELECT id_player, amt_rebuy, amt_addon, cnt_rebuy, cnt_addon, val_finish, amt_won, "
-                             "flg_sat_seat FROM tourney_%s_results WHERE id_tourney=%d AND id_site=%d",
-                             m_prefix, m_t.id, m_info.site_id));
-        // A large tournament's rows are read from the server's text as it
-        // came (a wide text per value was most of the read).
+        // A value the row lacks counts as 0 (a flag as false).
+        SmartPointer<ResultSet> rs = m_vars.m_connection->execute(wxString::Format(
+            "SELECT concat_ws(',', id_player, coalesce(amt_rebuy, 0), coalesce(amt_addon, 0), coalesce(cnt_rebuy, 0), "
+            "coalesce(cnt_addon, 0), coalesce(val_finish, 0), coalesce(amt_won, 0), coalesce(flg_sat_seat, false)) "
+            "FROM tourney_%s_results WHERE id_tourney=%d AND id_site=%d",
+            m_prefix, m_t.id, m_info.site_id));
+        const auto add = [this](const char* text, size_t length) {
+            StoredFields fields(text, length);
+            const int player = fields.number();
+            ResultValues v;
+            v.rebuy = fields.amount();
+            v.addon = fields.amount();
+            v.rebuys = fields.number();
+            v.addons = fields.number();
+            v.finish = fields.number();
+            v.won = fields.amount();
+            v.seat = fields.flag();
+            m_stored.emplace_back(player, v);
+        };
+        // The server's text is read as it came (a wide text per value was
+        // most of the read).
         if (PostgresResultSet* pg = dynamic_cast<PostgresResultSet*>(rs.get())) {
             PGresult* result = pg->accessResult();
             const int rows = PQntuples(result);
             m_stored.reserve((size_t)rows);
-            for (int row = 0; row < rows; ++row) {
-                ResultValues v;
-                v.rebuy = storedNumber<double>(result, row, 1);
-                v.addon = storedNumber<double>(result, row, 2);
-                v.rebuys = storedNumber<int>(result, row, 3);
-                v.addons = storedNumber<int>(result, row, 4);
-                v.finish = storedNumber<int>(result, row, 5);
-                v.won = storedNumber<double>(result, row, 6);
-                v.seat = PQgetvalue(result, row, 7)[0] == 't';
-                m_stored.emplace_back(storedNumber<int>(result, row, 0), v);
-            }
+            for (int row = 0; row < rows; ++row)
+                add(PQgetvalue(result, row, 0), (size_t)PQgetlength(result, row, 0));
             return;
         }
         while (!rs.isNull() && rs->next()) {
-            ResultValues v;
-            v.rebuy = wxGetAsDouble(rs->getString(1), 0);
-            v.addon = wxGetAsDouble(rs->getString(2), 0);
-            v.rebuys = rs->getInt(3);
-            v.addons = rs->getInt(4);
-            v.finish = rs->getInt(5);
-            v.won = wxGetAsDouble(rs->getString(6), 0);
-            v.seat = rs->getBool(7);
-            m_stored.emplace_back(rs->getInt(0), v);
+            const std::string text = rs->getString(0).utf8_string();
+            add(text.data(), text.size());
         }
     }
 
@@ -1352,9 +1447,8 @@ private:
         for (int i = from; i < to; ++i)
             names[i - from] = &m_info.places.access(i).name;
         Array<int> aliases, owns;
-        std::vector<wxString> searches;
         new_players fresh;
-        m_vars.getPlayerIDs(names, m_info.site_id, aliases, owns, searches, fresh);
+        m_vars.getPlaceIDs(names, m_info.site_id, aliases, owns, m_keys, m_keyEnds, fresh);
         ResultSlices::Rows slice;
         if (!fresh.rows.empty()) {
             if (!m_playersNew)
@@ -1376,7 +1470,10 @@ private:
             const HandHistoryDatabase::tourney_place_info& place = m_info.places.access(i);
             const int alias = aliases.access(i - from);
             m_placed.push_back(alias);
-            if (m_vars.addTourneyPlayerKey(m_t, searches[i - from])) {
+            const size_t keyFrom = i > from ? m_keyEnds[(size_t)(i - from - 1)] : 0;
+            const std::wstring_view search =
+                std::wstring_view(m_keys).substr(keyFrom, m_keyEnds[(size_t)(i - from)] - keyFrom);
+            if (m_vars.addTourneyPlayerKey(m_t, search)) {
                 if (m_slices)
                     m_newIn.emplace(alias, from / m_slicePlaces);
                 newRow(place, alias, owns.access(i - from));
@@ -1638,6 +1735,9 @@ private:
     // What every new row holds: its tournament and site, and its times.
     std::string m_rowHead, m_dates;
     std::string m_newRows;
+    // A slice's search keys, one after another, and where each ends.
+    std::wstring m_keys;
+    std::vector<size_t> m_keyEnds;
     // Changed stored rows by player.
     std::map<int, wxString> m_updates;
     // The slice of each player's new row.

@@ -28,6 +28,13 @@ void PlayerKeySet::reserve(size_t keys)
 
 bool PlayerKeySet::insert(std::wstring_view key)
 {
+    bool added = false;
+    findOrInsert(key, added);
+    return added;
+}
+
+int PlayerKeySet::findOrInsert(std::wstring_view key, bool& added)
+{
     if ((m_keys.size() + 1) * 2 > m_slots.size())
         reserve(std::max<size_t>(m_keys.size() * 2, 32));
     const size_t hash = std::hash<std::wstring_view>()(key);
@@ -37,13 +44,16 @@ bool PlayerKeySet::insert(std::wstring_view key)
         if (m_slots[s].hash != (uint32_t)hash)
             continue;
         const Key& k = m_keys[(size_t)m_slots[s].position];
-        if (k.hash == hash && keyAt(k) == key)
-            return false;
+        if (k.hash == hash && keyAt(k) == key) {
+            added = false;
+            return m_slots[s].position;
+        }
     }
+    added = true;
     m_slots[s] = Slot{(int32_t)m_keys.size(), (uint32_t)hash};
     m_keys.push_back(Key{m_chars.size(), key.size(), hash});
     m_chars.append(key);
-    return true;
+    return (int)m_keys.size() - 1;
 }
 
 int PlayerKeySet::find(std::wstring_view key) const

@@ -16,6 +16,9 @@ class PlayerKeySet
 public:
     // Adds the key; false when the set held it already.
     bool insert(std::wstring_view key);
+    // The key's position, the key added at the end when the set did not
+    // hold it (added tells which): one hash and one probe for both.
+    int findOrInsert(std::wstring_view key, bool& added);
     // The key's position: how many keys were added before it; -1 when the
     // set does not hold it.
     int find(std::wstring_view key) const;

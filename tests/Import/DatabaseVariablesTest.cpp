@@ -208,6 +208,67 @@ TEST_F(ImportState, PlayerIdsAndTheRowsTheyCreate)
     EXPECT_EQ(scalar("SELECT count(*) FROM player WHERE player_name_search = 'o''brien';"), "2");
 }
 
+// A summary's places looked up at once answer as one name at a time would:
+// a stored alias its main player, a player met before in this run his id,
+// new players the next ids in the order of their first place, a name again
+// in other letter case the id of its first place. The new players' rows
+// come in id order, and the cache then finds each of them by any case.
+TEST_F(ImportState, PlaceIdsAnswerAsOneNameAtATime)
+{
+    m_db->exec("INSERT INTO player VALUES (5, 1, 'Main', 'main', 0, 0, 0, FALSE);"
+               "INSERT INTO player VALUES (6, 1, 'Second', 'second', 5, 0, 0, FALSE);");
+    DatabaseVariables* vars = get();
+    ASSERT_EQ(vars->getPlayerID("Met Before", 1, true, false), 7);
+    struct Case
+    {
+        const char* name;
+        int alias, own;
+        const char* search;
+    } const cases[] = {
+        {"Zed", 8, 8, "zed"},
+        {"SECOND", 5, 6, "second"},
+        {"\xC3\x89lodie", 9, 9, "\xC3\xA9lodie"},
+        {"met before", 7, 7, "met before"},
+        {"tab\there", 10, 10, "tab\there"},
+        {"ZED", 8, 8, "zed"},
+        {"Main", 5, 5, "main"},
+        {"\xC3\x89LODIE", 9, 9, "\xC3\xA9lodie"},
+        {"aaron", 11, 11, "aaron"},
+    };
+    std::vector<wxString> names;
+    for (const Case& c : cases)
+        names.push_back(wxString::FromUTF8(c.name));
+    std::vector<const wxString*> asked;
+    for (const wxString& name : names)
+        asked.push_back(&name);
+    Array<int> aliases, owns;
+    std::wstring keys;
+    std::vector<size_t> keyEnds;
+    DatabaseVariables::new_players fresh;
+    vars->getPlaceIDs(asked, 1, aliases, owns, keys, keyEnds, fresh);
+    ASSERT_EQ(aliases.getSize(), (int)std::size(cases));
+    ASSERT_EQ(keyEnds.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(aliases.access((int)i), c.alias) << c.name;
+        EXPECT_EQ(owns.access((int)i), c.own) << c.name;
+        const size_t from = i ? keyEnds[i - 1] : 0;
+        EXPECT_EQ(wxString(keys.substr(from, keyEnds[i] - from)).utf8_string(), c.search) << c.name;
+    }
+    EXPECT_EQ(fresh.first, 8);
+    EXPECT_EQ(fresh.last, 11);
+    EXPECT_EQ(fresh.rows, "8\t1\tZed\tzed\t0\t0\t0\tf\n"
+                          "9\t1\t\xC3\x89lodie\t\xC3\xA9lodie\t0\t0\t0\tf\n"
+                          "10\t1\ttab\\there\ttab\\there\t0\t0\t0\tf\n"
+                          "11\t1\taaron\taaron\t0\t0\t0\tf\n");
+    // The cache holds them in its order: each is found one at a time, and a
+    // new name after them takes the next id.
+    for (const Case& c : cases)
+        EXPECT_EQ(vars->getPlayerID(wxString::FromUTF8(c.name).Upper(), 1, true, true), c.own) << c.name;
+    EXPECT_EQ(vars->getPlayerID("Bob", 1, true, false), 12);
+    EXPECT_EQ(vars->getPlayerID("Zed", 2, true, false), 13);
+}
+
 TEST_F(ImportState, AFailedLookupInsertLeavesTheCache)
 {
     DatabaseVariables* vars = get();

@@ -792,6 +792,75 @@ TEST_F(Tourneys, OverwriteModeTakesTheSummarysValues)
     Options::setBoolean("Import", "OverwriteTournamentSummary", false);
 }
 
+// The stored results a later summary merges with are read with their exact
+// values: the places it adds keep every stored amount and count to the
+// cent, a value missing from a row counts as 0, and the same summary once
+// more changes nothing.
+TEST_F(Tourneys, LaterPlacesKeepTheStoredValuesExactly)
+{
+    DatabaseVariables* vars = get();
+    wxString text = "Tournament #59", error;
+    ASSERT_TRUE(vars->processTourneySummary(summary("59", {place("Ann", 0, 987654321.99, 3, 0.10, 1, 20, true),
+                                                           place("Bob", 0, 0.07), place("Cy", 0, 3),
+                                                           place("Di", 0, 12.5, 1, 1234.56)}),
+                                            true, text, error))
+        << error;
+    const int id = std::stoi(scalar("SELECT id_tourney FROM tourney_holdem_summary WHERE tourney_no = 59;"));
+    m_db->exec("UPDATE tourney_holdem_results r SET amt_won = NULL, amt_rebuy = NULL, amt_addon = NULL, cnt_rebuy = "
+               "NULL, cnt_addon = NULL, flg_sat_seat = NULL FROM player p WHERE p.id_player = r.id_player_real AND "
+               "p.player_name = 'Cy';");
+    const Summary placed =
+        summary("59", {place("Ann", 1, 0), place("Bob", 2, 0), place("Cy", 3, 0), place("Di", 4, 0)});
+    const std::string all =
+        "SELECT string_agg(p.player_name || ':' || concat_ws('|', val_finish, amt_won, amt_rebuy, cnt_rebuy, amt_addon, "
+        "cnt_addon, flg_sat_seat), ',' ORDER BY p.player_name) FROM tourney_holdem_results r, player p WHERE "
+        "p.id_player = r.id_player_real AND r.id_tourney = " +
+        std::to_string(id);
+    for (int pass = 0; pass < 2; ++pass) {
+        releaseAll();
+        vars = get();
+        bool unchanged = pass == 0;
+        ASSERT_TRUE(vars->processTourneySummary(placed, true, text, error, &unchanged)) << error;
+        EXPECT_EQ(unchanged, pass == 1);
+        EXPECT_EQ(scalar(all), "Ann:1|987654321.99|0.10|3|20.00|1|t,Bob:2|0.07|0.00|0|0.00|0|f,"
+                               "Cy:3|0.00|0.00|0|0.00|0|f,Di:4|12.50|1234.56|1|0.00|0|f")
+            << pass;
+    }
+    releaseAll();
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
+}
+
+// A tournament's stored players are known by a new state object whatever
+// their names hold (digits and a colon, other scripts, bytes of an older
+// row that are not UTF-8): the same summary in other letter case finds them
+// all listed, adds no row and changes nothing.
+TEST_F(Tourneys, StoredPlayersAreListedWhateverTheirNamesHold)
+{
+    DatabaseVariables* vars = get();
+    wxString text = "Tournament #63", error;
+    const auto named = [&](std::initializer_list<const char*> names) {
+        Summary s = summary("63", {});
+        for (const char* name : names) {
+            s.places.append(place("", s.places.getSize() + 1, s.places.getSize() == 0 ? 30 : 0));
+            s.places.access(s.places.getSize() - 1).name = wxString::FromUTF8(name);
+        }
+        return s;
+    };
+    ASSERT_TRUE(vars->processTourneySummary(named({"3:x", "12", "Zo\xC3\xAB", "Bob"}), true, text, error)) << error;
+    releaseAll();
+    m_db->exec("UPDATE player SET player_name = E'Caf\\xE9', player_name_search = E'caf\\xE9' "
+               "WHERE player_name = 'Bob';");
+    const Summary second = named({"3:X", "12", "ZO\xC3\x8B", "CAF\xC3\x89"});
+    vars = get();
+    bool unchanged = false;
+    ASSERT_TRUE(vars->processTourneySummary(second, true, text, error, &unchanged)) << error;
+    EXPECT_TRUE(unchanged);
+    EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_results"), "4");
+    EXPECT_EQ(scalar("SELECT count(*) FROM player WHERE id_player > 0"), "4");
+    releaseAll();
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
+}
+
 TEST_F(Tourneys, HandRebuysKeepStoredAddons)
 {
     DatabaseVariables* vars = get();
