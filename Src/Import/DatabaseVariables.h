@@ -209,24 +209,21 @@ public:
         int own = 0;
     };
     player_ids lookUpPlayer(const wxString& name, int siteId, bool keepUnmarked);
-    // The players getPlayerIDs added: their COPY rows (empty for none) and
+    // The players getPlaceIDs added: their COPY rows (empty for none) and
     // the first and last of their ids.
     struct new_players
     {
         std::string rows;
         int first = 0, last = 0;
     };
-    // getPlayerID for many names of one site at once, unmarked: the ids as
-    // getPlayerID answers them with ownId false (aliasIds) and true (ownIds),
-    // and each name's search key (searches). The players not stored yet get
-    // ids in the order of their first name and join the cache; the caller
-    // sends their rows (fresh) with one COPY.
-    void getPlayerIDs(const std::vector<const wxString*>& names, int siteId, Array<int>& aliasIds,
-                      Array<int>& ownIds, std::vector<wxString>& searches, new_players& fresh);
-    // The same for a summary's places: the same ids and new players, each
-    // name lowered once into one buffer and looked up with one hash. The
-    // search keys follow each other in keys, the ith ending at keyEnds[i]
-    // (and starting where the one before ends).
+    // getPlayerID for a summary's places, many names of one site at once,
+    // unmarked: the ids as getPlayerID answers them with ownId false
+    // (aliasIds) and true (ownIds). Each name is lowered once into one
+    // buffer and looked up with one hash; the search keys follow each other
+    // in keys, the ith ending at keyEnds[i] (and starting where the one
+    // before ends). The players not stored yet get ids in the order of their
+    // first name and join the cache; the caller sends their rows (fresh)
+    // with one COPY.
     void getPlaceIDs(const std::vector<const wxString*>& names, int siteId, Array<int>& aliasIds,
                      Array<int>& ownIds, std::wstring& keys, std::vector<size_t>& keyEnds, new_players& fresh);
     int getTableID(wxString name, const HandHistoryDatabase::hand_info& hand);
@@ -513,7 +510,7 @@ private:
     Array<player_info> m_players;
     Array<player_info> m_playersNew;
     // Both player caches by site and search key (playerIndexKey), for the
-    // look-ups of many names at once: each key's ids as getPlayerIDs answers
+    // look-ups of many names at once: each key's ids as getPlaceIDs answers
     // them, at the key's position. Made when first asked for; dropped when
     // the caches lose or reload players.
     PlayerKeySet m_playerIndex;
