@@ -20,6 +20,9 @@ using pokerstars::before;
 
 namespace {
 
+// The most places a summary's buffer is made for before its places are read.
+const int kPlacesRoomAtMost = 1 << 16;
+
 int countOf(const wxString& text, wxUniChar c)
 {
     int n = 0;
@@ -414,9 +417,12 @@ void PokerStarsHandHistory::processTnySumPlace(const wxString& line)
         winnings = 0;
     }
 
-    // The entrants are known by now: the buffer is made once for all places.
+    // The entrants are known by now: the buffer is made once for all places,
+    // though for no more than a large field's: the count is the file's word
+    // (two billion claimed took the room of two billion places), and a
+    // field beyond it only grows the buffer.
     if (m_finishes.getSize() == 0 && m_entrants > 0)
-        m_finishes = Array<PlayerFinish>(0, m_entrants + 1);
+        m_finishes = Array<PlayerFinish>(0, std::min(m_entrants, kPlacesRoomAtMost) + 1);
     // Appended empty and filled in place: a text copied is an allocation.
     m_finishes.append(PlayerFinish());
     PlayerFinish& finish = m_finishes.access(m_finishes.getSize() - 1);

@@ -195,6 +195,25 @@ TEST_F(PokerStarsSummary, SatelliteSeatsAreValuedFromTheRemainingPool)
     }
 }
 
+// The count of entrants is the file's word: a summary that claims two
+// billion of them and lists two places gives its two places (the room for
+// the places is taken for no more than the text can hold, not for the
+// count it claims).
+TEST_F(PokerStarsSummary, AClaimedCountOfEntrantsBeyondTheTextGivesThePlacesListed)
+{
+    StarsRun run;
+    SummaryRecorder rec(run.parser);
+    run.text("PokerStars Tournament #7, No Limit Hold'em\nBuy-In: $1.00/$0.10 USD\n2000000000 players\n"
+             "Total Prize Pool: $2.00 USD\nTournament started 2013/09/03 15:21:56 ET\n"
+             "  1: P1 (Russia), $2.00\n  2: P2 (Russia),\n\n");
+    ASSERT_EQ(run.summaries.size(), 1u);
+    ASSERT_EQ(rec.places.size(), 2u);
+    EXPECT_EQ(rec.places[0].name, "P1");
+    EXPECT_NEAR(rec.places[0].winnings, 2.0, 1e-9);
+    EXPECT_EQ(rec.places[1].name, "P2");
+    EXPECT_EQ(rec.places[1].place, 2);
+}
+
 TEST_F(PokerStarsSummary, UnknownTargetIsStoredAsUnknownUnderASafeKey)
 {
     StarsRun run;
