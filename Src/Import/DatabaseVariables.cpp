@@ -11,6 +11,8 @@
 #include "Foundation/Options.h"
 #include "Foundation/ThreadPool.h"
 
+#include <charconv>
+
 using DatabaseVariables = HandHistoryDatabaseImport::DatabaseVariables;
 
 wxMutex DatabaseVariables::m_stMutex(wxMUTEX_RECURSIVE);
@@ -779,7 +781,17 @@ void DatabaseVariables::rateWithForTests(PlayerRater rater)
 
 std::wstring DatabaseVariables::registeredKey(const wxString& handNo, int siteId)
 {
-    return std::to_wstring(siteId) + L":" + HandHistoryDatabaseImport::storedHandNo(handNo).ToStdWstring();
+    // "<site>:<number as stored>", put together in one text (asked twice for
+    // every hand written).
+    char site[12];
+    const char* const siteEnd = std::to_chars(site, site + sizeof site, siteId).ptr;
+    const size_t start = HandHistoryDatabaseImport::storedHandNoStart(handNo);
+    std::wstring key;
+    key.reserve(size_t(siteEnd - site) + 1 + handNo.length() - start);
+    key.append(static_cast<const char*>(site), siteEnd);
+    key += L':';
+    key.append(handNo.wx_str() + start, handNo.length() - start);
+    return key;
 }
 
 bool DatabaseVariables::regHandExists(const wxString& handNo, int siteId)
