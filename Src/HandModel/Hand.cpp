@@ -855,26 +855,17 @@ void Hand::prv_analyzeStraightDrawsOmaha(card_span pair, card_span board, analys
 
     // Positions: rank r at r + 1, and the ace also at 0.
     auto positions = [](int set) { return (set << 1) | ((set >> 12) & 1); };
-    const int boardPositions = positions(boardSet);
-    // The board's positions in each window of five (w to w + 4), counted
-    // once: a rank added to the board adds at most one position to a window
-    // (the ace's two lie further apart).
-    int boardInWindow[10];
     int minTop = -1;
-    for (int w = 0; w <= 9; ++w) {
-        boardInWindow[w] = bitCount(boardPositions & (0x1F << w));
-        if (boardInWindow[w] >= 3)
-            minTop = w + 3;
-    }
     int minTopPerRank[13] = {};
     for (int k = 0; k < 13; ++k) {
         const int with = boardSet | (1 << k);
         const int all = with | (1 << first) | (1 << second);
-        const int added = positions(1 << k) & ~boardPositions;
         bool completes = false;
         for (int w = 0; w <= 9; ++w) {
             const int window = 0x1F << w;
-            if (boardInWindow[w] + ((added & window) != 0 ? 1 : 0) >= 3)
+            if (bitCount(positions(boardSet) & window) >= 3)
+                minTop = w + 3;
+            if (bitCount(positions(with) & window) >= 3)
                 minTopPerRank[k] = w + 3;
             auto inWindow = [w](int rank) {
                 const int position = rank == 12 && w == 0 ? 0 : rank + 1;
