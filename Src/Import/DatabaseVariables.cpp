@@ -11,8 +11,6 @@
 #include "Foundation/Options.h"
 #include "Foundation/ThreadPool.h"
 
-#include <charconv>
-
 using DatabaseVariables = HandHistoryDatabaseImport::DatabaseVariables;
 
 wxMutex DatabaseVariables::m_stMutex(wxMUTEX_RECURSIVE);
@@ -781,17 +779,7 @@ void DatabaseVariables::rateWithForTests(PlayerRater rater)
 
 std::wstring DatabaseVariables::registeredKey(const wxString& handNo, int siteId)
 {
-    // "<site>:<number as stored>", put together in one text (asked twice for
-    // every hand written).
-    char site[12];
-    const char* const siteEnd = std::to_chars(site, site + sizeof site, siteId).ptr;
-    const size_t start = HandHistoryDatabaseImport::storedHandNoStart(handNo);
-    std::wstring key;
-    key.reserve(size_t(siteEnd - site) + 1 + handNo.length() - start);
-    key.append(static_cast<const char*>(site), siteEnd);
-    key += L':';
-    key.append(handNo.wx_str() + start, handNo.length() - start);
-    return key;
+    return std::to_wstring(siteId) + L":" + HandHistoryDatabaseImport::storedHandNo(handNo).ToStdWstring();
 }
 
 bool DatabaseVariables::regHandExists(const wxString& handNo, int siteId)

@@ -26,10 +26,8 @@
 #include <map>
 #include <mutex>
 #include <set>
-#include <string_view>
 #include <thread>
 #include <tuple>
-#include <unordered_set>
 
 typedef HandHistoryDatabaseImport::DatabaseVariables DatabaseVariables;
 
@@ -159,15 +157,14 @@ bool tournamentHand(const HandHistoryDatabase::hand_info& hand)
 // the reports; the pot, rake and each player's name, hole cards, winnings,
 // commitment and flop rounds for undoing its sessions and completing the
 // hole cards of a stored copy. The rest (its text, the other rounds, the
-// hand analyses) is in the hand's rows already and is not copied. Filled in
-// the batch's fresh record: the toolkit's texts copy when moved. The number
-// is kept as storedHandNo gives it.
-void keepHand(const HandHistoryDatabase::hand_info& hand, HandHistoryDatabase::hand_info& kept)
+// hand analyses) is in the hand's rows already and is not copied.
+HandHistoryDatabase::hand_info keptOfHand(const HandHistoryDatabase::hand_info& hand)
 {
+    HandHistoryDatabase::hand_info kept;
     kept.tourney_no = hand.tourney_no;
     kept.site_id = hand.site_id;
     kept.game = hand.game;
-    kept.hand_no = HandHistoryDatabaseImport::storedHandNo(hand.hand_no);
+    kept.hand_no = hand.hand_no;
     kept.table_name = hand.table_name;
     kept.date = hand.date;
     kept.table_type = hand.table_type;
@@ -194,6 +191,7 @@ void keepHand(const HandHistoryDatabase::hand_info& hand, HandHistoryDatabase::h
         for (int r = 0; r < from.flop_rounds.getSize(); ++r)
             to.flop_rounds.append(from.flop_rounds.access(r));
     }
+    return kept;
 }
 
 // The tables' prefix of a tournament's hands and their game, as texts made
@@ -557,17 +555,11 @@ HandHistoryDatabaseImport::~HandHistoryDatabaseImport()
     }
 }
 
-size_t HandHistoryDatabaseImport::storedHandNoStart(const wxString& handNo)
+wxString HandHistoryDatabaseImport::storedHandNo(const wxString& handNo)
 {
     size_t zeros = 0;
     while (zeros + 1 < handNo.length() && handNo[zeros] == '0')
         ++zeros;
-    return zeros;
-}
-
-wxString HandHistoryDatabaseImport::storedHandNo(const wxString& handNo)
-{
-    const size_t zeros = storedHandNoStart(handNo);
     return zeros == 0 ? handNo : handNo.Mid(zeros);
 }
 
@@ -1108,7 +1100,8 @@ int HandHistoryDatabaseImport::writeHand(DatabaseVariables* vars, const HandHist
     info.writerLosses = writerLosses;
     info.item = m_item;
     info.held = m_writingHeld;
-    keepHand(hand, info.hand);
+    info.hand = keptOfHand(hand);
+    info.hand.hand_no = storedHandNo(hand.hand_no);
     info.tournament = tournament;
     info.omaha = !holdem;
     info.statistics.reserve(hand.players.getSize());
@@ -1765,32 +1758,14 @@ void HandHistoryDatabaseImport::copyInfo(dbconn& slot, DatabaseVariables* vars, 
         return;
 
     // A hand that comes twice in one batch is a duplicate of its first copy.
-    // Hands are told apart by their site and number, as handKey does; the
-    // batch's records are looked up in place (a copy of each number cost
-    // more than the look-up).
-    struct SameHandHash
-    {
-        size_t operator()(const copy_info* info) const
-        {
-            const wxString& number = info->hand.hand_no;
-            return std::hash<std::wstring_view>()(std::wstring_view(number.wx_str(), number.length())) ^
-                   size_t(info->hand.site_id);
-        }
-    };
-    struct SameHand
-    {
-        bool operator()(const copy_info* a, const copy_info* b) const
-        {
-            return a->hand.site_id == b->hand.site_id && a->hand.hand_no == b->hand.hand_no;
-        }
-    };
-    std::unordered_set<const copy_info*, SameHandHash, SameHand> seen;
-    seen.reserve(size_t(count));
+    // Hands are told apart by their site and number, as handKey does.
+    auto sameHand = [](const copy_info& info) { return std::make_pair(info.hand.site_id, info.hand.hand_no); };
+    std::set<std::pair<int, wxString>> seen;
     for (int i = 0; i < count; ++i) {
         copy_info& info = batch[i];
         if (info.skip)
             continue;
-        if (!seen.insert(&info).second)
+        if (!seen.insert(sameHand(info)).second)
             dropHand(vars, info, true, wxString());
     }
     // A hand that a batch still in flight on another slot holds too waits
@@ -1802,7 +1777,7 @@ void HandHistoryDatabaseImport::copyInfo(dbconn& slot, DatabaseVariables* vars, 
         if (&other == &slot || !other.busy)
             continue;
         for (const copy_info& info : other.batch)
-            if (!info.skip && seen.count(&info)) {
+            if (!info.skip && seen.count(sameHand(info))) {
                 shared = true;
                 break;
             }

@@ -83,7 +83,7 @@ public:
     struct copy_info
     {
         int id_hand = 0;
-        // What later steps read of the hand (keepHand in the .cpp): its
+        // What later steps read of the hand (keptOfHand in the .cpp): its
         // number, site, game, pot and rake, its players' names, cards,
         // winnings and flop rounds; not its text, rounds or analyses.
         HandHistoryDatabase::hand_info hand;
@@ -237,8 +237,6 @@ public:
     // so that a stored hand is found by the number its file gives (Winamax
     // and Merge numbers may begin with a zero).
     static wxString storedHandNo(const wxString& handNo);
-    // Where the number storedHandNo gives begins in handNo.
-    static size_t storedHandNoStart(const wxString& handNo);
     // A refusal of the connection's last statement that every later write
     // would meet as well (read-only, permission denied, disk full), told by
     // its SQLSTATE: what it means, or empty for another failure.
