@@ -516,9 +516,6 @@ void Hand::prv_analyzeHoldemOmaha(card_span hole, card_span board, analysis& a, 
         if (hole[i].suit >= 0)
             ++holeOfSuit[hole[i].suit];
 
-    // Its hand values read shared tables only: one evaluator serves every
-    // call (making one per call cost more than the values it gave).
-    static HandEvaluatorBitMask evaluator;
     const int streets = std::min(std::min(a.streetReached, board.size - 2), 3);
     for (int s = 0; s < streets; ++s) {
         const card_span prefix{board.cards, std::min(s + 3, board.size)};
@@ -715,7 +712,7 @@ void Hand::prv_analyzeHoldemOmaha(card_span hole, card_span board, analysis& a, 
             known = (numbers[count++] = hole[i].number) > 0 && known;
         for (int i = 0; i < prefix.size && count < 7; ++i)
             known = (numbers[count++] = prefix[i].number) > 0 && known;
-        a.handValue[s] = known ? int(evaluator.getHoldemHandValue(numbers, count)) : 0;
+        a.handValue[s] = known ? int(HandEvaluatorBitMask::holdemHandValueOfRanks(numbers, count)) : 0;
     }
 }
 

@@ -30,6 +30,7 @@ const int kMaxPlayers = 10;
 const unsigned kNoLow = 255;
 
 std::once_flag g_tablesOnce;
+std::once_flag g_rankTablesOnce;
 
 // Rank keys, deuce to ace: each is the smallest number above the one before,
 // of a remainder modulo 2,048 drawn once at random for it, that keeps the
@@ -409,7 +410,9 @@ void buildKeyTables()
 
 }
 
-void buildTables()
+// The card masks and the tables of rank sets: small, and all that a value
+// worked out from the ranks needs.
+void buildRankTables()
 {
     for (int k = 1; k <= 52; ++k)
         g_cardMasks[k - 1] = uint64_t(1) << (16 * ((k - 1) / 13) + 3 + ((k - 1) % 13));
@@ -448,6 +451,11 @@ void buildTables()
     }
     for (int i = 0; i <= 12; ++i)
         g_rankValues[1u << i] = i + 2;
+}
+
+void buildTables()
+{
+    std::call_once(g_rankTablesOnce, buildRankTables);
     buildKeyTables();
     // The threads that placed the hashes kept their scratch memory in
     // allocator arenas of their own, freed but held: it goes back to the
@@ -619,6 +627,34 @@ HandEvaluatorBitMask::HandEvaluatorBitMask()
                     ^ (instances.fetch_add(1) * 0xD1B54A32D192ED03ull)
                     ^ uint64_t(reinterpret_cast<uintptr_t>(this));
     seedRandom(seed);
+}
+
+unsigned HandEvaluatorBitMask::holdemHandValueOfRanks(const int* cards, int count)
+{
+    if (count < 5 || count > 7)
+        return 0;
+    std::call_once(g_rankTablesOnce, buildRankTables);
+    uint64_t mask = 0;
+    for (int i = 0; i < count; ++i) {
+        const unsigned card = unsigned(cards[i]) - 1;
+        if (card >= 52 || (mask & g_cardMasks[card])) {
+            // Not a hand: valued as the tables value it.
+            static HandEvaluatorBitMask evaluator;
+            return evaluator.getHoldemHandValue(cards, count);
+        }
+        mask |= g_cardMasks[card];
+    }
+    const uint32_t clubs = lane(mask, 0), diamonds = lane(mask, 1), hearts = lane(mask, 2), spades = lane(mask, 3);
+    // Seven cards hold at most one suit of five, and then no quads or full
+    // house: the flush is the hand.
+    for (const uint32_t suit : {clubs, diamonds, hearts, spades})
+        if (g_ranksCount[suit] >= 5)
+            return g_straights[suit] ? kStraightFlush | g_straights[suit] : kFlush | g_ranksTop5[suit];
+    // The ranks held at least twice, three and four times.
+    const uint32_t twice = (clubs & (diamonds | hearts | spades)) | (diamonds & (hearts | spades)) | (hearts & spades);
+    const uint32_t thrice = (clubs & diamonds & (hearts | spades)) | ((clubs | diamonds) & hearts & spades);
+    const uint32_t fourTimes = clubs & diamonds & hearts & spades;
+    return valueOfRankSets(clubs | diamonds | hearts | spades, twice & ~thrice, thrice & ~fourTimes, fourTimes);
 }
 
 void HandEvaluatorBitMask::seedRandom(uint64_t seed)

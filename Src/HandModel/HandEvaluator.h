@@ -489,6 +489,12 @@ public:
             return flushEntryOfCards(cards, count, key, g_flushValues);
         return shortHandRankValue(key);
     }
+    // The value getHoldemHandValue gives, worked out from the cards' ranks
+    // and suits without the key tables, whose first build costs as much as
+    // the analyses of a great many hands, each of which asks for a few
+    // values. Repeated cards, or cards outside 1..52, are valued by the
+    // tables as getHoldemHandValue values them.
+    static unsigned holdemHandValueOfRanks(const int* cards, int count);
     void getHoldemEquityValues(const int* const* hands, int handCount, int unknownCount,
                                const int* board, int boardCount, const int* dead, int deadCount,
                                int trials, double* out, int outCount) override;

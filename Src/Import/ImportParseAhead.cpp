@@ -3,7 +3,6 @@
 #include "Foundation/FileUtil.h"
 #include "Foundation/Log.h"
 #include "Foundation/ThreadPool.h"
-#include "HandModel/HandEvaluator.h"
 #include "Import/ImportManual.h"
 #include "Import/ImportServices.h"
 
@@ -989,12 +988,6 @@ void ImportParseAhead::readApart(const std::shared_ptr<OpenFile>& file, const Sm
 void ImportParseAhead::analyse()
 {
     wxThreadInitialize("ImportParseAhead analyst");
-    // The evaluator's tables are built once, at their first use: built here
-    // while the worker opens its first file, not when the first hand waits
-    // for its analysis.
-    {
-        HandEvaluatorBitMask tablesBuilt;
-    }
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         m_pushed.wait(lock, [this] { return m_stop || firstToAnalyse() < m_steps.size(); });

@@ -293,7 +293,10 @@ std::string reasonOf(const wxString& message)
         reason = reason.substr(at + 8);
     while (!reason.empty() && (reason[0] == '\t' || reason[0] == ' '))
         reason.erase(0, 1);
-    return std::regex_replace(reason, std::regex("#[0-9]+"), "#N");
+    // Made once: a pattern built for each message cost the pass's own
+    // client CPU figure more than many of the import's own steps.
+    static const std::regex number("#[0-9]+");
+    return std::regex_replace(reason, number, "#N");
 }
 
 RunFigures runImport(const wxString& folder)

@@ -91,15 +91,22 @@ TEST(HandEvaluator, ValueLayout)
         {"5c 5d 9h 9s 9c 2d 2s", 0x07070003},    // trips with two pairs: the higher pair
         {"Qc Qd Qh Ah 9c 3d 2s", 0x040A1080},    // trips with two kickers
     };
-    for (const ValueCase& c : cases)
+    for (const ValueCase& c : cases) {
         EXPECT_EQ(value(e, c.cards), c.expected) << c.cards;
+        const std::vector<int> numbers = cards(c.cards);
+        EXPECT_EQ(HandEvaluatorBitMask::holdemHandValueOfRanks(numbers.data(), int(numbers.size())), c.expected)
+            << c.cards << " from the ranks";
+    }
 }
 
 TEST(HandEvaluator, WrongCardCountGivesZero)
 {
     HandEvaluatorBitMask e;
-    EXPECT_EQ(value(e, "Ac Kd Qh Js"), 0u);
-    EXPECT_EQ(value(e, "Ac Kd Qh Js 9c 8c 7c 6c"), 0u);
+    for (const char* list : {"Ac Kd Qh Js", "Ac Kd Qh Js 9c 8c 7c 6c"}) {
+        EXPECT_EQ(value(e, list), 0u) << list;
+        const std::vector<int> numbers = cards(list);
+        EXPECT_EQ(HandEvaluatorBitMask::holdemHandValueOfRanks(numbers.data(), int(numbers.size())), 0u) << list;
+    }
 }
 
 TEST(HandEvaluator, CategoriesOrderAcrossTheBoundaries)
@@ -189,18 +196,19 @@ TEST(HandEvaluator, EveryHandMatchesTheReference)
             const unsigned rank = handKeyClass(keys[size]);
             const unsigned byKey = handKeyValue(keys[size]);
             const unsigned byCards = e.getHoldemHandValue(cards, size);
+            const unsigned byRanks = HandEvaluatorBitMask::holdemHandValueOfRanks(cards, size);
             // The seven-card forms, where they apply, agree with the general ones.
             const unsigned bySeven = size == 7 ? sevenCardValue(keys[7]) : byKey;
             const unsigned sevenRank = size == 7 ? sevenCardClass(keys[7]) : rank;
             topClass = std::max(topClass, rank);
             if (byKey != expected || g_classValues[rank] != expected || byCards != expected || bySeven != byKey
-                || sevenRank != rank) {
+                || sevenRank != rank || byRanks != expected) {
                 std::ostringstream text;
                 for (int i = 0; i < size; ++i)
                     text << cards[i] << ' ';
                 text << std::hex << "key value " << byKey << ", class value " << g_classValues[rank]
                      << ", card value " << byCards << ", seven-card value " << bySeven << " class "
-                     << sevenRank << ", reference " << expected;
+                     << sevenRank << ", from the ranks " << byRanks << ", reference " << expected;
                 difference = text.str();
             }
         }
@@ -475,6 +483,20 @@ TEST(HandEvaluator, SevenCardsWithRepeatedCardsReadInsideTheTables)
     visit(0);
     EXPECT_EQ(outside, "");
     EXPECT_EQ(sets, 50388);   // seven of thirteen ranks with repetition
+}
+
+// Cards that are no hand (one of them twice) are valued from the ranks as
+// the tables value them, whatever that is.
+TEST(HandEvaluator, RepeatedCardsFromTheRanksAsInTheTables)
+{
+    HandEvaluatorBitMask e;
+    for (const char* list : {"Ac Ac Kd Qh Js", "Ac Ac Ad Kh Ks Qc", "Ac Ac Kc Qc Jc Tc 2d", "7h 7h 7h 7h 7d 7d 7c",
+                             "As Ks Qs Js Ts As Ks"}) {
+        const std::vector<int> numbers = cards(list);
+        EXPECT_EQ(HandEvaluatorBitMask::holdemHandValueOfRanks(numbers.data(), int(numbers.size())),
+                  e.getHoldemHandValue(numbers.data(), int(numbers.size())))
+            << list;
+    }
 }
 
 // The five-card table Omaha scoring reads gives every five-card hand
