@@ -190,7 +190,10 @@ TEST_F(ParseAhead, AStopLeavesTheFilesItDidNotFinishInPlace)
 
     std::vector<std::string> files;
     Array<wxString> list;
-    for (int i = 0; i < 12; ++i) {
+    // Enough files that the import cannot finish them all in the moment
+    // between the first one's closing line and the stop, on a busy machine.
+    const int kFiles = 36;
+    for (int i = 0; i < kFiles; ++i) {
         files.push_back(put("f" + std::to_string(20 + i) + ".txt", renumbered(m_source, std::to_string(20 + i))));
         // Written long ago: a moved file does not stay behind for its client.
         wxDateTime old = wxDateTime::Now() - wxTimeSpan::Hours(1);
@@ -225,7 +228,7 @@ TEST_F(ParseAhead, AStopLeavesTheFilesItDidNotFinishInPlace)
         << total;
 
     int finished = 0;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < kFiles; ++i) {
         const std::string& path = files[i];
         const std::string name = path.substr(path.find_last_of('/') + 1);
         const std::string tag = std::to_string(20 + i);
@@ -248,7 +251,7 @@ TEST_F(ParseAhead, AStopLeavesTheFilesItDidNotFinishInPlace)
         }
     }
     EXPECT_GE(finished, 1);
-    EXPECT_LT(finished, 12) << "the stop came too late to find anything";
+    EXPECT_LT(finished, kFiles) << "the stop came too late to find anything";
     wxMilliSleep(300);
     EXPECT_EQ(std::stoi(m_db.scalar(vltest::storedHandsQuery())), stored);
 }
