@@ -5,6 +5,8 @@
 #include "Database/PostgresInternal.h"
 #include "Foundation/DateUtil.h"
 #include "Foundation/NumberUtil.h"
+#include "Foundation/TextUtil.h"
+
 
 PostgresResultSet::PostgresResultSet(PGresult* result)
     : m_owner(result, PQclear), m_result(result), m_row(-1), m_rows(result ? PQntuples(result) : 0)
@@ -70,6 +72,13 @@ const char* PostgresResultSet::getBytes(int column) const
     if (m_row < 0 || m_row >= m_rows || column < 0 || column >= PQnfields(m_result))
         return nullptr;
     return PQgetvalue(m_result, resultRow(), column);
+}
+
+void PostgresResultSet::readText(const char* bytes, size_t length, wxString& text)
+{
+    text = vlxFromUTF8(bytes, (unsigned long)length);
+    if (text.empty() && length > 0)
+        text = wxString(bytes, wxConvISO8859_1, length);
 }
 
 std::string PostgresResultSet::getUtf8(int column)

@@ -14,7 +14,9 @@
 #include "Tournaments/TourneyDetect.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -69,6 +71,75 @@ wxString literal(const wxString& text)
     return PostgresConnection::quoteLiteral(text);
 }
 
+// The stored players' texts hold about this many bytes each (a value of the
+// server's is at most 1 GB; tests make it small).
+const long long kPlayerSliceBytes = 64 << 20;
+std::atomic<long long> g_playerSliceBytes{kPlayerSliceBytes};
+
+// A number of a stored player's row and the character after it; null when
+// the text does not hold one there.
+template <class Number>
+const char* storedNumber(const char* at, const char* end, char after, Number& value)
+{
+    const auto read = std::from_chars(at, end, value);
+    if (read.ec != std::errc() || read.ptr == end || *read.ptr != after)
+        return nullptr;
+    return read.ptr + 1;
+}
+
+// A stored text after its length in bytes and a colon, read as a column's
+// text is; null when the text does not hold one there.
+const char* storedText(const char* at, const char* end, wxString& text)
+{
+    size_t length = 0;
+    if (!(at = storedNumber(at, end, ':', length)) || length > (size_t)(end - at))
+        return nullptr;
+    PostgresResultSet::readText(at, length, text);
+    return at + length;
+}
+
+// One stored player's row from at: the end of its row, or null when the
+// text does not hold a whole row there.
+const char* readStoredPlayer(const char* at, const char* end, player_info& p)
+{
+    if (!(at = storedNumber(at, end, ',', p.id_player)) || !(at = storedNumber(at, end, ',', p.id_player_alias)) ||
+        !(at = storedNumber(at, end, ',', p.id_site)) || !(at = storedText(at, end, p.player_name)))
+        return nullptr;
+    return storedText(at, end, p.player_name_search);
+}
+
+// The stored players (at most count) onto players, in the order of the
+// cache (site, then search). They come as a few texts, one per slice of the
+// table in that order, each row "id,alias,site," and then its name and its
+// search, each after its length in bytes and a colon: a value per row
+// instead of five was most of what the client's library did. The server
+// keeps a slice's rows in the order its window sorted them; were it not to,
+// the check after the load sorts them. A read that fails throws: a cache
+// missing stored players would store them again.
+void readStoredPlayers(Connection& connection, int count, Array<player_info>& players)
+{
+    wxString error;
+    SmartPointer<ResultSet> rs = connection.execute(
+        wxString::Format(
+            "SELECT string_agg(concat(id_player, ',', coalesce(id_player_alias, 0), ',', id_site, ',', "
+            "octet_length(n), ':', n, octet_length(s), ':', s), '') FROM (SELECT id_player, id_player_alias, id_site, "
+            "coalesce(player_name, '') AS n, coalesce(player_name_search, '') AS s, sum(octet_length(coalesce("
+            "player_name, '')) + octet_length(coalesce(player_name_search, '')) + 40) OVER (ORDER BY id_site ASC, "
+            "player_name_search ASC) / %lld AS slice FROM player) AS p GROUP BY slice ORDER BY slice;",
+            g_playerSliceBytes.load()),
+        error);
+    PostgresResultSet* pg = dynamic_cast<PostgresResultSet*>(rs.get());
+    if (!pg)
+        throw Exception("The stored players could not be read: " + error);
+    while (players.getSize() < count && pg->next()) {
+        const char* at = pg->getBytes(0);
+        const char* const end = at + strlen(at);
+        while (at < end && players.getSize() < count)
+            if (!(at = readStoredPlayer(at, end, players.appendDefault())))
+                throw Exception("The stored players could not be read: the server's text of them is cut short.");
+    }
+}
+
 } // namespace
 
 void DatabaseVariables::loadPlayers()
@@ -79,21 +150,9 @@ void DatabaseVariables::loadPlayers()
     dropPlayerIndex();
     int count = 0, max = 0;
     if (countAndMax(m_connection, "SELECT count(*), max(id_player) FROM player;", count, max)) {
-        m_players = Array<player_info>(count, count > 10 ? count : 10);
+        m_players = Array<player_info>(0, count > 10 ? count : 10);
         m_nextPlayerId = max + 1;
-        SmartPointer<ResultSet> rs = m_connection->execute(
-            "SELECT id_player, id_player_alias, id_site, player_name, player_name_search FROM player ORDER by "
-            "id_site ASC, player_name_search ASC;");
-        for (int i = 0; !rs.isNull() && i < count && rs->next(); ++i) {
-            player_info& p = m_players.access(i);
-            p.id_player = rs->getInt(0);
-            p.id_player_alias = rs->getInt(1);
-            p.id_site = rs->getInt(2);
-            // Swapped in: a text assigned is a copy of its characters.
-            wxString name = rs->getString(3), search = rs->getString(4);
-            p.player_name.swap(name);
-            p.player_name_search.swap(search);
-        }
+        readStoredPlayers(*m_connection, count, m_players);
     }
     if (m_players.getSize() == 0) {
         // A database without players gets the two placeholders that hand rows
@@ -128,6 +187,11 @@ void DatabaseVariables::loadPlayers()
         if (!std::is_sorted(data, data + m_players.getSize(), before))
             std::sort(data, data + m_players.getSize(), before);
     }
+}
+
+void DatabaseVariables::setPlayerSliceBytes(long long bytes)
+{
+    g_playerSliceBytes = bytes > 0 ? bytes : kPlayerSliceBytes;
 }
 
 void DatabaseVariables::loadTables()
