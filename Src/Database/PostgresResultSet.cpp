@@ -7,6 +7,7 @@
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
 
+#include <iterator>
 
 PostgresResultSet::PostgresResultSet(PGresult* result)
     : m_owner(result, PQclear), m_result(result), m_row(-1), m_rows(result ? PQntuples(result) : 0)
@@ -76,9 +77,23 @@ const char* PostgresResultSet::getBytes(int column) const
 
 void PostgresResultSet::readText(const char* bytes, size_t length, wxString& text)
 {
-    text = vlxFromUTF8(bytes, (unsigned long)length);
-    if (text.empty() && length > 0)
-        text = wxString(bytes, wxConvISO8859_1, length);
+    // A short text of ASCII (nearly every name) is its bytes widened, put in
+    // place; any other is decoded, and swapped in (a text assigned is a copy
+    // of its characters).
+    wchar_t ascii[64];
+    if (length <= std::size(ascii)) {
+        size_t i = 0;
+        for (; i < length && static_cast<unsigned char>(bytes[i]) < 0x80; ++i)
+            ascii[i] = static_cast<wchar_t>(bytes[i]);
+        if (i == length) {
+            text.assign(ascii, length);
+            return;
+        }
+    }
+    wxString decoded = vlxFromUTF8(bytes, (unsigned long)length);
+    if (decoded.empty() && length > 0)
+        decoded = wxString(bytes, wxConvISO8859_1, length);
+    text.swap(decoded);
 }
 
 std::string PostgresResultSet::getUtf8(int column)
