@@ -76,6 +76,10 @@ wxString literal(const wxString& text)
 const long long kPlayerSliceBytes = 64 << 20;
 std::atomic<long long> g_playerSliceBytes{kPlayerSliceBytes};
 
+// About the bytes of a stored player's row in the text of them.
+const char* const kPlayerRowBytes =
+    "octet_length(coalesce(player_name, '')) + octet_length(coalesce(player_name_search, '')) + 48";
+
 // A number of a stored player's row and the character after it; null when
 // the text does not hold one there.
 template <class Number>
@@ -98,46 +102,83 @@ const char* storedText(const char* at, const char* end, wxString& text)
     return at + length;
 }
 
-// One stored player's row from at: the end of its row, or null when the
-// text does not hold a whole row there.
-const char* readStoredPlayer(const char* at, const char* end, player_info& p)
+// The stored players onto players, in the order of the cache (site, then
+// search), given about how many bytes their names and searches hold. They
+// come as one text in the order of the searches (which the server reads from
+// their index, without a sort), each row "id,alias,site," and then its name
+// and its search, each after its length in bytes and a colon: a value per
+// row instead of five was most of what the client's library did. A table
+// whose text would pass g_playerSliceBytes comes in slices of about that
+// many bytes (a value of the server's is at most 1 GB), each in the order its
+// window read the rows; were a slice not to keep it, the check after the load
+// sorts them. A text of each site's number of players, "site:players,",
+// comes first, from the same statement (so the same rows): each row is put
+// at its site's next place. A read that fails throws: a cache missing stored
+// players would store them again.
+void readStoredPlayers(Connection& connection, long long bytes, Array<player_info>& players)
 {
-    if (!(at = storedNumber(at, end, ',', p.id_player)) || !(at = storedNumber(at, end, ',', p.id_player_alias)) ||
-        !(at = storedNumber(at, end, ',', p.id_site)) || !(at = storedText(at, end, p.player_name)))
-        return nullptr;
-    return storedText(at, end, p.player_name_search);
-}
-
-// The stored players (at most count) onto players, in the order of the
-// cache (site, then search). They come as a few texts, one per slice of the
-// table in that order, each row "id,alias,site," and then its name and its
-// search, each after its length in bytes and a colon: a value per row
-// instead of five was most of what the client's library did. The server
-// keeps a slice's rows in the order its window sorted them; were it not to,
-// the check after the load sorts them. A read that fails throws: a cache
-// missing stored players would store them again.
-void readStoredPlayers(Connection& connection, int count, Array<player_info>& players)
-{
+    const wxString text = "string_agg(id_player || ',' || coalesce(id_player_alias, 0) || ',' || id_site || ',' || "
+                          "octet_length(n) || ':' || n || octet_length(s) || ':' || s, '')";
+    const wxString columns = "id_player, id_player_alias, id_site, coalesce(player_name, '') AS n, "
+                             "coalesce(player_name_search, '') AS s";
+    const long long budget = g_playerSliceBytes;
+    const wxString slices =
+        bytes <= budget
+            ? "SELECT 0, " + text + " FROM (SELECT " + columns + " FROM player ORDER BY player_name_search ASC) AS p"
+            : "SELECT slice, " + text + " FROM (SELECT " + columns + ", sum(" + kPlayerRowBytes +
+                  ") OVER (ORDER BY player_name_search ASC) / " + wxString::Format("%lld", budget) +
+                  " AS slice FROM player) AS p GROUP BY slice";
     wxString error;
     SmartPointer<ResultSet> rs = connection.execute(
-        wxString::Format(
-            "SELECT string_agg(concat(id_player, ',', coalesce(id_player_alias, 0), ',', id_site, ',', "
-            "octet_length(n), ':', n, octet_length(s), ':', s), '') FROM (SELECT id_player, id_player_alias, id_site, "
-            "coalesce(player_name, '') AS n, coalesce(player_name_search, '') AS s, sum(octet_length(coalesce("
-            "player_name, '')) + octet_length(coalesce(player_name_search, '')) + 40) OVER (ORDER BY id_site ASC, "
-            "player_name_search ASC) / %lld AS slice FROM player) AS p GROUP BY slice ORDER BY slice;",
-            g_playerSliceBytes.load()),
+        "SELECT -1 AS slice, string_agg(id_site || ':' || players || ',', '') FROM (SELECT id_site, count(*) AS players "
+        "FROM player GROUP BY id_site) AS sites UNION ALL " +
+            slices + " ORDER BY slice;",
         error);
     PostgresResultSet* pg = dynamic_cast<PostgresResultSet*>(rs.get());
-    if (!pg)
+    if (!pg || !pg->next())
         throw Exception("The stored players could not be read: " + error);
-    while (players.getSize() < count && pg->next()) {
-        const char* at = pg->getBytes(0);
-        const char* const end = at + strlen(at);
-        while (at < end && players.getSize() < count)
-            if (!(at = readStoredPlayer(at, end, players.appendDefault())))
-                throw Exception("The stored players could not be read: the server's text of them is cut short.");
+    const wxString cutShort = "The stored players could not be read: the server's text of them is cut short.";
+    // Each site's next place and the place after its last, in site order.
+    struct Site
+    {
+        int id, next, end;
+    };
+    std::vector<Site> sites;
+    int total = 0;
+    for (const char *at = pg->getBytes(1), *end = at + strlen(at); at < end;) {
+        Site site{};
+        if (!(at = storedNumber(at, end, ':', site.id)) || !(at = storedNumber(at, end, ',', site.end)) ||
+            site.end < 0)
+            throw Exception(cutShort);
+        sites.push_back(site);
     }
+    std::sort(sites.begin(), sites.end(), [](const Site& a, const Site& b) { return a.id < b.id; });
+    for (Site& site : sites) {
+        site.next = total;
+        site.end = total += site.end;
+    }
+    players = Array<player_info>(total, total > 10 ? total : 10);
+    while (pg->next()) {
+        for (const char *at = pg->getBytes(1), *end = at + strlen(at); at < end;) {
+            int id = 0, alias = 0, siteId = 0;
+            if (!(at = storedNumber(at, end, ',', id)) || !(at = storedNumber(at, end, ',', alias)) ||
+                !(at = storedNumber(at, end, ',', siteId)))
+                throw Exception(cutShort);
+            const auto site = std::lower_bound(sites.begin(), sites.end(), siteId,
+                                               [](const Site& s, int wanted) { return s.id < wanted; });
+            if (site == sites.end() || site->id != siteId || site->next == site->end)
+                throw Exception(cutShort);
+            player_info& p = players.access(site->next++);
+            p.id_player = id;
+            p.id_player_alias = alias;
+            p.id_site = siteId;
+            if (!(at = storedText(at, end, p.player_name)) || !(at = storedText(at, end, p.player_name_search)))
+                throw Exception(cutShort);
+        }
+    }
+    for (const Site& site : sites)
+        if (site.next != site.end)
+            throw Exception(cutShort);
 }
 
 } // namespace
@@ -148,11 +189,13 @@ void DatabaseVariables::loadPlayers()
     m_playersNew = Array<player_info>();
     m_sessionsAllCached.clear();
     dropPlayerIndex();
-    int count = 0, max = 0;
-    if (countAndMax(m_connection, "SELECT count(*), max(id_player) FROM player;", count, max)) {
-        m_players = Array<player_info>(0, count > 10 ? count : 10);
-        m_nextPlayerId = max + 1;
-        readStoredPlayers(*m_connection, count, m_players);
+    SmartPointer<ResultSet> stored = m_connection->execute(wxString("SELECT count(*), max(id_player), sum(") +
+                                                           kPlayerRowBytes + ") FROM player;");
+    if (!stored.isNull() && stored->next() && stored->getInt(0) != 0) {
+        m_nextPlayerId = stored->getInt(1) + 1;
+        long long bytes = 0;
+        stored->getBigInt(2).ToLongLong(&bytes);
+        readStoredPlayers(*m_connection, bytes, m_players);
     }
     if (m_players.getSize() == 0) {
         // A database without players gets the two placeholders that hand rows
