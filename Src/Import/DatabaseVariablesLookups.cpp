@@ -103,15 +103,14 @@ const char* storedText(const char* at, const char* end, wxString& text)
 }
 
 // The stored players onto players, in the order of the cache (site, then
-// search), given about how many bytes their names and searches hold. They
+// search), given about how many bytes their text takes. They
 // come as one text in the order of the searches (which the server reads from
 // their index, without a sort), each row "id,alias,site," and then its name
 // and its search, each after its length in bytes and a colon: a value per
 // row instead of five was most of what the client's library did. A table
 // whose text would pass g_playerSliceBytes comes in slices of about that
-// many bytes (a value of the server's is at most 1 GB), each in the order its
-// window read the rows; were a slice not to keep it, the check after the load
-// sorts them. A text of each site's number of players, "site:players,",
+// many bytes, each in the order its window read the rows; were a slice not to
+// keep it, the check after the load sorts them. A text of each site's number of players, "site:players,",
 // comes first, from the same statement (so the same rows): each row is put
 // at its site's next place. A read that fails throws: a cache missing stored
 // players would store them again.
@@ -137,7 +136,7 @@ void readStoredPlayers(Connection& connection, long long bytes, Array<player_inf
     PostgresResultSet* pg = dynamic_cast<PostgresResultSet*>(rs.get());
     if (!pg || !pg->next())
         throw Exception("The stored players could not be read: " + error);
-    const wxString cutShort = "The stored players could not be read: the server's text of them is cut short.";
+    const wxString notWhole = "The stored players could not be read: the server's text of them is not whole.";
     // Each site's next place and the place after its last, in site order.
     struct Site
     {
@@ -149,13 +148,14 @@ void readStoredPlayers(Connection& connection, long long bytes, Array<player_inf
         Site site{};
         if (!(at = storedNumber(at, end, ':', site.id)) || !(at = storedNumber(at, end, ',', site.end)) ||
             site.end < 0)
-            throw Exception(cutShort);
+            throw Exception(notWhole);
         sites.push_back(site);
     }
     std::sort(sites.begin(), sites.end(), [](const Site& a, const Site& b) { return a.id < b.id; });
     for (Site& site : sites) {
         site.next = total;
-        site.end = total += site.end;
+        total += site.end;
+        site.end = total;
     }
     players = Array<player_info>(total, total > 10 ? total : 10);
     while (pg->next()) {
@@ -163,22 +163,22 @@ void readStoredPlayers(Connection& connection, long long bytes, Array<player_inf
             int id = 0, alias = 0, siteId = 0;
             if (!(at = storedNumber(at, end, ',', id)) || !(at = storedNumber(at, end, ',', alias)) ||
                 !(at = storedNumber(at, end, ',', siteId)))
-                throw Exception(cutShort);
+                throw Exception(notWhole);
             const auto site = std::lower_bound(sites.begin(), sites.end(), siteId,
                                                [](const Site& s, int wanted) { return s.id < wanted; });
             if (site == sites.end() || site->id != siteId || site->next == site->end)
-                throw Exception(cutShort);
+                throw Exception(notWhole);
             player_info& p = players.access(site->next++);
             p.id_player = id;
             p.id_player_alias = alias;
             p.id_site = siteId;
             if (!(at = storedText(at, end, p.player_name)) || !(at = storedText(at, end, p.player_name_search)))
-                throw Exception(cutShort);
+                throw Exception(notWhole);
         }
     }
     for (const Site& site : sites)
         if (site.next != site.end)
-            throw Exception(cutShort);
+            throw Exception(notWhole);
 }
 
 } // namespace
