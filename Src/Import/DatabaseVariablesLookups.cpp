@@ -189,9 +189,13 @@ void DatabaseVariables::loadPlayers()
     m_playersNew = Array<player_info>();
     m_sessionsAllCached.clear();
     dropPlayerIndex();
-    SmartPointer<ResultSet> stored = m_connection->execute(wxString("SELECT count(*), max(id_player), sum(") +
-                                                           kPlayerRowBytes + ") FROM player;");
-    if (!stored.isNull() && stored->next() && stored->getInt(0) != 0) {
+    // A state whose cache would miss the stored players is not made.
+    wxString failure;
+    SmartPointer<ResultSet> stored = m_connection->execute(
+        wxString("SELECT count(*), max(id_player), sum(") + kPlayerRowBytes + ") FROM player;", failure);
+    if (stored.isNull() || !stored->next())
+        throw Exception("The stored players could not be read: " + failure);
+    if (stored->getInt(0) != 0) {
         m_nextPlayerId = stored->getInt(1) + 1;
         long long bytes = 0;
         stored->getBigInt(2).ToLongLong(&bytes);
