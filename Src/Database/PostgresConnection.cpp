@@ -117,12 +117,9 @@ namespace vlpg {
 
 wxString fromDb(const char* bytes)
 {
-    if (!bytes || !*bytes)
-        return wxString();
-    size_t length = strlen(bytes);
-    wxString text = vlxFromUTF8(bytes, (unsigned long)length);
-    if (text.empty())
-        text = wxString(bytes, wxConvISO8859_1, length);
+    wxString text;
+    if (bytes && *bytes)
+        PostgresResultSet::readText(bytes, strlen(bytes), text);
     return text;
 }
 

@@ -46,6 +46,10 @@ public:
     // The server's text of a column of the cursor's row as it came (its
     // bytes, not yet read as UTF-8); null outside the rows and columns.
     const char* getBytes(int column) const;
+    // Bytes of the server's as text, the way getString reads a column
+    // (UTF-8, else Latin-1), into text: for a caller that cuts many texts
+    // out of one value the server joined.
+    static void readText(const char* bytes, size_t length, wxString& text);
 
     // The underlying libpq result, for callers that ask libpq directly
     // (a picked result set's holds rows it does not show).

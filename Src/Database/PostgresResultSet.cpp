@@ -5,6 +5,9 @@
 #include "Database/PostgresInternal.h"
 #include "Foundation/DateUtil.h"
 #include "Foundation/NumberUtil.h"
+#include "Foundation/TextUtil.h"
+
+#include <iterator>
 
 PostgresResultSet::PostgresResultSet(PGresult* result)
     : m_owner(result, PQclear), m_result(result), m_row(-1), m_rows(result ? PQntuples(result) : 0)
@@ -70,6 +73,27 @@ const char* PostgresResultSet::getBytes(int column) const
     if (m_row < 0 || m_row >= m_rows || column < 0 || column >= PQnfields(m_result))
         return nullptr;
     return PQgetvalue(m_result, resultRow(), column);
+}
+
+void PostgresResultSet::readText(const char* bytes, size_t length, wxString& text)
+{
+    // A short text of ASCII (nearly every name) is its bytes widened, put in
+    // place; any other is decoded, and swapped in (a text assigned is a copy
+    // of its characters).
+    wchar_t ascii[64];
+    if (length <= std::size(ascii)) {
+        size_t i = 0;
+        for (; i < length && static_cast<unsigned char>(bytes[i]) < 0x80; ++i)
+            ascii[i] = static_cast<wchar_t>(bytes[i]);
+        if (i == length) {
+            text.assign(ascii, length);
+            return;
+        }
+    }
+    wxString decoded = vlxFromUTF8(bytes, (unsigned long)length);
+    if (decoded.empty() && length > 0)
+        decoded = wxString(bytes, wxConvISO8859_1, length);
+    text.swap(decoded);
 }
 
 std::string PostgresResultSet::getUtf8(int column)

@@ -298,6 +298,10 @@ public:
     // a connection of its own (5,000; tests slice small summaries); 0
     // restores the default.
     static void setSummarySlicePlaces(int places);
+    // About how many bytes of the stored players each text of them holds
+    // when a state reads them (64 MB; tests slice a few players); 0
+    // restores the default.
+    static void setPlayerSliceBytes(long long bytes);
     // True while an import state exists for the database, named as the pool
     // knows it or (serverDatabase) as the server knows it, or while an import
     // of it has begun and its state is still to come (a claim).

@@ -14,7 +14,9 @@
 #include "Tournaments/TourneyDetect.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -69,6 +71,116 @@ wxString literal(const wxString& text)
     return PostgresConnection::quoteLiteral(text);
 }
 
+// The stored players' texts hold about this many bytes each (a value of the
+// server's is at most 1 GB; tests make it small).
+const long long kPlayerSliceBytes = 64 << 20;
+std::atomic<long long> g_playerSliceBytes{kPlayerSliceBytes};
+
+// About the bytes of a stored player's row in the text of them.
+const char* const kPlayerRowBytes =
+    "octet_length(coalesce(player_name, '')) + octet_length(coalesce(player_name_search, '')) + 48";
+
+// A number of a stored player's row and the character after it; null when
+// the text does not hold one there.
+template <class Number>
+const char* storedNumber(const char* at, const char* end, char after, Number& value)
+{
+    const auto read = std::from_chars(at, end, value);
+    if (read.ec != std::errc() || read.ptr == end || *read.ptr != after)
+        return nullptr;
+    return read.ptr + 1;
+}
+
+// A stored text after its length in bytes and a colon, read as a column's
+// text is; null when the text does not hold one there.
+const char* storedText(const char* at, const char* end, wxString& text)
+{
+    size_t length = 0;
+    if (!(at = storedNumber(at, end, ':', length)) || length > (size_t)(end - at))
+        return nullptr;
+    PostgresResultSet::readText(at, length, text);
+    return at + length;
+}
+
+// The stored players onto players, in the order of the cache (site, then
+// search), given about how many bytes their text takes. They
+// come as one text in the order of the searches (which the server reads from
+// their index, without a sort), each row "id,alias,site," and then its name
+// and its search, each after its length in bytes and a colon: a value per
+// row instead of five was most of what the client's library did. A table
+// whose text would pass g_playerSliceBytes comes in slices of about that
+// many bytes, each in the order its window read the rows; were a slice not to
+// keep it, the check after the load sorts them. A text of each site's number of players, "site:players,",
+// comes first, from the same statement (so the same rows): each row is put
+// at its site's next place. A read that fails throws: a cache missing stored
+// players would store them again.
+void readStoredPlayers(Connection& connection, long long bytes, Array<player_info>& players)
+{
+    const wxString text = "string_agg(id_player || ',' || coalesce(id_player_alias, 0) || ',' || id_site || ',' || "
+                          "octet_length(n) || ':' || n || octet_length(s) || ':' || s, '')";
+    const wxString columns = "id_player, id_player_alias, id_site, coalesce(player_name, '') AS n, "
+                             "coalesce(player_name_search, '') AS s";
+    const long long budget = g_playerSliceBytes;
+    const wxString slices =
+        bytes <= budget
+            ? "SELECT 0, " + text + " FROM (SELECT " + columns + " FROM player ORDER BY player_name_search ASC) AS p"
+            : "SELECT slice, " + text + " FROM (SELECT " + columns + ", sum(" + kPlayerRowBytes +
+                  ") OVER (ORDER BY player_name_search ASC) / " + wxString::Format("%lld", budget) +
+                  " AS slice FROM player) AS p GROUP BY slice";
+    wxString error;
+    SmartPointer<ResultSet> rs = connection.execute(
+        "SELECT -1 AS slice, string_agg(id_site || ':' || players || ',', '') FROM (SELECT id_site, count(*) AS players "
+        "FROM player GROUP BY id_site) AS sites UNION ALL " +
+            slices + " ORDER BY slice;",
+        error);
+    PostgresResultSet* pg = dynamic_cast<PostgresResultSet*>(rs.get());
+    if (!pg || !pg->next())
+        throw Exception("The stored players could not be read: " + error);
+    const wxString notWhole = "The stored players could not be read: the server's text of them is not whole.";
+    // Each site's next place and the place after its last, in site order.
+    struct Site
+    {
+        int id, next, end;
+    };
+    std::vector<Site> sites;
+    int total = 0;
+    for (const char *at = pg->getBytes(1), *end = at + strlen(at); at < end;) {
+        Site site{};
+        if (!(at = storedNumber(at, end, ':', site.id)) || !(at = storedNumber(at, end, ',', site.end)) ||
+            site.end < 0)
+            throw Exception(notWhole);
+        sites.push_back(site);
+    }
+    std::sort(sites.begin(), sites.end(), [](const Site& a, const Site& b) { return a.id < b.id; });
+    for (Site& site : sites) {
+        site.next = total;
+        total += site.end;
+        site.end = total;
+    }
+    players = Array<player_info>(total, total > 10 ? total : 10);
+    while (pg->next()) {
+        for (const char *at = pg->getBytes(1), *end = at + strlen(at); at < end;) {
+            int id = 0, alias = 0, siteId = 0;
+            if (!(at = storedNumber(at, end, ',', id)) || !(at = storedNumber(at, end, ',', alias)) ||
+                !(at = storedNumber(at, end, ',', siteId)))
+                throw Exception(notWhole);
+            const auto site = std::lower_bound(sites.begin(), sites.end(), siteId,
+                                               [](const Site& s, int wanted) { return s.id < wanted; });
+            if (site == sites.end() || site->id != siteId || site->next == site->end)
+                throw Exception(notWhole);
+            player_info& p = players.access(site->next++);
+            p.id_player = id;
+            p.id_player_alias = alias;
+            p.id_site = siteId;
+            if (!(at = storedText(at, end, p.player_name)) || !(at = storedText(at, end, p.player_name_search)))
+                throw Exception(notWhole);
+        }
+    }
+    for (const Site& site : sites)
+        if (site.next != site.end)
+            throw Exception(notWhole);
+}
+
 } // namespace
 
 void DatabaseVariables::loadPlayers()
@@ -77,23 +189,17 @@ void DatabaseVariables::loadPlayers()
     m_playersNew = Array<player_info>();
     m_sessionsAllCached.clear();
     dropPlayerIndex();
-    int count = 0, max = 0;
-    if (countAndMax(m_connection, "SELECT count(*), max(id_player) FROM player;", count, max)) {
-        m_players = Array<player_info>(count, count > 10 ? count : 10);
-        m_nextPlayerId = max + 1;
-        SmartPointer<ResultSet> rs = m_connection->execute(
-            "SELECT id_player, id_player_alias, id_site, player_name, player_name_search FROM player ORDER by "
-            "id_site ASC, player_name_search ASC;");
-        for (int i = 0; !rs.isNull() && i < count && rs->next(); ++i) {
-            player_info& p = m_players.access(i);
-            p.id_player = rs->getInt(0);
-            p.id_player_alias = rs->getInt(1);
-            p.id_site = rs->getInt(2);
-            // Swapped in: a text assigned is a copy of its characters.
-            wxString name = rs->getString(3), search = rs->getString(4);
-            p.player_name.swap(name);
-            p.player_name_search.swap(search);
-        }
+    // A state whose cache would miss the stored players is not made.
+    wxString failure;
+    SmartPointer<ResultSet> stored = m_connection->execute(
+        wxString("SELECT count(*), max(id_player), sum(") + kPlayerRowBytes + ") FROM player;", failure);
+    if (stored.isNull() || !stored->next())
+        throw Exception("The stored players could not be read: " + failure);
+    if (stored->getInt(0) != 0) {
+        m_nextPlayerId = stored->getInt(1) + 1;
+        long long bytes = 0;
+        stored->getBigInt(2).ToLongLong(&bytes);
+        readStoredPlayers(*m_connection, bytes, m_players);
     }
     if (m_players.getSize() == 0) {
         // A database without players gets the two placeholders that hand rows
@@ -128,6 +234,11 @@ void DatabaseVariables::loadPlayers()
         if (!std::is_sorted(data, data + m_players.getSize(), before))
             std::sort(data, data + m_players.getSize(), before);
     }
+}
+
+void DatabaseVariables::setPlayerSliceBytes(long long bytes)
+{
+    g_playerSliceBytes = bytes > 0 ? bytes : kPlayerSliceBytes;
 }
 
 void DatabaseVariables::loadTables()

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -206,6 +207,93 @@ TEST_F(ImportState, PlayerIdsAndTheRowsTheyCreate)
         EXPECT_EQ(scalar("SELECT player_name_search FROM player WHERE id_player = " + id), searches[i]);
     }
     EXPECT_EQ(scalar("SELECT count(*) FROM player WHERE player_name_search = 'o''brien';"), "2");
+}
+
+// A new state reads every stored player back exactly, whatever his name
+// holds (the separators and length-looking pieces of the text the server
+// joins them into, quotes, control characters, bytes that are not UTF-8,
+// nothing at all), in one text or in slices of a few players: each is found
+// under his own id and alias, none is stored again, and the rater is given
+// his name as stored.
+TEST_F(ImportState, StoredPlayersAreReadBackExactly)
+{
+    struct Stored
+    {
+        int id, alias, site;
+        const char* name;   // the stored bytes; null for NULL
+        const char* search; // the same
+        const wchar_t* text; // the name as the program reads it
+    } const stored[] = {
+        {-1, 0, 0, "[No Low Winner]", "[no low winner]", L"[No Low Winner]"},
+        {0, 0, 0, "[Split Pot]", "[split pot]", L"[Split Pot]"},
+        {3, 0, 1, "O'Brien \"Jr\"", "o'brien \"jr\"", L"O'Brien \"Jr\""},
+        {4, 3, 1, "a,b,1,", "a,b,1,", L"a,b,1,"},
+        {5, 0, 1, "12:x", "12:x", L"12:x"},
+        {6, 0, 1, "3:abc4:de", "3:abc4:de", L"3:abc4:de"},
+        {7, 0, 1, "", "", L""},
+        {8, 0, 2, nullptr, nullptr, L""},
+        {9, 0, 1, "tab\there\nline\\", "tab\there\nline\\", L"tab\there\nline\\"},
+        {10, 0, 1, "Zo\xC3\xAB \xE6\x9D\x8E \xF0\x9F\x82\xA1", "zo\xC3\xAB \xE6\x9D\x8E \xF0\x9F\x82\xA1",
+         L"Zo\u00EB \u674E \U0001F0A1"},
+        {11, 0, 1, "REN\xC9", "ren\xE9", L"REN\u00C9"},
+        {12, 0, 1, "Lang-Lang-Lang-Lang-Lang-Lang-Lang-Lang-Lang-Lang-Lang-Lang-Lang-Lang",
+         "lang-lang-lang-lang-lang-lang-lang-lang-lang-lang-lang-lang-lang-lang",
+         L"Lang-Lang-Lang-Lang-Lang-Lang-Lang-Lang-Lang-Lang-Lang-Lang-Lang-Lang"},
+        {13, 0, 3, "9", "9", L"9"},
+        {14, 12, 3, "b", "b", L"b"},
+    };
+    const auto literal = [](const char* bytes) {
+        if (!bytes)
+            return std::string("NULL");
+        std::string quoted = "'";
+        for (const char* c = bytes; *c; ++c)
+            quoted += *c == '\'' ? std::string("''") : std::string(1, *c);
+        return quoted + "'";
+    };
+    m_db->exec("DELETE FROM player;");
+    for (const Stored& s : stored)
+        m_db->exec("INSERT INTO player (id_player, id_site, player_name, player_name_search, id_player_alias) VALUES (" +
+                   std::to_string(s.id) + ", " + std::to_string(s.site) + ", " + literal(s.name) + ", " +
+                   literal(s.search) + ", " + std::to_string(s.alias) + ");");
+    std::set<std::pair<int, std::wstring>> expected;
+    for (const Stored& s : stored)
+        expected.insert({s.site, s.text});
+
+    // The whole table in one text, in slices of one player, of a few.
+    for (const long long sliceBytes : {0LL, 1LL, 150LL}) {
+        SCOPED_TRACE(sliceBytes);
+        DatabaseVariables::setPlayerSliceBytes(sliceBytes);
+        DatabaseVariables* vars = get();
+        std::set<std::pair<int, std::wstring>> rated;
+        vars->rateWithForTests([&](const Array<wxString>& names, const Array<int>& sites, bool, bool) {
+            for (int i = 0; i < names.getSize(); ++i)
+                rated.insert({sites.access(i), names.access(i).ToStdWstring()});
+        });
+        for (const Stored& s : stored) {
+            EXPECT_EQ(vars->getPlayerID(s.text, s.site, false, true), s.id) << s.id;
+            EXPECT_EQ(vars->getPlayerID(s.text, s.site, true, false), s.alias ? s.alias : s.id) << s.id;
+        }
+        vars->handleAutoRate(true, false);
+        EXPECT_EQ(rated, expected);
+        vars->waitForEmpty();
+        EXPECT_EQ(scalar("SELECT count(*) FROM player"), std::to_string(std::size(stored)));
+        EXPECT_EQ(vars->getPlayerID("Next", 1, false, false), 15);
+        vars->waitForEmpty();
+        releaseAll();
+        m_db->exec("DELETE FROM player WHERE id_player = 15;");
+    }
+    DatabaseVariables::setPlayerSliceBytes(0);
+}
+
+// A state whose stored players cannot be read is not made: a cache without
+// them would store them again.
+TEST_F(ImportState, UnreadablePlayersThrowAndRegisterNothing)
+{
+    m_db->exec("INSERT INTO player VALUES (5, 1, 'Main', 'main', 0, 0, 0, FALSE);"
+               "ALTER TABLE player RENAME COLUMN player_name TO other_name;");
+    const int before = DatabaseVariables::registeredCount();
+    EXPECT_THROW(DatabaseVariables::get(m_name, nullptr, false), Exception);
+    EXPECT_EQ(DatabaseVariables::registeredCount(), before);
 }
 
 // A summary's places looked up at once answer as one name at a time would:
