@@ -533,9 +533,8 @@ void DatabaseVariables::readTourneyPlayers(tourney_info& info)
         // without a text of their own each; any other is read as a stored
         // text is (UTF-8, else Latin-1).
         if (!asciiListKey(name, length, key)) {
-            wxString text = vlxFromUTF8(name, (unsigned long)length);
-            if (text.empty() && length > 0)
-                text = wxString(name, wxConvISO8859_1, length);
+            wxString text;
+            PostgresResultSet::readText(name, length, text);
             listKey(text, key);
         }
         info.player_list.insert(key);
