@@ -12,6 +12,7 @@
 
 #include <wx/filename.h>
 
+#include <cctype>
 #include <map>
 #include <utility>
 
@@ -33,14 +34,41 @@ wxString schemaPath()
     return Options::getDirectory() + "/Data/Schemas/schema.postgres.sql";
 }
 
-// The script's text; false when the file does not exist.
-bool readScript(wxString& text)
+// The script's bytes (empty when it cannot be read); false when the file
+// does not exist.
+bool readScriptBytes(std::string& bytes)
 {
+    bytes.clear();
     const wxString path = schemaPath();
     if (!wxFileName::FileExists(path))
         return false;
+    if (!vlxReadFileBytes(path, bytes))
+        bytes.clear();
+    return true;
+}
+
+// Whether the script's bytes hold the table's name where a table it
+// creates is named: before its "(", blanks between (as the name is trimmed).
+// Where they do not, the script gives the table no fields.
+bool scriptMayCreate(const std::string& bytes, const std::string& table)
+{
+    for (size_t at = bytes.find(table); at != std::string::npos; at = bytes.find(table, at + 1)) {
+        size_t next = at + table.size();
+        while (next < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[next])))
+            ++next;
+        if (next < bytes.size() && bytes[next] == '(')
+            return true;
+    }
+    return false;
+}
+
+// The script's text; false when the file does not exist.
+bool readScript(wxString& text)
+{
     std::string bytes;
-    text = vlxReadFileBytes(path, bytes) ? wxString::FromUTF8(bytes) : wxString();
+    if (!readScriptBytes(bytes))
+        return false;
+    text = wxString::FromUTF8(bytes);
     return true;
 }
 
@@ -245,9 +273,13 @@ Array<wxString> tableFields(const wxString& table, SmartPointer<Connection> conn
         answered = queryError.empty();
     }
     if (fields.getSize() == 0) {
-        wxString script;
-        if (readScript(script))
-            fields = prvScriptTableFields(script, table);
+        // The script is read as text only when its bytes may create the
+        // table: the cache tables, asked for on every new connection until
+        // they are built, are never created in it, and widening all of it
+        // for each of them was most of what opening a connection cost.
+        std::string bytes;
+        if (readScriptBytes(bytes) && scriptMayCreate(bytes, table.utf8_string()))
+            fields = prvScriptTableFields(wxString::FromUTF8(bytes), table);
     }
     return fields;
 }

@@ -106,6 +106,9 @@ TEST_F(Tables, FieldsFromTheScriptAreTheFirstWordOfEachBodyLine)
     EXPECT_EQ(plain(StatManager::getDatabaseTableFields("lookup_actions", error)), plain({"id_action", "action"}));
     EXPECT_EQ(plain(StatManager::getDatabaseTableFields("ignored", error)), plain({}));
     EXPECT_EQ(plain(StatManager::getDatabaseTableFields("play", error)), plain({}));
+    // A name that stands in the script only as a column, or nowhere.
+    EXPECT_EQ(plain(StatManager::getDatabaseTableFields("action", error)), plain({}));
+    EXPECT_EQ(plain(StatManager::getDatabaseTableFields("nowhere_in_it", error)), plain({}));
     EXPECT_TRUE(error.empty());
 }
 
