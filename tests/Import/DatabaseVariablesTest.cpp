@@ -283,6 +283,7 @@ TEST_F(ImportState, StoredPlayersAreReadBackExactly)
         m_db->exec("DELETE FROM player WHERE id_player = 15;");
     }
     DatabaseVariables::setPlayerSliceBytes(0);
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
 // A state whose stored players cannot be read is not made: a cache without
