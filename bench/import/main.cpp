@@ -20,7 +20,8 @@
 // times, each copy with new hand numbers; --synthetic writes a seeded corpus
 // of N six-handed No Limit cash hands instead (seed 1 unless --seed), whose
 // pots and rake are then compared with what the database stored (the rate of
-// each tenth of the hands is printed too, against their median);
+// each tenth of the hands and the most memory held in it are printed too,
+// against their medians);
 // --copy-anchor copies every table of the first import into a fresh database
 // with COPY, on one session and then on three at once, and prints the rates
 // and the ratios; --busy N runs N busy loops on this process's processors
@@ -224,6 +225,8 @@ struct RunFigures
     // The hands given an outcome so far (imported and duplicates), every
     // tenth of a second: seconds since the start, hands.
     std::vector<std::pair<double, int>> progress;
+    // The process's resident memory (KB) at each of those samples.
+    std::vector<long> progressKb;
 };
 
 // Joins the input's hand files (those held in UTF-8 or plain ASCII, without
@@ -269,6 +272,37 @@ std::vector<double> tenthRates(const RunFigures& f)
         last = when;
     }
     return rates;
+}
+
+// The memory of each tenth of the hands: the most the process held (KB) in
+// the samples taken while the count was in that tenth.
+std::vector<long> tenthMemory(const RunFigures& f)
+{
+    std::vector<long> most;
+    const int hands = f.imported + f.duplicates;
+    if (hands < 10 || f.progress.size() < 2 || f.progressKb.size() != f.progress.size())
+        return most;
+    size_t at = 0;
+    for (int tenth = 1; tenth <= 10; ++tenth) {
+        const double wanted = hands * tenth / 10.0;
+        long kb = 0;
+        while (at < f.progress.size() && f.progress[at].second <= wanted)
+            kb = std::max(kb, f.progressKb[at++]);
+        if (kb == 0)
+            return {};
+        most.push_back(kb);
+    }
+    return most;
+}
+
+// Each figure against the median of ten: the lowest and the highest, in %.
+std::pair<double, double> spreadOfTen(std::vector<double> figures)
+{
+    std::sort(figures.begin(), figures.end());
+    const double median = (figures[4] + figures[5]) / 2;
+    if (median <= 0)
+        return {0, 0};
+    return {100 * (figures.front() / median - 1), 100 * (figures.back() / median - 1)};
 }
 
 double processCpuSeconds()
@@ -343,9 +377,11 @@ RunFigures runImport(const wxString& folder)
         if (!ImportManual::inst()->isImporting() && !ImportManual::inst()->isRunning() && texts.getSize() == 0)
             break;
         const double now = std::chrono::duration<double>(Clock::now() - start).count();
-        if (figures.progress.empty() || now - figures.progress.back().first >= 0.1)
+        if (figures.progress.empty() || now - figures.progress.back().first >= 0.1) {
             figures.progress.emplace_back(now, ImportManual::inst()->getCurrentHands() +
                                                    ImportManual::inst()->getDuplicateCount());
+            figures.progressKb.push_back(statusKb("VmRSS"));
+        }
         // Looked at every millisecond: the end of a short import is timed
         // to within one.
         wxMilliSleep(1);
@@ -370,6 +406,7 @@ RunFigures runImport(const wxString& folder)
     figures.errors = ImportManual::inst()->getErrorCount();
     figures.notStored = ImportManual::inst()->getNotStoredCount();
     figures.progress.emplace_back(figures.seconds, figures.imported + figures.duplicates);
+    figures.progressKb.push_back(figures.rssKb);
     return figures;
 }
 
@@ -403,19 +440,27 @@ void print(const char* title, const RunFigures& f)
                f.serverCpuSeconds, f.seconds > 0 ? (f.cpuSeconds + f.serverCpuSeconds) / f.seconds : 0.0);
     printf("  memory:             %.1f MB now, %.1f MB at most during the pass (sampled)\n", f.rssKb / 1024.0,
            f.peakKb / 1024.0);
-    // How flat the pass runs: each tenth of its hands against their median.
+    // How flat the pass runs: each tenth of its hands, its rate and the
+    // most memory the process held in it, against their medians. The memory
+    // is what must stay flat: a pass that keeps something per hand grows
+    // from tenth to tenth.
     std::vector<double> rates = tenthRates(f);
     if (rates.size() == 10) {
         printf("  each tenth:        ");
         for (double rate : rates)
             printf(" %.0f", rate);
-        std::vector<double> sorted = rates;
-        std::sort(sorted.begin(), sorted.end());
-        const double median = (sorted[4] + sorted[5]) / 2;
         printf(" hands/s\n");
-        if (median > 0)
-            printf("  tenths vs median:   %+.0f%% to %+.0f%% (aim within 10%%)\n", 100 * (sorted.front() / median - 1),
-                   100 * (sorted.back() / median - 1));
+        const auto [low, high] = spreadOfTen(rates);
+        printf("  tenths vs median:   %+.0f%% to %+.0f%%\n", low, high);
+    }
+    std::vector<long> memory = tenthMemory(f);
+    if (memory.size() == 10) {
+        printf("  memory each tenth: ");
+        for (long kb : memory)
+            printf(" %.1f", kb / 1024.0);
+        printf(" MB at most\n");
+        const auto [low, high] = spreadOfTen(std::vector<double>(memory.begin(), memory.end()));
+        printf("  memory vs median:   %+.0f%% to %+.0f%% (aim within 10%%)\n", low, high);
     }
 }
 
