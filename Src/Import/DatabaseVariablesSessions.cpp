@@ -414,11 +414,12 @@ bool DatabaseVariables::processSession(int player, int& limit, int table, int* s
         entry->used = 0;
         m_sessionsAllCached.erase(player);
     }
-    if (entry->used >= size) {
-        if (!flushSessions(error))
-            return false;
+    // A full list that keeps its sessions only grows: nothing leaves memory,
+    // so nothing needs writing first. (A flush waits for every batch in
+    // flight; one here, each time a player's list of tables filled, left
+    // the writer's connections idle while the import thread waited.)
+    if (entry->used >= size)
         entry->sessions.resize(size * 2);
-    }
 
     wxString sql;
     if (m_autoTreatAs)

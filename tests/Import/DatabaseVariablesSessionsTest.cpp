@@ -202,8 +202,13 @@ TEST_F(Sessions, APlayersSessionsLetGoFromTheCacheAreFoundStored)
     // that table's stored session instead of starting another.
     DatabaseVariables* vars = get();
     std::vector<int> ids;
-    for (int table = 1; table <= 65; ++table)
+    // Until then his list only grows, writing nothing on the way.
+    for (int table = 1; table <= 65; ++table) {
         ids.push_back(play(vars, cashHand(0, 0, {{"Ann", 1, 0, 2, true}}), table)[0]);
+        if (table == 64) {
+            EXPECT_EQ(scalar("SELECT count(*) FROM holdem_table_session_summary;"), "0");
+        }
+    }
     EXPECT_EQ(scalar("SELECT count(*) FROM holdem_table_session_summary;"), "64");
     const int again = play(vars, cashHand(5, 0, {{"Ann", 1, 0, 2, true}}), 1)[0];
     EXPECT_EQ(again, ids[0]);

@@ -665,6 +665,36 @@ TEST_F(HandWriter, ALaterCopyOfAHandInFlightIsTheDuplicate)
     EXPECT_EQ(scalar("SELECT sum(cnt_hands) FROM holdem_table_session_summary"), "300");
 }
 
+// Players met at table after table: each one's list of sessions grows as he
+// goes, and the run writes the sessions once, at its end. (Every write of
+// them waits for each batch in flight first: one whenever a list filled
+// left the connections idle while the hands waited.)
+TEST_F(HandWriter, SessionsOfPlayersAtManyTablesAreWrittenOnceAtTheRunsEnd)
+{
+    std::vector<HandSpec> hands;
+    std::vector<std::string> tables;
+    for (int n = 1; n <= 40; ++n)
+        tables.push_back("Table " + std::to_string(n));
+    for (int n = 0; n < 40; ++n)
+    {
+        hands.push_back(spec(std::to_string(95001 + n)));
+        hands.back().table = tables[n].c_str();
+    }
+    int writes = 0;
+    DatabaseVariables::setWriteHookForTests([&writes](const wxString& sql) {
+        if (sql.Contains("_table_session_summary"))
+            ++writes;
+    });
+    const std::map<int, int> codes = importParsed(hands, m_name);
+    DatabaseVariables::setWriteHookForTests(nullptr);
+    EXPECT_EQ(codes, (std::map<int, int>{{2, 40}}));
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(scalar("SELECT count(*) || ' ' || sum(cnt_hands) || ' ' || count(DISTINCT id_table) FROM "
+                     "holdem_table_session_summary"),
+              "120 120 40");
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
+}
+
 // The largest hand number a bigint holds is stored, and comes back as a
 // duplicate, not as a refused hand.
 TEST_F(HandWriter, LargestHandNumberComesBackAsADuplicate)

@@ -33,6 +33,7 @@ struct HandSpec
     std::string raw;
     // Without the button's cards the hand is an observed one.
     bool heroCards = true;
+    const char* table = "Table One";
 };
 
 // Three players, blinds 1 and 2: the button raises, the small blind folds,
@@ -66,7 +67,7 @@ private:
         parser.onHandBegin(spec.handNo, wxDateTime(2, wxDateTime::Mar, 2026, 20, 15, 0), 0);
         if (!spec.raw.empty())
             parser.onLine(spec.raw);
-        parser.onHandInfo("Holdem", "Cash", "Table One", "$1/$2 NL", "", 6);
+        parser.onHandInfo("Holdem", "Cash", spec.table, "$1/$2 NL", "", 6);
         parser.onPlayerInfo(1, spec.button, spec.stack, 0);
         parser.onPlayerInfo(2, "Sb", spec.stack, 0);
         parser.onPlayerInfo(3, "Bb", spec.stack, 0);
