@@ -55,6 +55,7 @@
 #include "Import/ImportManual.h"
 #include "Import/ImportParseAhead.h"
 #include "Foundation/BuildPaths.h"
+#include "Foundation/BulkMemory.h"
 #include "Foundation/Options.h"
 #include "Sites/SiteRegistration.h"
 
@@ -642,6 +643,9 @@ void printSummary(const char* title, const RunFigures& f, int places)
 
 int main(int argc, char** argv)
 {
+    // The heap settings Vantrel starts with, so that the import is measured
+    // as the program runs it.
+    bulk::keepFreedMemory();
     registerCoreServices();
     BenchServer benchServer;
     if (!benchServer.start())
