@@ -118,6 +118,16 @@ void keepFreedMemory()
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
     mallopt(M_TOP_PAD, 64 << 20);
+    // glibc gives each thread that allocates a heap of its own, up to eight
+    // per processor, and with the thresholds above a heap keeps all that was
+    // freed in it. The import starts its threads anew for every run, and they
+    // land on heaps other threads used less: each run touched fresh pages, and
+    // in the end every heap held the most any of its threads ever used. Eight
+    // heaps are as many as the import keeps busy at once (fewer made its
+    // threads wait for one another), and the next run's threads take over the
+    // memory of the run before. glibc fixes its limit once more than eight
+    // heaps exist, so this comes before the threads do.
+    mallopt(M_ARENA_MAX, 8);
 }
 
 void release(void* block, size_t bytes) noexcept

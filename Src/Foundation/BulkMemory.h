@@ -35,8 +35,11 @@ void release(void* block, size_t bytes) noexcept;
 // free at its end, and grows 64 MiB at a time. On virtual machines the first
 // touch of each page costs tens of microseconds, so memory handed back and
 // taken again for every fill, sort and graph costs more than the work on it.
-// Called first thing by the programs and the benchmarks; the memory held
-// stays within what the largest grid or graph used.
+// The threads share at most eight heaps (the main one among them), so that
+// the threads of each import take over the memory of the import before
+// instead of touching new memory in heaps of their own. Called first thing
+// by the programs and the benchmarks, before they start threads; the memory
+// held stays within what the largest grid, graph or import used.
 void keepFreedMemory();
 
 } // namespace bulk

@@ -55,6 +55,7 @@
 #include "Import/ImportManual.h"
 #include "Import/ImportParseAhead.h"
 #include "Foundation/BuildPaths.h"
+#include "Foundation/BulkMemory.h"
 #include "Foundation/Options.h"
 #include "Sites/SiteRegistration.h"
 
@@ -433,8 +434,9 @@ void print(const char* title, const RunFigures& f)
     printf("  seconds:            %.2f\n", f.seconds);
     int hands = f.imported + f.duplicates;
     printf("  hands per second:   %.0f\n", f.seconds > 0 ? hands / f.seconds : 0.0);
-    printf("  client CPU:         %.3f ms per hand (%.1f s in all threads)\n",
-           hands > 0 ? f.cpuSeconds * 1000 / hands : 0.0, f.cpuSeconds);
+    printf("  client CPU:         %.3f ms per hand (%.1f s in all threads: user %.1f s, system %.1f s, %ld pages first "
+           "touched)\n",
+           hands > 0 ? f.cpuSeconds * 1000 / hands : 0.0, f.cpuSeconds, f.userSeconds, f.systemSeconds, f.pageFaults);
     if (f.serverCpuSeconds >= 0)
         printf("  server CPU:         %.1f s (client and server: %.1f processors busy on average)\n",
                f.serverCpuSeconds, f.seconds > 0 ? (f.cpuSeconds + f.serverCpuSeconds) / f.seconds : 0.0);
@@ -641,6 +643,9 @@ void printSummary(const char* title, const RunFigures& f, int places)
 
 int main(int argc, char** argv)
 {
+    // The heap settings Vantrel starts with, so that the import is measured
+    // as the program runs it.
+    bulk::keepFreedMemory();
     registerCoreServices();
     BenchServer benchServer;
     if (!benchServer.start())

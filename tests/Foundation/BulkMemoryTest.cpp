@@ -7,9 +7,13 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <numeric>
+#include <thread>
+#include <vector>
 
 TEST(BulkMemory, VectorsKeepTheirValuesAcrossTheLargeBlockThreshold)
 {
@@ -72,4 +76,56 @@ TEST(BulkMemory, FreedHeapMemoryStaysInTheProcessForTheNextRequest)
     const struct mallinfo2 freed = mallinfo2();
     EXPECT_GE(freed.arena, taken.arena) << "the heap gave memory back";
     EXPECT_GE(freed.fordblks, bytes) << "the freed block is not kept for the next request";
+}
+
+TEST(BulkMemory, ThreadsStartedRunAfterRunShareAFewHeaps)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's allocator stands in for glibc's: glibc's heaps are not used";
+#endif
+    // In a process of its own: glibc fixes its limit on heaps once more than
+    // eight exist, and the tests before this one may have made them.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            bulk::keepFreedMemory();
+            bulk::keepFreedMemory(); // a second call changes nothing
+            // Three runs of sixteen threads alive at once, as imports one
+            // after another start theirs; each fills and checks its blocks.
+            std::atomic<int> wrong{0};
+            for (int run = 0; run < 3; ++run) {
+                std::atomic<int> waiting{16};
+                std::vector<std::thread> threads;
+                for (int t = 0; t < 16; ++t)
+                    threads.emplace_back([&wrong, &waiting, t] {
+                        std::vector<char*> blocks;
+                        for (size_t bytes = 100; bytes <= (size_t(1) << 20); bytes *= 4) {
+                            char* block = static_cast<char*>(std::malloc(bytes));
+                            std::memset(block, t + 1, bytes);
+                            blocks.push_back(block);
+                        }
+                        --waiting;
+                        while (waiting > 0)
+                            std::this_thread::yield();
+                        for (size_t i = 0, bytes = 100; i < blocks.size(); ++i, bytes *= 4) {
+                            wrong += std::count(blocks[i], blocks[i] + bytes, char(t + 1)) != std::ptrdiff_t(bytes);
+                            std::free(blocks[i]);
+                        }
+                    });
+                for (std::thread& thread : threads)
+                    thread.join();
+            }
+            char* report = nullptr;
+            size_t reportSize = 0;
+            FILE* out = open_memstream(&report, &reportSize);
+            malloc_info(0, out);
+            fclose(out);
+            int heaps = 0;
+            for (const char* at = report; (at = std::strstr(at, "<heap nr=")); ++at)
+                ++heaps;
+            std::free(report);
+            fprintf(stderr, "heaps=%d wrong=%d\n", heaps, wrong.load());
+            _exit(heaps >= 1 && heaps <= 8 && wrong == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "heaps=[1-8] wrong=0");
 }
