@@ -92,7 +92,9 @@ public:
     static const int kAnalyseRun = 32;
 
     // stopping: asked before each line whether the import stops (the
-    // thread then hands the file back).
+    // thread then hands the file back). A model that builds the hands' XML
+    // defers it (HandHistoryDatabase::deferXml): an XML finished as its hand
+    // ends would miss the analysis the thread leaves pending.
     LiveReadAhead(HandHistoryFeeder& feeder, HandHistory& parser, HandHistoryDatabase& model,
                   ParserProblems& problems, std::function<bool()> stopping);
     // Stops the thread; records not taken are dropped.

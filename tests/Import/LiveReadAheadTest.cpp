@@ -3,7 +3,8 @@
 // the file back after the first line whose outcome is the feed loop's (a
 // refused hand, a tournament's hand, the file's last hand), leaving that
 // outcome in the parser's problems and the hand model as a line fed by the
-// feed loop would; asked to, it goes on after it.
+// feed loop would; asked to, it goes on after it. The hands it passes on
+// are analysed by another thread, as a plain read analyses them.
 #include "StarsHandText.h"
 #include "TestSupport.h"
 
@@ -41,8 +42,8 @@ std::string refusedHand(long number, int index)
 std::string analysisOf(const HandHistoryDatabase::hand_info& hand)
 {
     std::ostringstream text;
-    text << hand.hand_no.utf8_string() << " " << hand.game.utf8_string() << (hand.analysis_pending ? " pending" : "") << " won with '"
-         << hand.winning_hand.utf8_string() << "' " << hand.winning_hand_rank << "\n";
+    text << hand.hand_no.utf8_string() << " " << hand.game.utf8_string() << (hand.analysis_pending ? " pending" : "")
+         << " won with '" << hand.winning_hand.utf8_string() << "' " << hand.winning_hand_rank << "\n";
     for (int i = 0; i < hand.players.getSize(); ++i) {
         const HandHistoryDatabase::player_info& p = hand.players.access(i);
         const auto& a = p.analysis;
