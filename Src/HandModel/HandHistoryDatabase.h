@@ -281,6 +281,11 @@ public:
     // with analyseHand on the hand taken from the model, with the same
     // outcome.
     void analyseLater(bool later) { m_analyseLater = later; }
+    // A hand that ended with its analysis pending and is still in the model
+    // (isHandComplete not asked yet) is analysed in place, as its end would
+    // have; should the analysis fail, the hand is no longer complete, as when
+    // its end fails.
+    void analysePending();
     // The analysis of a hand's end: each player's made hand, rank and draws,
     // and the hand's winning hand.
     static void analyseHand(hand_info& hand);

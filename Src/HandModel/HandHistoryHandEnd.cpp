@@ -405,6 +405,21 @@ void HandHistoryDatabase::analyseHands()
         analyseHand(m_hand);
 }
 
+void HandHistoryDatabase::analysePending()
+{
+    if (!m_complete || !m_hand.analysis_pending)
+        return;
+    try
+    {
+        analyseHand(m_hand);
+    }
+    catch (...)
+    {
+        m_complete = false;
+        throw;
+    }
+}
+
 void HandHistoryDatabase::analyseHand(hand_info& hand)
 {
     hand.analysis_pending = false;

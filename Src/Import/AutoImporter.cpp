@@ -369,6 +369,10 @@ bool AutoImporter::takeRecord(feeder_info& info, std::unique_ptr<LiveReadAhead::
         addMessage(site + ": Hand not stored. Reason: " + reason, status_info);
     for (const wxString& notice : read.notices)
         addMessage(site + ": " + notice, status_info);
+    // A hand whose analysis failed is said as a line that failed.
+    if (read.failed)
+        addMessage((read.text.empty() ? wxString("Unknown Exception.") : read.text) + " " + read.progress,
+                   status_error);
     told_hand current;
     current.site = site;
     if (read.hand) {

@@ -565,10 +565,8 @@ void ImportParseAhead::stop()
     dropped.swap(m_taken);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        for (std::unique_ptr<ImportParsedStep>& step : m_steps)
+        for (std::unique_ptr<ImportParsedStep>& step : m_steps.takeAll())
             dropped.push_back(std::move(step));
-        m_steps.clear();
-        m_analysed = 0;
     }
     std::deque<std::shared_ptr<OpenFile>> files;
     {
@@ -590,18 +588,15 @@ std::unique_ptr<ImportParsedStep> ImportParseAhead::next(int waitMs)
         // The analysed records are taken a run at a time, so that the three
         // threads meet at the lock once per run rather than once per line.
         std::unique_lock<std::mutex> lock(m_mutex);
-        if (m_analysed == 0 && waitMs > 0) {
+        if (m_steps.ready() == 0 && waitMs > 0) {
             // Records that wait for an analysis nobody has begun are
             // analysed here rather than waited for.
             analyseRun(lock);
-            if (m_analysed == 0)
-                m_ready.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return m_analysed > 0; });
+            if (m_steps.ready() == 0)
+                m_ready.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return m_steps.ready() > 0; });
         }
-        for (size_t i = 0; i < m_analysed && i < size_t(kHandOver); ++i) {
-            m_taken.push_back(std::move(m_steps.front()));
-            m_steps.pop_front();
-        }
-        m_analysed -= m_taken.size();
+        while (m_steps.ready() > 0 && m_taken.size() < size_t(kHandOver))
+            m_taken.push_back(m_steps.take());
         if (!m_taken.empty())
             m_room.notify_all();
     }
@@ -673,16 +668,13 @@ bool ImportParseAhead::push(std::unique_ptr<ImportParsedStep> step, bool opensFi
     const bool left = step->hand && step->hand->hand.analysis_pending && m_leaveAnalysis.load(std::memory_order_relaxed);
     const bool pending = step->hand && step->hand->hand.analysis_pending && !left;
     const bool line = step->kind == ImportParsedStep::line;
-    step->analysis = pending ? ImportParsedStep::toAnalyse : ImportParsedStep::analysed;
-    m_steps.push_back(std::move(step));
-    if (!pending && m_analysed + 1 == m_steps.size()) {
-        ++m_analysed;
+    if (m_steps.push(std::move(step), pending)) {
         // Hands whose analysis is left to the writer are told a run at a
         // time, as the analyst tells its runs (the import thread takes the
         // fewer ones when its wait runs out).
-        if (!left || m_analysed >= size_t(kAnalyseRun))
+        if (!left || m_steps.ready() >= size_t(kAnalyseRun))
             m_ready.notify_all();
-    } else if (!line || m_steps.size() - m_analysed >= size_t(kAnalyseRun)) {
+    } else if (!line || m_steps.size() - m_steps.ready() >= size_t(kAnalyseRun)) {
         m_pushed.notify_all();
     }
     lock.unlock();
@@ -988,66 +980,12 @@ void ImportParseAhead::readApart(const std::shared_ptr<OpenFile>& file, const Sm
 void ImportParseAhead::analyse()
 {
     wxThreadInitialize("ImportParseAhead analyst");
-    std::unique_lock<std::mutex> lock(m_mutex);
-    for (;;) {
-        m_pushed.wait(lock, [this] { return m_stop || firstToAnalyse() < m_steps.size(); });
-        if (m_stop)
-            return;
-        analyseRun(lock);
-    }
-}
-
-size_t ImportParseAhead::firstToAnalyse() const
-{
-    size_t at = m_analysed;
-    while (at < m_steps.size() && m_steps[at]->analysis != ImportParsedStep::toAnalyse)
-        ++at;
-    return at;
+    m_steps.analyseUntil(m_mutex, m_pushed, m_ready, [this] { return m_stop.load(); });
 }
 
 bool ImportParseAhead::analyseRun(std::unique_lock<std::mutex>& lock)
 {
-    if (m_stop)
-        return false;
-    // The records stay in place while they are analysed: the import thread
-    // takes only analysed ones before them, the worker only adds behind
-    // them. A run of them is analysed between two visits of the lock.
-    ImportParsedStep* run[kAnalyseRun];
-    size_t count = 0;
-    for (size_t at = firstToAnalyse(); at < m_steps.size() && count < size_t(kAnalyseRun); ++at) {
-        ImportParsedStep* step = m_steps[at].get();
-        if (step->analysis != ImportParsedStep::toAnalyse)
-            continue;
-        step->analysis = ImportParsedStep::analysing;
-        run[count++] = step;
-    }
-    if (count == 0)
-        return false;
-    lock.unlock();
-    for (size_t i = 0; i < count; ++i) {
-        ImportParsedStep& step = *run[i];
-        try {
-            HandHistoryDatabase::analyseHand(step.hand->hand);
-        } catch (const std::exception& e) {
-            // As a failure of the line that ended the hand: the hand goes,
-            // the line's failure is said.
-            step.hand.reset();
-            step.failed = true;
-            step.text = wxString::FromUTF8(e.what());
-        } catch (...) {
-            step.hand.reset();
-            step.failed = true;
-        }
-    }
-    lock.lock();
-    for (size_t i = 0; i < count; ++i)
-        run[i]->analysis = ImportParsedStep::analysed;
-    const size_t before = m_analysed;
-    while (m_analysed < m_steps.size() && m_steps[m_analysed]->analysis == ImportParsedStep::analysed)
-        ++m_analysed;
-    if (m_analysed > before)
-        m_ready.notify_all();
-    return true;
+    return !m_stop && m_steps.analyseRun(lock, m_ready);
 }
 
 bool ImportParseAhead::parseLines(HandHistory& parser, SmartPointer<HandHistoryFeeder>& feeder, HandHistoryDatabase& hand,

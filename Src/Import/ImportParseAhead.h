@@ -54,6 +54,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -78,6 +79,143 @@ struct ImportParsedHand
 // its own; a summary otherwise leaves the model as it is, since a hand it
 // came with goes on in the model.
 std::unique_ptr<ImportParsedHand> importParsedHand(HandHistoryDatabase& model);
+
+// Where the analysis of a queued record's hand stands.
+enum class ImportAnalysis
+{
+    toAnalyse,
+    analysing,
+    analysed,
+};
+
+// Records in their order whose hands may have left the hand model with
+// their analysis pending (HandHistoryDatabase::analyseLater): any thread
+// analyses the next run of them that no thread has taken up, letting go of
+// the lock meanwhile, and a record may be taken once its hand and those of
+// every record before it are analysed. The records stay in place while
+// they are analysed: only analysed ones are taken from the front, and new
+// ones come behind them. Every member is used with the owner's lock held.
+//
+// A Step has hand (std::unique_ptr<ImportParsedHand>), analysis
+// (ImportAnalysis), failed and text: a hand whose analysis throws goes, as
+// a failure of the line that ended it (failed, with what it threw).
+template <class Step, size_t Run>
+class ImportAnalysisQueue
+{
+public:
+    size_t size() const { return m_steps.size(); }
+    // The records at the front that may be taken.
+    size_t ready() const { return m_ready; }
+    // Whether a record waits for a thread to take up its analysis.
+    bool toAnalyse() const { return firstToAnalyse() < m_steps.size(); }
+
+    // Queues a record (pending: its hand waits for its analysis); true when
+    // it may be taken at once.
+    bool push(std::unique_ptr<Step> step, bool pending)
+    {
+        step->analysis = pending ? ImportAnalysis::toAnalyse : ImportAnalysis::analysed;
+        m_steps.push_back(std::move(step));
+        if (pending || m_ready + 1 != m_steps.size())
+            return false;
+        ++m_ready;
+        return true;
+    }
+
+    // The first record, which must be ready.
+    std::unique_ptr<Step> take()
+    {
+        std::unique_ptr<Step> step = std::move(m_steps.front());
+        m_steps.pop_front();
+        --m_ready;
+        return step;
+    }
+
+    // Every record, ready or not, once no thread analyses any.
+    std::deque<std::unique_ptr<Step>> takeAll()
+    {
+        std::deque<std::unique_ptr<Step>> all;
+        all.swap(m_steps);
+        m_ready = 0;
+        return all;
+    }
+
+    // Analyses the next run of records that no thread has taken up, letting
+    // go of the lock meanwhile, and tells readied when records became ready;
+    // false when there was none.
+    bool analyseRun(std::unique_lock<std::mutex>& lock, std::condition_variable& readied)
+    {
+        Step* run[Run];
+        size_t count = 0;
+        for (size_t at = firstToAnalyse(); at < m_steps.size() && count < Run; ++at) {
+            Step* step = m_steps[at].get();
+            if (step->analysis != ImportAnalysis::toAnalyse)
+                continue;
+            step->analysis = ImportAnalysis::analysing;
+            run[count++] = step;
+        }
+        if (count == 0)
+            return false;
+        lock.unlock();
+        for (size_t i = 0; i < count; ++i) {
+            Step& step = *run[i];
+            try {
+                HandHistoryDatabase::analyseHand(step.hand->hand);
+            } catch (const std::exception& e) {
+                step.hand.reset();
+                step.failed = true;
+                step.text = wxString::FromUTF8(e.what());
+            } catch (...) {
+                step.hand.reset();
+                step.failed = true;
+            }
+            if (m_told && step.hand)
+                m_told(step);
+        }
+        lock.lock();
+        for (size_t i = 0; i < count; ++i)
+            run[i]->analysis = ImportAnalysis::analysed;
+        const size_t before = m_ready;
+        while (m_ready < m_steps.size() && m_steps[m_ready]->analysis == ImportAnalysis::analysed)
+            ++m_ready;
+        if (m_ready > before)
+            readied.notify_all();
+        return true;
+    }
+
+    // Told, on the thread that analysed it, of each record whose hand was
+    // analysed (tests).
+    void tellAnalysed(std::function<void(const Step&)> told) { m_told = std::move(told); }
+
+    // An analyst's loop: waits on pushed for records to analyse and
+    // analyses them, until stopping() (asked with the lock held).
+    template <class Stopping>
+    void analyseUntil(std::mutex& mutex, std::condition_variable& pushed, std::condition_variable& readied,
+                      const Stopping& stopping)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            pushed.wait(lock, [&] { return stopping() || toAnalyse(); });
+            if (stopping())
+                return;
+            analyseRun(lock, readied);
+        }
+    }
+
+private:
+    // The first record that waits for a thread to take up its analysis,
+    // m_steps.size() when none does.
+    size_t firstToAnalyse() const
+    {
+        size_t at = m_ready;
+        while (at < m_steps.size() && m_steps[at]->analysis != ImportAnalysis::toAnalyse)
+            ++at;
+        return at;
+    }
+
+    std::deque<std::unique_ptr<Step>> m_steps;
+    size_t m_ready = 0;
+    std::function<void(const Step&)> m_told;
+};
 
 // What opening a file found, before anything is said of it.
 struct ImportOpenedFile
@@ -153,13 +291,7 @@ struct ImportParsedStep
     wxString site;
     // The parse-ahead's own: where the analysis of the record's hand stands
     // (a record without a hand to analyse is analysed as it is made).
-    enum analysis_e
-    {
-        toAnalyse,
-        analysing,
-        analysed,
-    };
-    analysis_e analysis = toAnalyse;
+    ImportAnalysis analysis = ImportAnalysis::toAnalyse;
     // The parse-ahead's own: the thread that made the record (0 the worker,
     // k the k-th parser thread), which frees it.
     int maker = 0;
@@ -288,9 +420,6 @@ private:
     // wait for the analyst: the import thread when no record is ready, the
     // worker when the records waiting for analysis fill the window.
     bool analyseRun(std::unique_lock<std::mutex>& lock);
-    // With the lock held: the first record that waits for a thread to take
-    // up its analysis, m_steps.size() when none does.
-    size_t firstToAnalyse() const;
     // Waits for room; false when told to stop.
     bool push(std::unique_ptr<ImportParsedStep> step, bool opensFile, int maker);
 
@@ -301,11 +430,9 @@ private:
     std::condition_variable m_room;
     std::condition_variable m_ready;
     std::condition_variable m_pushed;
-    std::deque<std::unique_ptr<ImportParsedStep>> m_steps;
-    // The records at the front of m_steps whose hands are analysed: those
-    // the import thread may take. The records after them may be analysed
-    // in any order, each by the thread that took it up.
-    size_t m_analysed = 0;
+    // The records made and not yet taken; the analysed ones at the front
+    // are those the import thread may take.
+    ImportAnalysisQueue<ImportParsedStep, kAnalyseRun> m_steps;
     // Records given back, freed by the worker at its next push; the
     // worker's own list of those it frees.
     std::vector<std::vector<std::unique_ptr<ImportParsedStep>>> m_spent{1};

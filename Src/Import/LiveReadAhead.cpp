@@ -6,10 +6,31 @@
 
 #include <system_error>
 
+namespace {
+
+std::mutex g_analysedHookLock;
+std::function<void(const ImportParsedHand&, bool)> g_analysedHook;
+
+} // namespace
+
+void LiveReadAhead::setAnalysedHookForTests(std::function<void(const ImportParsedHand& hand, bool byReader)> hook)
+{
+    std::lock_guard<std::mutex> lock(g_analysedHookLock);
+    g_analysedHook = std::move(hook);
+}
+
 LiveReadAhead::LiveReadAhead(HandHistoryFeeder& feeder, HandHistory& parser, HandHistoryDatabase& model,
                              ParserProblems& problems, std::function<bool()> stopping)
     : m_feeder(feeder), m_parser(parser), m_model(model), m_problems(problems), m_stopping(std::move(stopping))
 {
+    std::function<void(const ImportParsedHand&, bool)> hook;
+    {
+        std::lock_guard<std::mutex> lock(g_analysedHookLock);
+        hook = g_analysedHook;
+    }
+    if (hook)
+        m_queue.tellAnalysed(
+            [this, hook](const record& step) { hook(*step.hand, std::this_thread::get_id() == m_readerId); });
 }
 
 LiveReadAhead::~LiveReadAhead()
@@ -20,8 +41,11 @@ LiveReadAhead::~LiveReadAhead()
     }
     m_wake.notify_all();
     m_room.notify_all();
+    m_pushed.notify_all();
     if (m_thread.joinable())
         m_thread.join();
+    if (m_analyst.joinable())
+        m_analyst.join();
 }
 
 bool LiveReadAhead::resume()
@@ -34,6 +58,15 @@ bool LiveReadAhead::resume()
         m_pause = false;
     }
     if (!m_thread.joinable()) {
+        // Without an analyst the reading thread analyses the hands itself.
+        if (!m_analyst.joinable()) {
+            try {
+                m_analyst = std::thread(
+                    [this] { m_queue.analyseUntil(m_mutex, m_pushed, m_ready, [this] { return m_end; }); });
+                m_analysing = true;
+            } catch (const std::system_error&) {
+            }
+        }
         try {
             m_thread = std::thread([this] { run(); });
         } catch (const std::system_error&) {
@@ -55,14 +88,25 @@ void LiveReadAhead::pause()
     m_pause = true;
 }
 
+bool LiveReadAhead::analyseRun(std::unique_lock<std::mutex>& lock)
+{
+    return !m_end && m_queue.analyseRun(lock, m_ready);
+}
+
 std::unique_ptr<LiveReadAhead::record> LiveReadAhead::next()
 {
     if (m_taken.empty()) {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_waitingForRecord = true;
-        m_ready.wait(lock, [this] { return !m_queue.empty(); });
-        m_waitingForRecord = false;
-        m_taken.swap(m_queue);
+        if (m_queue.ready() == 0) {
+            // Records that wait for an analysis nobody has begun are
+            // analysed here rather than waited for.
+            analyseRun(lock);
+            m_waitingForRecord = true;
+            m_ready.wait(lock, [this] { return m_queue.ready() > 0; });
+            m_waitingForRecord = false;
+        }
+        while (m_queue.ready() > 0)
+            m_taken.push_back(m_queue.take());
         if (m_waitingForRoom)
             m_room.notify_one();
     }
@@ -94,6 +138,7 @@ void LiveReadAhead::drop()
 void LiveReadAhead::run()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
+    m_readerId = std::this_thread::get_id();
     for (;;) {
         m_wake.wait(lock, [this] { return m_go || m_end; });
         if (m_end)
@@ -115,6 +160,7 @@ bool LiveReadAhead::holdsAsItIs() const
 
 void LiveReadAhead::readOn()
 {
+    m_model.analyseLater(m_analysing);
     auto step = std::make_unique<record>();
     for (;;) {
         bool stop;
@@ -154,6 +200,16 @@ void LiveReadAhead::readOn()
         if (!more)
             break;
     }
+    // The model goes back to the feed loop as the feed loop keeps it: a
+    // hand the last line ended is analysed where it is, and the hands after
+    // it are analysed as they end.
+    m_model.analyseLater(false);
+    try {
+        m_model.analysePending();
+    } catch (...) {
+        if (!step->failure)
+            step->failure = std::current_exception();
+    }
     step->handover = true;
     push(std::move(step));
 }
@@ -161,13 +217,31 @@ void LiveReadAhead::readOn()
 void LiveReadAhead::push(std::unique_ptr<record> step)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_waitingForRoom = true;
-    m_room.wait(lock, [this] { return m_queue.size() < size_t(kAhead) || m_end; });
-    m_waitingForRoom = false;
+    const auto room = [this] { return m_queue.size() < size_t(kAhead) || m_end; };
+    if (!room()) {
+        // The feed loop frees room only by taking analysed records: the
+        // runs nobody has begun are analysed here meanwhile, and the
+        // analyst is woken for the rest before the wait.
+        while (!room() && analyseRun(lock)) {
+        }
+        if (!room()) {
+            m_pushed.notify_one();
+            m_waitingForRoom = true;
+            m_room.wait(lock, room);
+            m_waitingForRoom = false;
+        }
+    }
     // Once told to end, nobody takes records any more.
     if (m_end)
         return;
-    m_queue.push_back(std::move(step));
-    if (m_waitingForRecord)
-        m_ready.notify_one();
+    // A hand waits for the analyst, which is woken once a run of them waits
+    // (or the handover comes behind them), not for each.
+    const bool pending = step->hand && step->hand->hand.analysis_pending;
+    const bool handover = step->handover;
+    if (m_queue.push(std::move(step), pending)) {
+        if (m_waitingForRecord)
+            m_ready.notify_one();
+    } else if (handover || m_queue.size() - m_queue.ready() >= size_t(kAnalyseRun)) {
+        m_pushed.notify_one();
+    }
 }

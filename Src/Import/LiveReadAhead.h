@@ -1,8 +1,16 @@
 // Reading a followed file's backlog ahead of the auto-import's feed loop: a
 // thread of the feeder's own feeds the file's lines to its parser and hand
-// model (the parse and the hands' analysis), while the feed loop gives the
-// finished hands to the writer, which holds them back and writes them a
-// batch at a time.
+// model (the parse), while the feed loop gives the finished hands to the
+// writer, which holds them back and writes them a batch at a time.
+//
+// The hands the thread takes out of the model leave it with their analysis
+// pending; a second thread, the analyst, analyses the queued records' hands
+// a run at a time in their order (ImportAnalysisQueue, as the manual
+// import's parse-ahead does), and a record reaches the feed loop only once
+// its hand and those of every record before it are analysed. The feed loop,
+// finding none ready, analyses the next run itself rather than wait; so
+// does the reading thread while the queue is full. Without an analyst (no
+// thread to be had) the reading thread analyses each hand as it ends.
 //
 // The feeder, parser, hand model and problem catcher are the thread's while
 // it reads (from resume() until the feed loop takes the record that hands
@@ -16,7 +24,9 @@
 // last hand, a failed read, the file's end for now, a stop. The feed loop
 // then goes on with the line as if it had fed it itself, so every hand
 // that goes to the HUD, and everything the hand model decides on, takes
-// the feed loop's own way.
+// the feed loop's own way: a hand that line ended is analysed in the model
+// before the model is handed back, and the model analyses its hands as they
+// end again.
 #pragma once
 
 #include "Import/ImportParseAhead.h"
@@ -57,6 +67,10 @@ public:
         wxString siteName;
         // The feeder's place after the line ("(Line #n)").
         wxString progress;
+        // The hand's analysis failed: the hand went, as with a failure of
+        // the line that ended it; text is what the analysis threw.
+        bool failed = false;
+        wxString text;
         // The thread stopped: the objects are the feed loop's again. With
         // lineFed, after a line whose outcome (the feeder's skipped hands and
         // notices, the parser's problems, the hand the model may have
@@ -65,14 +79,22 @@ public:
         bool handover = false;
         bool lineFed = false;
         std::exception_ptr failure;
+        // The queue's own: where the analysis of the hand stands.
+        ImportAnalysis analysis = ImportAnalysis::toAnalyse;
     };
 
     // Records the thread may be ahead of the feed loop: a record holds at
     // most one hand, so they stay a few megabytes.
     static const int kAhead = 256;
+    // The records the analyst takes at a time, and those that wait for it
+    // before it is woken: each wake-up of another thread may cost the
+    // waker its processor.
+    static const int kAnalyseRun = 32;
 
     // stopping: asked before each line whether the import stops (the
-    // thread then hands the file back).
+    // thread then hands the file back). A model that builds the hands' XML
+    // defers it (HandHistoryDatabase::deferXml): an XML finished as its hand
+    // ends would miss the analysis the thread leaves pending.
     LiveReadAhead(HandHistoryFeeder& feeder, HandHistory& parser, HandHistoryDatabase& model,
                   ParserProblems& problems, std::function<bool()> stopping);
     // Stops the thread; records not taken are dropped.
@@ -96,12 +118,19 @@ public:
     // waiting for the thread to stop; nothing is handed back untaken.
     void drop();
 
+    // Told, on the thread that analyses it, of each queued hand analysed,
+    // and whether that thread is the reading thread (null: nothing told).
+    static void setAnalysedHookForTests(std::function<void(const ImportParsedHand& hand, bool byReader)> hook);
+
 private:
     void run();
     // Reads lines until the thread stops; false when told to end.
     void readOn();
-    // Waits for room and queues a record; false when told to end.
+    // Waits for room and queues a record.
     void push(std::unique_ptr<record> step);
+    // With the lock held: analyses the next run of records no thread has
+    // taken up (false when there was none, or when told to end).
+    bool analyseRun(std::unique_lock<std::mutex>& lock);
     // The finished hand in the model is held back as it is.
     bool holdsAsItIs() const;
 
@@ -112,11 +141,13 @@ private:
     std::function<bool()> m_stopping;
 
     std::thread m_thread;
+    std::thread m_analyst;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_ready;
     std::condition_variable m_room;
-    std::deque<std::unique_ptr<record>> m_queue;
+    std::condition_variable m_pushed;
+    ImportAnalysisQueue<record, kAnalyseRun> m_queue;
     // The feed loop's own: records taken from the queue and not yet given
     // out.
     std::deque<std::unique_ptr<record>> m_taken;
@@ -126,4 +157,9 @@ private:
     bool m_waitingForRecord = false;
     bool m_waitingForRoom = false;
     bool m_reading = false;
+    // The analyst runs: the reading thread leaves the hands' analysis to
+    // the queue.
+    bool m_analysing = false;
+    // The reading thread, for the tests' hook.
+    std::thread::id m_readerId;
 };

@@ -3,7 +3,8 @@
 // the file back after the first line whose outcome is the feed loop's (a
 // refused hand, a tournament's hand, the file's last hand), leaving that
 // outcome in the parser's problems and the hand model as a line fed by the
-// feed loop would; asked to, it goes on after it.
+// feed loop would; asked to, it goes on after it. The hands it passes on
+// are analysed by another thread, as a plain read analyses them.
 #include "StarsHandText.h"
 #include "TestSupport.h"
 
@@ -18,7 +19,10 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,10 +37,40 @@ std::string refusedHand(long number, int index)
     return text;
 }
 
+// Everything the analysis of a hand's end gives, as one text (with whether
+// it is still pending).
+std::string analysisOf(const HandHistoryDatabase::hand_info& hand)
+{
+    std::ostringstream text;
+    text << hand.hand_no.utf8_string() << " " << hand.game.utf8_string() << (hand.analysis_pending ? " pending" : "")
+         << " won with '" << hand.winning_hand.utf8_string() << "' " << hand.winning_hand_rank << "\n";
+    for (int i = 0; i < hand.players.getSize(); ++i) {
+        const HandHistoryDatabase::player_info& p = hand.players.access(i);
+        const auto& a = p.analysis;
+        text << p.name.utf8_string() << ": '" << p.final_hand.utf8_string() << "' " << p.final_hand_rank << " "
+             << p.hand_value << " street " << a.streetReached;
+        for (int street = 0; street < 3; ++street)
+            text << " [" << a.madeHand[street] << " " << a.madeDetail[street] << " " << a.kicker[street] << " "
+                 << a.holeCardsUsed[street] << " " << a.handValue[street] << "]";
+        for (int street = 0; street < 2; ++street) {
+            text << " {" << a.gutshot[street] << a.doubleGutshot[street] << a.openEnded[street] << a.flushDraw[street]
+                 << " " << a.flushDrawQuality[street] << " " << a.straightOutRanks[street] << " "
+                 << a.straightOutScore[street];
+            for (int rank = 0; rank < 13; ++rank)
+                text << " " << a.straightOutWeights[street][rank];
+            text << "}";
+        }
+        text << " " << a.backdoorFlush << a.backdoorStraight << "\n";
+    }
+    return text.str();
+}
+
 // What one run of the thread gave, up to its handover.
 struct ReadRun
 {
     std::vector<std::string> held;
+    // The analysis of each hand held and of the one handed back finished.
+    std::vector<std::string> analysed;
     bool lineFed = false;
     // With lineFed: the hand the model finished on that line, and whether
     // the parser's problems of it were left to be taken.
@@ -72,15 +106,20 @@ struct Followed
         EXPECT_TRUE(ahead.resume());
         while (ahead.reading()) {
             std::unique_ptr<LiveReadAhead::record> step = ahead.next();
-            if (step->hand)
+            EXPECT_FALSE(step->failed) << step->text;
+            if (step->hand) {
                 run.held.push_back(step->hand->hand.hand_no.utf8_string());
+                run.analysed.push_back(analysisOf(step->hand->hand));
+            }
             if (step->handover)
                 run.lineFed = step->lineFed;
         }
         if (run.lineFed) {
             run.problems = !problems.take().empty();
-            if (model.isHandComplete())
+            if (model.isHandComplete()) {
                 run.ended = model.accessHandInfo().hand_no.utf8_string();
+                run.analysed.push_back(analysisOf(model.accessHandInfo()));
+            }
             if (model.hasError() || model.hasWarning())
                 model.reset(false, false);
         }
@@ -94,6 +133,47 @@ struct Followed
     ParserProblems problems;
     LiveReadAhead ahead;
 };
+
+// Cash hands whose hero holds, in turn, cards that make each kind of hand
+// and draw on the flop 2c 7d Jh: Hold'em hands and Omaha hands.
+std::string variedHands(long first, int count)
+{
+    const char* const holdem[] = {"Ah Kd", "7c 7h", "Qs Ts", "8h 9h", "Jc 2d", "3h 4h", "Kh Qh", "Jd Js"};
+    const char* const omaha[] = {"Ah Kd 5s 6s", "7c 7h Qs Ts", "8h 9h Th 3c", "Jc 2d Ks Kc", "3h 4h 5h 6d"};
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        std::string hand = vltest::starsCashHand(first + i, 1, i);
+        std::string cards = holdem[i % 8];
+        if (i % 3 == 2) {
+            const std::string game = "Hold'em No Limit";
+            hand.replace(hand.find(game), game.size(), "Omaha Pot Limit");
+            cards = omaha[i % 5];
+        }
+        const std::string dealt = "[Ah Kd]";
+        hand.replace(hand.find(dealt), dealt.size(), "[" + cards + "]");
+        text += hand;
+    }
+    return text;
+}
+
+// The analysis of each hand of the file as a plain read gives it, the hand
+// model analysing each hand as it ends.
+std::vector<std::string> plainAnalysis(const std::string& path)
+{
+    HandHistoryFeederUTF8 feeder;
+    PokerStarsHandHistory parser;
+    HandHistoryDatabase model;
+    model.listenTo(parser, false);
+    wxString err;
+    EXPECT_TRUE(feeder.loadFile(wxString::FromUTF8(path), false, err)) << err;
+    std::vector<std::string> analysed;
+    while (feeder.canProcessNow()) {
+        feeder.process(parser);
+        if (model.isHandComplete())
+            analysed.push_back(analysisOf(model.accessHandInfo()));
+    }
+    return analysed;
+}
 
 std::vector<std::string> numbers(long first, int count)
 {
@@ -165,4 +245,41 @@ TEST(LiveReadAhead, AStopHandsTheFileBackAtOnceAndADropWaitsForTheThread)
     EXPECT_FALSE(file.ahead.reading());
     EXPECT_TRUE(file.problems.empty());
     EXPECT_FALSE(file.model.isHandComplete());
+}
+
+TEST(LiveReadAhead, HeldHandsAreAnalysedOffTheReadingThreadAsAPlainReadAnalysesThem)
+{
+    // Fewer hands than the thread may be ahead: the reading thread never
+    // waits for room, the one time it would analyse hands itself.
+    const int kHands = 120;
+    static_assert(kHands < LiveReadAhead::kAhead, "the queue never fills");
+    std::mutex lock;
+    std::map<std::string, std::vector<bool>> analysedBy;
+    LiveReadAhead::setAnalysedHookForTests([&](const ImportParsedHand& hand, bool byReader) {
+        std::lock_guard<std::mutex> guard(lock);
+        analysedBy[hand.hand.hand_no.utf8_string()].push_back(byReader);
+    });
+    Followed file(variedHands(100, kHands));
+    const ReadRun run = file.readUntilHandedBack();
+    LiveReadAhead::setAnalysedHookForTests(nullptr);
+
+    EXPECT_EQ(run.held, numbers(100, kHands - 1));
+    EXPECT_EQ(run.ended, std::to_string(100 + kHands - 1));
+    // Every hand analysed as a plain read analyses it, the one handed back
+    // in the model as the feed loop takes it.
+    const std::vector<std::string> plain = plainAnalysis(file.folder.file("table.txt"));
+    ASSERT_EQ(plain.size(), size_t(kHands));
+    EXPECT_NE(plain[2].find("Omaha"), std::string::npos);
+    ASSERT_EQ(run.analysed.size(), plain.size());
+    for (size_t i = 0; i < plain.size(); ++i)
+        if (run.analysed[i] != plain[i]) {
+            ADD_FAILURE() << "read ahead:\n" << run.analysed[i] << "plain read:\n" << plain[i];
+            break;
+        }
+    // Each held hand analysed once, by a thread other than the reading one;
+    // the last one in the model, which the queue does not see.
+    std::lock_guard<std::mutex> guard(lock);
+    EXPECT_EQ(analysedBy.size(), run.held.size());
+    for (const std::string& number : run.held)
+        EXPECT_EQ(analysedBy[number], std::vector<bool>{false}) << number;
 }
