@@ -122,11 +122,13 @@ void keepFreedMemory()
     // per processor, and with the thresholds above a heap keeps all that was
     // freed in it. The import starts its threads anew for every run, and they
     // land on heaps other threads used less: each run touched fresh pages, and
-    // in the end every heap held the most any of its threads ever used. Eight
-    // heaps are as many as the import keeps busy at once (fewer made its
-    // threads wait for one another), and the next run's threads take over the
-    // memory of the run before. glibc fixes its limit once more than eight
-    // heaps exist, so this comes before the threads do.
+    // in the end every heap held the most any of its threads ever used. With
+    // eight heaps the next run's threads take over the memory of the run
+    // before. The manual import runs twelve threads at once, so a few of them
+    // share a heap and at times wait for its lock, a few hundredths of a
+    // second a pass even with busy loops on its processors; fewer heaps made
+    // its threads wait for one another. glibc fixes its limit once more than
+    // eight heaps exist, so this comes before the threads do.
     mallopt(M_ARENA_MAX, 8);
 }
 

@@ -23,6 +23,7 @@
 #include "Database/PostgresConnection.h"
 #include "DovecotServer.h"
 #include "Foundation/BuildPaths.h"
+#include "Foundation/BulkMemory.h"
 #include "Foundation/FileUtil.h"
 #include "Foundation/MessageBox.h"
 #include "Foundation/Options.h"
@@ -234,6 +235,9 @@ void printFigures(const char* title, const std::vector<double>& values, const ch
 
 int main(int argc, char** argv)
 {
+    // The heap settings Vantrel starts with, so that the import is measured
+    // as the program runs it.
+    bulk::keepFreedMemory();
     registerCoreServices();
     int hands = 10200;
     int runs = 3;

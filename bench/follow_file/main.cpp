@@ -10,6 +10,7 @@
 //   bench_follow_file [--mb N]
 
 #include "CoreServices.h"
+#include "Foundation/BulkMemory.h"
 #include "HandModel/HandHistory.h"
 #include "Import/HandHistoryFeeder.h"
 
@@ -122,6 +123,9 @@ Growths grow(HandHistoryFeederText& feeder, CountingParser& parser, const std::s
 
 int main(int argc, char** argv)
 {
+    // The heap settings Vantrel starts with, so that the followed file is
+    // read as the program reads it.
+    bulk::keepFreedMemory();
     registerCoreServices();
     wxInitializer init;
     double largest = 50;

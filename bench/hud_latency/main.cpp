@@ -32,6 +32,7 @@
 #include "CoreServices.h"
 #include "Query/FilterManager.h"
 #include "Foundation/BuildPaths.h"
+#include "Foundation/BulkMemory.h"
 #include "Foundation/Options.h"
 #include "Hud/HudChannel.h"
 #include "Hud/HudIpcInterface.h"
@@ -395,6 +396,9 @@ struct StandInHud
 
 int main(int argc, char** argv)
 {
+    // The heap settings Vantrel starts with, so that the auto-import is
+    // measured as the program runs it.
+    bulk::keepFreedMemory();
     registerCoreServices();
     BenchServer benchServer;
     if (!benchServer.start())

@@ -24,6 +24,7 @@
 #include "CoreServices.h"
 #include "Database/ConnectionManager.h"
 #include "Foundation/BuildPaths.h"
+#include "Foundation/BulkMemory.h"
 #include "Foundation/Options.h"
 #include "Replay/PurgeSelection.h"
 #include "Sites/SiteRegistration.h"
@@ -164,6 +165,9 @@ int count(PGconn* c, const char* table)
 
 int main(int argc, char** argv)
 {
+    // The heap settings Vantrel starts with, so that the purge is measured
+    // as the program runs it.
+    bulk::keepFreedMemory();
     int hands = 200000, perSide = 8, rounds = 3;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
