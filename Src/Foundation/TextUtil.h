@@ -50,6 +50,9 @@ int wxFindStringInArray(const wxString& text, const Array<wxString>& array);
 // names, their search keys and every comparison of names without case).
 wxUniChar vlxLowerChar(wxUniChar c);
 wxString vlxLower(const wxString& text);
+// The same lowering in the text's own room (a look-up key lowered for
+// every player of every hand keeps its room).
+void vlxLowerInPlace(wxString& text);
 // The two texts are equal ignoring case, by the rules of vlxLower.
 bool vlxSameNoCase(const wxString& a, const wxString& b);
 // The same text as text.Lower() (wxTolower on each character, under the C

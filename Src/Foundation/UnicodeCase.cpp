@@ -235,14 +235,18 @@ wxString vlxLower(const wxString& text)
     // Copied once and changed where a character changes (a name has a
     // capital or two): a large summary lowers tens of thousands of names.
     wxString out(text);
-    const wxStringCharType* chars = text.wx_str();
+    vlxLowerInPlace(out);
+    return out;
+}
+
+void vlxLowerInPlace(wxString& text)
+{
     for (size_t i = 0, n = text.length(); i < n; ++i) {
-        const wxUniChar c(chars[i]);
+        const wxUniChar c(text.wx_str()[i]);
         const wxUniChar lower = vlxLowerChar(c);
         if (lower != c)
-            out[i] = lower;
+            text[i] = lower;
     }
-    return out;
 }
 
 bool vlxSameNoCase(const wxString& a, const wxString& b)

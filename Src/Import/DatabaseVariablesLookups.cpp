@@ -528,9 +528,12 @@ int DatabaseVariables::getPlayerID(const wxString& name, int siteId, bool keepUn
 DatabaseVariables::player_ids DatabaseVariables::lookUpPlayer(const wxString& name, int siteId, bool keepUnmarked)
 {
     forgetFailedLookups();
-    cmp_player_info key;
+    // Every player of every hand is looked up: the key is lowered in the
+    // room of the thread's last one.
+    thread_local cmp_player_info key;
     key.id_site = siteId;
-    vlxLower(name).swap(key.search);
+    key.search = name;
+    vlxLowerInPlace(key.search);
     wxMutexLocker lock(m_lock);
     int position = 0;
     int index = arrayFind(m_playersNew, key, comparePlayer, &position);

@@ -26,9 +26,12 @@ const wxTimeSpan kWindow = wxTimeSpan::Milliseconds(1800000);
 // would otherwise start sessions for ever.
 const int kMaxDepth = 4;
 
-wxString prefixOf(const wxString& game)
+// The session tables' prefix of a game, as texts made once: each player of
+// every cash hand asks for it.
+const wxString& prefixOf(const wxString& game)
 {
-    return game == L"Holdem" ? L"holdem" : L"omaha";
+    static const wxString holdem(L"holdem"), omaha(L"omaha");
+    return game == L"Holdem" ? holdem : omaha;
 }
 
 int minutesBetween(const wxDateTime& later, const wxDateTime& earlier)
@@ -383,7 +386,7 @@ bool DatabaseVariables::processSession(int player, int& limit, int table, int* s
         logMessage("SESSIONS", error);
         return false;
     }
-    wxString prefix = prefixOf(hand.game);
+    const wxString& prefix = prefixOf(hand.game);
     int seat = hand.ignore_seat_in_session ? 0 : playerInfo.seat;
     bool flushFailed = false;
     session_info* entry = sessionEntry(player, playerInfo.name, flushFailed, error);
@@ -516,7 +519,7 @@ void DatabaseVariables::processSessionUndo(int session, HandHistoryDatabase::han
                                            HandHistoryDatabase::player_info const& playerInfo)
 {
     wxMutexLocker lock(m_lock);
-    wxString prefix = prefixOf(hand.game);
+    const wxString& prefix = prefixOf(hand.game);
     int id = checkSessionUpdate(session, hand.game);
     int found = undoInSessions(id, prefix, hand, playerInfo);
     if (found > 1)

@@ -276,12 +276,13 @@ batchStatements(const std::vector<HandHistoryDatabaseImport::copy_info>& batch, 
     texts[3].reserve(combinations * 128);
     texts[4].reserve(history);
     size_t next = 0;
+    CopyDateTexts dates;
     for (const HandHistoryDatabaseImport::copy_info& info : batch) {
         if (info.skip)
             continue;
-        appendCopyRow(texts[0], info.summary, tournament, info.omaha);
+        appendCopyRow(texts[0], info.summary, tournament, info.omaha, dates);
         for (const db_ho_hand_player_statistics& row : info.statistics)
-            appendCopyRow(texts[1], row, tournament, info.omaha, sessions.at(next++));
+            appendCopyRow(texts[1], row, tournament, info.omaha, sessions.at(next++), dates);
         for (const db_ho_hand_player_detail& row : info.details)
             appendCopyRow(texts[2], row, info.omaha);
         for (const db_ho_hand_player_combinations& row : info.combinations)

@@ -76,13 +76,40 @@ std::string copyRow(const db_ho_hand_summary& row, bool tournament, bool omaha);
 std::string copyRow(const db_ho_hand_player_detail& row, bool tournament, bool omaha);
 std::string copyRow(const db_ho_hand_player_combinations& row, bool tournament, bool omaha);
 std::string copyRow(const db_ho_hand_player_statistics& row, bool tournament, bool omaha);
+// The date columns' texts of one batch's rows: a hand's rows repeat its
+// date, and its summary row the date of the import too, so the texts of the
+// last two instants are kept. One serves the rows of one batch, written in
+// one go: its dates are written under the local zone in force as the batch
+// is written, and the next batch (with a memo of its own) under the zone in
+// force then, without asking for the zone at every date.
+class CopyDateTexts
+{
+public:
+    // The text of a valid date, as the rows write it; size receives its
+    // length. Valid until the next call.
+    const char* text(const wxDateTime& value, size_t& size);
+
+private:
+    struct Slot
+    {
+        wxLongLong ticks;
+        bool set = false;
+        size_t size = 0;
+        char text[HandHistoryDatabaseImport::kDateTextRoom];
+    };
+    Slot m_slots[2];
+    int m_older = 0;
+};
+
 // The same lines appended to out; a statistics row gets its session (or
-// tournament) id in place of the placeholder.
-void appendCopyRow(std::string& out, const db_ho_hand_summary& row, bool tournament, bool omaha);
+// tournament) id in place of the placeholder. The dates' texts of a batch
+// come from one memo.
+void appendCopyRow(std::string& out, const db_ho_hand_summary& row, bool tournament, bool omaha,
+                   CopyDateTexts& dates);
 void appendCopyRow(std::string& out, const db_ho_hand_player_detail& row, bool omaha);
 void appendCopyRow(std::string& out, const db_ho_hand_player_combinations& row);
 void appendCopyRow(std::string& out, const db_ho_hand_player_statistics& row, bool tournament, bool omaha,
-                   int session);
+                   int session, CopyDateTexts& dates);
 
 // The same lines as text.
 wxString generateHoldemSQL(const db_ho_hand_summary& row, bool tournament);

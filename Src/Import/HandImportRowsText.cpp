@@ -24,7 +24,8 @@ namespace
 class CopyLine
 {
 public:
-    explicit CopyLine(std::string& out) : m_text(out) {}
+    // dates, when given, holds the date texts of the rows written with it.
+    explicit CopyLine(std::string& out, CopyDateTexts* dates = nullptr) : m_text(out), m_dates(dates) {}
     ~CopyLine() { flush(); }
     CopyLine(const CopyLine&) = delete;
     CopyLine& operator=(const CopyLine&) = delete;
@@ -88,43 +89,14 @@ public:
     }
     CopyLine& d(const wxDateTime& value)
     {
-        if (!value.IsValid())
+        if (m_dates && value.IsValid())
         {
-            char text[HandHistoryDatabaseImport::kDateTextRoom];
-            return date(text, HandHistoryDatabaseImport::fmtInto(value, text));
-        }
-        // A hand's rows repeat its date, and its summary row the date of the
-        // import too: the texts of the last two dates are kept, the one used
-        // longer ago giving way to a new one.
-        struct last_date
-        {
-            wxLongLong ticks;
-            bool set = false;
-            std::string zone;
             size_t size = 0;
-            char text[HandHistoryDatabaseImport::kDateTextRoom];
-        };
-        thread_local last_date last[2];
-        thread_local int older = 0;
-        const char* zone = getenv("TZ");
-        const char* zoneText = zone ? zone : "";
-        const wxLongLong ticks = value.GetValue();
-        for (int k = 0; k < 2; ++k)
-        {
-            const last_date& known = last[k];
-            if (known.set && known.ticks == ticks && known.zone == zoneText)
-            {
-                older = 1 - k;
-                return date(known.text, known.size);
-            }
+            const char* text = m_dates->text(value, size);
+            return date(text, size);
         }
-        last_date& slot = last[older];
-        older = 1 - older;
-        slot.size = HandHistoryDatabaseImport::fmtInto(value, slot.text);
-        slot.ticks = ticks;
-        slot.zone = zoneText;
-        slot.set = true;
-        return date(slot.text, slot.size);
+        char text[HandHistoryDatabaseImport::kDateTextRoom];
+        return date(text, HandHistoryDatabaseImport::fmtInto(value, text));
     }
     CopyLine& t(const wxString& value)
     {
@@ -223,15 +195,17 @@ private:
     }
 
     std::string& m_text;
+    CopyDateTexts* m_dates;
     char m_buffer[512];
     char* m_at = m_buffer;
     // Where the buffer's text begins: past the first column's tab.
     char* m_from = m_buffer + 1;
 };
 
-void summaryRow(std::string& out, const db_ho_hand_summary& r, bool tournament, bool omaha)
+void summaryRow(std::string& out, const db_ho_hand_summary& r, bool tournament, bool omaha,
+                CopyDateTexts* dates)
 {
-    CopyLine line(out);
+    CopyLine line(out, dates);
     line.i(r.id_hand).i(r.id_site);
     if (tournament)
         line.i(r.id_tourney);
@@ -322,9 +296,9 @@ void streetBlock(CopyLine& line, const db_ho_hand_player_statistics::street& s, 
 // The session or tournament id goes in as session names it, or as the
 // placeholder "{1}" without one.
 void statisticsRow(std::string& out, const db_ho_hand_player_statistics& r, bool tournament, bool omaha,
-                   const int* session)
+                   const int* session, CopyDateTexts* dates)
 {
-    CopyLine line(out);
+    CopyLine line(out, dates);
     line.i(r.id_hand).i(r.id_player).i(r.id_player_real).i(r.id_holecard).i(r.id_limit);
     if (session)
         line.i(*session);
@@ -543,7 +517,7 @@ template <typename Append> std::string rowText(Append append)
 
 std::string copyRow(const db_ho_hand_summary& row, bool tournament, bool omaha)
 {
-    return rowText([&](std::string& out) { summaryRow(out, row, tournament, omaha); });
+    return rowText([&](std::string& out) { summaryRow(out, row, tournament, omaha, nullptr); });
 }
 
 std::string copyRow(const db_ho_hand_player_detail& row, bool, bool omaha)
@@ -558,12 +532,13 @@ std::string copyRow(const db_ho_hand_player_combinations& row, bool, bool)
 
 std::string copyRow(const db_ho_hand_player_statistics& row, bool tournament, bool omaha)
 {
-    return rowText([&](std::string& out) { statisticsRow(out, row, tournament, omaha, nullptr); });
+    return rowText([&](std::string& out) { statisticsRow(out, row, tournament, omaha, nullptr, nullptr); });
 }
 
-void appendCopyRow(std::string& out, const db_ho_hand_summary& row, bool tournament, bool omaha)
+void appendCopyRow(std::string& out, const db_ho_hand_summary& row, bool tournament, bool omaha,
+                   CopyDateTexts& dates)
 {
-    summaryRow(out, row, tournament, omaha);
+    summaryRow(out, row, tournament, omaha, &dates);
 }
 
 void appendCopyRow(std::string& out, const db_ho_hand_player_detail& row, bool omaha)
@@ -577,9 +552,32 @@ void appendCopyRow(std::string& out, const db_ho_hand_player_combinations& row)
 }
 
 void appendCopyRow(std::string& out, const db_ho_hand_player_statistics& row, bool tournament, bool omaha,
-                   int session)
+                   int session, CopyDateTexts& dates)
 {
-    statisticsRow(out, row, tournament, omaha, &session);
+    statisticsRow(out, row, tournament, omaha, &session, &dates);
+}
+
+const char* CopyDateTexts::text(const wxDateTime& value, size_t& size)
+{
+    const wxLongLong ticks = value.GetValue();
+    for (int k = 0; k < 2; ++k)
+    {
+        const Slot& known = m_slots[k];
+        if (known.set && known.ticks == ticks)
+        {
+            m_older = 1 - k;
+            size = known.size;
+            return known.text;
+        }
+    }
+    // The one used longer ago gives way.
+    Slot& slot = m_slots[m_older];
+    m_older = 1 - m_older;
+    slot.size = HandHistoryDatabaseImport::fmtInto(value, slot.text);
+    slot.ticks = ticks;
+    slot.set = true;
+    size = slot.size;
+    return slot.text;
 }
 
 wxString generateHoldemSQL(const db_ho_hand_summary& row, bool tournament)

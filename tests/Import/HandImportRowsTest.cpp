@@ -417,6 +417,9 @@ TEST(HandImportRowsText, AmountsHaveTwoDecimals)
 // gives it, under the TZ of the moment of writing: rows that repeat a date
 // and rows that take turns between dates (a hand's date and the import's)
 // write each its own, and a TZ changed between two rows shows in the next.
+// A batch's rows (appended with the batch's memo of date texts) are written
+// the same way, and the next batch, under another TZ, writes its own zone's
+// texts for the same instants.
 TEST(HandImportRowsText, DateColumnsAreTheLocalTimeOfTheirInstant)
 {
     const char* given = getenv("TZ");
@@ -443,6 +446,7 @@ TEST(HandImportRowsText, DateColumnsAreTheLocalTimeOfTheirInstant)
         SCOPED_TRACE(zone);
         setenv("TZ", zone, 1);
         tzset();
+        CopyDateTexts batch;
         for (time_t instant : played)
         {
             SCOPED_TRACE(instant);
@@ -455,6 +459,15 @@ TEST(HandImportRowsText, DateColumnsAreTheLocalTimeOfTheirInstant)
             db_ho_hand_player_statistics statistics;
             statistics.date_played = wxDateTime(instant);
             EXPECT_EQ(column(copyRow(statistics, false, false), 6), localText(instant));
+            std::string batchRows;
+            appendCopyRow(batchRows, summary, false, false, batch);
+            EXPECT_EQ(column(batchRows, 5), localText(instant));
+            EXPECT_EQ(column(batchRows, 6), localText(imported));
+            batchRows.clear();
+            appendCopyRow(batchRows, statistics, false, false, 7, batch);
+            appendCopyRow(batchRows, statistics, false, false, 7, batch);
+            EXPECT_EQ(column(batchRows, 6), localText(instant));
+            EXPECT_EQ(batchRows.substr(batchRows.find('\n') + 1), batchRows.substr(0, batchRows.find('\n') + 1));
         }
     }
     // A date never read is written as the epoch's day.

@@ -866,7 +866,7 @@ void PokerStarsHandHistory::processPreflop(const wxString& line)
         return;
     }
     if (isActionLine(line)) {
-        wxString player;
+        wxString& player = m_actionPlayer;
         e_action action = unknown;
         double amount = 0;
         bool allIn = false;
@@ -901,7 +901,7 @@ void PokerStarsHandHistory::streetLine(const wxString& line, int street)
         return;
     }
     if (isActionLine(line) && !(street == 3 && vlxContains(line, ": shows"))) {
-        wxString player;
+        wxString& player = m_actionPlayer;
         e_action action = unknown;
         double amount = 0;
         bool allIn = false;
@@ -966,13 +966,19 @@ bool PokerStarsHandHistory::isActionLine(const wxString& line)
 void PokerStarsHandHistory::parseAction(const wxString& text, wxString& player, HandHistory::e_action& action,
                                         double& amount, bool& allIn)
 {
+    // The name is read into the caller's text, whose room serves line after
+    // line; it is left empty when the line is no action.
+    player.clear();
     int p = wxFind(text, ": ");
     if (p < 0)
         return;
-    wxString name = vlxMid(text, 0, p);
+    wxString& name = player;
+    name.assign(text, 0, size_t(p));
     // A chat line is never an action, whatever it quotes.
-    if (vlxContains(name, " said, \"") && isChatLine(text))
+    if (vlxContains(name, " said, \"") && isChatLine(text)) {
+        player.clear();
         return;
+    }
     // A capped bet's note is not part of the action; the line is copied
     // only then.
     const int cap = wxFind(text, " and has reached the ");
@@ -1022,6 +1028,7 @@ void PokerStarsHandHistory::parseAction(const wxString& text, wxString& player, 
             onError(actionLineError(line));
             m_state = 1;
         }
+        player.clear();
         return;
     }
     // An action of a name that no seat line has (a damaged name): its
@@ -1029,6 +1036,7 @@ void PokerStarsHandHistory::parseAction(const wxString& text, wxString& player, 
     if (wxFindStringInArray(name, m_seatNames) < 0) {
         onError(actionLineError(line));
         m_state = 1;
+        player.clear();
         return;
     }
     allIn = vlxEndsWith(line, " and is all-in");
@@ -1042,7 +1050,6 @@ void PokerStarsHandHistory::parseAction(const wxString& text, wxString& player, 
         amount = convertCurrencyToDollars(line, blank + 1, end - blank - 1);
     }
     action = kind;
-    player.swap(name);
 }
 
 Array<wxString> PokerStarsHandHistory::extractCards(const wxString& line)

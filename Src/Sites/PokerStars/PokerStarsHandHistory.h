@@ -155,6 +155,9 @@ protected:
     int m_entrants = 0;
     int m_seatCount = 0;
     Array<wxString> m_seatNames;
+    // The name of an action line's player, read into the same room line
+    // after line (parseAction).
+    wxString m_actionPlayer;
     Array<wxString> m_deferredRebuys;
     Array<PlayerFinish> m_finishes;
     // The option to count add-ons from the hands, read at the first hand:
