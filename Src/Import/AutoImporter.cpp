@@ -262,7 +262,7 @@ void AutoImporter::takeNewFeeders()
         info.history->setSourceName(info.feeder->getFileName());
         info.hand->listenTo(*info.history, true);
         info.hand->deferXml(true);
-        // A hand with more than a megabyte of text behind it is not the
+        // A hand with more than kNoXmlAhead of text behind it is not the
         // last of what the file holds now: its XML is never asked for.
         HandHistoryFeeder* source = info.feeder.get();
         info.hand->xmlOnlyIf([source] { return source->textAhead() < kNoXmlAhead; });
