@@ -616,9 +616,14 @@ void HandEvaluator::arrayEquities(int holeCards, bool hiLo, const Array<Array<in
                              out.getSize());
 }
 
-HandEvaluatorBitMask::HandEvaluatorBitMask()
+void HandEvaluatorBitMask::prepareTables()
 {
     std::call_once(g_tablesOnce, buildTables);
+}
+
+HandEvaluatorBitMask::HandEvaluatorBitMask()
+{
+    prepareTables();
     for (unsigned j = 0; j < 256; ++j)
         m_lowTable[j] = __builtin_popcount(j) >= 5 ? j : kNoLow;
 

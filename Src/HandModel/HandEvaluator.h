@@ -469,6 +469,13 @@ public:
 
     HandEvaluatorBitMask();
 
+    // Builds the key tables every evaluator reads, once in the process: the
+    // first evaluator made builds them otherwise (tens of milliseconds on
+    // several threads). A caller that knows evaluations are coming builds
+    // them ahead, on a thread of its own, so that the first one finds them
+    // ready; a call while another thread builds them waits for that build.
+    static void prepareTables();
+
     using HandEvaluator::getHoldemEquityValues;
     using HandEvaluator::getOmahaEquityValues;
 

@@ -1,6 +1,7 @@
 #include "Import/AutoImporter.h"
 
 #include "Foundation/DateUtil.h"
+#include "HandModel/HandEvaluator.h"
 #include "HandModel/HandHistory.h"
 #include "HandModel/HandHistoryDatabase.h"
 #include "Import/ImportAuto.h"
@@ -12,13 +13,20 @@
 #include "Database/ConnectionManager.h"
 #include "Database/LookupManager.h"
 
-#include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,11 +48,126 @@ std::atomic<int> g_detectDelaySeconds{90};
 std::atomic<int> g_firstRetryMs{500};
 std::atomic<int> g_longestRetryMs{5000};
 
+// Every file's last hand goes to table tracking with its players' equities,
+// and the first evaluator of the process builds the tables they are read
+// from: built ahead on a thread of their own once an auto-import starts, so
+// that the first hand does not wait for them. Not a thread of the pool:
+// in a program that does not shut the pool down (a benchmark, a test) the
+// toolkit's clean-up waits for the pool's idle threads forever; this one is
+// joined at the exit, its build being short. Without a thread the first
+// hand builds them, as before.
+class EvaluatorTablesAhead
+{
+public:
+    ~EvaluatorTablesAhead()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    void start()
+    {
+        try {
+            m_thread = std::thread([] { HandEvaluatorBitMask::prepareTables(); });
+        } catch (const std::system_error&) {
+        }
+    }
+
+private:
+    std::thread m_thread;
+};
+
+void prepareEvaluatorAhead()
+{
+    static std::once_flag started;
+    std::call_once(started, [] {
+        static EvaluatorTablesAhead ahead;
+        ahead.start();
+    });
+}
+
 // The one lock of the daily auto-import log, shared by every importer.
 wxMutex& logLock()
 {
     static wxMutex* lock = new wxMutex(wxMUTEX_RECURSIVE);
     return *lock;
+}
+
+// The daily log, kept open from one write to the next under the log's lock:
+// making sure of its folder and opening it cost more than the lines written,
+// and the import writes a few times for every refused hand. Each write goes
+// to the system at once, as when the file was closed after it. The file is
+// opened again on another day, and when the one at its name is no longer the
+// file kept (removed, renamed, replaced) or no longer its owner's only.
+class KeptLog
+{
+public:
+    void append(const wxString& name, const char* data, size_t size)
+    {
+        if (!isCurrent(name) && !open(name))
+            return;
+        // What a failed write left is written once more to the file opened
+        // again; should that fail too, the next write opens it anew.
+        if (writeAll(data, size) || (open(name) && writeAll(data, size)))
+            return;
+        close();
+    }
+
+private:
+    bool isCurrent(const wxString& name) const
+    {
+        struct stat st{};
+        return m_file && name == m_name && ::stat(name.utf8_str(), &st) == 0 && st.st_dev == m_device &&
+               st.st_ino == m_inode && (st.st_mode & 0777) == 0600;
+    }
+    bool open(const wxString& name)
+    {
+        close();
+        wxFileName::Mkdir(wxFileName(name).GetPath(), 0700, wxPATH_MKDIR_FULL);
+        // What the client wrote of the user's play: its owner's only, as the
+        // program's own log is.
+        m_file = vlxLog::openOwnerOnly(name, true);
+        struct stat st{};
+        if (!m_file || ::fstat(::fileno(m_file), &st) != 0) {
+            close();
+            return false;
+        }
+        m_name = name;
+        m_device = st.st_dev;
+        m_inode = st.st_ino;
+        return true;
+    }
+    void close()
+    {
+        if (m_file)
+            std::fclose(m_file);
+        m_file = nullptr;
+    }
+    // Advances data past what was written; false at a failure.
+    bool writeAll(const char*& data, size_t& size)
+    {
+        while (size > 0) {
+            const ssize_t written = ::write(::fileno(m_file), data, size);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return false;
+            data += written;
+            size -= size_t(written);
+        }
+        return true;
+    }
+
+    FILE* m_file = nullptr;
+    wxString m_name;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+};
+
+// Never destroyed, as the lock.
+KeptLog& keptLog()
+{
+    static KeptLog* log = new KeptLog;
+    return *log;
 }
 
 } // namespace
@@ -113,8 +236,10 @@ bool AutoImporter::start(wxString played, wxString observed, wxString& err)
     m_playedDatabase = played;
     m_observedDatabase = observed;
     bool loaded = load(err);
-    if (loaded)
+    if (loaded) {
         m_running = true;
+        prepareEvaluatorAhead();
+    }
     return loaded;
 }
 
@@ -137,7 +262,7 @@ void AutoImporter::takeNewFeeders()
         info.history->setSourceName(info.feeder->getFileName());
         info.hand->listenTo(*info.history, true);
         info.hand->deferXml(true);
-        // A hand with more than a megabyte of text behind it is not the
+        // A hand with more than kNoXmlAhead of text behind it is not the
         // last of what the file holds now: its XML is never asked for.
         HandHistoryFeeder* source = info.feeder.get();
         info.hand->xmlOnlyIf([source] { return source->textAhead() < kNoXmlAhead; });
@@ -821,16 +946,8 @@ void AutoImporter::addMessage(wxString text, status_type_e type)
 void AutoImporter::appendToLog(const wxString& text)
 {
     wxMutexLocker lock(logLock());
-    wxString name = getLogFileName();
-    wxFileName::Mkdir(wxFileName(name).GetPath(), 0700, wxPATH_MKDIR_FULL);
-    // What the client wrote of the user's play: its owner's only, as the
-    // program's own log is.
-    wxFFile file(vlxLog::openOwnerOnly(name, true));
-    if (!file.IsOpened())
-        return;
-    wxScopedCharBuffer bytes = text.utf8_str();
-    file.Write(bytes.data(), bytes.length());
-    file.Close();
+    const wxScopedCharBuffer bytes = text.utf8_str();
+    keptLog().append(getLogFileName(), bytes.data(), bytes.length());
 }
 
 wxString AutoImporter::getLogFileName()

@@ -68,8 +68,10 @@ public:
     // Steps one process() call gives one feeder at most.
     static const int kStepsPerCall = 50000;
     // The text behind a hand's first line from which on the hand is not
-    // the last of its file (no hand is that long).
-    static const long long kNoXmlAhead = 1 << 20;
+    // the last of its file (no hand is that long: the longest of the
+    // sites' hands run to a few kilobytes). The XML of the hands closer to
+    // the end is built as they are read, the costliest part of their read.
+    static const long long kNoXmlAhead = 64 << 10;
     // The text ahead of a followed file from which on its lines are read on
     // a thread of their own (a backlog), and the hands written meanwhile.
     static const long long kReadAheadFrom = 256 << 10;

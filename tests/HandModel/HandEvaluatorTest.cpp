@@ -4,10 +4,12 @@
 #include "TestSupport.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -157,6 +159,37 @@ TEST(HandEvaluator, SevenCardsAreTheBestFive)
         const unsigned six = e.getHoldemHandValue(deck.data(), 6);
         ASSERT_LE(six, seven);
     }
+}
+
+// The tables built ahead on one thread while evaluators are made and used on
+// others (each test runs in a process of its own, so nothing has built them
+// yet): every evaluator waits for the one build, and values each hand as the
+// valuation from the cards' ranks, which reads no key tables, does.
+TEST(HandEvaluator, TablesBuiltAheadWhileOtherThreadsEvaluate)
+{
+    std::mt19937 rng(11);
+    std::vector<std::array<int, 7>> hands(3000);
+    std::vector<unsigned> expected;
+    for (size_t i = 0; i < hands.size(); ++i) {
+        int deck[52];
+        dealRandomly(i % 2 == 1, 7, rng, deck);
+        std::copy(deck, deck + 7, hands[i].begin());
+        expected.push_back(HandEvaluatorBitMask::holdemHandValueOfRanks(deck, 5 + int(i % 3)));
+    }
+    std::vector<std::vector<unsigned>> valued(3);
+    std::thread ahead([] { HandEvaluatorBitMask::prepareTables(); });
+    std::vector<std::thread> users;
+    for (size_t t = 0; t < valued.size(); ++t)
+        users.emplace_back([&hands, &valued, t] {
+            HandEvaluatorBitMask evaluator;
+            for (size_t i = 0; i < hands.size(); ++i)
+                valued[t].push_back(evaluator.getHoldemHandValue(hands[i].data(), 5 + int(i % 3)));
+        });
+    ahead.join();
+    for (std::thread& user : users)
+        user.join();
+    for (const std::vector<unsigned>& values : valued)
+        EXPECT_EQ(values, expected);
 }
 
 // Every hand of five, six and seven cards, built card by card as the equity

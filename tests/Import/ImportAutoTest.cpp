@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace vltest;
@@ -741,4 +742,48 @@ TEST(AutoImportLog, IsReadableByItsOwnerOnly)
         [](const std::string& text, bool earlier) {
             EXPECT_EQ(text, earlier ? "earlier run\na line\n" : "a line\n");
         });
+}
+
+// The day's log stays open from one write to the next: a file removed,
+// renamed away, replaced under its name or given wider rights between two
+// writes (a user clearing or turning over his logs) has the next lines
+// written to the file at the name, its owner's only, and none lost.
+TEST(AutoImportLog, TheNextLinesGoToTheFileAtItsNameWhateverBecameOfTheOneBefore)
+{
+    const std::string path = AutoImporter::getLogFileName().utf8_string();
+    const std::string aside = path + ".old";
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        const char* atName;
+        const char* asideText;
+    };
+    const Case cases[] = {
+        {"removed", [&] { ::unlink(path.c_str()); }, "second\n", nullptr},
+        {"renamed away", [&] { ::rename(path.c_str(), aside.c_str()); }, "second\n", "first\n"},
+        {"replaced",
+         [&] {
+             vltest::writeFile(aside, "another\n");
+             ::rename(aside.c_str(), path.c_str());
+         },
+         "another\nsecond\n", nullptr},
+        {"readable by others", [&] { ::chmod(path.c_str(), 0644); }, "first\nsecond\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::unlink(path.c_str());
+        ::unlink(aside.c_str());
+        AutoImporter::appendToLog("first\n");
+        c.change();
+        AutoImporter::appendToLog("second\n");
+        EXPECT_EQ(vltest::readFile(path), c.atName);
+        struct stat st{};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        if (c.asideText) {
+            EXPECT_EQ(vltest::readFile(aside), c.asideText);
+        }
+    }
+    ::unlink(aside.c_str());
 }

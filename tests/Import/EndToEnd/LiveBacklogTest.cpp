@@ -8,21 +8,26 @@
 #include "LiveStarsImport.h"
 #include "StoredRowsCheck.h"
 
+#include "HandModel/HandEvaluator.h"
 #include "HandModel/HandHistoryDatabase.h"
 #include "Import/AutoImporter.h"
 #include "Import/HandHistoryDatabaseImport.h"
 #include "Import/ImportServices.h"
+#include "Foundation/TextUtil.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The hands handed to table tracking, and whether each came with its XML.
+// The hands handed to table tracking, and whether each came with its XML;
+// the last one's XML.
 std::mutex g_trackedLock;
 std::vector<std::pair<std::string, bool>> g_tracked;
+wxString g_trackedXml;
 
 void trackHand(HandHistoryDatabase& hand)
 {
@@ -30,6 +35,7 @@ void trackHand(HandHistoryDatabase& hand)
     std::lock_guard<std::mutex> lock(g_trackedLock);
     g_tracked.emplace_back(info.hand_no.utf8_string(), info.hand_xml.Contains("<VL3Hand") &&
                                                           info.hand_xml.Contains("</VL3Hand>"));
+    g_trackedXml = info.hand_xml;
 }
 
 std::vector<std::pair<std::string, bool>> tracked()
@@ -267,5 +273,98 @@ TEST_F(LiveBacklog, AStopWhileABacklogIsReadLosesNoHand)
     EXPECT_EQ(live.counts().imported, kHands - first);
     EXPECT_EQ(live.counts().duplicates, first);
     EXPECT_EQ(live.counts().errors, 0) << live.allSaid();
+    EXPECT_STORED_ROWS_CONSISTENT(live.db->conninfo());
+}
+
+namespace {
+
+// A hand of Ann, Bob and Cid at "Stop 1" that Ann (the player) and Cid show
+// down: Ann's Ah Kd against Cid's Jc Tc on 2c 7d Jh, Qs, 3h.
+std::string showdownHand(long number, int index)
+{
+    return "PokerStars Hand #" + std::to_string(number) + ":  Hold'em No Limit ($0.05/$0.10 USD) - " +
+           vltest::starsHandDate(index) +
+           "\nTable 'Stop 1' 6-max Seat #1 is the button\nSeat 1: Ann1 ($10 in chips)\nSeat 2: Bob1 ($10 in "
+           "chips)\nSeat 3: Cid1 ($10 in chips)\nBob1: posts small blind $0.05\nCid1: posts big blind "
+           "$0.10\n*** HOLE CARDS ***\nDealt to Ann1 [Ah Kd]\nAnn1: raises $0.20 to $0.30\nBob1: folds\nCid1: "
+           "calls $0.20\n*** FLOP *** [2c 7d Jh]\nCid1: checks\nAnn1: checks\n*** TURN *** [2c 7d Jh] [Qs]\nCid1: "
+           "checks\nAnn1: checks\n*** RIVER *** [2c 7d Jh Qs] [3h]\nCid1: checks\nAnn1: checks\n*** SHOW DOWN "
+           "***\nCid1: shows [Jc Tc] (a pair of Jacks)\nAnn1: shows [Ah Kd] (high card Ace)\nCid1 collected $0.62 "
+           "from pot\n*** SUMMARY ***\nTotal pot $0.65 | Rake $0.03\nBoard [2c 7d Jh Qs 3h]\nSeat 1: Ann1 (button) "
+           "showed [Ah Kd] and lost with high card Ace\nSeat 2: Bob1 (small blind) folded before Flop\nSeat 3: Cid1 "
+           "(big blind) showed [Jc Tc] and won ($0.62) with a pair of Jacks\n\n\n";
+}
+
+// The equities of a player's showdown in a hand's XML ("" when none).
+wxString showdownEquity(const wxString& xml, const wxString& player)
+{
+    const int at = xml.Find("<Showdown player=\"" + player + "\"");
+    if (at == wxNOT_FOUND)
+        return wxString();
+    const wxString element = xml.Mid(size_t(at)).BeforeFirst('>');
+    const int equity = element.Find("equity=\"");
+    return equity == wxNOT_FOUND ? wxString() : element.Mid(size_t(equity) + 8).BeforeFirst('"');
+}
+
+// The pot shares of Ann's and Cid's hands on the board, by an evaluator of
+// its own.
+Array<double> plainEquities(const char* board)
+{
+    Array<Array<int>> hands;
+    for (const char* hole : {"Ah Kd", "Jc Tc"}) {
+        Array<int> cards;
+        for (const wxString& c : wxSplit(hole, ' '))
+            cards.append(wxGetCardIndex(c));
+        hands.append(cards);
+    }
+    Array<int> cards;
+    for (const wxString& c : wxSplit(board, ' '))
+        if (!c.empty())
+            cards.append(wxGetCardIndex(c));
+    HandEvaluatorBitMask evaluator;
+    Array<double> out;
+    evaluator.getHoldemEquityValues(hands, 0, cards, Array<int>(), 50000, out);
+    return out;
+}
+
+} // namespace
+
+// The first hand the HUD gets after the auto-import starts (whose evaluator
+// tables are built meanwhile on a thread of their own) carries the equities
+// of its players' hands as an evaluator of their own gives them: before the
+// flop (sampled: within a hundredth), on the flop and on the turn (every
+// board counted: the same figures).
+TEST_F(LiveBacklog, TheFirstHandToTheHudHasTheEquitiesOfAPlainComputation)
+{
+    vltest::TempDir prefs, folder, staging;
+    vltest::LiveStarsImport live(prefs.path(), {folder.path()}, "LiveFirstEquities");
+    live.begin();
+    vltest::moveInWhole(staging.path(), folder.file("table.txt"),
+                        vltest::starsCashHands(700000, 3, 1) + showdownHand(700003, 3));
+    ASSERT_TRUE(live.waitForStored(4)) << live.allSaid();
+    live.stop();
+    ASSERT_EQ(tracked(), (std::vector<std::pair<std::string, bool>>{{"700003", true}}));
+    wxString xml;
+    {
+        std::lock_guard<std::mutex> lock(g_trackedLock);
+        xml = g_trackedXml;
+    }
+    const wxArrayString ann = wxSplit(showdownEquity(xml, "Ann1"), ',');
+    const wxArrayString cid = wxSplit(showdownEquity(xml, "Cid1"), ',');
+    ASSERT_EQ(ann.size(), 3u) << xml;
+    ASSERT_EQ(cid.size(), 3u) << xml;
+    const char* boards[] = {"", "2c 7d Jh", "2c 7d Jh Qs"};
+    for (int moment = 0; moment < 3; ++moment) {
+        SCOPED_TRACE(boards[moment]);
+        const Array<double> plain = plainEquities(boards[moment]);
+        ASSERT_EQ(plain.getSize(), 2);
+        if (moment == 0) {
+            EXPECT_NEAR(std::atof(ann[0].utf8_str()), plain.access(0), 0.01);
+            EXPECT_NEAR(std::atof(cid[0].utf8_str()), plain.access(1), 0.01);
+        } else {
+            EXPECT_EQ(ann[size_t(moment)], wxString::Format("%.2f", plain.access(0)));
+            EXPECT_EQ(cid[size_t(moment)], wxString::Format("%.2f", plain.access(1)));
+        }
+    }
     EXPECT_STORED_ROWS_CONSISTENT(live.db->conninfo());
 }
