@@ -133,6 +133,41 @@ void rollbackQuietly(Connection* connection)
     }
 }
 
+// Whether the detail tables of a connection's database have the columns
+// their binary rows are written for. Binary rows hold each value in its
+// column type's own form, so a table of other types (a database of another
+// layout) is written as text, which the server converts; so is one on
+// another kind of connection, which is given its rows as text.
+bool detailTablesTakeBinary(Connection* connection)
+{
+    if (!dynamic_cast<PostgresConnection*>(connection))
+        return false;
+    wxString error;
+    SmartPointer<ResultSet> rs = connection->execute(
+        "SELECT t.omaha, string_agg(format_type(a.atttypid, a.atttypmod), ',' ORDER BY a.attnum) "
+        "FROM (VALUES ('holdem_hand_player_detail', 0), ('tourney_holdem_hand_player_detail', 0), "
+        "('omaha_hand_player_detail', 1), ('tourney_omaha_hand_player_detail', 1)) AS t(name, omaha) "
+        "JOIN pg_attribute a ON a.attrelid = to_regclass(t.name) AND a.attnum > 0 AND NOT a.attisdropped "
+        "GROUP BY t.name, t.omaha",
+        error);
+    if (rs.isNull())
+        return false;
+    auto joined = [](bool omaha) {
+        wxString text;
+        for (const std::string& type : detailColumnTypes(omaha))
+            text += (text.empty() ? "" : ",") + wxString::FromUTF8(type);
+        return text;
+    };
+    const wxString holdem = joined(false), omaha = joined(true);
+    int matched = 0;
+    while (rs->next()) {
+        if (rs->getString(1) != (rs->getInt(0) == 1 ? omaha : holdem))
+            return false;
+        ++matched;
+    }
+    return matched == 4;
+}
+
 // COPY of rows in UTF-8: a PostgreSQL connection sends the bytes as they
 // are; another connection is given them as text.
 SmartPointer<ResultSet> copyUtf8(Connection* connection, const wxString& sql, const std::string& data, wxString& error)
@@ -256,7 +291,7 @@ void renumber(HandHistoryDatabaseImport::copy_info& info, int id)
 // statistics rows, in order; family is the tables' prefix and game.
 std::vector<HandHistoryDatabaseImport::dbconn::copy_stmts>
 batchStatements(const std::vector<HandHistoryDatabaseImport::copy_info>& batch, const std::vector<int>& sessions,
-                const wxString& family, bool tournament)
+                const wxString& family, bool tournament, bool binaryDetail)
 {
     // Room for the rows at once, by the usual length of each kind of row
     // (a longer one only makes its text grow).
@@ -272,22 +307,45 @@ batchStatements(const std::vector<HandHistoryDatabaseImport::copy_info>& batch, 
     std::string texts[5];
     texts[0].reserve(hands * 192);
     texts[1].reserve(players * 320);
-    texts[2].reserve(players * 384);
+    texts[2].reserve(players * (binaryDetail ? 768 : 384));
     texts[3].reserve(combinations * 128);
     texts[4].reserve(history);
     size_t next = 0;
     CopyDateTexts dates;
+    // The detail rows go in binary form, unless a value does not fit its
+    // column's: then they all go as text.
+    bool binary = binaryDetail;
+    size_t details = 0;
+    if (binary)
+        beginBinaryCopy(texts[2]);
     for (const HandHistoryDatabaseImport::copy_info& info : batch) {
         if (info.skip)
             continue;
         appendCopyRow(texts[0], info.summary, tournament, info.omaha, dates);
         for (const db_ho_hand_player_statistics& row : info.statistics)
             appendCopyRow(texts[1], row, tournament, info.omaha, sessions.at(next++), dates);
-        for (const db_ho_hand_player_detail& row : info.details)
-            appendCopyRow(texts[2], row, info.omaha);
+        for (const db_ho_hand_player_detail& row : info.details) {
+            if (binary)
+                binary = appendBinaryCopyRow(texts[2], row, info.omaha);
+            else if (!binaryDetail)
+                appendCopyRow(texts[2], row, info.omaha);
+            ++details;
+        }
         for (const db_ho_hand_player_combinations& row : info.combinations)
             appendCopyRow(texts[3], row);
         texts[4] += info.history;
+    }
+    if (binary) {
+        if (details > 0)
+            endBinaryCopy(texts[2]);
+        else
+            texts[2].clear();
+    } else if (binaryDetail) {
+        texts[2].clear();
+        for (const HandHistoryDatabaseImport::copy_info& info : batch)
+            if (!info.skip)
+                for (const db_ho_hand_player_detail& row : info.details)
+                    appendCopyRow(texts[2], row, info.omaha);
     }
     static const char* const tables[5] = {"_hand_summary", "_hand_player_statistics", "_hand_player_detail",
                                           "_hand_player_combinations", "_hand_histories"};
@@ -300,7 +358,8 @@ batchStatements(const std::vector<HandHistoryDatabaseImport::copy_info>& batch, 
         if (texts[t].empty())
             continue;
         statements.emplace_back();
-        statements.back().statement = "COPY " + family + tables[t] + " FROM STDIN;";
+        statements.back().statement =
+            "COPY " + family + tables[t] + (t == 2 && binary ? " FROM STDIN (FORMAT binary);" : " FROM STDIN;");
         statements.back().data = std::move(texts[t]);
     }
     wxString results;
@@ -680,6 +739,8 @@ bool HandHistoryDatabaseImport::processBegin(int connections, wxString& err)
         slot.active = slot.main;
         slot.sender = std::make_shared<Sender>();
     }
+    m_binaryDetail = detailTablesTakeBinary(m_slots[0].main.get()) &&
+                     (sameDatabase || detailTablesTakeBinary(m_slots[0].observed.get()));
     m_mainVars = DatabaseVariables::get(m_mainDatabase, this, m_immediate);
     m_observedVars = DatabaseVariables::get(sameDatabase ? m_mainDatabase : m_observedDatabase, this, m_immediate);
     m_pending.clear();
@@ -1840,8 +1901,8 @@ void HandHistoryDatabaseImport::sendSlot(dbconn& slot)
     // slot's batch, which stays as it is until the sender has ended.
     const std::vector<copy_info>* hands = &batch;
     const wxString family = tablesPrefix(tournament) + slot.game;
-    Sender::Build build = [hands, sessions = std::move(sessions), family, tournament] {
-        return batchStatements(*hands, sessions, family, tournament);
+    Sender::Build build = [hands, sessions = std::move(sessions), family, tournament, binary = m_binaryDetail] {
+        return batchStatements(*hands, sessions, family, tournament, binary);
     };
     // The rows the hands point at (players, tables, limits and blind levels,
     // their tournaments) go through the writer's queue: the batch commits

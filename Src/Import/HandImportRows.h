@@ -111,6 +111,19 @@ void appendCopyRow(std::string& out, const db_ho_hand_player_combinations& row);
 void appendCopyRow(std::string& out, const db_ho_hand_player_statistics& row, bool tournament, bool omaha,
                    int session, CopyDateTexts& dates);
 
+// The detail rows in COPY's binary form ("COPY ... FROM STDIN (FORMAT
+// binary)"), which the server reads with less work than their text: most of
+// a detail row is amounts, whose text the server parses digit by digit.
+// beginBinaryCopy writes the data's header, endBinaryCopy its trailer. A
+// row is written for the column types detailColumnTypes names (as the
+// server's format_type names them, in the table's order); false when one of
+// its values is out of its column's range, so that the rows go as text and
+// the server refuses them as it refuses their text.
+void beginBinaryCopy(std::string& out);
+bool appendBinaryCopyRow(std::string& out, const db_ho_hand_player_detail& row, bool omaha);
+void endBinaryCopy(std::string& out);
+std::vector<std::string> detailColumnTypes(bool omaha);
+
 // The same lines as text.
 wxString generateHoldemSQL(const db_ho_hand_summary& row, bool tournament);
 wxString generateOmahaSQL(const db_ho_hand_summary& row, bool tournament);

@@ -76,6 +76,8 @@ public:
         m_at = at;
         return *this;
     }
+    // A smallint column: its text is an integer's.
+    [[gnu::always_inline]] CopyLine& s(int value) { return i(value); }
     [[gnu::always_inline]] CopyLine& b(bool value)
     {
         return c(value ? 't' : 'f');
@@ -120,7 +122,6 @@ public:
         flush();
     }
 
-private:
     // llround(value * 100), as vlxCents gives it, without the library call:
     // the difference to the truncated value is exact in a double.
     static long long roundedCents(double value)
@@ -134,6 +135,8 @@ private:
             --whole;
         return whole;
     }
+
+private:
     // What the buffer holds goes into the text: from the first column's
     // text on, its tab left out.
     [[gnu::noinline]] void flush()
@@ -225,20 +228,21 @@ void summaryRow(std::string& out, const db_ho_hand_summary& r, bool tournament, 
     line.end();
 }
 
-void sizingColumns(CopyLine& line, const db_ho_hand_player_detail::sizing& s, bool preflop)
+// A detail row's columns, in the table's order, for a line of either form:
+// i() an integer column, s() a smallint, a() an amount, b() a flag.
+template <class Line> void sizingColumns(Line& line, const db_ho_hand_player_detail::sizing& s, bool preflop)
 {
     if (!preflop)
-        line.a(s.amt_bet_facing).a(s.val_bet_facing_pct).i(s.val_bet_facing_pos).a(s.amt_bet_made).a(s.val_bet_made_pct);
-    line.a(s.amt_raise_facing).a(s.val_raise_facing_pct).i(s.val_raise_facing_pos);
+        line.a(s.amt_bet_facing).a(s.val_bet_facing_pct).s(s.val_bet_facing_pos).a(s.amt_bet_made).a(s.val_bet_made_pct);
+    line.a(s.amt_raise_facing).a(s.val_raise_facing_pct).s(s.val_raise_facing_pos);
     line.a(s.amt_raise_made).a(s.val_raise_made_pct).a(s.amt_raise_made_2).a(s.val_raise_made_2_pct);
 }
 
-void detailRow(std::string& out, const db_ho_hand_player_detail& r, bool omaha)
+template <class Line> void detailColumns(Line& line, const db_ho_hand_player_detail& r, bool omaha)
 {
-    CopyLine line(out);
-    line.i(r.id_hand).i(r.id_player).i(r.seat).i(r.holecard_1).i(r.holecard_2);
+    line.i(r.id_hand).i(r.id_player).s(r.seat).s(r.holecard_1).s(r.holecard_2);
     if (omaha)
-        line.i(r.holecard_3).i(r.holecard_4).i(r.id_suits);
+        line.s(r.holecard_3).s(r.holecard_4).i(r.id_suits);
     line.a(r.amt_before).a(r.amt_blind).a(r.amt_ante);
     for (double bet : r.amt_bet)
         line.a(bet);
@@ -250,8 +254,162 @@ void detailRow(std::string& out, const db_ho_hand_player_detail& r, bool omaha)
     line.b(r.flg_p_reserved);
     for (int s = 0; s < 4; ++s)
         sizingColumns(line, r.sizes[s], s == 0);
+}
+
+void detailRow(std::string& out, const db_ho_hand_player_detail& r, bool omaha)
+{
+    CopyLine line(out);
+    detailColumns(line, r, omaha);
     line.end();
 }
+
+// A row in COPY's binary form: the number of columns, then each column's
+// length and its value in the server's own form (big-endian). A value the
+// column's form cannot hold as the text form would write it (a smallint out
+// of its range, an amount beyond numeric(11,2)) makes the line bad: its rows
+// then go as text, so that the server refuses them as it always has.
+class BinaryLine
+{
+public:
+    explicit BinaryLine(std::string& out) : m_out(out), m_start(out.size()) { put16(0); }
+
+    BinaryLine& i(int value)
+    {
+        put32(4);
+        put32((uint32_t)value);
+        ++m_columns;
+        return *this;
+    }
+    BinaryLine& s(int value)
+    {
+        if (value < -32768 || value > 32767) [[unlikely]]
+            m_bad = true;
+        put32(2);
+        put16((uint16_t)value);
+        ++m_columns;
+        return *this;
+    }
+    BinaryLine& b(bool value)
+    {
+        put32(1);
+        m_out.push_back(value ? '\1' : '\0');
+        ++m_columns;
+        return *this;
+    }
+    // An amount as numeric with two decimals: its cents in base-10000
+    // digits, the first of weight 0 (the units up to 9999), trailing zero
+    // digits left out, as the server keeps it.
+    BinaryLine& a(double value)
+    {
+        ++m_columns;
+        if (value == 0.0)
+        {
+            numeric(nullptr, 0, 0, 0);
+            return *this;
+        }
+        // The bound of numeric(11,2): nine digits before the point.
+        if (!(std::fabs(value) < 1e9)) [[unlikely]]
+        {
+            m_bad = true;
+            numeric(nullptr, 0, 0, 0);
+            return *this;
+        }
+        long long cents = CopyLine::roundedCents(value);
+        const uint16_t sign = cents < 0 ? 0x4000 : 0;
+        if (cents < 0)
+            cents = -cents;
+        if (cents >= 100000000000LL) [[unlikely]]
+        {
+            m_bad = true;
+            numeric(nullptr, 0, 0, 0);
+            return *this;
+        }
+        long long whole = cents / 100;
+        const int hundredths = (int)(cents % 100);
+        // At most three digits of the whole part (below 10^9), then the
+        // hundredths as the first digit after the point.
+        uint16_t digits[4];
+        int count = 0;
+        int weight = -1;
+        if (whole > 0)
+        {
+            uint16_t groups[3];
+            int n = 0;
+            while (whole > 0)
+            {
+                groups[n++] = (uint16_t)(whole % 10000);
+                whole /= 10000;
+            }
+            weight = n - 1;
+            while (n > 0)
+                digits[count++] = groups[--n];
+        }
+        digits[count++] = (uint16_t)(hundredths * 100);
+        while (count > 0 && digits[count - 1] == 0)
+            --count;
+        if (count == 0)
+        {
+            numeric(nullptr, 0, 0, 0);
+            return *this;
+        }
+        numeric(digits, count, weight, sign);
+        return *this;
+    }
+    // The column count goes in front; false when the row must go as text.
+    bool end()
+    {
+        const uint16_t columns = (uint16_t)m_columns;
+        m_out[m_start] = char(columns >> 8);
+        m_out[m_start + 1] = char(columns & 0xff);
+        return !m_bad;
+    }
+
+private:
+    void numeric(const uint16_t* digits, int count, int weight, uint16_t sign)
+    {
+        put32(uint32_t(8 + 2 * count));
+        put16((uint16_t)count);
+        put16((uint16_t)(int16_t)(count == 0 ? 0 : weight));
+        put16(sign);
+        put16(2);
+        for (int k = 0; k < count; ++k)
+            put16(digits[k]);
+    }
+    void put16(uint16_t value)
+    {
+        const char bytes[2] = {char(value >> 8), char(value & 0xff)};
+        m_out.append(bytes, 2);
+    }
+    void put32(uint32_t value)
+    {
+        const char bytes[4] = {char(value >> 24), char((value >> 16) & 0xff), char((value >> 8) & 0xff),
+                               char(value & 0xff)};
+        m_out.append(bytes, 4);
+    }
+
+    std::string& m_out;
+    size_t m_start;
+    int m_columns = 0;
+    bool m_bad = false;
+};
+
+// The type of each column a line is given, as the server names it.
+class TypesLine
+{
+public:
+    TypesLine& i(int) { return add("integer"); }
+    TypesLine& s(int) { return add("smallint"); }
+    TypesLine& b(bool) { return add("boolean"); }
+    TypesLine& a(double) { return add("numeric(11,2)"); }
+    std::vector<std::string> types;
+
+private:
+    TypesLine& add(const char* type)
+    {
+        types.emplace_back(type);
+        return *this;
+    }
+};
 
 void combinationsRow(std::string& out, const db_ho_hand_player_combinations& r)
 {
@@ -555,6 +713,33 @@ void appendCopyRow(std::string& out, const db_ho_hand_player_statistics& row, bo
                    int session, CopyDateTexts& dates)
 {
     statisticsRow(out, row, tournament, omaha, &session, &dates);
+}
+
+void beginBinaryCopy(std::string& out)
+{
+    // The signature, then no flags and no header extension.
+    static const char header[19] = {'P', 'G', 'C', 'O', 'P', 'Y', '\n', '\377', '\r', '\n', '\0',
+                                    0,   0,   0,   0,   0,   0,   0,    0};
+    out.append(header, sizeof header);
+}
+
+bool appendBinaryCopyRow(std::string& out, const db_ho_hand_player_detail& row, bool omaha)
+{
+    BinaryLine line(out);
+    detailColumns(line, row, omaha);
+    return line.end();
+}
+
+void endBinaryCopy(std::string& out)
+{
+    out.append("\377\377", 2);
+}
+
+std::vector<std::string> detailColumnTypes(bool omaha)
+{
+    TypesLine line;
+    detailColumns(line, db_ho_hand_player_detail(), omaha);
+    return line.types;
 }
 
 const char* CopyDateTexts::text(const wxDateTime& value, size_t& size)

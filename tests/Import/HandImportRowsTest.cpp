@@ -599,6 +599,129 @@ TEST(HandImportRowsText, LongRowsKeepEveryColumn)
     EXPECT_EQ(text.find('\n'), text.size() - 1);
 }
 
+// A detail row whose values sit at the edges of their columns' forms: the
+// amounts' cents split over base-10000 digits, rounding at the half cent,
+// signs, and the ends of smallint and integer.
+std::vector<db_ho_hand_player_detail> edgeDetailRows()
+{
+    const double amounts[] = {0,        0.01,        -0.01,         0.05,        0.5,          2.675,
+                              0.995,    1,           99.99,         100.1,       9999.99,      10000,
+                              10000.01, 12345678.9,  100000000.05,  999999999.99, -999999999.99, -0.004,
+                              1e-9,     -4321.5,     50000,         0.3333333};
+    std::vector<db_ho_hand_player_detail> rows;
+    int n = 0;
+    for (double amount : amounts)
+    {
+        db_ho_hand_player_detail row;
+        row.id_hand = 100 + n;
+        row.id_player = n % 2 ? -2147483647 - 1 : 2147483647 - n;
+        row.seat = n % 2 ? -32768 : 32767;
+        row.holecard_1 = n;
+        row.holecard_2 = -n;
+        row.holecard_3 = 51;
+        row.holecard_4 = 0;
+        row.id_suits = 7000000 + n;
+        row.amt_before = amount;
+        row.amt_blind = -amount;
+        row.amt_ante = amount / 3;
+        row.amt_bet[n % 4] = amount;
+        row.amt_bet_ttl = amount / 2;
+        row.id_action[(n + 1) % 4] = 1000 + n;
+        row.flags[n % 3].open = true;
+        row.flags[(n + 1) % 3].last = true;
+        row.flg_p_reserved = n % 2 == 0;
+        row.sizes[n % 4].amt_raise_made_2 = amount;
+        row.sizes[(n + 2) % 4].val_raise_facing_pos = n % 2 ? -1 : 9;
+        row.sizes[3].val_bet_made_pct = amount / 7;
+        rows.push_back(row);
+        ++n;
+    }
+    return rows;
+}
+
+TEST_F(HandImportRows, BinaryDetailRowsStoreWhatTheirTextStores)
+{
+    const std::vector<db_ho_hand_player_detail> rows = edgeDetailRows();
+    for (const Family& f : kFamilies)
+    {
+        SCOPED_TRACE(f.prefix);
+        const std::string table = std::string(f.prefix) + "hand_player_detail";
+        const std::string twin = "binary_" + table;
+        m_db->exec("CREATE TABLE " + twin + " (LIKE " + table + ")");
+        std::string text, binary;
+        beginBinaryCopy(binary);
+        for (const db_ho_hand_player_detail& row : rows)
+        {
+            appendCopyRow(text, row, f.omaha);
+            EXPECT_TRUE(appendBinaryCopyRow(binary, row, f.omaha)) << row.id_hand;
+        }
+        endBinaryCopy(binary);
+        wxString error;
+        ASSERT_TRUE(m_connection.executeCopyUtf8("COPY " + wxString(table) + " FROM STDIN;", text, error).get() !=
+                    nullptr)
+            << error;
+        ASSERT_TRUE(m_connection
+                        .executeCopyUtf8("COPY " + wxString(twin) + " FROM STDIN (FORMAT binary);", binary, error)
+                        .get() != nullptr)
+            << error;
+        // Each row's text as the server gives it: every value and its scale.
+        auto rowsOf = [&](const std::string& name) {
+            return scalar("SELECT string_agg(d::text, E'\\n' ORDER BY id_hand) FROM " + name + " d");
+        };
+        const std::string stored = rowsOf(table);
+        EXPECT_EQ(scalar("SELECT count(*) FROM " + table), std::to_string(rows.size()));
+        EXPECT_EQ(rowsOf(twin), stored);
+        EXPECT_NE(stored.find("999999999.99"), std::string::npos);
+        EXPECT_NE(stored.find("100000000.05"), std::string::npos);
+    }
+}
+
+TEST(HandImportRowsBinary, ValuesBeyondTheirColumnsSendTheRowsAsText)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        std::function<void(db_ho_hand_player_detail&)> set;
+        bool fits;
+    } cases[] = {
+        {"nothing set", [](db_ho_hand_player_detail&) {}, true},
+        {"largest amount", [](db_ho_hand_player_detail& r) { r.amt_before = 999999999.994; }, true},
+        {"amount rounding past the column", [](db_ho_hand_player_detail& r) { r.amt_before = 999999999.995; }, false},
+        {"negative amount past the column", [](db_ho_hand_player_detail& r) { r.sizes[3].amt_bet_made = -2e9; }, false},
+        {"amount beyond every count", [](db_ho_hand_player_detail& r) { r.amt_bet[2] = 1e300; }, false},
+        {"amount not a number", [nan](db_ho_hand_player_detail& r) { r.amt_ante = nan; }, false},
+        {"smallint at its ends", [](db_ho_hand_player_detail& r) { r.seat = -32768; r.holecard_1 = 32767; }, true},
+        {"smallint past its top", [](db_ho_hand_player_detail& r) { r.sizes[1].val_raise_facing_pos = 32768; }, false},
+        {"smallint past its bottom", [](db_ho_hand_player_detail& r) { r.holecard_2 = -32769; }, false},
+        {"integer column", [](db_ho_hand_player_detail& r) { r.id_action[0] = 2000000000; }, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        db_ho_hand_player_detail row;
+        c.set(row);
+        std::string out;
+        EXPECT_EQ(appendBinaryCopyRow(out, row, false), c.fits);
+        EXPECT_EQ(appendBinaryCopyRow(out, row, true), c.fits);
+    }
+}
+
+TEST_F(HandImportRows, BinaryDetailRowsAreWrittenForTheShippedTables)
+{
+    for (const Family& f : kFamilies)
+    {
+        SCOPED_TRACE(f.prefix);
+        std::string types;
+        for (const std::string& type : detailColumnTypes(f.omaha))
+            types += (types.empty() ? "" : ",") + type;
+        EXPECT_EQ(scalar("SELECT string_agg(format_type(atttypid, atttypmod), ',' ORDER BY attnum) FROM pg_attribute "
+                         "WHERE attrelid = '" + std::string(f.prefix) + "hand_player_detail'::regclass AND attnum > 0 "
+                         "AND NOT attisdropped"),
+                  types);
+    }
+}
+
 TEST_F(HandImportRows, EscapedTextComesBackUnchanged)
 {
     wxString history = wxString::FromUTF8("Seat 1: J\xc3\xb6rg\tx \\o/ 'q'\r\nnext line");
