@@ -78,9 +78,11 @@ public:
     }
     // A smallint column: its text is an integer's.
     [[gnu::always_inline]] CopyLine& s(int value) { return i(value); }
+    // A flag as 1 or 0, which the server reads without the comparison
+    // with "true" or "false" that "t" and "f" cost it.
     [[gnu::always_inline]] CopyLine& b(bool value)
     {
-        return c(value ? 't' : 'f');
+        return c(value ? '1' : '0');
     }
     [[gnu::always_inline]] CopyLine& c(char value)
     {
@@ -267,16 +269,19 @@ void detailRow(std::string& out, const db_ho_hand_player_detail& r, bool omaha)
 // length and its value in the server's own form (big-endian). A value the
 // column's form cannot hold as the text form would write it (a smallint out
 // of its range, an amount beyond numeric(11,2)) makes the line bad: its rows
-// then go as text, so that the server refuses them as it always has.
+// then go as text, so that the server refuses them as it always has. The
+// row is gathered in a buffer of the line's own and goes into the data in
+// one append.
 class BinaryLine
 {
 public:
-    explicit BinaryLine(std::string& out) : m_out(out), m_start(out.size()) { put16(0); }
+    explicit BinaryLine(std::string& out) : m_out(out) { m_at = m_buffer + 2; }
 
     BinaryLine& i(int value)
     {
-        put32(4);
-        put32((uint32_t)value);
+        char* at = room(8);
+        at = put32(at, 4);
+        m_at = put32(at, (uint32_t)value);
         ++m_columns;
         return *this;
     }
@@ -284,15 +289,18 @@ public:
     {
         if (value < -32768 || value > 32767) [[unlikely]]
             m_bad = true;
-        put32(2);
-        put16((uint16_t)value);
+        char* at = room(6);
+        at = put32(at, 2);
+        m_at = put16(at, (uint16_t)value);
         ++m_columns;
         return *this;
     }
     BinaryLine& b(bool value)
     {
-        put32(1);
-        m_out.push_back(value ? '\1' : '\0');
+        char* at = room(5);
+        at = put32(at, 1);
+        *at++ = value ? 1 : 0;
+        m_at = at;
         ++m_columns;
         return *this;
     }
@@ -302,28 +310,19 @@ public:
     BinaryLine& a(double value)
     {
         ++m_columns;
+        // Most amounts of a row are none.
         if (value == 0.0)
-        {
-            numeric(nullptr, 0, 0, 0);
-            return *this;
-        }
-        // The bound of numeric(11,2): nine digits before the point.
+            return numeric(nullptr, 0, 0, 0);
+        // The bound of numeric(11,2): nine digits before the point (the NaN
+        // and the infinities fail the test too).
         if (!(std::fabs(value) < 1e9)) [[unlikely]]
-        {
-            m_bad = true;
-            numeric(nullptr, 0, 0, 0);
-            return *this;
-        }
+            return bad();
         long long cents = CopyLine::roundedCents(value);
         const uint16_t sign = cents < 0 ? 0x4000 : 0;
         if (cents < 0)
             cents = -cents;
         if (cents >= 100000000000LL) [[unlikely]]
-        {
-            m_bad = true;
-            numeric(nullptr, 0, 0, 0);
-            return *this;
-        }
+            return bad();
         long long whole = cents / 100;
         const int hundredths = (int)(cents % 100);
         // At most three digits of the whole part (below 10^9), then the
@@ -348,47 +347,68 @@ public:
         while (count > 0 && digits[count - 1] == 0)
             --count;
         if (count == 0)
-        {
-            numeric(nullptr, 0, 0, 0);
-            return *this;
-        }
-        numeric(digits, count, weight, sign);
-        return *this;
+            return numeric(nullptr, 0, 0, 0);
+        return numeric(digits, count, weight, sign);
     }
-    // The column count goes in front; false when the row must go as text.
+    // The row goes into the data, its column count in front; false when
+    // the row must go as text.
     bool end()
     {
-        const uint16_t columns = (uint16_t)m_columns;
-        m_out[m_start] = char(columns >> 8);
-        m_out[m_start + 1] = char(columns & 0xff);
+        put16(m_buffer, (uint16_t)m_columns);
+        m_out.append(m_buffer, m_at);
         return !m_bad;
     }
 
 private:
-    void numeric(const uint16_t* digits, int count, int weight, uint16_t sign)
+    BinaryLine& numeric(const uint16_t* digits, int count, int weight, uint16_t sign)
     {
-        put32(uint32_t(8 + 2 * count));
-        put16((uint16_t)count);
-        put16((uint16_t)(int16_t)(count == 0 ? 0 : weight));
-        put16(sign);
-        put16(2);
+        char* at = room(12 + 2 * 4);
+        at = put32(at, uint32_t(8 + 2 * count));
+        at = put16(at, (uint16_t)count);
+        at = put16(at, (uint16_t)(int16_t)(count == 0 ? 0 : weight));
+        at = put16(at, sign);
+        at = put16(at, 2);
         for (int k = 0; k < count; ++k)
-            put16(digits[k]);
+            at = put16(at, digits[k]);
+        m_at = at;
+        return *this;
     }
-    void put16(uint16_t value)
+    BinaryLine& bad()
     {
-        const char bytes[2] = {char(value >> 8), char(value & 0xff)};
-        m_out.append(bytes, 2);
+        m_bad = true;
+        return numeric(nullptr, 0, 0, 0);
     }
-    void put32(uint32_t value)
+    // Where size more bytes fit. A detail row's columns always fit; a row
+    // that did not would go as text.
+    char* room(size_t size)
     {
-        const char bytes[4] = {char(value >> 24), char((value >> 16) & 0xff), char((value >> 8) & 0xff),
-                               char(value & 0xff)};
-        m_out.append(bytes, 4);
+        if ((size_t)(m_buffer + sizeof m_buffer - m_at) < size) [[unlikely]]
+        {
+            m_bad = true;
+            m_at = m_buffer + 2;
+        }
+        return m_at;
+    }
+    static char* put16(char* at, uint16_t value)
+    {
+        at[0] = char(value >> 8);
+        at[1] = char(value & 0xff);
+        return at + 2;
+    }
+    static char* put32(char* at, uint32_t value)
+    {
+        at[0] = char(value >> 24);
+        at[1] = char((value >> 16) & 0xff);
+        at[2] = char((value >> 8) & 0xff);
+        at[3] = char(value & 0xff);
+        return at + 4;
     }
 
     std::string& m_out;
-    size_t m_start;
+    // A detail row takes at most about 1,600 bytes (79 columns, 20 bytes
+    // each at the most).
+    char m_buffer[2048];
+    char* m_at;
     int m_columns = 0;
     bool m_bad = false;
 };
