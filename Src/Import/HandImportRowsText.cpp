@@ -304,9 +304,10 @@ public:
         ++m_columns;
         return *this;
     }
-    // An amount as numeric with two decimals: its cents in base-10000
-    // digits, the first of weight 0 (the units up to 9999), trailing zero
-    // digits left out, as the server keeps it.
+    // An amount as numeric with two decimals, as the server keeps one: its
+    // base-10000 digits from the first that is not zero, the weight the
+    // power of 10000 of that first digit (0 for the units up to 9999, -1
+    // for the hundredths), trailing zero digits left out.
     BinaryLine& a(double value)
     {
         ++m_columns;
