@@ -133,39 +133,43 @@ void rollbackQuietly(Connection* connection)
     }
 }
 
-// Whether the detail tables of a connection's database have the columns
-// their binary rows are written for. Binary rows hold each value in its
-// column type's own form, so a table of other types (a database of another
-// layout) is written as text, which the server converts; so is one on
-// another kind of connection, which is given its rows as text.
-bool detailTablesTakeBinary(Connection* connection)
+// Whether the detail and history tables of a connection's database have the
+// columns their binary rows are written for. Binary rows hold each value in
+// its column type's own form, so tables of other types (a database of
+// another layout) are written as text, which the server converts; so are
+// those on another kind of connection, which is given its rows as text.
+bool binaryRowsFit(Connection* connection)
 {
     if (!dynamic_cast<PostgresConnection*>(connection))
         return false;
     wxString error;
     SmartPointer<ResultSet> rs = connection->execute(
-        "SELECT t.omaha, string_agg(format_type(a.atttypid, a.atttypmod), ',' ORDER BY a.attnum) "
+        "SELECT t.kind, string_agg(format_type(a.atttypid, a.atttypmod), ',' ORDER BY a.attnum) "
         "FROM (VALUES ('holdem_hand_player_detail', 0), ('tourney_holdem_hand_player_detail', 0), "
-        "('omaha_hand_player_detail', 1), ('tourney_omaha_hand_player_detail', 1)) AS t(name, omaha) "
+        "('omaha_hand_player_detail', 1), ('tourney_omaha_hand_player_detail', 1), "
+        "('holdem_hand_histories', 2), ('tourney_holdem_hand_histories', 2), ('omaha_hand_histories', 2), "
+        "('tourney_omaha_hand_histories', 2)) AS t(name, kind) "
         "JOIN pg_attribute a ON a.attrelid = to_regclass(t.name) AND a.attnum > 0 AND NOT a.attisdropped "
-        "GROUP BY t.name, t.omaha",
+        "GROUP BY t.name, t.kind",
         error);
     if (rs.isNull())
         return false;
-    auto joined = [](bool omaha) {
+    auto joined = [](const std::vector<std::string>& types) {
         wxString text;
-        for (const std::string& type : detailColumnTypes(omaha))
+        for (const std::string& type : types)
             text += (text.empty() ? "" : ",") + wxString::FromUTF8(type);
         return text;
     };
-    const wxString holdem = joined(false), omaha = joined(true);
+    const wxString expected[3] = {joined(detailColumnTypes(false)), joined(detailColumnTypes(true)),
+                                  joined(historyColumnTypes())};
     int matched = 0;
     while (rs->next()) {
-        if (rs->getString(1) != (rs->getInt(0) == 1 ? omaha : holdem))
+        const int kind = rs->getInt(0);
+        if (kind < 0 || kind > 2 || rs->getString(1) != expected[kind])
             return false;
         ++matched;
     }
-    return matched == 4;
+    return matched == 8;
 }
 
 // COPY of rows in UTF-8: a PostgreSQL connection sends the bytes as they
@@ -291,7 +295,7 @@ void renumber(HandHistoryDatabaseImport::copy_info& info, int id)
 // statistics rows, in order; family is the tables' prefix and game.
 std::vector<HandHistoryDatabaseImport::dbconn::copy_stmts>
 batchStatements(const std::vector<HandHistoryDatabaseImport::copy_info>& batch, const std::vector<int>& sessions,
-                const wxString& family, bool tournament, bool binaryDetail)
+                const wxString& family, bool tournament, bool binaryRows)
 {
     // Room for the rows at once, by the usual length of each kind of row
     // (a longer one only makes its text grow).
@@ -307,17 +311,18 @@ batchStatements(const std::vector<HandHistoryDatabaseImport::copy_info>& batch, 
     std::string texts[5];
     texts[0].reserve(hands * 192);
     texts[1].reserve(players * 320);
-    texts[2].reserve(players * (binaryDetail ? 768 : 384));
+    texts[2].reserve(players * (binaryRows ? 768 : 384));
     texts[3].reserve(combinations * 128);
-    texts[4].reserve(history);
+    texts[4].reserve(history + (binaryRows ? 10 * hands + 32 : 0));
     size_t next = 0;
     CopyDateTexts dates;
-    // The detail rows go in binary form, unless a value does not fit its
-    // column's: then they all go as text.
-    bool binary = binaryDetail;
-    size_t details = 0;
-    if (binary)
-        beginBinaryCopy(texts[2]);
+    // The detail and history rows go in binary form, unless a row does not
+    // fit it: then all of that table's rows go as text.
+    bool binary[5] = {false, false, binaryRows, false, binaryRows};
+    size_t details = 0, histories = 0;
+    for (int t : {2, 4})
+        if (binary[t])
+            beginBinaryCopy(texts[t]);
     for (const HandHistoryDatabaseImport::copy_info& info : batch) {
         if (info.skip)
             continue;
@@ -325,27 +330,39 @@ batchStatements(const std::vector<HandHistoryDatabaseImport::copy_info>& batch, 
         for (const db_ho_hand_player_statistics& row : info.statistics)
             appendCopyRow(texts[1], row, tournament, info.omaha, sessions.at(next++), dates);
         for (const db_ho_hand_player_detail& row : info.details) {
-            if (binary)
-                binary = appendBinaryCopyRow(texts[2], row, info.omaha);
-            else if (!binaryDetail)
+            if (binary[2])
+                binary[2] = appendBinaryCopyRow(texts[2], row, info.omaha);
+            else if (!binaryRows)
                 appendCopyRow(texts[2], row, info.omaha);
             ++details;
         }
         for (const db_ho_hand_player_combinations& row : info.combinations)
             appendCopyRow(texts[3], row);
-        texts[4] += info.history;
+        if (!info.history.empty()) {
+            if (binary[4])
+                binary[4] = appendBinaryHistoryRow(texts[4], info.history);
+            else if (!binaryRows)
+                texts[4] += info.history;
+            ++histories;
+        }
     }
-    if (binary) {
-        if (details > 0)
-            endBinaryCopy(texts[2]);
-        else
-            texts[2].clear();
-    } else if (binaryDetail) {
-        texts[2].clear();
-        for (const HandHistoryDatabaseImport::copy_info& info : batch)
-            if (!info.skip)
-                for (const db_ho_hand_player_detail& row : info.details)
-                    appendCopyRow(texts[2], row, info.omaha);
+    for (int t : {2, 4}) {
+        if (binary[t]) {
+            if ((t == 2 ? details : histories) > 0)
+                endBinaryCopy(texts[t]);
+            else
+                texts[t].clear();
+        } else if (binaryRows) {
+            texts[t].clear();
+            for (const HandHistoryDatabaseImport::copy_info& info : batch)
+                if (!info.skip) {
+                    if (t == 4)
+                        texts[t] += info.history;
+                    else
+                        for (const db_ho_hand_player_detail& row : info.details)
+                            appendCopyRow(texts[t], row, info.omaha);
+                }
+        }
     }
     static const char* const tables[5] = {"_hand_summary", "_hand_player_statistics", "_hand_player_detail",
                                           "_hand_player_combinations", "_hand_histories"};
@@ -359,7 +376,7 @@ batchStatements(const std::vector<HandHistoryDatabaseImport::copy_info>& batch, 
             continue;
         statements.emplace_back();
         statements.back().statement =
-            "COPY " + family + tables[t] + (t == 2 && binary ? " FROM STDIN (FORMAT binary);" : " FROM STDIN;");
+            "COPY " + family + tables[t] + (binary[t] ? " FROM STDIN (FORMAT binary);" : " FROM STDIN;");
         statements.back().data = std::move(texts[t]);
     }
     wxString results;
@@ -739,8 +756,7 @@ bool HandHistoryDatabaseImport::processBegin(int connections, wxString& err)
         slot.active = slot.main;
         slot.sender = std::make_shared<Sender>();
     }
-    m_binaryDetail = detailTablesTakeBinary(m_slots[0].main.get()) &&
-                     (sameDatabase || detailTablesTakeBinary(m_slots[0].observed.get()));
+    m_binaryRows = binaryRowsFit(m_slots[0].main.get()) && (sameDatabase || binaryRowsFit(m_slots[0].observed.get()));
     m_mainVars = DatabaseVariables::get(m_mainDatabase, this, m_immediate);
     m_observedVars = DatabaseVariables::get(sameDatabase ? m_mainDatabase : m_observedDatabase, this, m_immediate);
     m_pending.clear();
@@ -1901,7 +1917,7 @@ void HandHistoryDatabaseImport::sendSlot(dbconn& slot)
     // slot's batch, which stays as it is until the sender has ended.
     const std::vector<copy_info>* hands = &batch;
     const wxString family = tablesPrefix(tournament) + slot.game;
-    Sender::Build build = [hands, sessions = std::move(sessions), family, tournament, binary = m_binaryDetail] {
+    Sender::Build build = [hands, sessions = std::move(sessions), family, tournament, binary = m_binaryRows] {
         return batchStatements(*hands, sessions, family, tournament, binary);
     };
     // The rows the hands point at (players, tables, limits and blind levels,

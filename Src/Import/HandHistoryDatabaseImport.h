@@ -517,9 +517,9 @@ private:
     bool m_immediate = false;
     // The last look-up of waiting hands found every one of them stored.
     bool m_findsStored = false;
-    // The detail rows go in binary form: the tables of both databases have
-    // the columns they are written for.
-    bool m_binaryDetail = false;
+    // The detail and history rows go in binary form: the tables of both
+    // databases have the columns they are written for.
+    bool m_binaryRows = false;
     bool m_marksDetection = false;
     Array<cache_comp_info> m_cacheStates;
     int m_handId = 0;

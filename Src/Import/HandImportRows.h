@@ -111,9 +111,10 @@ void appendCopyRow(std::string& out, const db_ho_hand_player_combinations& row);
 void appendCopyRow(std::string& out, const db_ho_hand_player_statistics& row, bool tournament, bool omaha,
                    int session, CopyDateTexts& dates);
 
-// The detail rows in COPY's binary form ("COPY ... FROM STDIN (FORMAT
-// binary)"), which the server reads with less work than their text: most of
-// a detail row is amounts, whose text the server parses digit by digit.
+// The detail and history rows in COPY's binary form ("COPY ... FROM STDIN
+// (FORMAT binary)"), which the server reads with less work than their text:
+// most of a detail row is amounts, whose text the server parses digit by
+// digit, and a history's text it reads byte by byte for its escapes.
 // beginBinaryCopy writes the data's header, endBinaryCopy its trailer. A
 // row is written for the column types detailColumnTypes names (as the
 // server's format_type names them, in the table's order); false when one of
@@ -123,6 +124,12 @@ void beginBinaryCopy(std::string& out);
 bool appendBinaryCopyRow(std::string& out, const db_ho_hand_player_detail& row, bool omaha);
 void endBinaryCopy(std::string& out);
 std::vector<std::string> detailColumnTypes(bool omaha);
+// A hand's history row in binary form, from its COPY text ("<id>\t<the
+// history escaped>\n"), for the column types historyColumnTypes names.
+// False, with nothing appended, for a text that is not such a row (one the
+// server would refuse or read otherwise): the rows then go as text.
+bool appendBinaryHistoryRow(std::string& out, const std::string& row);
+std::vector<std::string> historyColumnTypes();
 
 // The same lines as text.
 wxString generateHoldemSQL(const db_ho_hand_summary& row, bool tournament);

@@ -756,6 +756,81 @@ void endBinaryCopy(std::string& out)
     out.append("\377\377", 2);
 }
 
+bool appendBinaryHistoryRow(std::string& out, const std::string& row)
+{
+    // The row's text: the id, a tab, the history escaped, the line end.
+    const size_t tab = row.find('\t');
+    if (tab == std::string::npos || tab == 0 || tab > 10 || row.size() < tab + 2 || row.back() != '\n')
+        return false;
+    long long id = 0;
+    for (size_t k = 0; k < tab; ++k)
+    {
+        if (row[k] < '0' || row[k] > '9')
+            return false;
+        id = id * 10 + (row[k] - '0');
+    }
+    if (id > 2147483647)
+        return false;
+    const char* from = row.data() + tab + 1;
+    const char* const end = row.data() + row.size() - 1;
+    // "\N" alone is the text form's null.
+    if (end - from == 2 && from[0] == '\\' && from[1] == 'N')
+        return false;
+    const size_t start = out.size();
+    static const char head[10] = {0, 2, 0, 0, 0, 4, 0, 0, 0, 0};
+    out.append(head, sizeof head);
+    out[start + 6] = char((id >> 24) & 0xff);
+    out[start + 7] = char((id >> 16) & 0xff);
+    out[start + 8] = char((id >> 8) & 0xff);
+    out[start + 9] = char(id & 0xff);
+    const size_t lengthAt = out.size();
+    out.append(4, '\0');
+    // The escapes the history's text is written with, undone; a character
+    // the text form would take as the end of its column or row, or another
+    // escape, leaves the rows to go as text.
+    while (from < end)
+    {
+        const char* stop = from;
+        while (stop < end && *stop != '\\' && *stop != '\t' && *stop != '\n' && *stop != '\r')
+            ++stop;
+        out.append(from, stop);
+        if (stop == end)
+            break;
+        if (*stop != '\\' || stop + 1 == end)
+        {
+            out.resize(start);
+            return false;
+        }
+        switch (stop[1])
+        {
+        case '\\': out.push_back('\\'); break;
+        case 't': out.push_back('\t'); break;
+        case 'n': out.push_back('\n'); break;
+        case 'r': out.push_back('\r'); break;
+        default:
+            out.resize(start);
+            return false;
+        }
+        from = stop + 2;
+    }
+    const size_t length = out.size() - lengthAt - 4;
+    if (length > 0x7fffffff)
+    {
+        out.resize(start);
+        return false;
+    }
+    out[lengthAt] = char((length >> 24) & 0xff);
+    out[lengthAt + 1] = char((length >> 16) & 0xff);
+    out[lengthAt + 2] = char((length >> 8) & 0xff);
+    out[lengthAt + 3] = char(length & 0xff);
+    return true;
+}
+
+std::vector<std::string> historyColumnTypes()
+{
+    return {"integer", "text"};
+}
+
 std::vector<std::string> detailColumnTypes(bool omaha)
 {
     TypesLine line;

@@ -620,38 +620,51 @@ TEST_F(HandWriter, TwoConnectionsStoreWhatOneStores)
     EXPECT_STORED_ROWS_CONSISTENT(second.conninfo());
 }
 
-// The detail rows go in the columns' binary forms where the tables are the
-// shipped ones; a database whose detail table holds other column types gets
-// the same rows as text, which the server converts.
-TEST_F(HandWriter, DetailRowsReachATableOfAnotherLayoutWhole)
+// The detail and history rows go in the columns' binary forms where the
+// tables are the shipped ones; a database whose tables hold other column
+// types gets the same rows as text, which the server converts.
+TEST_F(HandWriter, RowsReachTablesOfAnotherLayoutWhole)
 {
     std::vector<HandSpec> hands;
     for (int n = 1; n <= 150; ++n) {
         HandSpec hand = spec(std::to_string(81000 + n));
         hand.stack = 100 + n * 0.37;
+        hand.raw = "Hand #" + std::to_string(n) + ": a tab\there, a \\ backslash";
         if (n % 3 == 0)
             hand.bbCards = "Ah Kd";
         hands.push_back(hand);
     }
-    vltest::PgTestDatabase other;
-    other.exec("ALTER TABLE holdem_hand_player_detail ALTER COLUMN seat TYPE integer, "
-               "ALTER COLUMN amt_before TYPE numeric(14,3)");
-    const wxString otherName = dbtest::addDatabase(wxString::Format("Writer%d", ++s_serial), other.name());
     const std::map<int, int> expected = {{2, 150}};
     EXPECT_EQ(import(hands, false, nullptr, nullptr, 2), expected);
-    EXPECT_EQ(import(hands, false, nullptr, nullptr, 2, otherName), expected);
-
-    // Every column of every row, amt_before at the shipped table's scale.
+    const char* const histories = "SELECT string_agg(id_hand || ' ' || md5(history), ',' ORDER BY id_hand) FROM "
+                                  "holdem_hand_histories";
+    const std::string storedHistories = scalar(histories);
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_histories WHERE history LIKE '%a tab' || chr(9) || "
+                     "'here, a \\\\ backslash' || chr(10)"),
+              "150");
+    // Every column of every detail row, amt_before at the shipped table's
+    // scale.
     const char* const rows = "SELECT string_agg(concat_ws(' ', id_hand, id_player, seat, holecard_1, holecard_2, "
                              "amt_before::numeric(11,2), amt_blind, amt_p_bet, amt_bet_ttl, id_action_p, "
                              "flg_f_first, flg_p_reserved, val_p_raise_facing_pos, amt_p_raise_made), ',' "
                              "ORDER BY id_hand, id_player) FROM holdem_hand_player_detail";
     const std::string stored = scalar(rows);
     EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_player_detail WHERE amt_before > 0 AND amt_blind > 0"), "300");
-    EXPECT_EQ(other.scalar(rows), stored);
-    EXPECT_EQ(other.scalar("SELECT count(*) FROM holdem_hand_player_detail"), "450");
+
+    for (const char* change : {"ALTER TABLE holdem_hand_player_detail ALTER COLUMN seat TYPE integer, "
+                               "ALTER COLUMN amt_before TYPE numeric(14,3)",
+                               "ALTER TABLE holdem_hand_histories ALTER COLUMN id_hand TYPE bigint"}) {
+        SCOPED_TRACE(change);
+        vltest::PgTestDatabase other;
+        other.exec(change);
+        const wxString otherName = dbtest::addDatabase(wxString::Format("Writer%d", ++s_serial), other.name());
+        EXPECT_EQ(import(hands, false, nullptr, nullptr, 2, otherName), expected);
+        EXPECT_EQ(other.scalar(rows), stored);
+        EXPECT_EQ(other.scalar("SELECT count(*) FROM holdem_hand_player_detail"), "450");
+        EXPECT_EQ(other.scalar(histories), storedHistories);
+        EXPECT_STORED_ROWS_CONSISTENT(other.conninfo());
+    }
     EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
-    EXPECT_STORED_ROWS_CONSISTENT(other.conninfo());
 }
 
 // A hand that a batch still being written holds is a duplicate in the later

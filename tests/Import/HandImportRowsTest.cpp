@@ -707,6 +707,79 @@ TEST(HandImportRowsBinary, ValuesBeyondTheirColumnsSendTheRowsAsText)
     }
 }
 
+TEST_F(HandImportRows, BinaryHistoryRowsStoreWhatTheirTextStores)
+{
+    std::string longHistory;
+    for (int n = 0; n < 4000; ++n)
+        longHistory += "Seat " + std::to_string(n % 10) + ": J\xc3\xb6rg (1,000 in chips)\\n";
+    const std::string histories[] = {
+        "",
+        "PokerStars Hand #1: Hold'em\\nSeat 1: \xe5\xbc\xa0\xe4\xb8\x89 ($5)\\n",
+        "a tab\\there, a return\\r\\n and a backslash \\\\ at the end \\\\",
+        "\\\\N",
+        "\\\\\\\\\\t",
+        longHistory,
+    };
+    for (const char* family : {"holdem_", "tourney_omaha_"})
+    {
+        SCOPED_TRACE(family);
+        const std::string table = std::string(family) + "hand_histories";
+        const std::string twin = "binary_" + table;
+        m_db->exec("CREATE TABLE " + twin + " (LIKE " + table + ")");
+        std::string text, binary;
+        beginBinaryCopy(binary);
+        int id = 2147483647 - 10;
+        for (const std::string& history : histories)
+        {
+            const std::string row = std::to_string(id++) + "\t" + history + "\n";
+            text += row;
+            EXPECT_TRUE(appendBinaryHistoryRow(binary, row)) << row.substr(0, 60);
+        }
+        endBinaryCopy(binary);
+        wxString error;
+        ASSERT_TRUE(m_connection.executeCopyUtf8("COPY " + wxString(table) + " FROM STDIN;", text, error).get() !=
+                    nullptr)
+            << error;
+        ASSERT_TRUE(m_connection
+                        .executeCopyUtf8("COPY " + wxString(twin) + " FROM STDIN (FORMAT binary);", binary, error)
+                        .get() != nullptr)
+            << error;
+        auto rowsOf = [&](const std::string& name) {
+            return scalar("SELECT string_agg(id_hand || ':' || md5(history) || ':' || length(history), ' ' ORDER BY "
+                          "id_hand) FROM " + name);
+        };
+        EXPECT_EQ(rowsOf(twin), rowsOf(table));
+        EXPECT_EQ(scalar("SELECT count(*) FROM " + twin + " WHERE history LIKE '%' || chr(9) || '%' || chr(13) || "
+                         "chr(10) || '%'"),
+                  "1");
+        EXPECT_EQ(scalar("SELECT history FROM " + twin + " WHERE id_hand = 2147483640"), "\\N");
+    }
+}
+
+TEST(HandImportRowsBinary, HistoryRowsTheTextFormWouldReadOtherwiseGoAsText)
+{
+    const char* const rows[] = {
+        "no tab at all\n",
+        "12 x\tid not a number\n",
+        "\tno id\n",
+        "2147483648\tid beyond an integer\n",
+        "5\tno line end",
+        "5\t\\N\n",
+        "5\ta raw\ttab\n",
+        "5\ta raw\rreturn\n",
+        "5\ta raw\nline end\n",
+        "5\tan escape \\x41 not written here\n",
+        "5\ta lone backslash at the end \\\n",
+    };
+    for (const char* row : rows)
+    {
+        SCOPED_TRACE(row);
+        std::string out = "kept";
+        EXPECT_FALSE(appendBinaryHistoryRow(out, row));
+        EXPECT_EQ(out, "kept");
+    }
+}
+
 TEST_F(HandImportRows, BinaryDetailRowsAreWrittenForTheShippedTables)
 {
     for (const Family& f : kFamilies)
