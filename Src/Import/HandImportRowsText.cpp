@@ -756,6 +756,41 @@ void endBinaryCopy(std::string& out)
     out.append("\377\377", 2);
 }
 
+namespace
+{
+
+// The first backslash, tab, line feed or carriage return from at on (end
+// when there is none). Eight bytes are looked at a time: nearly all of a
+// history is plain text, its lines' ends the only escapes.
+bool isSpecial(char c)
+{
+    return c == '\\' || c == '\t' || c == '\n' || c == '\r';
+}
+
+const char* nextSpecial(const char* at, const char* end)
+{
+    const uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    for (; end - at >= 8; at += 8)
+    {
+        uint64_t word;
+        std::memcpy(&word, at, 8);
+        const uint64_t backslashes = word ^ (ones * '\\');
+        // A backslash, or a byte below 0x0E (the three control characters
+        // are): the usual tests for a zero byte and a byte below a bound.
+        if (!((((backslashes - ones) & ~backslashes) | ((word - ones * 0x0E) & ~word)) & highs))
+            continue;
+        for (int k = 0; k < 8; ++k)
+            if (isSpecial(at[k]))
+                return at + k;
+    }
+    for (; at < end; ++at)
+        if (isSpecial(*at))
+            return at;
+    return end;
+}
+
+} // namespace
+
 bool appendBinaryHistoryRow(std::string& out, const std::string& row)
 {
     // The row's text: the id, a tab, the history escaped, the line end.
@@ -790,9 +825,7 @@ bool appendBinaryHistoryRow(std::string& out, const std::string& row)
     // escape, leaves the rows to go as text.
     while (from < end)
     {
-        const char* stop = from;
-        while (stop < end && *stop != '\\' && *stop != '\t' && *stop != '\n' && *stop != '\r')
-            ++stop;
+        const char* stop = nextSpecial(from, end);
         out.append(from, stop);
         if (stop == end)
             break;
