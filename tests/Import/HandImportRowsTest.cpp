@@ -780,6 +780,41 @@ TEST(HandImportRowsBinary, HistoryRowsTheTextFormWouldReadOtherwiseGoAsText)
     }
 }
 
+// The history's bytes as the binary row holds them (past the column count,
+// the id and the text's length).
+std::string binaryHistoryText(const std::string& row)
+{
+    std::string out;
+    EXPECT_TRUE(appendBinaryHistoryRow(out, row));
+    if (out.size() < 14)
+        return std::string();
+    const size_t length = (size_t((unsigned char)out[10]) << 24) | (size_t((unsigned char)out[11]) << 16) |
+                          (size_t((unsigned char)out[12]) << 8) | size_t((unsigned char)out[13]);
+    EXPECT_EQ(out.size(), 14 + length);
+    return out.substr(14);
+}
+
+TEST(HandImportRowsBinary, EveryPlaceOfAHistoryIsLookedAtForItsEscapes)
+{
+    // Plain bytes around the place: ASCII, UTF-8 and the control
+    // characters the text form takes as they are.
+    const std::string plain = "Seat \xc3\xb6\x01\x0e\x1f\x7f\xff: x.yz 1234567";
+    for (size_t place = 0; place <= plain.size(); ++place)
+    {
+        SCOPED_TRACE(place);
+        const std::string before = plain.substr(0, place), after = plain.substr(place);
+        EXPECT_EQ(binaryHistoryText("7\t" + before + after + "\n"), before + after);
+        EXPECT_EQ(binaryHistoryText("7\t" + before + "\\n" + after + "\\\\\n"), before + "\n" + after + "\\");
+        EXPECT_EQ(binaryHistoryText("7\t" + before + "\\t\\r" + after + "\n"), before + "\t\r" + after);
+        for (char raw : {'\t', '\n', '\r'})
+        {
+            std::string out;
+            EXPECT_FALSE(appendBinaryHistoryRow(out, "7\t" + before + raw + after + "\n")) << int(raw);
+            EXPECT_TRUE(out.empty());
+        }
+    }
+}
+
 TEST_F(HandImportRows, BinaryDetailRowsAreWrittenForTheShippedTables)
 {
     for (const Family& f : kFamilies)
