@@ -815,18 +815,23 @@ TEST(HandImportRowsBinary, EveryPlaceOfAHistoryIsLookedAtForItsEscapes)
     }
 }
 
-TEST_F(HandImportRows, BinaryDetailRowsAreWrittenForTheShippedTables)
+TEST_F(HandImportRows, BinaryRowsAreWrittenForTheShippedTables)
 {
+    auto joined = [](const std::vector<std::string>& types) {
+        std::string text;
+        for (const std::string& type : types)
+            text += (text.empty() ? "" : ",") + type;
+        return text;
+    };
+    auto typesOf = [&](const std::string& table) {
+        return scalar("SELECT string_agg(format_type(atttypid, atttypmod), ',' ORDER BY attnum) FROM pg_attribute "
+                      "WHERE attrelid = '" + table + "'::regclass AND attnum > 0 AND NOT attisdropped");
+    };
     for (const Family& f : kFamilies)
     {
         SCOPED_TRACE(f.prefix);
-        std::string types;
-        for (const std::string& type : detailColumnTypes(f.omaha))
-            types += (types.empty() ? "" : ",") + type;
-        EXPECT_EQ(scalar("SELECT string_agg(format_type(atttypid, atttypmod), ',' ORDER BY attnum) FROM pg_attribute "
-                         "WHERE attrelid = '" + std::string(f.prefix) + "hand_player_detail'::regclass AND attnum > 0 "
-                         "AND NOT attisdropped"),
-                  types);
+        EXPECT_EQ(typesOf(std::string(f.prefix) + "hand_player_detail"), joined(detailColumnTypes(f.omaha)));
+        EXPECT_EQ(typesOf(std::string(f.prefix) + "hand_histories"), joined(historyColumnTypes()));
     }
 }
 
