@@ -18,12 +18,13 @@
 #endif
 
 // The fast length of a literal below reads the bytes of its block beyond
-// the literal's end, which can never fault but which AddressSanitizer
-// rightly reports: a build with it takes the plain loop instead.
-#if defined(__SANITIZE_ADDRESS__)
+// the literal's end, which can never fault but which AddressSanitizer and
+// ThreadSanitizer rightly report (the bytes may belong to a freed block): a
+// build with either takes the plain loop instead.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define VL_LITERAL_BLOCK_READS 0
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define VL_LITERAL_BLOCK_READS 0
 #endif
 #endif
