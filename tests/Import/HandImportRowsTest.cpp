@@ -47,6 +47,22 @@ protected:
         ASSERT_TRUE(result.get() != nullptr) << table << ": " << error;
     }
 
+    // The same rows loaded as COPY text into table and in COPY's binary form
+    // into a twin of it, "binary_<table>".
+    void loadTextAndBinary(const std::string& table, const std::string& text, const std::string& binary)
+    {
+        m_db->exec("CREATE TABLE binary_" + table + " (LIKE " + table + ")");
+        wxString error;
+        ASSERT_TRUE(m_connection.executeCopyUtf8("COPY " + wxString(table) + " FROM STDIN;", text, error).get() !=
+                    nullptr)
+            << error;
+        ASSERT_TRUE(m_connection
+                        .executeCopyUtf8("COPY binary_" + wxString(table) + " FROM STDIN (FORMAT binary);", binary,
+                                         error)
+                        .get() != nullptr)
+            << error;
+    }
+
     std::string scalar(const std::string& sql) { return m_db->scalar(sql); }
 
     std::unique_ptr<vltest::PgTestDatabase> m_db;
@@ -647,7 +663,6 @@ TEST_F(HandImportRows, BinaryDetailRowsStoreWhatTheirTextStores)
         SCOPED_TRACE(f.prefix);
         const std::string table = std::string(f.prefix) + "hand_player_detail";
         const std::string twin = "binary_" + table;
-        m_db->exec("CREATE TABLE " + twin + " (LIKE " + table + ")");
         std::string text, binary;
         beginBinaryCopy(binary);
         for (const db_ho_hand_player_detail& row : rows)
@@ -656,14 +671,7 @@ TEST_F(HandImportRows, BinaryDetailRowsStoreWhatTheirTextStores)
             EXPECT_TRUE(appendBinaryCopyRow(binary, row, f.omaha)) << row.id_hand;
         }
         endBinaryCopy(binary);
-        wxString error;
-        ASSERT_TRUE(m_connection.executeCopyUtf8("COPY " + wxString(table) + " FROM STDIN;", text, error).get() !=
-                    nullptr)
-            << error;
-        ASSERT_TRUE(m_connection
-                        .executeCopyUtf8("COPY " + wxString(twin) + " FROM STDIN (FORMAT binary);", binary, error)
-                        .get() != nullptr)
-            << error;
+        ASSERT_NO_FATAL_FAILURE(loadTextAndBinary(table, text, binary));
         // Each row's text as the server gives it: every value and its scale.
         auto rowsOf = [&](const std::string& name) {
             return scalar("SELECT string_agg(d::text, E'\\n' ORDER BY id_hand) FROM " + name + " d");
@@ -725,7 +733,6 @@ TEST_F(HandImportRows, BinaryHistoryRowsStoreWhatTheirTextStores)
         SCOPED_TRACE(family);
         const std::string table = std::string(family) + "hand_histories";
         const std::string twin = "binary_" + table;
-        m_db->exec("CREATE TABLE " + twin + " (LIKE " + table + ")");
         std::string text, binary;
         beginBinaryCopy(binary);
         int id = 2147483647 - 10;
@@ -736,14 +743,7 @@ TEST_F(HandImportRows, BinaryHistoryRowsStoreWhatTheirTextStores)
             EXPECT_TRUE(appendBinaryHistoryRow(binary, row)) << row.substr(0, 60);
         }
         endBinaryCopy(binary);
-        wxString error;
-        ASSERT_TRUE(m_connection.executeCopyUtf8("COPY " + wxString(table) + " FROM STDIN;", text, error).get() !=
-                    nullptr)
-            << error;
-        ASSERT_TRUE(m_connection
-                        .executeCopyUtf8("COPY " + wxString(twin) + " FROM STDIN (FORMAT binary);", binary, error)
-                        .get() != nullptr)
-            << error;
+        ASSERT_NO_FATAL_FAILURE(loadTextAndBinary(table, text, binary));
         auto rowsOf = [&](const std::string& name) {
             return scalar("SELECT string_agg(id_hand || ':' || md5(history) || ':' || length(history), ' ' ORDER BY "
                           "id_hand) FROM " + name);
