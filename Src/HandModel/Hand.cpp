@@ -133,9 +133,15 @@ bool findDraw(int positions, const std::array<draw_mask, N>& table, int& outRank
     return false;
 }
 
+// The number of ranks in a set, counted in place: without a processor
+// option the compiler's own count is a call into its support library, and
+// the Omaha draws count a few hundred windows a hand.
 int bitCount(int set)
 {
-    return __builtin_popcount(unsigned(set));
+    unsigned v = unsigned(set);
+    v = v - ((v >> 1) & 0x55555555u);
+    v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
+    return int((((v + (v >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
 }
 
 int highestBit(int set)
@@ -855,7 +861,12 @@ void Hand::prv_analyzeStraightDrawsOmaha(card_span pair, card_span board, analys
 
     // Positions: rank r at r + 1, and the ace also at 0.
     auto positions = [](int set) { return (set << 1) | ((set >> 12) & 1); };
+    // The board's own highest window of five positions holding three of
+    // its ranks.
     int minTop = -1;
+    for (int w = 0; w <= 9; ++w)
+        if (bitCount(positions(boardSet) & (0x1F << w)) >= 3)
+            minTop = w + 3;
     int minTopPerRank[13] = {};
     for (int k = 0; k < 13; ++k) {
         const int with = boardSet | (1 << k);
@@ -863,8 +874,6 @@ void Hand::prv_analyzeStraightDrawsOmaha(card_span pair, card_span board, analys
         bool completes = false;
         for (int w = 0; w <= 9; ++w) {
             const int window = 0x1F << w;
-            if (bitCount(positions(boardSet) & window) >= 3)
-                minTop = w + 3;
             if (bitCount(positions(with) & window) >= 3)
                 minTopPerRank[k] = w + 3;
             auto inWindow = [w](int rank) {
