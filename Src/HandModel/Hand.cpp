@@ -4,6 +4,7 @@
 #include "Foundation/Log.h"
 #include "Foundation/TextUtil.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <initializer_list>
@@ -859,30 +860,50 @@ void Hand::prv_analyzeStraightDrawsOmaha(card_span pair, card_span board, analys
         if (board[i].rank >= 0)
             boardSet |= 1 << board[i].rank;
 
-    // Positions: rank r at r + 1, and the ace also at 0.
-    auto positions = [](int set) { return (set << 1) | ((set >> 12) & 1); };
-    // The board's own highest window of five positions holding three of
-    // its ranks.
+    // Windows of five positions (rank r at r + 1, the ace also at 0), the
+    // lowest at 0. A rank lies in a window by its own position, the ace at
+    // 0 only in the lowest.
+    auto inWindow = [](int rank, int w) {
+        const int position = rank == 12 && w == 0 ? 0 : rank + 1;
+        return position >= w && position <= w + 4;
+    };
+    // The board's ranks in each window; the board's own highest window
+    // holding three of them.
+    const int boardPositions = rankPositions(boardSet);
+    int boardInWindow[10];
     int minTop = -1;
-    for (int w = 0; w <= 9; ++w)
-        if (bitCount(positions(boardSet) & (0x1F << w)) >= 3)
+    int pairInWindows = 0;
+    for (int w = 0; w <= 9; ++w) {
+        boardInWindow[w] = bitCount(boardPositions & (0x1F << w));
+        if (boardInWindow[w] >= 3)
             minTop = w + 3;
+        if (inWindow(first, w) && inWindow(second, w))
+            pairInWindows |= 1 << w;
+    }
+    // For each rank k: the highest window holding three of the board's
+    // ranks with k among them, and whether k and the pair complete one.
+    // Only the windows that hold k's position can change with k (at most
+    // five, and the lowest for an ace).
     int minTopPerRank[13] = {};
     for (int k = 0; k < 13; ++k) {
-        const int with = boardSet | (1 << k);
-        const int all = with | (1 << first) | (1 << second);
+        // The positions rank k adds to the board's: at most one in a window
+        // (an ace's two are thirteen apart).
+        const int added = rankPositions(1 << k) & ~boardPositions;
+        const int all = rankPositions(boardSet | (1 << k) | (1 << first) | (1 << second));
+        int windows = ((1 << (std::min(9, k + 1) + 1)) - 1) & ~((1 << std::max(0, k - 3)) - 1);
+        if (k == 12)
+            windows |= 1;
+        int top = minTop > 0 ? minTop : 0;
         bool completes = false;
-        for (int w = 0; w <= 9; ++w) {
+        for (; windows != 0; windows &= windows - 1) {
+            const int w = __builtin_ctz(unsigned(windows));
             const int window = 0x1F << w;
-            if (bitCount(positions(with) & window) >= 3)
-                minTopPerRank[k] = w + 3;
-            auto inWindow = [w](int rank) {
-                const int position = rank == 12 && w == 0 ? 0 : rank + 1;
-                return position >= w && position <= w + 4;
-            };
-            if ((positions(all) & window) == window && inWindow(k) && inWindow(first) && inWindow(second))
+            if ((added & window) != 0 && boardInWindow[w] >= 2)
+                top = std::max(top, w + 3);
+            if ((all & window) == window && (pairInWindows & (1 << w)) && inWindow(k, w))
                 completes = true;
         }
+        minTopPerRank[k] = top;
         if (!completes)
             a.straightOutRanks[0] &= ~(1 << k);
     }
