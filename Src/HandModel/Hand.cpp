@@ -256,19 +256,24 @@ void Hand::prvParse(card_span first, card_span second, parse_result& p)
             p.rankSet |= 1 << rank;
             p.suitRanks[suit] |= 1 << rank;
         }
+    // The ranks held, highest first, each also put in the set of the ranks
+    // held as often; more than four cards of a rank (duplicated texts)
+    // still list the rank, after all others.
     p.distinct = 0;
-    for (int rank = 12; rank >= 0; --rank)
-        if (p.rankCount[rank] > 0)
-            p.ranks[p.distinct++] = rank;
+    int heldTimes[6] = {};
+    for (int left = p.rankSet; left != 0;) {
+        const int rank = highestBit(left);
+        left &= ~(1 << rank);
+        p.ranks[p.distinct++] = rank;
+        heldTimes[std::min(p.rankCount[rank], 5)] |= 1 << rank;
+    }
     int n = 0;
-    for (int count = 4; count >= 1; --count)
-        for (int i = 0; i < p.distinct; ++i)
-            if (p.rankCount[p.ranks[i]] == count)
-                p.byCount[n++] = p.ranks[i];
-    // More than four cards of a rank (duplicated texts) still list the rank.
-    for (int i = 0; i < p.distinct; ++i)
-        if (p.rankCount[p.ranks[i]] > 4)
-            p.byCount[n++] = p.ranks[i];
+    for (const int count : {4, 3, 2, 1, 5})
+        for (int left = heldTimes[count]; left != 0;) {
+            const int rank = highestBit(left);
+            left &= ~(1 << rank);
+            p.byCount[n++] = rank;
+        }
 }
 
 bool Hand::prvIsStraight(const int* ranks, int count, int& top)
