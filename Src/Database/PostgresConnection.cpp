@@ -1038,7 +1038,7 @@ void PostgresConnection::sendAbandonedCancel()
 // Bulk load
 
 bool PostgresConnection::copyIn(const wxString& sql, const char* data, size_t length, wxString& error, bool wait,
-                                SmartPointer<ResultSet>* result)
+                                SmartPointer<ResultSet>* result, const wxString& lead)
 {
     renewIfOwed();
     if (blankOnly(data, length)) {
@@ -1055,15 +1055,17 @@ bool PostgresConnection::copyIn(const wxString& sql, const char* data, size_t le
     if (m_pending && !async(error))
         return false;
 
+    // A session lost after the lead's BEGIN ran is not inside a transaction
+    // of the caller's: the COPY is tried again on a new session, lead and all.
     bool wasInTransaction = inTransaction();
-    PGresult* res = PQexec(m_conn, toDb(sql));
+    PGresult* res = PQexec(m_conn, toDb(lead.empty() ? sql : lead + sql));
     error.clear();
     if (!res || PQresultStatus(res) != PGRES_COPY_IN) {
         if (PQstatus(m_conn) == CONNECTION_BAD) {
             if (res)
                 PQclear(res);
             handleLoss(wasInTransaction, error);
-            return copyIn(sql, data, length, error, wait, result);
+            return copyIn(sql, data, length, error, wait, result, lead);
         }
         noteError(res);
         error = "Unable to execute query: " + sql + "; Reason: " + (res ? statusWord(PQresultStatus(res)) : "") +
@@ -1082,7 +1084,7 @@ bool PostgresConnection::copyIn(const wxString& sql, const char* data, size_t le
             PQclear(rest);
         if (PQstatus(m_conn) == CONNECTION_BAD) {
             handleLoss(wasInTransaction, error);
-            return copyIn(sql, data, length, error, wait, result);
+            return copyIn(sql, data, length, error, wait, result, lead);
         }
         error = "Unable to execute query: " + sql + "; Reason:  (" + message + ")";
         logMessage(kErrorSource, error);
@@ -1109,7 +1111,7 @@ bool PostgresConnection::copyIn(const wxString& sql, const char* data, size_t le
         if (res)
             PQclear(res);
         handleLoss(wasInTransaction, error);
-        return copyIn(sql, data, length, error, wait, result);
+        return copyIn(sql, data, length, error, wait, result, lead);
     }
     error = statementError(sql, res);
     reportFailure(error, res);
@@ -1125,10 +1127,10 @@ SmartPointer<ResultSet> PostgresConnection::executeCopy(const wxString& sql, con
 }
 
 SmartPointer<ResultSet> PostgresConnection::executeCopyUtf8(const wxString& sql, const std::string& data,
-                                                            wxString& error)
+                                                            wxString& error, const wxString& lead)
 {
     SmartPointer<ResultSet> result;
-    copyIn(sql, data.data(), data.size(), error, true, &result);
+    copyIn(sql, data.data(), data.size(), error, true, &result, lead);
     return result;
 }
 

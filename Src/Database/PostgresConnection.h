@@ -114,8 +114,11 @@ public:
     void executeNoResults(const wxString& sql) override;
     void executeCopyNoResults(const wxString& sql, const wxString& data) override;
     // COPY ... FROM STDIN with the rows as UTF-8 bytes, sent as they are
-    // (the import's writer builds its payloads in UTF-8).
-    SmartPointer<ResultSet> executeCopyUtf8(const wxString& sql, const std::string& data, wxString& error);
+    // (the import's writer builds its payloads in UTF-8). Statements in
+    // lead (a BEGIN) go in the same message ahead of the COPY, which saves
+    // their round trip; the messages name the COPY alone.
+    SmartPointer<ResultSet> executeCopyUtf8(const wxString& sql, const std::string& data, wxString& error,
+                                            const wxString& lead = wxString());
     void executeCopyUtf8NoResults(const wxString& sql, const std::string& data);
     bool checkResults(bool& done, wxString& error, bool wait) override;
     bool checkResults(bool& done, wxString& error, SmartPointer<ResultSet>& result, bool wait) override;
@@ -319,7 +322,7 @@ private:
     // COPY FROM STDIN of the rows' UTF-8 bytes; with wait the result is
     // collected, else it is left to checkResults.
     bool copyIn(const wxString& sql, const char* data, size_t length, wxString& error, bool wait,
-                SmartPointer<ResultSet>* result);
+                SmartPointer<ResultSet>* result, const wxString& lead = wxString());
     // executeCopyNoResults of UTF-8 bytes.
     void copyInNoResults(const wxString& sql, const char* data, size_t length);
     int prvGetHoursOffset(const wxString& name, const wxDateTime& at);

@@ -393,6 +393,37 @@ batchStatements(const std::vector<HandHistoryDatabaseImport::copy_info>& batch, 
 
 } // namespace
 
+class HandHistoryDatabaseImport::Doorbell
+{
+public:
+    void ring()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_rings;
+        }
+        m_rung.notify_all();
+    }
+
+    unsigned long long rings()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_rings;
+    }
+
+    // Returns at once when a ring came after seen.
+    void wait(unsigned long long seen, int milliseconds)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_rung.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return m_rings != seen; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_rung;
+    unsigned long long m_rings = 0;
+};
+
 // The sender of a slot: one thread that runs a batch's transaction (BEGIN,
 // its COPYs, COMMIT) while the import thread parses on. It reports how the
 // batch ended; what follows from that is done on the import thread.
@@ -415,7 +446,10 @@ public:
         wal_point wal;
     };
 
-    Sender() : m_thread([this] { run(); }) {}
+    explicit Sender(std::shared_ptr<Doorbell> doorbell)
+        : m_doorbell(std::move(doorbell)), m_thread([this] { run(); })
+    {
+    }
     ~Sender()
     {
         {
@@ -518,6 +552,8 @@ private:
                 m_done = true;
             }
             m_finished.notify_all();
+            if (m_doorbell)
+                m_doorbell->ring();
         }
     }
 
@@ -530,13 +566,23 @@ private:
             outcome = Outcome();
             try {
                 wxString error;
-                connection->execute(lazy ? connection->begin() + kLazyHandCommit : connection->begin(), error);
+                const wxString begin = lazy ? connection->begin() + kLazyHandCommit : connection->begin();
+                // The server's own connection takes the BEGIN with the first
+                // COPY, in one round trip.
+                PostgresConnection* pg = dynamic_cast<PostgresConnection*>(connection);
+                const bool beginWithFirst = pg && !statements.empty() && !statements[0].plain;
+                if (!beginWithFirst)
+                    connection->execute(begin, error);
                 for (size_t i = 0; i < statements.size(); ++i) {
                     error.clear();
-                    const bool failed =
-                        statements[i].plain
-                            ? connection->execute(statements[i].statement, error).isNull()
-                            : copyUtf8(connection, statements[i].statement, statements[i].data, error).isNull();
+                    const dbconn::copy_stmts& statement = statements[i];
+                    bool failed;
+                    if (statement.plain)
+                        failed = connection->execute(statement.statement, error).isNull();
+                    else if (i == 0 && beginWithFirst)
+                        failed = pg->executeCopyUtf8(statement.statement, statement.data, error, begin).isNull();
+                    else
+                        failed = copyUtf8(connection, statement.statement, statement.data, error).isNull();
                     if (failed) {
                         if (refused(connection, error, outcome))
                             return outcome;
@@ -592,6 +638,7 @@ private:
         return true;
     }
 
+    std::shared_ptr<Doorbell> m_doorbell;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_finished;
@@ -728,6 +775,8 @@ bool HandHistoryDatabaseImport::processBegin(int connections, wxString& err)
     // now on, not only once the connections below are had.
     DatabaseVariables::ClaimScope mainClaim(m_mainDatabase), observedClaim(m_observedDatabase);
     m_slots.clear();
+    if (!m_doorbell)
+        m_doorbell = std::make_shared<Doorbell>();
     m_slots.resize(connections > 0 ? connections : 1);
     ConnectionManager* pool = ConnectionManager::inst();
     bool sameDatabase = m_observedDatabase == m_mainDatabase;
@@ -754,7 +803,7 @@ bool HandHistoryDatabaseImport::processBegin(int connections, wxString& err)
         }
         slot.busy = false;
         slot.active = slot.main;
-        slot.sender = std::make_shared<Sender>();
+        slot.sender = std::make_shared<Sender>(m_doorbell);
     }
     m_binaryRows = binaryRowsFit(m_slots[0].main.get()) && (sameDatabase || binaryRowsFit(m_slots[0].observed.get()));
     m_mainVars = DatabaseVariables::get(m_mainDatabase, this, m_immediate);
@@ -1443,7 +1492,7 @@ void HandHistoryDatabaseImport::widenForHeld()
         if (slot.observed.isNull() || !dynamic_cast<PostgresConnection*>(slot.observed.get()))
             break;
         slot.active = slot.main;
-        slot.sender = std::make_shared<Sender>();
+        slot.sender = std::make_shared<Sender>(m_doorbell);
         m_slots.push_back(std::move(slot));
     }
 }
@@ -2309,6 +2358,10 @@ void HandHistoryDatabaseImport::endKept()
 
 void HandHistoryDatabaseImport::processConnections()
 {
+    // Taken before the slots are looked at: a batch that ends after this
+    // look rings again, and the next wait returns at once.
+    if (m_doorbell)
+        m_ringsSeen = m_doorbell->rings();
     // Every slot is seen before a lost server is passed on, so that the
     // batches other slots committed meanwhile are counted.
     std::exception_ptr lost;
@@ -2483,14 +2536,14 @@ int HandHistoryDatabaseImport::findEmptyConnection(bool all)
             }
             return all ? 0 : -1;
         }
-        // The first busy slot's sender wakes the wait when it ends.
-        for (dbconn& slot : m_slots)
-            if (slot.busy)
-            {
-                slot.sender->done(1);
-                break;
-            }
+        waitForSender();
     }
+}
+
+void HandHistoryDatabaseImport::waitForSender()
+{
+    if (m_doorbell)
+        m_doorbell->wait(m_ringsSeen, 1);
 }
 
 void HandHistoryDatabaseImport::comeToRest()
@@ -2648,11 +2701,11 @@ bool HandHistoryDatabaseImport::isFlushed()
         }
     }
     // Asked in a loop while the last batches are written: a batch in
-    // flight is waited for a moment (its end wakes the wait at once).
-    for (dbconn& slot : m_slots)
+    // flight is waited for a moment (the end of any wakes the wait at once).
+    for (const dbconn& slot : m_slots)
         if (slot.busy)
         {
-            slot.sender->done(1);
+            waitForSender();
             break;
         }
     processConnections();

@@ -135,6 +135,9 @@ public:
 
     // Runs a batch's statements on a connection on a thread of its own.
     class Sender;
+    // Rung by every sender when its batch ends, so that the import thread
+    // waiting for any slot wakes at the first end, whichever slot it is.
+    class Doorbell;
 
     // One connection slot.
     struct dbconn
@@ -587,6 +590,12 @@ private:
     // due.
     bool m_keptUnsure = false;
     std::vector<dbconn> m_slots;
+    std::shared_ptr<Doorbell> m_doorbell;
+    // The rings heard when the slots were last looked at.
+    unsigned long long m_ringsSeen = 0;
+    // Waits at most a millisecond for a batch to end since the slots were
+    // last looked at.
+    void waitForSender();
     // The immediate writer holds hands back (holdBack); it writes the held
     // ones now (writeWaiting then leaves them in their batches); hands held
     // back were lost with a connection; the families written while held.

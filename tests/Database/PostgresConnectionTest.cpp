@@ -453,6 +453,44 @@ TEST(PostgresConnection, CopyLoadsRowsAndRejectsABatchWithADuplicateHand)
     EXPECT_EQ(value(c, "SELECT string_agg(id_hand::text, ',' ORDER BY id_hand) FROM holdem_hand_summary"), "1,2,5");
 }
 
+// A lead sent with the COPY in one message: the COPY runs in the lead's
+// transaction, a failure names the COPY alone, and a session lost before it
+// is replaced with the lead run again (not the COPY alone, outside it).
+TEST(PostgresConnection, CopyWithALeadRunsInsideTheLeadsTransaction)
+{
+    VLTEST_REQUIRE_PG();
+    vltest::PgTestDatabase db;
+    PostgresConnection c;
+    wxString error;
+    ASSERT_TRUE(dbtest::connect(c, db.name(), error));
+    const wxString copy = "COPY holdem_hand_summary FROM STDIN";
+    const auto rows = [](std::initializer_list<std::pair<int, long long>> list) {
+        return std::string(summaryRows(list).utf8_str());
+    };
+
+    SmartPointer<ResultSet> rs = c.executeCopyUtf8(copy, rows({{1, 1001}, {2, 1002}}), error, c.begin());
+    ASSERT_FALSE(rs.isNull()) << error;
+    EXPECT_EQ(rs->getRowsAffected(), 2);
+    EXPECT_TRUE(c.transactionOpen());
+    run(c, c.rollback());
+    EXPECT_EQ(value(c, "SELECT count(*) FROM holdem_hand_summary"), "0");
+
+    ASSERT_FALSE(c.executeCopyUtf8(copy, rows({{3, 1003}}), error).isNull()) << error;
+    EXPECT_TRUE(c.executeCopyUtf8(copy, rows({{4, 1004}, {5, 1003}}), error, c.begin()).isNull());
+    EXPECT_TRUE(error.StartsWith("Unable to execute query: " + copy + "; Reason: ")) << error;
+    EXPECT_TRUE(c.isDuplicateHand());
+    EXPECT_TRUE(c.transactionOpen());
+    run(c, c.rollback());
+    EXPECT_EQ(value(c, "SELECT string_agg(id_hand::text, ',') FROM holdem_hand_summary"), "3");
+
+    killBackend(db, c);
+    rs = c.executeCopyUtf8(copy, rows({{6, 1006}}), error, c.begin());
+    ASSERT_FALSE(rs.isNull()) << error;
+    EXPECT_TRUE(c.transactionOpen());
+    run(c, c.rollback());
+    EXPECT_EQ(value(c, "SELECT string_agg(id_hand::text, ',') FROM holdem_hand_summary"), "3");
+}
+
 TEST(PostgresConnection, UncollectedAsynchronousCopyFailureReachesTheNextStatement)
 {
     VLTEST_REQUIRE_PG();
