@@ -813,12 +813,16 @@ const SchemaColumn kSchemaColumns[] = {
 
 bool PostgresConnection::updateSchemaColumns(wxString& error)
 {
+    // Asked of the catalog itself: the same question through
+    // information_schema costs every import run several milliseconds at its
+    // start.
     wxString wanted;
     for (const SchemaColumn& c : kSchemaColumns)
-        wanted += (wanted.empty() ? "" : ", ") + quoteLiteral(wxString(c.table) + "." + c.column);
+        wanted += (wanted.empty() ? "(to_regclass(" : ", (to_regclass(") + quoteLiteral(wxString("public.") + c.table) +
+                  "), " + quoteLiteral(c.column) + ")";
     SmartPointer<ResultSet> found =
-        execute("SELECT table_name || '.' || column_name FROM information_schema.columns WHERE table_schema = "
-                "'public' AND table_name || '.' || column_name IN (" +
+        execute("SELECT c.relname || '.' || a.attname FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON "
+                "c.oid = a.attrelid WHERE NOT a.attisdropped AND (a.attrelid, a.attname) IN (" +
                     wanted + ");",
                 error);
     if (found.isNull())

@@ -328,3 +328,23 @@ TEST_F(SchemaMigration, ColumnsOfTheCurrentSchemaAreAddedToAnOlderDatabaseOfThis
     EXPECT_EQ(layout(old), layout(fresh));
     EXPECT_EQ(old.scalar("SELECT tourney_no || ' ' || val_detect FROM tourney_holdem_summary;"), "77 0");
 }
+
+// A database that has the columns is only looked at: an import run begins
+// while a report reads the tournaments, and an ALTER TABLE would wait for it.
+TEST_F(SchemaMigration, ColumnsAlreadyThereAreNotAlteredAgain)
+{
+    VLTEST_REQUIRE_PG();
+    vltest::PgTestDatabase fresh;
+    wxString error;
+    PostgresConnection reader;
+    ASSERT_TRUE(dbtest::connect(reader, fresh.name(), error)) << error;
+    ASSERT_FALSE(reader.execute("BEGIN; LOCK TABLE tourney_holdem_summary, tourney_omaha_summary IN ACCESS SHARE MODE;",
+                                error)
+                     .isNull())
+        << error;
+    PostgresConnection c;
+    ASSERT_TRUE(dbtest::connect(c, fresh.name(), error)) << error;
+    ASSERT_FALSE(c.execute("SET lock_timeout = '2s';", error).isNull()) << error;
+    EXPECT_TRUE(c.updateSchemaColumns(error)) << error;
+    reader.execute("ROLLBACK;", error);
+}
