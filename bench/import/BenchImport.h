@@ -67,6 +67,14 @@ std::string readFileBytes(const std::string& path);
 // Runs one statement on database; false after printing why it failed.
 bool runStatement(const ServerParams& server, const std::string& database, const std::string& sql);
 
+// Leaves the server nothing of its own to do with the rows of database: it is
+// vacuumed and analysed, and then an autovacuum worker still busy in it is
+// waited for (at most a minute). Without it the server's autovacuum takes
+// up those rows at some moment of the minute after they were written, on
+// the processors the next timed pass runs on. Returns the seconds it took,
+// negative after printing why it failed.
+double settleDatabase(const ServerParams& server, const std::string& database);
+
 // The summary anchor: the player rows and the result rows that database
 // holds, written with COPY into empty copies of their tables (with their
 // indexes), in slices of consecutive players on as many connections at

@@ -348,6 +348,24 @@ bool runStatement(const ServerParams& server, const std::string& database, const
     return link.ok() && link.run(sql);
 }
 
+double settleDatabase(const ServerParams& server, const std::string& database)
+{
+    const auto start = std::chrono::steady_clock::now();
+    Link link(server, database);
+    if (!link.ok() || !link.run("VACUUM (ANALYZE)"))
+        return -1;
+    for (;;) {
+        const auto busy = link.rows("SELECT count(*) FROM pg_stat_activity WHERE backend_type = 'autovacuum worker' "
+                                    "AND datname = current_database()");
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (busy.empty())
+            return -1;
+        if (busy[0][0] == "0" || seconds > 60)
+            return seconds;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 double summaryCopyAnchor(const ServerParams& server, const std::string& database, int connections)
 {
     const char* const columns = "id_tourney, id_site, id_player, id_player_real, date_start, date_end, val_finish, "

@@ -769,6 +769,16 @@ int main(int argc, char** argv)
         print("first import", first);
         if (synthetic > 0 && !checkSyntheticTotals(params, database.utf8_string(), totals))
             printf("  the stored results differ from the corpus\n");
+        // The server's autovacuum would otherwise take up the rows the pass
+        // stored in the middle of whichever pass is timed next (an anchor,
+        // the live import, the second pass). The pass's own sessions are
+        // closed first: a session tells the server what it wrote only now
+        // and then, and what it tells after the ANALYZE would bring the
+        // autovacuum back.
+        ConnectionManager::inst()->clearConnections(true);
+        const double settled = settleDatabase(params, database.utf8_string());
+        if (settled >= 0)
+            printf("  vacuumed and analysed before the next pass (not timed): %.2f s\n", settled);
         if (anchor)
         {
             // One session, and three at once: the import writes on several
