@@ -516,6 +516,31 @@ void printLookThrough(const wxString& folder)
     wxRemoveFile(wxString::FromUTF8(path));
 }
 
+// The server's autovacuum would otherwise take up the rows a pass stored in
+// database in the middle of whichever pass is timed next (an anchor, the
+// live import, a second pass). The pass's own sessions are closed first: a
+// session tells the server what it wrote only now and then, and what it
+// told after the ANALYZE would bring the autovacuum back. The pool then
+// holds as many of the active database's sessions again as an import takes
+// (four senders and the lookups'), so that the next pass begins as it would
+// have.
+void settle(const wxString& database)
+{
+    if (!g_server)
+        return;
+    ConnectionManager* pool = ConnectionManager::inst();
+    pool->clearConnections(true);
+    const double seconds = settleDatabase(*g_server, database.utf8_string());
+    if (seconds >= 0)
+        printf("  vacuumed and analysed before the next pass (not timed): %.2f s\n", seconds);
+    const wxString active = pool->getActiveDatabase();
+    std::vector<SmartPointer<Connection>> sessions;
+    for (int i = 0; i < 5; ++i) {
+        wxString error;
+        sessions.push_back(pool->getConnection(active, error, false));
+    }
+}
+
 // Runs work with a fresh database (name, entered as entry) made the active
 // one, then makes the run's own database active again and drops the fresh
 // one.
@@ -605,8 +630,10 @@ void runHalfStored(const wxString& input, const wxString& work, const wxString& 
     inFreshDatabase(database + "_half", "BenchHalf", [&] {
         storedFirst = runImport(stored);
         print("  the stored half, first imported", storedFirst);
+        settle(database + "_half");
         mixed = runImport(both);
         print("  both halves (the stored half found stored)", mixed);
+        settle(database + "_half");
         storedAgain = runImport(stored);
         print("  the stored half again (a pure re-import)", storedAgain);
     });
@@ -769,16 +796,7 @@ int main(int argc, char** argv)
         print("first import", first);
         if (synthetic > 0 && !checkSyntheticTotals(params, database.utf8_string(), totals))
             printf("  the stored results differ from the corpus\n");
-        // The server's autovacuum would otherwise take up the rows the pass
-        // stored in the middle of whichever pass is timed next (an anchor,
-        // the live import, the second pass). The pass's own sessions are
-        // closed first: a session tells the server what it wrote only now
-        // and then, and what it tells after the ANALYZE would bring the
-        // autovacuum back.
-        ConnectionManager::inst()->clearConnections(true);
-        const double settled = settleDatabase(params, database.utf8_string());
-        if (settled >= 0)
-            printf("  vacuumed and analysed before the next pass (not timed): %.2f s\n", settled);
+        settle(database);
         if (anchor)
         {
             // One session, and three at once: the import writes on several
