@@ -516,14 +516,26 @@ void printLookThrough(const wxString& folder)
     wxRemoveFile(wxString::FromUTF8(path));
 }
 
+// Has the pool hold as many of the active database's sessions as an import
+// takes (four senders and the lookups'), after they were closed: the next
+// pass begins as it would have after the pass before.
+void reopenSessions()
+{
+    ConnectionManager* pool = ConnectionManager::inst();
+    const wxString active = pool->getActiveDatabase();
+    std::vector<SmartPointer<Connection>> sessions;
+    for (int i = 0; i < 5; ++i) {
+        wxString error;
+        sessions.push_back(pool->getConnection(active, error, false));
+    }
+}
+
 // The server's autovacuum would otherwise take up the rows a pass stored in
 // database in the middle of whichever pass is timed next (an anchor, the
 // live import, a second pass). The pass's own sessions are closed first: a
 // session tells the server what it wrote only now and then, and what it
-// told after the ANALYZE would bring the autovacuum back. The pool then
-// holds as many of the active database's sessions again as an import takes
-// (four senders and the lookups'), so that the next pass begins as it would
-// have.
+// told after the ANALYZE would bring the autovacuum back; they are opened
+// again afterwards.
 void settle(const wxString& database)
 {
     if (!g_server)
@@ -533,18 +545,16 @@ void settle(const wxString& database)
     const double seconds = settleDatabase(*g_server, database.utf8_string());
     if (seconds >= 0)
         printf("  vacuumed and analysed before the next pass (not timed): %.2f s\n", seconds);
-    const wxString active = pool->getActiveDatabase();
-    std::vector<SmartPointer<Connection>> sessions;
-    for (int i = 0; i < 5; ++i) {
-        wxString error;
-        sessions.push_back(pool->getConnection(active, error, false));
-    }
+    reopenSessions();
 }
 
 // Runs work with a fresh database (name, entered as entry) made the active
 // one, then makes the run's own database active again and drops the fresh
-// one.
-void inFreshDatabase(const wxString& name, const char* entry, const std::function<void()>& work)
+// one. Without autovacuum, the server's autovacuum leaves its tables alone
+// (two passes compared into databases of their own: its first visit to a new
+// database lands in the middle of one of them or not, by chance).
+void inFreshDatabase(const wxString& name, const char* entry, const std::function<void()>& work,
+                     bool autovacuum = true)
 {
     wxString error;
     const BenchDatabase fresh(name);
@@ -554,12 +564,20 @@ void inFreshDatabase(const wxString& name, const char* entry, const std::functio
         return;
     }
     fresh.enter(entry);
-    if (BenchDatabase::activate(entry))
+    if (BenchDatabase::activate(entry)) {
+        if (!autovacuum && g_server &&
+            !runStatement(*g_server, fresh.name.utf8_string(),
+                          "DO $$ DECLARE t regclass; BEGIN FOR t IN SELECT c.oid FROM pg_class c JOIN pg_namespace n "
+                          "ON n.oid = c.relnamespace WHERE n.nspname = 'public' AND c.relkind = 'r' LOOP EXECUTE "
+                          "format('ALTER TABLE %s SET (autovacuum_enabled = false)', t); END LOOP; END $$;"))
+            fprintf(stderr, "autovacuum left on in database %s\n", (const char*)fresh.name.utf8_str());
         work();
+    }
     else
         fprintf(stderr, "cannot open database %s\n", (const char*)fresh.name.utf8_str());
     BenchDatabase::activate();
     ConnectionManager::inst()->clearConnections(true);
+    reopenSessions();
     if (!fresh.destroy(error))
         fprintf(stderr, "cannot drop database %s: %s\n", (const char*)fresh.name.utf8_str(),
                 (const char*)error.utf8_str());
@@ -847,29 +865,36 @@ int main(int argc, char** argv)
             printf("live import: %.1f MB of the input's hand files joined into one file\n", mb);
             RunFigures manual;
             LiveFigures followed;
-            inFreshDatabase(database + "_one", "BenchOne", [&] {
-                manual = runImport(joined);
-                print("  the file by the manual import", manual);
-            });
+            // Both without autovacuum: the two passes are compared.
+            inFreshDatabase(
+                database + "_one", "BenchOne",
+                [&] {
+                    manual = runImport(joined);
+                    print("  the file by the manual import", manual);
+                },
+                false);
             const int hands = manual.imported + manual.duplicates;
-            inFreshDatabase(database + "_live", "BenchLive", [&] {
-                const double cpuStart = processCpuSeconds();
-                followed = liveImport(joined, wxString::FromUTF8(home), hands);
-                const double cpu = processCpuSeconds() - cpuStart;
-                const int done = followed.imported + followed.duplicates;
-                printf("  the file moved at once into a followed folder\n");
-                printf("    hands imported:   %d\n", followed.imported);
-                printf("    duplicates:       %d\n", followed.duplicates);
-                printf("    errors:           %d\n", followed.errors);
-                printf("    seconds:          %.2f%s\n", followed.seconds,
-                       followed.finished ? "" : " (stopped: a minute without a new outcome)");
-                printf("    client CPU:       %.3f ms per hand\n", done > 0 ? cpu * 1000 / done : 0.0);
-                if (followed.seconds > 0 && manual.seconds > 0) {
-                    const double liveRate = done / followed.seconds, manualRate = hands / manual.seconds;
-                    printf("    hands per second: %.0f (the manual import %.0f)\n", liveRate, manualRate);
-                    printf("    live / manual:    %.2f (aim at least 0.8)\n", liveRate / manualRate);
-                }
-            });
+            inFreshDatabase(
+                database + "_live", "BenchLive",
+                [&] {
+                    const double cpuStart = processCpuSeconds();
+                    followed = liveImport(joined, wxString::FromUTF8(home), hands);
+                    const double cpu = processCpuSeconds() - cpuStart;
+                    const int done = followed.imported + followed.duplicates;
+                    printf("  the file moved at once into a followed folder\n");
+                    printf("    hands imported:   %d\n", followed.imported);
+                    printf("    duplicates:       %d\n", followed.duplicates);
+                    printf("    errors:           %d\n", followed.errors);
+                    printf("    seconds:          %.2f%s\n", followed.seconds,
+                           followed.finished ? "" : " (stopped: a minute without a new outcome)");
+                    printf("    client CPU:       %.3f ms per hand\n", done > 0 ? cpu * 1000 / done : 0.0);
+                    if (followed.seconds > 0 && manual.seconds > 0) {
+                        const double liveRate = done / followed.seconds, manualRate = hands / manual.seconds;
+                        printf("    hands per second: %.0f (the manual import %.0f)\n", liveRate, manualRate);
+                        printf("    live / manual:    %.2f (aim at least 0.8)\n", liveRate / manualRate);
+                    }
+                },
+                false);
         }
         if (rewrite)
             runRewrite(input, wxString::FromUTF8(home), rounds);
