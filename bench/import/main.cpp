@@ -572,9 +572,9 @@ void inFreshDatabase(const wxString& name, const char* entry, const std::functio
                           "format('ALTER TABLE %s SET (autovacuum_enabled = false)', t); END LOOP; END $$;"))
             fprintf(stderr, "autovacuum left on in database %s\n", (const char*)fresh.name.utf8_str());
         work();
-    }
-    else
+    } else {
         fprintf(stderr, "cannot open database %s\n", (const char*)fresh.name.utf8_str());
+    }
     BenchDatabase::activate();
     ConnectionManager::inst()->clearConnections(true);
     reopenSessions();
