@@ -462,7 +462,9 @@ void print(const char* title, const RunFigures& f)
             printf(" %.1f", kb / 1024.0);
         printf(" MB at most\n");
         const auto [low, high] = spreadOfTen(std::vector<double>(memory.begin(), memory.end()));
-        printf("  memory vs median:   %+.0f%% to %+.0f%% (aim within 10%%)\n", low, high);
+        // The aim is set on the million-hand pass: a shorter one spends its
+        // first tenths filling the heaps and its threads' caches.
+        printf("  memory vs median:   %+.0f%% to %+.0f%% (aim within 10%% at a million hands)\n", low, high);
     }
 }
 
