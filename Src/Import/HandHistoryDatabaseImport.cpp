@@ -45,8 +45,12 @@ std::function<void(bool)> g_commitHook;
 // The writer keeps the hand until the server shows the commit on disk.
 const char* const kLazyHandCommit = "SET LOCAL synchronous_commit TO off;";
 // A COMMIT that waits for the disk, of a transaction that writes nothing
-// but its own id: every commit the server made before it is on disk with it.
-const char* const kDurableMark = "BEGIN;SET LOCAL synchronous_commit TO on;SELECT txid_current();COMMIT;";
+// but one record to the server's log: every commit the server made before it
+// is on disk with it. The record is needed: the server does not wait for the
+// disk at the COMMIT of a transaction that wrote nothing to its log before
+// the COMMIT's own record, even one that took an id.
+const char* const kDurableMark =
+    "BEGIN;SET LOCAL synchronous_commit TO on;SELECT pg_logical_emit_message(true, 'vantrel', '');COMMIT;";
 
 // A duplicate hand: the summary table's unique index on hand number and site.
 bool isDuplicateError(Connection* connection)

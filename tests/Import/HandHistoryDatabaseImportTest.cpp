@@ -527,6 +527,32 @@ TEST_F(HandWriter, LiveHandTheServerLosesIsStoredAgainOnce)
     EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
+// The run's end carries the live hands kept since their unwaited COMMIT to
+// disk before it lets them go (their file may be moved or deleted next): the
+// server's log is on disk past where it ended once they were committed.
+TEST_F(HandWriter, LiveHandsAreOnDiskWhenTheRunEnds)
+{
+    HandHistoryDatabaseImport writer(true);
+    HandMaker maker;
+    writer.listenTo(&maker.model, &maker.parser, m_name, m_name);
+    wxString err;
+    ASSERT_TRUE(writer.processBegin(1, err)) << err;
+    for (const char* number : {"8501", "8502"})
+    {
+        wxString text;
+        EXPECT_EQ(writer.process(maker.hand(spec(number)), text), 2) << text;
+    }
+    const std::string logEnd = scalar("SELECT pg_current_wal_insert_lsn()");
+    for (int guard = 0; guard < 100000 && !writer.isFlushed(); ++guard)
+        for (wxString text; writer.checkResults(text) != 1;)
+        {
+        }
+    EXPECT_TRUE(writer.processEnd(err)) << err;
+    EXPECT_EQ(writer.handsInDoubt(), 0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_summary WHERE hand_no IN (8501, 8502)"), "2");
+    EXPECT_EQ(scalar("SELECT pg_current_wal_flush_lsn() >= '" + logEnd + "'"), "t");
+}
+
 // A hand the writer cannot place (its limit, or its date, which sessions
 // are matched by) is an error and nothing of it is written.
 TEST_F(HandWriter, HandThatCannotBePlacedIsAnErrorAndNothingIsWritten)
