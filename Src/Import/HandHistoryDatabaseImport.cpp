@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -472,14 +473,15 @@ public:
     // after the batch's rows, in its transaction.
     typedef std::function<std::vector<dbconn::copy_stmts>()> Build;
     typedef std::function<bool(wxString& again)> Before;
-    // A lazy batch commits without waiting for the disk and reads where its
-    // COMMIT stands.
-    void submit(Connection* connection, Build build, Before before, bool lazy)
+    // A lazy batch commits without waiting for the disk; with readPoint
+    // the sender reads where its COMMIT stands.
+    void submit(Connection* connection, Build build, Before before, bool lazy, bool readPoint)
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_connection = connection;
             m_lazy = lazy;
+            m_readPoint = readPoint;
             m_build = std::move(build);
             m_before = std::move(before);
             m_outcome = Outcome();
@@ -512,7 +514,7 @@ private:
             Connection* connection = nullptr;
             Build build;
             Before before;
-            bool lazy = false;
+            bool lazy = false, readPoint = false;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
                 m_wake.wait(lock, [this] { return m_stop || m_pending; });
@@ -521,6 +523,7 @@ private:
                 m_pending = false;
                 connection = m_connection;
                 lazy = m_lazy;
+                readPoint = m_readPoint;
                 build.swap(m_build);
                 before.swap(m_before);
             }
@@ -548,7 +551,7 @@ private:
                     statements.back().statement = again;
                     statements.back().plain = true;
                 }
-                outcome = send(connection, statements, lazy);
+                outcome = send(connection, statements, lazy, readPoint);
             }
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
@@ -561,7 +564,8 @@ private:
         }
     }
 
-    static Outcome send(Connection* connection, const std::vector<dbconn::copy_stmts>& statements, bool lazy)
+    static Outcome send(Connection* connection, const std::vector<dbconn::copy_stmts>& statements, bool lazy,
+                        bool readPoint)
     {
         Outcome outcome;
         // A session lost inside the transaction stored nothing of the batch:
@@ -613,7 +617,7 @@ private:
                 if (g_commitHook)
                     g_commitHook(true);
                 outcome.ok = true;
-                if (lazy)
+                if (readPoint)
                     outcome.wal = walPointAfterCommit(connection);
                 return outcome;
             } catch (const ConnectionLostException& e) {
@@ -651,6 +655,7 @@ private:
     Before m_before;
     Outcome m_outcome;
     bool m_lazy = false;
+    bool m_readPoint = false;
     bool m_pending = false;
     bool m_done = false;
     bool m_stop = false;
@@ -667,7 +672,16 @@ HandHistoryDatabaseImport::~HandHistoryDatabaseImport()
         // A writer ended without processEnd carries its live hands to disk
         // all the same, before its feeder may move their file.
         if (m_mainVars)
+        {
             endKept();
+            try
+            {
+                settleParked();
+            }
+            catch (const ConnectionLostException&)
+            {
+            }
+        }
         // A slot still sending (a loss or a time-out left it busy) has its
         // sender wait for the writer of the import state: the senders end
         // before the state goes.
@@ -818,6 +832,8 @@ bool HandHistoryDatabaseImport::processBegin(int connections, wxString& err)
     m_findsStored = false;
     m_pendingLoss = nullptr;
     m_inDoubt = 0;
+    m_parked.clear();
+    m_parkedItem = INT_MAX;
     m_item = m_resultItem = 0;
     m_itemMarks.clear();
     m_itemLosses.clear();
@@ -1995,8 +2011,20 @@ void HandHistoryDatabaseImport::sendSlot(dbconn& slot)
             return true;
         };
     slot.writerMark = mark;
+    // The manual writer's batch commits without waiting for the disk and is
+    // parked, unless enough are parked already.
+    slot.parks = !m_immediate && dynamic_cast<PostgresConnection*>(slot.active.get());
+    slot.durable = m_parked.size() >= size_t(parkedMost);
+    slot.sessionsAtSend.clear();
+    if (slot.parks)
+        for (const dbconn& each : m_slots)
+            for (const SmartPointer<Connection>& connection : {each.main, each.observed}) {
+                PostgresConnection* pg = dynamic_cast<PostgresConnection*>(connection.get());
+                slot.sessionsAtSend.push_back(pg ? pg->sessionNumber() : -1);
+            }
     slot.busy = true;
-    slot.sender->submit(slot.active.get(), std::move(build), std::move(before), slot.lazy);
+    slot.sender->submit(slot.active.get(), std::move(build), std::move(before),
+                        slot.lazy || (slot.parks && !slot.durable), slot.lazy || slot.parks);
 }
 
 void HandHistoryDatabaseImport::reportDropped(const std::vector<copy_info>& batch, int count)
@@ -2143,8 +2171,15 @@ void HandHistoryDatabaseImport::finishSlot(dbconn& slot, const wxString& error)
 
 void HandHistoryDatabaseImport::committedSlot(dbconn& slot, const wal_point& point)
 {
+    if (slot.parks)
+        releaseParked(slot, point);
     if (slot.lazy)
         keepCommitted(slot, point);
+    else if (slot.parks && !slot.durable)
+    {
+        parkCommitted(slot, point);
+        return;
+    }
     else if (slot.batchVars)
     {
         // Its COMMIT waited for the disk, after every row the writer had
@@ -2152,6 +2187,151 @@ void HandHistoryDatabaseImport::committedSlot(dbconn& slot, const wal_point& poi
         slot.batchVars->lazyRowsDurable(slot.writerMark);
     }
     finishSlot(slot, wxString());
+}
+
+size_t HandHistoryDatabaseImport::sessionIndex(const dbconn& slot, bool observed) const
+{
+    return size_t(&slot - m_slots.data()) * 2 + (observed ? 1 : 0);
+}
+
+void HandHistoryDatabaseImport::parkCommitted(dbconn& slot, const wal_point& point)
+{
+    std::vector<copy_info> batch;
+    batch.swap(slot.batch);
+    DatabaseVariables* vars = slot.batchVars;
+    slot.batchVars = nullptr;
+    // The hands left out are told now: nothing of them is stored.
+    reportDropped(batch, (int)batch.size());
+    parked_info parked;
+    parked.vars = vars;
+    parked.writerMark = slot.writerMark;
+    parked.point = point;
+    parked.sessions = slot.sessionsAtSend;
+    for (const copy_info& info : batch)
+    {
+        if (info.skip)
+            continue;
+        parked.hands.push_back({info.item, info.hand.hand_no, info.hand.table_name});
+        // Committed: the database's look-ups find it from now on.
+        if (vars)
+            vars->forgetRegisteredHand(info.hand.hand_no, info.hand.site_id);
+    }
+    if (parked.hands.empty())
+        return;
+    m_parked.push_back(std::move(parked));
+    noteParkedItem();
+}
+
+void HandHistoryDatabaseImport::releaseParked(const dbconn& slot, const wal_point& point)
+{
+    if (m_parked.empty() || point.flushed < 0)
+        return;
+    const size_t index = sessionIndex(slot, slot.active.get() != slot.main.get());
+    bool told = false;
+    for (auto it = m_parked.begin(); it != m_parked.end();)
+    {
+        if (it->vars == slot.batchVars && index < it->sessions.size() && it->sessions[index] == point.session &&
+            it->point.lsn >= 0 && point.flushed >= it->point.lsn)
+        {
+            tellParked(*it);
+            it = m_parked.erase(it);
+            told = true;
+            continue;
+        }
+        ++it;
+    }
+    if (told)
+        noteParkedItem();
+}
+
+void HandHistoryDatabaseImport::tellParked(parked_info& parked)
+{
+    // The lookup rows sent before it are on disk with it.
+    if (parked.vars)
+        parked.vars->lazyRowsDurable(parked.writerMark);
+    for (parked_info::told& hand : parked.hands)
+    {
+        pending_results& pending = pendingOf(hand.item);
+        ++pending.imported;
+        pending.importedHands.emplace_back(std::move(hand.handNo), std::move(hand.table));
+    }
+}
+
+void HandHistoryDatabaseImport::noteParkedItem()
+{
+    m_parkedItem = INT_MAX;
+    for (const parked_info& parked : m_parked)
+        for (const parked_info::told& hand : parked.hands)
+            m_parkedItem = std::min(m_parkedItem, hand.item);
+}
+
+void HandHistoryDatabaseImport::settleParked()
+{
+    std::exception_ptr lost;
+    for (size_t s = 0; s < m_slots.size() && !m_parked.empty(); ++s)
+    {
+        const dbconn& slot = m_slots[s];
+        if (slot.busy)
+            continue;
+        for (const bool observed : {false, true})
+        {
+            const SmartPointer<Connection>& connection = observed ? slot.observed : slot.main;
+            if (m_parked.empty() || (observed && connection.get() == slot.main.get()))
+                break;
+            PostgresConnection* pg = dynamic_cast<PostgresConnection*>(connection.get());
+            DatabaseVariables* vars = observed ? m_observedVars : m_mainVars;
+            const size_t index = sessionIndex(slot, observed);
+            const long long session = pg ? pg->sessionNumber() : -1;
+            if (!pg || std::none_of(m_parked.begin(), m_parked.end(), [&](const parked_info& parked) {
+                    return parked.vars == vars && index < parked.sessions.size() && parked.sessions[index] == session;
+                }))
+                continue;
+            try
+            {
+                wxString error;
+                if (connection->execute(kDurableMark, error).isNull())
+                {
+                    logMessage(kLogSource, "The batches committed without waiting for the disk could not be carried "
+                                           "there: " + error);
+                    rollbackQuietly(connection.get());
+                    continue;
+                }
+            }
+            catch (const ConnectionLostException&)
+            {
+                if (!lost)
+                    lost = std::current_exception();
+                continue;
+            }
+            if (pg->sessionNumber() != session)
+                continue;
+            // Every commit the server made before the mark is on disk with it.
+            for (auto it = m_parked.begin(); it != m_parked.end();)
+            {
+                if (it->vars == vars && index < it->sessions.size() && it->sessions[index] == session)
+                {
+                    tellParked(*it);
+                    it = m_parked.erase(it);
+                }
+                else
+                    ++it;
+            }
+        }
+    }
+    // What no session can vouch for may be stored or not: in doubt, as a
+    // COMMIT left unanswered, its files kept for the next import.
+    for (const parked_info& parked : m_parked)
+    {
+        m_inDoubt += (int)parked.hands.size();
+        for (const parked_info::told& hand : parked.hands)
+            m_itemLosses.insert(hand.item);
+        if (parked.vars)
+            parked.vars->noteUnfinished();
+    }
+    m_parked.clear();
+    noteParkedItem();
+    if (lost)
+        std::rethrow_exception(lost);
 }
 
 HandHistoryDatabaseImport::batch_place HandHistoryDatabaseImport::placeOf(const dbconn& slot)
@@ -2574,7 +2754,16 @@ void HandHistoryDatabaseImport::comeToRest()
         for (const dbconn& slot : m_slots)
             busy = busy || slot.busy;
         if (!busy)
-            return;
+            break;
+    }
+    // The batches parked on connections still reachable are told, the
+    // others are in doubt.
+    try
+    {
+        settleParked();
+    }
+    catch (const ConnectionLostException&)
+    {
     }
 }
 
@@ -2598,6 +2787,9 @@ int HandHistoryDatabaseImport::checkResults(wxString& err)
     while (!m_pending.empty())
     {
         auto first = m_pending.begin();
+        // The items after one whose hands are parked wait for it.
+        if (first->first > m_parkedItem)
+            break;
         pending_results& pending = first->second;
         m_resultItem = first->first;
         m_resultKnown = false;
@@ -2664,7 +2856,7 @@ void HandHistoryDatabaseImport::endItem()
 
 bool HandHistoryDatabaseImport::itemWritten(int item)
 {
-    if (item >= m_item || m_itemLosses.count(item))
+    if (item >= m_item || m_itemLosses.count(item) || m_parkedItem <= item)
         return false;
     if (!m_pending.empty() && m_pending.begin()->first <= item)
         return false;
@@ -2713,6 +2905,9 @@ bool HandHistoryDatabaseImport::isFlushed()
             break;
         }
     processConnections();
+    if (!m_parked.empty() &&
+        std::none_of(m_slots.begin(), m_slots.end(), [](const dbconn& slot) { return slot.busy; }))
+        settleParked();
     if (!m_pending.empty())
         return false;
     for (const dbconn& slot : m_slots)
@@ -2749,6 +2944,15 @@ bool HandHistoryDatabaseImport::processEnd(wxString& err)
     // The live hands are on disk before the run ends: the caller may then
     // move or delete their file, and the run's sessions count as written.
     endKept();
+    try
+    {
+        settleParked();
+    }
+    catch (const ConnectionLostException& e)
+    {
+        logMessage(kLogSource, "Hands committed without waiting for the disk are not known to be there: " +
+                                   wxString::FromUTF8(e.what()));
+    }
     // A COMMIT never answered stays in doubt: the run ends without knowing.
     for (const copy_info& info : m_unanswered.hands)
         if (!info.skip)

@@ -37,6 +37,19 @@
 // up, and those missing stored again under new ids. The run's end carries
 // the kept hands to disk with a COMMIT that waits for it, before the caller
 // moves or deletes their file; those it cannot are counted in doubt.
+//
+// The manual import's batches commit without waiting for the disk too, so
+// that a connection does not sit idle through each flush. Such a batch is
+// parked (m_parked): its rows are not kept, only the hands it tells, which
+// are told imported once the server shows its commit on disk, read after a
+// later COMMIT on any connection to the same database whose session had
+// begun before the batch was sent (no restart of the server can lie between
+// the two). Past parkedMost parked batches the next COMMIT waits for the
+// disk; when nothing else is in flight (a flush, a stop, the run's end) a
+// COMMIT that waits for the disk carries them there. A file is written once
+// none of its hands is parked. Parked hands that no session can vouch for
+// (the server went away) are counted in doubt, as a COMMIT left unanswered
+// is, and their files stay for the next import.
 #pragma once
 
 #include "Foundation/Array.h"
@@ -49,6 +62,7 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <climits>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -177,6 +191,14 @@ public:
         // the immediate writer, on its first connection): its hands are
         // kept until the server has written the commit there.
         bool lazy = false;
+        // A batch of the manual writer that is parked once committed (see
+        // m_parked); durable: its COMMIT waits for the disk all the same.
+        bool parks = false;
+        bool durable = false;
+        // The sessions of every slot's connections (main, observed) when
+        // the batch was sent: a later reading of the log on one of them in
+        // the same session saw the server that took this batch's COMMIT.
+        std::vector<long long> sessionsAtSend;
     };
 
     struct cache_comp_info
@@ -343,6 +365,10 @@ private:
         // the next commit's answer tells: this is reached only with a disk
         // that does not keep up).
         keptMost = 64,
+        // Parked batches beyond which the next COMMIT waits for the disk:
+        // the server writes its log every few batches, so this is reached
+        // only when it falls behind.
+        parkedMost = 6,
     };
 
     struct batch_info
@@ -429,6 +455,18 @@ private:
     // At the writer's end: the kept hands carried to disk, or, where the
     // server cannot be reached, counted in doubt.
     void endKept();
+    // A parked batch just committed: its hands wait (m_parked) to be told.
+    void parkCommitted(dbconn& slot, const wal_point& point);
+    // The parked batches that a reading of the log on the slot's active
+    // connection (point, read after its COMMIT) shows on disk are told.
+    void releaseParked(const dbconn& slot, const wal_point& point);
+    // Carries every parked batch to disk with a COMMIT that waits for it,
+    // on an idle connection of its database whose session vouches for it;
+    // those none can are counted in doubt. Passes a lost connection on
+    // once every parked batch is settled.
+    void settleParked();
+    // Where a slot's connection is in sessionsAtSend.
+    size_t sessionIndex(const dbconn& slot, bool observed) const;
     // Sends each hand of a batch that failed as a whole in a batch of its own.
     void resendAlone(dbconn& slot, DatabaseVariables* vars, std::vector<copy_info>& batch, int count,
                      const wxString& game);
@@ -584,6 +622,34 @@ private:
         wal_point point;
     };
     std::deque<kept_info> m_kept;
+    // The manual writer's batches committed without waiting for the disk
+    // and not known there yet, in the order of their commits: the hands
+    // each will tell imported, the session of every connection when it was
+    // sent and where its COMMIT stands.
+    struct parked_info
+    {
+        struct told
+        {
+            int item = 0;
+            wxString handNo;
+            wxString table;
+        };
+        DatabaseVariables* vars = nullptr;
+        // The import state's writer mark when the batch was sent: the
+        // lookup rows up to it are on disk with the batch.
+        long long writerMark = 0;
+        wal_point point;
+        std::vector<long long> sessions;
+        std::vector<told> hands;
+    };
+    std::deque<parked_info> m_parked;
+    // The first item that a parked hand belongs to (INT_MAX for none): the
+    // results of the items after it wait, so that results keep the order
+    // of the items, and it is not written.
+    int m_parkedItem = INT_MAX;
+    void noteParkedItem();
+    // Tells a parked batch's hands imported.
+    void tellParked(parked_info& parked);
     // Where a slot's batch goes.
     static batch_place placeOf(const dbconn& slot);
     // A kept batch's connection was seen in a new session: settleKept is

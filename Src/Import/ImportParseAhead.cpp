@@ -636,7 +636,8 @@ bool ImportParseAhead::push(std::unique_ptr<ImportParsedStep> step, bool opensFi
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     auto room = [&] {
-        return m_stop || (int(m_steps.size()) < kStepsAhead && (!opensFile || m_filesOpen < kFilesAhead));
+        const int steps = m_leaveAnalysis.load(std::memory_order_relaxed) ? kStepsAhead : kStepsAheadWritten;
+        return m_stop || (int(m_steps.size()) < steps && (!opensFile || m_filesOpen < kFilesAhead));
     };
     if (!room()) {
         // The import thread frees room only by taking analysed records: the
@@ -706,6 +707,22 @@ void ImportParseAhead::run()
     readInTurn(true);
 }
 
+size_t ImportParseAhead::heldSteps() const
+{
+    size_t held = 0;
+    for (const std::shared_ptr<OpenFile>& file : m_open)
+        held += file->steps.size();
+    return held;
+}
+
+bool ImportParseAhead::roomToOpen() const
+{
+    int reading = 0;
+    for (const std::shared_ptr<OpenFile>& file : m_open)
+        reading += file->readAhead ? 0 : 1;
+    return reading < kOpenAhead && int(m_open.size()) < kFilesAhead && heldSteps() < size_t(kHeldSteps);
+}
+
 bool ImportParseAhead::readInTurn(bool toTheEnd)
 {
     for (;;) {
@@ -714,7 +731,7 @@ bool ImportParseAhead::readInTurn(bool toTheEnd)
             std::unique_lock<std::mutex> lock(m_fileMutex);
             auto mine = [&] { return !m_open.empty() && !m_open.front()->apart && m_open.front()->live; };
             m_turnTaken.wait(lock, [&] {
-                return m_stop || m_open.empty() || mine() || (!toTheEnd && int(m_open.size()) < kOpenAhead);
+                return m_stop || m_open.empty() || mine() || (!toTheEnd && roomToOpen());
             });
             if (m_stop)
                 return false;
@@ -815,9 +832,11 @@ void ImportParseAhead::passTurn(bool finished, int maker)
         // A file read apart began with a new model: its records hold only
         // when the files before it left the model as a new one.
         if (file->apart && !m_carried->carriesNothing()) {
-                file->apart = false;
+            file->apart = false;
+            file->readAhead = false;
             file->steps.clear();
             m_parsedRoom.notify_all();
+            m_turnTaken.notify_one();
         }
         if (!file->apart && file->lines) {
             // The worker reads it in its turn.
@@ -847,6 +866,7 @@ void ImportParseAhead::passTurn(bool finished, int maker)
             std::deque<std::unique_ptr<ImportParsedStep>> steps;
             steps.swap(file->steps);
             m_parsedRoom.notify_all();
+            m_turnTaken.notify_one();
             lock.unlock();
             for (std::unique_ptr<ImportParsedStep>& step : steps) {
                 ended = step->kind == ImportParsedStep::fileEnded;
@@ -950,11 +970,16 @@ void ImportParseAhead::readApart(const std::shared_ptr<OpenFile>& file, const Sm
                 return false;
             if (!live && !file->live) {
                 m_parsedRoom.wait(lock, [&] {
-                    return m_stop || !file->apart || file->live || file->steps.size() < size_t(kParsedSteps);
+                    return m_stop || !file->apart || file->live || heldSteps() < size_t(kHeldSteps);
                 });
                 if (m_stop || !file->apart)
                     return false;
                 if (!file->live) {
+                    if (step->kind == ImportParsedStep::fileEnded) {
+                        // Read to its end: the worker may open another file.
+                        file->readAhead = true;
+                        m_turnTaken.notify_one();
+                    }
                     file->steps.push_back(std::move(step));
                     return true;
                 }

@@ -31,9 +31,10 @@
 // machine the analyst often waits for a processor) analyses the next run
 // itself.
 //
-// The worker stays at most kFilesAhead files and kStepsAhead records ahead,
-// each parser thread kParsedSteps records of a file before its turn, and
-// kOpenAhead files are open before their turn; a stop is seen within a line.
+// The worker stays at most kFilesAhead files and kStepsAhead records ahead
+// (kStepsAheadWritten while the hands are written), the files read apart
+// hold kHeldSteps records in all before their turn, and kOpenAhead files not
+// yet read to their end are open; a stop is seen within a line.
 // The records of lines come back once taken, and the thread that made them
 // frees them: a hand's many small blocks go back to the allocator on the
 // thread that made them. Records pass between the threads a run at a time
@@ -304,10 +305,14 @@ public:
     // file counts until the import thread is done with it: with its hands
     // written, when the writer writes across files). The records are more
     // than a batch's hands, so that the worker goes on parsing while the
-    // import thread builds and sends a batch; a record holds a whole hand,
-    // and a million hands stay under 64 MB.
+    // import thread builds and sends a batch; a record holds a whole hand.
+    // While the hands are written (not found stored), the writer is the
+    // bound and fewer records wait, so that a million hands stay under
+    // 64 MB; while they are found stored the import thread waits for the
+    // parser and takes all it is given.
     static const int kFilesAhead = 16;
     static const int kStepsAhead = 256;
+    static const int kStepsAheadWritten = 192;
     // The records the analyst takes at a time, and those the import thread
     // takes and gives back at a time: on a busy machine each wake-up of
     // another thread may cost the waker its processor, so they are few.
@@ -315,15 +320,19 @@ public:
     // million hands came within 1 MB of 64 MB.)
     static const int kAnalyseRun = 32;
     static const int kHandOver = 32;
-    // The parser threads, the files the worker keeps open ahead of the one
-    // whose records are passed on, and the records a parser thread makes of
-    // a file before its turn. Files are read apart only while the hands are
-    // found stored, when the analyst has nothing to do (the analysis is
-    // left) and the import thread mostly waits for records: three parser
-    // threads and the worker keep four processors parsing.
+    // The parser threads, the files not yet read to their end that the
+    // worker keeps open ahead of the one whose records are passed on, and
+    // the records the files read apart hold before their turn, all
+    // together. Files are read apart only while the hands are found stored,
+    // when the analyst has nothing to do (the analysis is left) and the
+    // import thread mostly waits for records: three parser threads and the
+    // worker keep four processors parsing. Within the held records a file
+    // goes on as far as it can, and a file read to its end before its turn
+    // no longer counts among the open ones (at most kFilesAhead are open),
+    // so that the parser threads are not left idle behind a long file.
     static const int kParsers = 3;
     static const int kOpenAhead = 4;
-    static const int kParsedSteps = 1024;
+    static const int kHeldSteps = 1024;
 
     // parsers: how many parser threads read files apart (-1: as many as the
     // machine has processors to spare for, up to kParsers; 0: the worker
@@ -377,6 +386,9 @@ private:
         bool apart = false;
         bool begun = false;
         bool live = false;
+        // Its reading apart came to its end before its turn: its last
+        // record is among steps.
+        bool readAhead = false;
         // The records read apart before its turn came, and the model that
         // read them.
         std::deque<std::unique_ptr<ImportParsedStep>> steps;
@@ -390,6 +402,10 @@ private:
     };
 
     void run();
+    // With the file lock held: the records the files read apart hold
+    // before their turn, and whether the worker may open one more file.
+    size_t heldSteps() const;
+    bool roomToOpen() const;
     // The worker reads the files whose turn came that are not read apart,
     // until there is room to open one more (or, toTheEnd, until every file
     // is passed on); false when told to stop.

@@ -408,6 +408,101 @@ TEST_F(HandWriter, IdsTakenByAnotherWriterAreSkipped)
             << table;
 }
 
+// The manual writer's batches commit without waiting for the disk: a batch
+// is told imported, and its file written, only once the server shows its
+// commit on disk, read after a later batch's COMMIT or carried there when
+// nothing else is on its way. When every session the writer had has ended
+// meanwhile (as a restart of the server ends them), nothing vouches for the
+// batch: its hands are in doubt, not told, and its file stays unwritten.
+TEST_F(HandWriter, ManualBatchIsToldOnlyOnceItsCommitIsOnDisk)
+{
+    const struct
+    {
+        const char* when;
+        bool laterBatch;
+        bool sessionsEnd;
+    } cases[] = {{"by a later batch's commit", true, false},
+                 {"at the flush", false, false},
+                 {"the sessions ended meanwhile", false, true}};
+    int serial = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.when);
+        HandHistoryDatabaseImport writer(false);
+        HandMaker maker;
+        writer.listenTo(&maker.model, &maker.parser, m_name, m_name);
+        wxString err;
+        ASSERT_TRUE(writer.processBegin(2, err)) << err;
+        std::map<int, int> codes;
+        auto collect = [&] {
+            wxString text;
+            for (int code = writer.checkResults(text); code != 1; code = writer.checkResults(text))
+                ++codes[code];
+        };
+        // One batch of three hands of item 0, sent by the first flush and
+        // committed by the wait for every connection.
+        const int first = 9000 + 100 * ++serial;
+        for (int n = 0; n < 3; ++n)
+        {
+            wxString text;
+            EXPECT_EQ(writer.process(maker.hand(spec(std::to_string(first + n))), text), 2) << text;
+        }
+        writer.endItem();
+        EXPECT_FALSE(writer.isFlushed());
+        writer.findEmptyConnection(true);
+        collect();
+        ASSERT_EQ(scalar("SELECT count(*) FROM holdem_hand_summary WHERE hand_no BETWEEN " + std::to_string(first) +
+                         " AND " + std::to_string(first + 2)),
+                  "3");
+        EXPECT_EQ(codes, (std::map<int, int>{})) << "told before the server showed it on disk";
+        EXPECT_FALSE(writer.itemWritten(0));
+        if (c.laterBatch)
+        {
+            // A COMMIT from elsewhere that waits for the disk carries the
+            // first batch there; the next batch's reading shows it.
+            m_db->exec("BEGIN; SET LOCAL synchronous_commit TO on; SELECT pg_logical_emit_message(true, 'test', ''); "
+                       "COMMIT;");
+            wxString text;
+            EXPECT_EQ(writer.process(maker.hand(spec(std::to_string(first + 3))), text), 2) << text;
+            writer.endItem();
+            EXPECT_FALSE(writer.isFlushed());
+            writer.findEmptyConnection(true);
+            collect();
+            EXPECT_EQ(codes, (std::map<int, int>{{2, 3}}));
+            EXPECT_TRUE(writer.itemWritten(0));
+            EXPECT_FALSE(writer.itemWritten(1));
+        }
+        // Where the server's log ends once every batch is committed: the
+        // flush carries it to disk, the unwaited COMMITs with it.
+        const std::string logEnd = scalar("SELECT pg_current_wal_insert_lsn()");
+        if (c.sessionsEnd)
+            m_db->exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() AND "
+                       "pid <> pg_backend_pid()");
+        try
+        {
+            for (int guard = 0; guard < 100000 && !writer.isFlushed(); ++guard)
+                collect();
+        }
+        catch (const ConnectionLostException&)
+        {
+            EXPECT_TRUE(c.sessionsEnd);
+        }
+        collect();
+        if (!c.sessionsEnd)
+        {
+            EXPECT_EQ(scalar("SELECT pg_current_wal_flush_lsn() >= '" + logEnd + "'"), "t");
+        }
+        EXPECT_EQ(writer.itemWritten(c.laterBatch ? 1 : 0), !c.sessionsEnd);
+        EXPECT_TRUE(writer.processEnd(err)) << err;
+        collect();
+        const int all = c.laterBatch ? 4 : 3;
+        const std::map<int, int> told = c.sessionsEnd ? std::map<int, int>() : std::map<int, int>{{2, all}};
+        EXPECT_EQ(codes, told);
+        EXPECT_EQ(writer.handsInDoubt(), c.sessionsEnd ? 3 : 0);
+    }
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
+}
+
 // New players are committed without waiting for the disk, until a batch of
 // hands carries them there. A server that fails meanwhile loses them (here:
 // deleted once committed) while the import state, which outlives the outage,

@@ -327,8 +327,8 @@ TEST(ParseAheadRecords, AStopEndsParserThreadsThatWaitForTheirFilesTurn)
     useShippedSites();
     const std::string text = readFile(fixturesDir() + kRecordsSource);
     std::string large;
-    // More hands than a parser thread keeps of a file before its turn.
-    while (handsOf(large, "PokerStars Game #").size() <= size_t(ImportParseAhead::kParsedSteps))
+    // More hands than the files read apart keep before their turn.
+    while (handsOf(large, "PokerStars Game #").size() <= size_t(ImportParseAhead::kHeldSteps))
         large += text;
     TempDir dir;
     const std::string done = dir.file("done");

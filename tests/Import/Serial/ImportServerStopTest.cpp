@@ -13,6 +13,7 @@
 #include "ManualImportRun.h"
 
 #include "Database/ConnectionManager.h"
+#include "Import/HandHistoryDatabaseImport.h"
 #include "Import/ImportAuto.h"
 #include "Import/ImportManual.h"
 #include "Import/ImportOptions.h"
@@ -25,8 +26,12 @@
 
 #include <wx/utils.h>
 
+#include <libpq-fe.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -169,12 +174,13 @@ TEST_F(ImportServerStop, ManualImportEndsWithTheLossAndCountsWhatWasCommitted)
         ASSERT_FALSE(messages.empty());
         EXPECT_TRUE(messages.back().StartsWith("Import interrupted. ")) << messages.back();
         EXPECT_TRUE(contains(messages, "\t\t+ Interrupted (")) << "the file in progress has its counts";
-        // Reported is what was committed: hands and duplicates. A batch
-        // whose COMMIT the server may have carried out just before it went
-        // is named as such, and stored or not as a whole.
+        // Reported is what is on disk: hands and duplicates. The batches
+        // whose COMMIT the server may have carried out, or answered without
+        // writing it to disk, before it went are named as such: some of
+        // them may be stored, never a hand more.
         const int reported = im->getCurrentHands();
         const int doubt = inDoubt(messages);
-        EXPECT_TRUE(now - before == reported || now - before == reported + doubt)
+        EXPECT_TRUE(now - before >= reported && now - before <= reported + doubt)
             << "stored " << now - before << ", reported " << reported << ", in doubt " << doubt << "\n"
             << joined(messages);
         EXPECT_LE(im->getDuplicateCount(), before);
@@ -193,6 +199,55 @@ TEST_F(ImportServerStop, ManualImportEndsWithTheLossAndCountsWhatWasCommitted)
     EXPECT_EQ(ImportManual::inst()->getCurrentHands(), total - before);
     EXPECT_EQ(ImportManual::inst()->getDuplicateCount(), before);
     EXPECT_EQ(ImportManual::inst()->getErrorCount(), 0);
+    EXPECT_EQ(stored(), total);
+    EXPECT_EQ(storedTwice(), 0);
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
+}
+
+// Every session of the run's database ends under it (as a server that starts
+// again ends them) just after a batch's COMMIT was answered without waiting
+// for the disk: no session is left that saw that batch on disk, so its hands
+// are not counted imported but named in doubt, their file kept. Every hand
+// counted is stored, and the next import stores exactly the rest.
+TEST_F(ImportServerStop, HandsNoSessionSawOnDiskAreInDoubtNotCounted)
+{
+    const int perFile = 300;
+    const int fileCount = 5;
+    for (int f = 0; f < fileCount; ++f) {
+        m_files.push_back(m_input.file("table" + std::to_string(f) + ".txt"));
+        vltest::writeFile(m_files.back(), vltest::starsCashHands(100000L * (f + 1), perFile, f));
+    }
+    const int total = perFile * fileCount;
+    auto answered = std::make_shared<std::atomic<int>>(0);
+    const std::string database = m_db->name();
+    HandHistoryDatabaseImport::setCommitHookForTests([answered, database](bool committed) {
+        if (!committed || ++*answered != 3)
+            return;
+        PGconn* admin = PQconnectdb(vltest::pgConninfo("postgres").c_str());
+        PQclear(PQexec(admin, ("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + database +
+                               "' AND pid <> pg_backend_pid()")
+                                  .c_str()));
+        PQfinish(admin);
+    });
+    std::vector<wxString> messages = importAll(-1);
+    HandHistoryDatabaseImport::setCommitHookForTests(nullptr);
+    ImportManual* im = ImportManual::inst();
+    const int reported = im->getCurrentHands();
+    const int doubt = inDoubt(messages);
+    const int now = stored();
+    EXPECT_GT(doubt, 0) << joined(messages);
+    EXPECT_TRUE(now >= reported && now <= reported + doubt)
+        << "stored " << now << ", reported " << reported << ", in doubt " << doubt << "\n"
+        << joined(messages);
+    EXPECT_EQ(storedTwice(), 0);
+
+    ConnectionManager::inst()->clearConnections(true);
+    messages = importAll(-1);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_TRUE(messages.back().StartsWith("Import complete. ")) << joined(messages);
+    EXPECT_EQ(im->getCurrentHands(), total - now);
+    EXPECT_EQ(im->getDuplicateCount(), now);
+    EXPECT_EQ(im->getErrorCount(), 0);
     EXPECT_EQ(stored(), total);
     EXPECT_EQ(storedTwice(), 0);
     EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
