@@ -2206,12 +2206,19 @@ void HandHistoryDatabaseImport::parkCommitted(dbconn& slot, const wal_point& poi
     parked.vars = vars;
     parked.writerMark = slot.writerMark;
     parked.point = point;
+    parked.game = slot.game;
+    parked.tournament = slot.tournament;
     parked.sessions = slot.sessionsAtSend;
+    // The session its COMMIT ran on vouches for it too (the batch may have
+    // been sent again on a new session before its COMMIT).
+    const size_t own = sessionIndex(slot, slot.active.get() != slot.main.get());
+    if (own < parked.sessions.size())
+        parked.sessions[own] = point.session;
     for (const copy_info& info : batch)
     {
         if (info.skip)
             continue;
-        parked.hands.push_back({info.item, info.hand.hand_no, info.hand.table_name});
+        parked.hands.push_back({info.item, info.hand.site_id, info.hand.hand_no, info.hand.table_name});
         // Committed: the database's look-ups find it from now on.
         if (vars)
             vars->forgetRegisteredHand(info.hand.hand_no, info.hand.site_id);
@@ -2318,7 +2325,21 @@ void HandHistoryDatabaseImport::settleParked()
             }
         }
     }
-    // What no session can vouch for may be stored or not: in doubt, as a
+    for (auto it = m_parked.begin(); it != m_parked.end();)
+    {
+        bool settled = false;
+        try
+        {
+            settled = lookUpParked(*it);
+        }
+        catch (const ConnectionLostException&)
+        {
+            if (!lost)
+                lost = std::current_exception();
+        }
+        it = settled ? m_parked.erase(it) : it + 1;
+    }
+    // What could not be looked up may be stored or not: in doubt, as a
     // COMMIT left unanswered, its files kept for the next import.
     for (const parked_info& parked : m_parked)
     {
@@ -2332,6 +2353,69 @@ void HandHistoryDatabaseImport::settleParked()
     noteParkedItem();
     if (lost)
         std::rethrow_exception(lost);
+}
+
+bool HandHistoryDatabaseImport::lookUpParked(parked_info& parked)
+{
+    SmartPointer<Connection> connection;
+    for (const dbconn& slot : m_slots)
+        if (!slot.busy && connection.isNull())
+            connection = parked.vars == m_mainVars ? slot.main : slot.observed;
+    PostgresConnection* pg = dynamic_cast<PostgresConnection*>(connection.get());
+    if (!pg)
+        return false;
+    std::map<int, std::vector<wxString>> numbers;
+    for (const parked_info::told& hand : parked.hands)
+        if (digitsOnly(hand.handNo))
+            numbers[hand.site].push_back(hand.handNo);
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        // The look-up and the mark in one unbroken session: the hands it
+        // finds were committed on the server the mark carried to disk.
+        const long long session = pg->sessionNumber();
+        std::set<wxString> found;
+        for (const auto& site : numbers)
+            for (const auto& copy : storedCopies(connection.get(), site.first, tablesPrefix(parked.tournament),
+                                                 parked.game, site.second, std::set<wxString>()))
+                found.insert(wxString::Format("%d:", site.first) + copy.first);
+        wxString error;
+        const bool marked = !connection->execute(kDurableMark, error).isNull();
+        if (!marked)
+            rollbackQuietly(connection.get());
+        if (!marked || pg->sessionNumber() != session)
+            continue;
+        parked_info told;
+        told.writerMark = parked.writerMark;
+        int missing = 0;
+        for (parked_info::told& hand : parked.hands)
+        {
+            if (found.count(wxString::Format("%d:", hand.site) + hand.handNo))
+                told.hands.push_back(std::move(hand));
+            else
+            {
+                m_itemLosses.insert(hand.item);
+                ++missing;
+            }
+        }
+        if (missing > 0)
+        {
+            logMessage(kLogSource, wxString::Format("The server lost %d hands committed without waiting for the "
+                                                    "disk: their files are left for the next import.",
+                                                    missing));
+            // The next run rebuilds the sessions that counted them.
+            if (parked.vars)
+                parked.vars->noteUnfinished();
+        }
+        else
+        {
+            // The batch is on disk, and with it the lookup rows sent before it
+            // (those the server lost are sent again with the next batches).
+            told.vars = parked.vars;
+        }
+        tellParked(told);
+        return true;
+    }
+    return false;
 }
 
 HandHistoryDatabaseImport::batch_place HandHistoryDatabaseImport::placeOf(const dbconn& slot)

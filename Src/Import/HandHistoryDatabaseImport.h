@@ -8,8 +8,9 @@
 // connections, two batches are written at once; a batch sharing a hand with
 // one in flight waits for it, so duplicates come out as in order); the
 // batch is reported (imported, duplicate or failed, hand by hand, through
-// checkResults) once its COMMIT has ended, so the counts follow what the
-// database stored. The sender also writes the batch's rows out as COPY text
+// checkResults) once its COMMIT has ended, and its hands told imported by the
+// manual writer once that COMMIT is on disk (see below), so the counts
+// follow what the database stored. The sender also writes the batch's rows out as COPY text
 // (each hand keeps its rows as records until then); everything else (ids,
 // sessions, duplicates, the reports) stays on the caller's thread.
 //
@@ -43,12 +44,13 @@
 // parked (m_parked): its rows are not kept, only the hands it tells, which
 // are told imported once the server shows its commit on disk, read after a
 // later COMMIT on any connection to the same database whose session had
-// begun before the batch was sent (no restart of the server can lie between
-// the two). Past parkedMost parked batches the next COMMIT waits for the
+// begun before the batch was sent, or on the session its COMMIT ran on (no
+// restart of the server can lie between the two). Past parkedMost parked batches the next COMMIT waits for the
 // disk; when nothing else is in flight (a flush, a stop, the run's end) a
 // COMMIT that waits for the disk carries them there. A file is written once
 // none of its hands is parked. Parked hands that no session can vouch for
-// (the server went away) are counted in doubt, as a COMMIT left unanswered
+// are looked up on a new one and carried to disk there; while the server
+// cannot be reached they are counted in doubt, as a COMMIT left unanswered
 // is, and their files stay for the next import.
 #pragma once
 
@@ -631,10 +633,14 @@ private:
         struct told
         {
             int item = 0;
+            int site = 0;
             wxString handNo;
             wxString table;
         };
         DatabaseVariables* vars = nullptr;
+        // Its tables' family, for looking its hands up.
+        wxString game;
+        bool tournament = false;
         // The import state's writer mark when the batch was sent: the
         // lookup rows up to it are on disk with the batch.
         long long writerMark = 0;
@@ -650,6 +656,11 @@ private:
     void noteParkedItem();
     // Tells a parked batch's hands imported.
     void tellParked(parked_info& parked);
+    // A parked batch that no session vouches for, looked up on an idle
+    // connection of its database and carried to disk in that same session:
+    // the hands found are told, the others (lost with the server) leave
+    // their files for the next import. False when no session held.
+    bool lookUpParked(parked_info& parked);
     // Where a slot's batch goes.
     static batch_place placeOf(const dbconn& slot);
     // A kept batch's connection was seen in a new session: settleKept is

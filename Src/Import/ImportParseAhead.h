@@ -39,8 +39,8 @@
 // frees them: a hand's many small blocks go back to the allocator on the
 // thread that made them. Records pass between the threads a run at a time
 // (see kAnalyseRun and kHandOver). Held records are what reading apart costs
-// in memory (a re-import of a million hands peaks near 190 MB, against about
-// 61 MB for their first import, where files are read in turn).
+// in memory (a re-import of a million hands peaks near 120 MB, against about
+// 63 MB for their first import, where files are read in turn).
 #pragma once
 
 #include "Foundation/Array.h"

@@ -413,7 +413,9 @@ TEST_F(HandWriter, IdsTakenByAnotherWriterAreSkipped)
 // commit on disk, read after a later batch's COMMIT or carried there when
 // nothing else is on its way. When every session the writer had has ended
 // meanwhile (as a restart of the server ends them), nothing vouches for the
-// batch: its hands are in doubt, not told, and its file stays unwritten.
+// batch: it is looked up on a new session and carried to disk there; with
+// the server away its hands are in doubt, not told, and its file stays
+// unwritten.
 TEST_F(HandWriter, ManualBatchIsToldOnlyOnceItsCommitIsOnDisk)
 {
     const struct
@@ -421,9 +423,21 @@ TEST_F(HandWriter, ManualBatchIsToldOnlyOnceItsCommitIsOnDisk)
         const char* when;
         bool laterBatch;
         bool sessionsEnd;
-    } cases[] = {{"by a later batch's commit", true, false},
-                 {"at the flush", false, false},
-                 {"the sessions ended meanwhile", false, true}};
+        bool away;
+    } cases[] = {{"by a later batch's commit", true, false, false},
+                 {"at the flush", false, false, false},
+                 {"the sessions ended meanwhile", false, true, false},
+                 {"the sessions ended and the server away", false, true, true}};
+    // Taken from another database: the server refuses new sessions of this
+    // one, as one that is down does.
+    auto allowConnections = [this](bool allow) {
+        PGconn* admin = PQconnectdb("dbname=postgres");
+        PGresult* result = PQexec(
+            admin, ("ALTER DATABASE \"" + m_db->name() + "\" ALLOW_CONNECTIONS " + (allow ? "true" : "false")).c_str());
+        EXPECT_EQ(PQresultStatus(result), PGRES_COMMAND_OK) << PQerrorMessage(admin);
+        PQclear(result);
+        PQfinish(admin);
+    };
     int serial = 0;
     for (const auto& c : cases)
     {
@@ -475,6 +489,8 @@ TEST_F(HandWriter, ManualBatchIsToldOnlyOnceItsCommitIsOnDisk)
         // Where the server's log ends once every batch is committed: the
         // flush carries it to disk, the unwaited COMMITs with it.
         const std::string logEnd = scalar("SELECT pg_current_wal_insert_lsn()");
+        if (c.away)
+            allowConnections(false);
         if (c.sessionsEnd)
             m_db->exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() AND "
                        "pid <> pg_backend_pid()");
@@ -485,20 +501,22 @@ TEST_F(HandWriter, ManualBatchIsToldOnlyOnceItsCommitIsOnDisk)
         }
         catch (const ConnectionLostException&)
         {
-            EXPECT_TRUE(c.sessionsEnd);
+            EXPECT_TRUE(c.away);
         }
         collect();
-        if (!c.sessionsEnd)
+        if (c.away)
+            allowConnections(true);
+        else
         {
             EXPECT_EQ(scalar("SELECT pg_current_wal_flush_lsn() >= '" + logEnd + "'"), "t");
         }
-        EXPECT_EQ(writer.itemWritten(c.laterBatch ? 1 : 0), !c.sessionsEnd);
+        EXPECT_EQ(writer.itemWritten(c.laterBatch ? 1 : 0), !c.away);
         EXPECT_TRUE(writer.processEnd(err)) << err;
         collect();
         const int all = c.laterBatch ? 4 : 3;
-        const std::map<int, int> told = c.sessionsEnd ? std::map<int, int>() : std::map<int, int>{{2, all}};
+        const std::map<int, int> told = c.away ? std::map<int, int>() : std::map<int, int>{{2, all}};
         EXPECT_EQ(codes, told);
-        EXPECT_EQ(writer.handsInDoubt(), c.sessionsEnd ? 3 : 0);
+        EXPECT_EQ(writer.handsInDoubt(), c.away ? 3 : 0);
     }
     EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }

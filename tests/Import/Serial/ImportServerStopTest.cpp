@@ -206,10 +206,11 @@ TEST_F(ImportServerStop, ManualImportEndsWithTheLossAndCountsWhatWasCommitted)
 
 // Every session of the run's database ends under it (as a server that starts
 // again ends them) just after a batch's COMMIT was answered without waiting
-// for the disk: no session is left that saw that batch on disk, so its hands
-// are not counted imported but named in doubt, their file kept. Every hand
-// counted is stored, and the next import stores exactly the rest.
-TEST_F(ImportServerStop, HandsNoSessionSawOnDiskAreInDoubtNotCounted)
+// for the disk: no session is left that saw that batch on disk, so it is
+// looked up again before it is counted. Every hand counted is stored, those
+// not counted are named in doubt or left with their file, and the next
+// import stores exactly the rest.
+TEST_F(ImportServerStop, ARunWhoseSessionsEndCountsOnlyHandsOnDisk)
 {
     const int perFile = 300;
     const int fileCount = 5;
@@ -235,7 +236,7 @@ TEST_F(ImportServerStop, HandsNoSessionSawOnDiskAreInDoubtNotCounted)
     const int reported = im->getCurrentHands();
     const int doubt = inDoubt(messages);
     const int now = stored();
-    EXPECT_GT(doubt, 0) << joined(messages);
+    EXPECT_GT(reported, 0) << joined(messages);
     EXPECT_TRUE(now >= reported && now <= reported + doubt)
         << "stored " << now << ", reported " << reported << ", in doubt " << doubt << "\n"
         << joined(messages);
