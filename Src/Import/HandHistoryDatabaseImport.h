@@ -10,9 +10,10 @@
 // batch is reported (imported, duplicate or failed, hand by hand, through
 // checkResults) once its COMMIT has ended, and its hands told imported by the
 // manual writer once that COMMIT is on disk (see below), so the counts
-// follow what the database stored. The sender also writes the batch's rows out as COPY text
-// (each hand keeps its rows as records until then); everything else (ids,
-// sessions, duplicates, the reports) stays on the caller's thread.
+// follow what the database stored. The sender also writes the batch's rows
+// out as COPY text (each hand keeps its rows as records until then);
+// everything else (ids, sessions, duplicates, the reports) stays on the
+// caller's thread.
 //
 // The manual import's files (items) do not wait for one another: a batch
 // may hold the hands of several files, each hand knows its file, and the
@@ -45,10 +46,10 @@
 // are told imported once the server shows its commit on disk, read after a
 // later COMMIT on any connection to the same database whose session had
 // begun before the batch was sent, or on the session its COMMIT ran on (no
-// restart of the server can lie between the two). Past parkedMost parked batches the next COMMIT waits for the
-// disk; when nothing else is in flight (a flush, a stop, the run's end) a
-// COMMIT that waits for the disk carries them there. A file is written once
-// none of its hands is parked. Parked hands that no session can vouch for
+// restart of the server can lie between the two). Past parkedMost parked
+// batches the next COMMIT waits for the disk; when nothing else is in flight
+// (a flush, a stop, a loss, the run's end) a COMMIT that waits for the disk
+// carries them there. A file is written once none of its hands is parked. Parked hands that no session can vouch for
 // are looked up on a new one and carried to disk there; while the server
 // cannot be reached they are counted in doubt, as a COMMIT left unanswered
 // is, and their files stay for the next import.
@@ -464,7 +465,8 @@ private:
     void releaseParked(const dbconn& slot, const wal_point& point);
     // Carries every parked batch to disk with a COMMIT that waits for it,
     // on an idle connection of its database whose session vouches for it;
-    // those none can are counted in doubt. Passes a lost connection on
+    // those none vouches for are looked up (lookUpParked), and counted in
+    // doubt while the server cannot be reached. Passes a lost connection on
     // once every parked batch is settled.
     void settleParked();
     // Where a slot's connection is in sessionsAtSend.
