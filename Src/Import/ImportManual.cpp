@@ -845,9 +845,10 @@ void ImportManual::ImportManualFeeder::RunState::end(bool withWriterEnd)
         wxString err;
         if (!writer->processEnd(err))
             m.addMessage("\t\tUnable to import file. Reason: " + err, status_error);
-        // Hands committed on a session that ended before the server showed
-        // them on disk (a server that started again under the run): they
-        // are not counted, and their files stay for the next import.
+        // Hands committed without waiting for the disk whose sessions ended
+        // before the server showed them there, and that could not be looked
+        // up (the server away at the run's end): they are not counted, and
+        // their files stay for the next import.
         const int inDoubt = writer->handsInDoubt();
         if (inDoubt > 0)
             m.addMessage("\t\tWarning: " + ImportWriter::inDoubtText(inDoubt), status_warning);
