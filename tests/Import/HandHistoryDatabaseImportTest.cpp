@@ -118,6 +118,18 @@ protected:
 
     std::string scalar(const std::string& sql) { return m_db->scalar(sql); }
 
+    // Taken from another database: the server refuses new sessions of this
+    // one (allow false), as one that is down does, or takes them again.
+    void allowConnections(bool allow)
+    {
+        PGconn* admin = PQconnectdb("dbname=postgres");
+        PGresult* result = PQexec(
+            admin, ("ALTER DATABASE \"" + m_db->name() + "\" ALLOW_CONNECTIONS " + (allow ? "true" : "false")).c_str());
+        EXPECT_EQ(PQresultStatus(result), PGRES_COMMAND_OK) << PQerrorMessage(admin);
+        PQclear(result);
+        PQfinish(admin);
+    }
+
     std::unique_ptr<vltest::PgTestDatabase> m_db;
     wxString m_name;
     static int s_serial;
@@ -428,16 +440,6 @@ TEST_F(HandWriter, ManualBatchIsToldOnlyOnceItsCommitIsOnDisk)
                  {"at the flush", false, false, false},
                  {"the sessions ended meanwhile", false, true, false},
                  {"the sessions ended and the server away", false, true, true}};
-    // Taken from another database: the server refuses new sessions of this
-    // one, as one that is down does.
-    auto allowConnections = [this](bool allow) {
-        PGconn* admin = PQconnectdb("dbname=postgres");
-        PGresult* result = PQexec(
-            admin, ("ALTER DATABASE \"" + m_db->name() + "\" ALLOW_CONNECTIONS " + (allow ? "true" : "false")).c_str());
-        EXPECT_EQ(PQresultStatus(result), PGRES_COMMAND_OK) << PQerrorMessage(admin);
-        PQclear(result);
-        PQfinish(admin);
-    };
     int serial = 0;
     for (const auto& c : cases)
     {
@@ -590,17 +592,6 @@ TEST_F(HandWriter, LiveHandTheServerLosesIsStoredAgainOnce)
         for (const char* table : {"holdem_hand_player_statistics", "holdem_hand_player_detail",
                                   "holdem_hand_player_combinations", "holdem_hand_histories", "holdem_hand_summary"})
             m_db->exec(std::string("DELETE FROM ") + table + " WHERE id_hand IN " + ids);
-        // Taken from another database: the server refuses new sessions of
-        // this one, as one that is down does.
-        auto allowConnections = [this](bool allow) {
-            PGconn* admin = PQconnectdb("dbname=postgres");
-            PGresult* result = PQexec(admin, ("ALTER DATABASE \"" + m_db->name() + "\" ALLOW_CONNECTIONS " +
-                                              (allow ? "true" : "false"))
-                                                 .c_str());
-            EXPECT_EQ(PQresultStatus(result), PGRES_COMMAND_OK) << PQerrorMessage(admin);
-            PQclear(result);
-            PQfinish(admin);
-        };
         if (c.away)
             allowConnections(false);
         m_db->exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() AND "

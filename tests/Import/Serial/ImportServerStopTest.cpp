@@ -104,6 +104,15 @@ protected:
         return messages;
     }
 
+    // Cash tables of their own, one file each, added to the run's files.
+    void writeTables(int count, int hands)
+    {
+        for (int f = 0; f < count; ++f) {
+            m_files.push_back(m_input.file("table" + std::to_string(f) + ".txt"));
+            vltest::writeFile(m_files.back(), vltest::starsCashHands(100000L * (f + 1), hands, f));
+        }
+    }
+
     vltest::TempDir m_prefs;
     vltest::TempDir m_input;
     std::vector<std::string> m_files;
@@ -152,10 +161,7 @@ TEST_F(ImportServerStop, ManualImportEndsWithTheLossAndCountsWhatWasCommitted)
 {
     const int perFile = 1000;
     const int fileCount = 5;
-    for (int f = 0; f < fileCount; ++f) {
-        m_files.push_back(m_input.file("table" + std::to_string(f) + ".txt"));
-        vltest::writeFile(m_files.back(), vltest::starsCashHands(100000L * (f + 1), perFile, f));
-    }
+    writeTables(fileCount, perFile);
     const int total = perFile * fileCount;
 
     // The server goes away early in the first file, in the middle of the
@@ -214,10 +220,7 @@ TEST_F(ImportServerStop, ARunWhoseSessionsEndCountsOnlyHandsOnDisk)
 {
     const int perFile = 300;
     const int fileCount = 5;
-    for (int f = 0; f < fileCount; ++f) {
-        m_files.push_back(m_input.file("table" + std::to_string(f) + ".txt"));
-        vltest::writeFile(m_files.back(), vltest::starsCashHands(100000L * (f + 1), perFile, f));
-    }
+    writeTables(fileCount, perFile);
     const int total = perFile * fileCount;
     auto answered = std::make_shared<std::atomic<int>>(0);
     const std::string database = m_db->name();
@@ -265,10 +268,7 @@ TEST_F(ImportServerStop, AReimportStoppedByTheServerLeavesEveryRowAsItWas)
     ASSERT_GT(files.getSize(), 0);
     for (int i = 0; i < files.getSize(); ++i)
         m_files.push_back(files.access(i).utf8_string());
-    for (int f = 0; f < 5; ++f) {
-        m_files.push_back(m_input.file("table" + std::to_string(f) + ".txt"));
-        vltest::writeFile(m_files.back(), vltest::starsCashHands(100000L * (f + 1), 1000, f));
-    }
+    writeTables(5, 1000);
     importAll(-1);
     ImportManual* im = ImportManual::inst();
     const int imported = im->getCurrentHands();
