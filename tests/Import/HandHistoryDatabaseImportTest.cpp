@@ -655,6 +655,7 @@ TEST_F(HandWriter, LiveHandsAreOnDiskWhenTheRunEnds)
     EXPECT_EQ(writer.handsInDoubt(), 0);
     EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_summary WHERE hand_no IN (8501, 8502)"), "2");
     EXPECT_EQ(scalar("SELECT pg_current_wal_flush_lsn() >= '" + logEnd + "'"), "t");
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
 // A hand the writer cannot place (its limit, or its date, which sessions
