@@ -39,7 +39,7 @@
 // frees them: a hand's many small blocks go back to the allocator on the
 // thread that made them. Records pass between the threads a run at a time
 // (see kAnalyseRun and kHandOver). Held records are what reading apart costs
-// in memory (a re-import of a million hands peaks near 120 MB, against about
+// in memory (a re-import of a million hands peaks near 150 MB, against about
 // 63 MB for their first import, where files are read in turn).
 #pragma once
 
@@ -329,10 +329,15 @@ public:
     // worker keep four processors parsing. Within the held records a file
     // goes on as far as it can, and a file read to its end before its turn
     // no longer counts among the open ones (at most kFilesAhead are open),
-    // so that the parser threads are not left idle behind a long file.
+    // so that the parser threads are not left idle behind a long file. A
+    // file is read by one thread: while a long one passes its records on,
+    // the others can only read ahead as far as the held records reach, so
+    // they are enough to cover much of the next long file (a day's file of
+    // a table holds thousands of hands); fewer left the files of thousands
+    // of hands read one after the other.
     static const int kParsers = 3;
     static const int kOpenAhead = 4;
-    static const int kHeldSteps = 1024;
+    static const int kHeldSteps = 3072;
 
     // parsers: how many parser threads read files apart (-1: as many as the
     // machine has processors to spare for, up to kParsers; 0: the worker
