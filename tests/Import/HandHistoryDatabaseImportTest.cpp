@@ -95,10 +95,7 @@ protected:
         writer.listenTo(&maker.model, &maker.parser, database, database);
         wxString err;
         EXPECT_TRUE(writer.processBegin(4, err)) << err;
-        auto collect = [&]() {
-            for (int code; (code = writer.checkResults(err)) != 1;)
-                ++codes[code];
-        };
+        auto collect = [&]() { collectResults(writer, codes); };
         for (size_t n = 0; n < hands.size(); ++n)
         {
             auto parsed = std::make_unique<ImportParsedHand>();
@@ -114,6 +111,15 @@ protected:
         collect();
         EXPECT_TRUE(writer.processEnd(err)) << err;
         return codes;
+    }
+
+    // Counts by code what checkResults gives, until it has nothing more to
+    // tell (1).
+    static void collectResults(HandHistoryDatabaseImport& writer, std::map<int, int>& codes)
+    {
+        wxString text;
+        for (int code; (code = writer.checkResults(text)) != 1;)
+            ++codes[code];
     }
 
     std::string scalar(const std::string& sql) { return m_db->scalar(sql); }
@@ -450,11 +456,7 @@ TEST_F(HandWriter, ManualBatchIsToldOnlyOnceItsCommitIsOnDisk)
         wxString err;
         ASSERT_TRUE(writer.processBegin(2, err)) << err;
         std::map<int, int> codes;
-        auto collect = [&] {
-            wxString text;
-            for (int code = writer.checkResults(text); code != 1; code = writer.checkResults(text))
-                ++codes[code];
-        };
+        auto collect = [&] { collectResults(writer, codes); };
         // One batch of three hands of item 0, sent by the first flush and
         // committed by the wait for every connection.
         const int first = 9000 + 100 * ++serial;
@@ -579,11 +581,7 @@ TEST_F(HandWriter, LiveHandTheServerLosesIsStoredAgainOnce)
         wxString err;
         ASSERT_TRUE(writer.processBegin(1, err)) << err;
         std::map<int, int> codes;
-        auto collect = [&] {
-            wxString text;
-            for (int code = writer.checkResults(text); code != 1; code = writer.checkResults(text))
-                ++codes[code];
-        };
+        auto collect = [&] { collectResults(writer, codes); };
         wxString text;
         EXPECT_EQ(writer.process(maker.hand(spec(lost)), text), 2) << text;
         collect();
@@ -822,10 +820,7 @@ TEST_F(HandWriter, ALaterCopyOfAHandInFlightIsTheDuplicate)
     });
     std::map<int, int> codes;
     wxString text;
-    auto collect = [&]() {
-        for (int code; (code = writer.checkResults(text)) != 1;)
-            ++codes[code];
-    };
+    auto collect = [&]() { collectResults(writer, codes); };
     // A full batch (81001..81100), then 81002 again: the first is sent as
     // the second begins, the second when the writer is flushed.
     for (int n = 1; n <= 100; ++n)
