@@ -2237,8 +2237,7 @@ void HandHistoryDatabaseImport::releaseParked(const dbconn& slot, const wal_poin
     bool told = false;
     for (auto it = m_parked.begin(); it != m_parked.end();)
     {
-        if (it->vars == slot.batchVars && index < it->sessions.size() && it->sessions[index] == point.session &&
-            it->point.lsn >= 0 && point.flushed >= it->point.lsn)
+        if (it->vouchedBy(slot.batchVars, index, point.session) && it->point.lsn >= 0 && point.flushed >= it->point.lsn)
         {
             tellParked(*it);
             it = m_parked.erase(it);
@@ -2290,7 +2289,7 @@ void HandHistoryDatabaseImport::settleParked()
             const size_t index = sessionIndex(slot, observed);
             const long long session = pg ? pg->sessionNumber() : -1;
             if (!pg || std::none_of(m_parked.begin(), m_parked.end(), [&](const parked_info& parked) {
-                    return parked.vars == vars && index < parked.sessions.size() && parked.sessions[index] == session;
+                    return parked.vouchedBy(vars, index, session);
                 }))
                 continue;
             try
@@ -2315,7 +2314,7 @@ void HandHistoryDatabaseImport::settleParked()
             // Every commit the server made before the mark is on disk with it.
             for (auto it = m_parked.begin(); it != m_parked.end();)
             {
-                if (it->vars == vars && index < it->sessions.size() && it->sessions[index] == session)
+                if (it->vouchedBy(vars, index, session))
                 {
                     tellParked(*it);
                     it = m_parked.erase(it);

@@ -649,6 +649,15 @@ private:
         wal_point point;
         std::vector<long long> sessions;
         std::vector<told> hands;
+
+        // Whether the session of a connection of the batch's database (its
+        // index among the slots' connections, its session number) can vouch
+        // for the batch: it had begun before the batch was sent, or it ran
+        // the batch's COMMIT.
+        bool vouchedBy(const DatabaseVariables* of, size_t index, long long session) const
+        {
+            return vars == of && index < sessions.size() && sessions[index] == session;
+        }
     };
     std::deque<parked_info> m_parked;
     // The first item that a parked hand belongs to (INT_MAX for none): the
