@@ -38,6 +38,8 @@
 namespace {
 
 std::atomic<bool> g_failNextThread{false};
+// The start the next run takes instead of the clock's reading (-1: none).
+std::atomic<int64_t> g_nextRunStart{-1};
 
 // The messages of this thread that are kept instead of queued.
 thread_local std::vector<ImportManual::said>* t_recorded = nullptr;
@@ -83,6 +85,11 @@ ImportManual* ImportManual::inst()
 void ImportManual::failNextThreadForTests()
 {
     g_failNextThread = true;
+}
+
+void ImportManual::startNextRunAtForTests(int64_t clockMs)
+{
+    g_nextRunStart = clockMs;
 }
 
 int ImportManual::Confirm()
@@ -690,10 +697,14 @@ void ImportManual::ImportManualFeeder::RunState::run()
         // writer that cannot begin ends the run, which stops the worker and
         // leaves every file where it is. The run's start time is taken
         // first: parsers read it as they open a file (Tribeca asks for its
-        // year once per start).
+        // year once per start). A start of 0 stands for none (the run time
+        // is then 0, and before the first run the Tribeca reader has seen
+        // none), so a run that begins in the program clock's first
+        // millisecond starts at 1.
         {
+            const int64_t given = g_nextRunStart.exchange(-1);
             wxMutexLocker lock(m.m_mutex);
-            m.m_startTime = wxGetTime();
+            m.m_startTime = std::max<int64_t>(given >= 0 ? given : wxGetTime(), 1);
         }
         if (!conversion && !m.m_bSkipImport && writer->takesParsedHands()) {
             Array<wxString> files;

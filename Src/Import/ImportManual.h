@@ -169,6 +169,10 @@ public:
 
     // Tests: makes the next worker thread fail to start.
     static void failNextThreadForTests();
+    // Tests: the next run takes clockMs for the program clock's reading at
+    // its start, as a run begun in the clock's first millisecond reads 0;
+    // -1 takes the clock again.
+    static void startNextRunAtForTests(int64_t clockMs);
     // Tests: forgets the last run (its figures, and a stop asked after it
     // ended), as before the first run. False, changing nothing, while a run
     // is under way.

@@ -45,6 +45,7 @@ protected:
     }
     void TearDown() override
     {
+        ImportManual::startNextRunAtForTests(-1);
         setTribecaYearAsker(nullptr);
         SiteIntoDatabase::TearDown();
     }
@@ -103,4 +104,17 @@ TEST_F(TribecaIntoDatabase, AnImportStoppedWhileItAsksForTheYearRefusesTheFile)
     EXPECT_EQ(m_asker.asked, 1);
     EXPECT_EQ(storedHands(), 0);
     EXPECT_EQ(ImportManual::inst()->getCurrentHands(), 0);
+}
+
+// An import that begins in the program clock's first millisecond asks for the
+// year too: its start is not taken for the none seen before any import.
+TEST_F(TribecaIntoDatabase, AnImportBegunInTheClocksFirstMillisecondAsksForTheYear)
+{
+    using namespace tribecasamples;
+    vltest::TempDir dir;
+    vltest::writeFile(dir.file("a.txt"), wpexsamples::utf16(kCash));
+    ImportManual::startNextRunAtForTests(0);
+    importFolder(wxString::FromUTF8(dir.path()));
+    EXPECT_EQ(m_asker.asked, 1);
+    EXPECT_EQ(scalar("SELECT date_played FROM holdem_hand_summary WHERE hand_no = 12345"), "2008-01-15 21:09:43");
 }
