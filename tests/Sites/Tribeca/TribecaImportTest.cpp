@@ -117,4 +117,5 @@ TEST_F(TribecaIntoDatabase, AnImportBegunInTheClocksFirstMillisecondAsksForTheYe
     importFolder(wxString::FromUTF8(dir.path()));
     EXPECT_EQ(m_asker.asked, 1);
     EXPECT_EQ(scalar("SELECT date_played FROM holdem_hand_summary WHERE hand_no = 12345"), "2008-01-15 21:09:43");
+    EXPECT_STORED_ROWS_CONSISTENT(conninfo());
 }
