@@ -82,8 +82,9 @@ TEST_F(TribecaIntoDatabase, SamplesAreStoredOnceWithTheYearAskedOnce)
                      "omaha_hand_player_statistics s JOIN player p ON p.id_player = s.id_player"),
               "Dan=2.75 Eve=-3.00");
 
-    // Another import asks again (its start is another second).
-    wxMilliSleep(1100);
+    // Another import asks again: its start is another millisecond of the
+    // program clock.
+    wxMilliSleep(5);
     importFolder(wxString::FromUTF8(dir.path()));
     EXPECT_EQ(m_asker.asked, 2);
     EXPECT_EQ(im->getCurrentHands(), 0);
@@ -98,8 +99,9 @@ TEST_F(TribecaIntoDatabase, AnImportStoppedWhileItAsksForTheYearRefusesTheFile)
     vltest::TempDir dir;
     vltest::writeFile(dir.file("a.txt"), wpexsamples::utf16(kCash));
     m_asker.stopWhileAsked = true;
-    // The question is asked once per import start (a second apart).
-    wxMilliSleep(1100);
+    // The question is asked once per import start: this import begins in
+    // another millisecond of the program clock than an earlier test's.
+    wxMilliSleep(5);
     importFolder(wxString::FromUTF8(dir.path()));
     EXPECT_EQ(m_asker.asked, 1);
     EXPECT_EQ(storedHands(), 0);
