@@ -836,6 +836,7 @@ TEST_F(HandWriter, ALaterCopyOfAHandInFlightIsTheDuplicate)
     // The first copy is the one stored: the second hand of the first batch.
     EXPECT_EQ(scalar("SELECT id_hand FROM holdem_hand_summary WHERE hand_no = 81002"), "2");
     EXPECT_EQ(scalar("SELECT sum(cnt_hands) FROM holdem_table_session_summary"), "300");
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
 // Players met at table after table: each one's list of sessions grows as he

@@ -89,6 +89,7 @@ TEST_F(TribecaIntoDatabase, SamplesAreStoredOnceWithTheYearAskedOnce)
     EXPECT_EQ(m_asker.asked, 2);
     EXPECT_EQ(im->getCurrentHands(), 0);
     EXPECT_EQ(storedHands(), 2);
+    EXPECT_STORED_ROWS_CONSISTENT(conninfo());
 }
 
 // An import stopped while it asks for the year reads that file no further:
@@ -106,6 +107,7 @@ TEST_F(TribecaIntoDatabase, AnImportStoppedWhileItAsksForTheYearRefusesTheFile)
     EXPECT_EQ(m_asker.asked, 1);
     EXPECT_EQ(storedHands(), 0);
     EXPECT_EQ(ImportManual::inst()->getCurrentHands(), 0);
+    EXPECT_STORED_ROWS_CONSISTENT(conninfo());
 }
 
 // An import that begins in the program clock's first millisecond asks for the
