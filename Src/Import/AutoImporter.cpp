@@ -363,13 +363,13 @@ void AutoImporter::feed(feeder_info& info, int& imported, int& errors, int& dupl
         if (lookAhead && ahead && !ahead->reading() && readsAhead(info))
             ahead->resume();
         lookAhead = false;
-        if (ahead && ahead->reading()) {
+        if (ahead && ahead->pending()) {
             std::unique_ptr<LiveReadAhead::record> taken = ahead->next();
             step += std::max(0, taken->lines - 1);
             lookAhead = taken->handover;
             if (!takeRecord(info, std::move(taken), imported, errors, duplicates, stop))
                 return;
-            if (!ahead->reading() && !feeder.canProcessNow())
+            if (!ahead->pending() && !feeder.canProcessNow())
                 break;
             continue;
         }
@@ -386,20 +386,25 @@ void AutoImporter::feed(feeder_info& info, int& imported, int& errors, int& dupl
         if (!stop && !feeder.canProcessNow())
             break;
     }
-    // The records read ahead are taken before anything else looks at the
-    // file: the thread is asked to stop and hands the file back.
-    if (ahead && ahead->reading()) {
-        ahead->pause();
-        while (ahead->reading()) {
-            bool ignored = false;
-            if (!takeRecord(info, ahead->next(), imported, errors, duplicates, ignored))
-                return;
+    // The thread reading ahead hands the file back before anything else
+    // looks at it. Feeding that stopped at a refused hand ends there: what
+    // the thread read after it is kept for the next round, where the
+    // thread reads on at once. Otherwise its records are taken now.
+    if (ahead && ahead->pending()) {
+        if (stop && !ImportAuto::inst()->isStopping()) {
+            // What the feeding said goes to the log while the thread reads
+            // on: it stops only for the round's end.
+            if (m_gathered)
+                sayGathered(*m_gathered);
+            ahead->park();
+        } else if (!takeRecordsAhead(info, imported, errors, duplicates)) {
+            return;
         }
     }
     // The rest of a file whose feeding stopped early (a refused hand, the
     // steps of a call used up) is fed in the next round, at once, the hands
     // held back still waiting for the ones after them.
-    if (!ImportAuto::inst()->isStopping() && feeder.canProcessNow()) {
+    if (!ImportAuto::inst()->isStopping() && (feeder.canProcessNow() || (ahead && ahead->pending()))) {
         m_moreToFeed = true;
         return;
     }
@@ -412,6 +417,20 @@ void AutoImporter::feed(feeder_info& info, int& imported, int& errors, int& dupl
     } catch (const ConnectionLostException& e) {
         connectionLost(info, wxString::FromUTF8(e.what()));
     }
+}
+
+bool AutoImporter::takeRecordsAhead(feeder_info& info, int& imported, int& errors, int& duplicates)
+{
+    LiveReadAhead* ahead = info.ahead.get();
+    if (!ahead)
+        return true;
+    ahead->pause();
+    while (ahead->pending()) {
+        bool ignored = false;
+        if (!takeRecord(info, ahead->next(), imported, errors, duplicates, ignored))
+            return false;
+    }
+    return true;
 }
 
 bool AutoImporter::readsAhead(feeder_info& info)
@@ -437,22 +456,8 @@ AutoImporter::line_end_e AutoImporter::lineFed(feeder_info& info, int& imported,
     // Every problem of the step counts: a line may refuse one hand and
     // begin the next, which the hand model then keeps.
     const std::vector<ParserProblems::problem> problems = info.problems->take();
-    const bool problem = !problems.empty();
-    const wxString site = problem ? shownSite(parser) : wxString();
-    const wxString handNo = problem ? hand.accessHandInfo().hand_no : wxString();
-    for (const ParserProblems::problem& p : problems) {
-        if (p.warning) {
-            addMessage(handProblem(site, ": Warning: ", p.text, handNo), status_info);
-        } else {
-            addMessage(handProblem(site, ": Error: ", p.text, handNo), status_error);
-            ++errors;
-        }
-    }
-    if (problem) {
-        // The messages first, then the hand's text, in the daily log.
-        if (m_gathered)
-            sayGathered(*m_gathered);
-        appendToLog(hand.getHistoryText());
+    if (!problems.empty()) {
+        sayProblems(shownSite(parser), hand.accessHandInfo().hand_no, problems, hand.getHistoryText(), errors);
         if (hand.hasError() || hand.hasWarning())
             hand.reset(false, false);
         return lineStop;
@@ -472,6 +477,24 @@ AutoImporter::line_end_e AutoImporter::lineFed(feeder_info& info, int& imported,
         return lineLost;
     }
     return lineOn;
+}
+
+void AutoImporter::sayProblems(const wxString& site, const wxString& handNo,
+                               const std::vector<ParserProblems::problem>& problems, const wxString& historyText,
+                               int& errors)
+{
+    for (const ParserProblems::problem& p : problems) {
+        if (p.warning) {
+            addMessage(handProblem(site, ": Warning: ", p.text, handNo), status_info);
+        } else {
+            addMessage(handProblem(site, ": Error: ", p.text, handNo), status_error);
+            ++errors;
+        }
+    }
+    // The messages first, then the hand's text, in the daily log.
+    if (m_gathered)
+        sayGathered(*m_gathered);
+    appendToLog(historyText);
 }
 
 bool AutoImporter::takeRecord(feeder_info& info, std::unique_ptr<LiveReadAhead::record> taken, int& imported,
@@ -498,6 +521,12 @@ bool AutoImporter::takeRecord(feeder_info& info, std::unique_ptr<LiveReadAhead::
     if (read.failed)
         addMessage((read.text.empty() ? wxString("Unknown Exception.") : read.text) + " " + read.progress,
                    status_error);
+    // A hand refused or warned of ends the feeding, as lineFed's does.
+    if (!read.problems.empty()) {
+        sayProblems(site, read.handNo, read.problems, read.historyText, errors);
+        stop = true;
+        return true;
+    }
     told_hand current;
     current.site = site;
     if (read.hand) {
@@ -644,6 +673,9 @@ void AutoImporter::connectionLost(feeder_info& info, const wxString& what)
 void AutoImporter::readAgainOnceBack(feeder_info& info, const wxString& what, const wxString& site,
                                      const wxString& progress)
 {
+    // What was read ahead comes again with the rest.
+    if (info.ahead)
+        info.ahead->drop();
     m_readAgain.push_back(info);
     addMessage(site + ": " + what + " " + progress +
                    ": the hands read and not stored are read again once the database can be reached.",
@@ -822,7 +854,9 @@ void AutoImporter::process(int& imported, int& errors, int& duplicates)
         takeNewFeeders(); // an exception here ends the worker's loop
     if (m_feederIndex < m_feeders.getSize()) {
         feeder_info info = m_feeders.access(m_feederIndex);
-        if (!info.feeder->isComplete()) {
+        // Records read ahead and kept wait for their file's turn even once
+        // it is read through.
+        if (!info.feeder->isComplete() || (info.ahead && info.ahead->pending())) {
             try {
                 feed(info, imported, errors, duplicates);
             } catch (const std::exception& e) {
@@ -874,6 +908,21 @@ void AutoImporter::end(int& imported, int& errors, int& duplicates)
     };
     guarded("Unable to store the hands kept for the database. Reason: ",
             [&] { giveUpLostHands(imported, errors, duplicates); });
+    // Records read ahead and kept are taken before the writers end; while
+    // the database cannot be reached they go, and their file is read again
+    // at the next start.
+    for (int i = 0; i < m_feeders.getSize(); ++i) {
+        feeder_info& info = m_feeders.access(i);
+        if (!info.ahead || !info.ahead->pending())
+            continue;
+        if (m_databaseAway) {
+            info.ahead->drop();
+            keepFileOf(info);
+            continue;
+        }
+        guarded("Unable to end the import of a file. Reason: ",
+                [&] { takeRecordsAhead(info, imported, errors, duplicates); });
+    }
     logMessage("AutoImport", wxString::Format("Ending %d feeders.", m_feeders.getSize()));
     for (int i = 0; i < m_feeders.getSize(); ++i) {
         guarded("Unable to end the import of a file. Reason: ", [&] {

@@ -167,11 +167,20 @@ private:
         lineLost,
     };
     line_end_e lineFed(feeder_info& info, int& imported, int& errors, int& duplicates);
-    // A record of the thread reading ahead: its hand held back, or the line
-    // the thread stopped after taken as lineFed takes it (stop is set as
-    // lineStop would end the feeding). False when the connection went.
+    // A record of the thread reading ahead: its hand held back, its line's
+    // problems said, or the line the thread stopped after taken as lineFed
+    // takes it (stop is set as lineStop would end the feeding). False when
+    // the connection went.
     bool takeRecord(feeder_info& info, std::unique_ptr<LiveReadAhead::record> taken, int& imported, int& errors,
                     int& duplicates, bool& stop);
+    // Every record the thread reading ahead has not given yet, parked ones
+    // too, the thread asked to stop first. False when the connection went.
+    bool takeRecordsAhead(feeder_info& info, int& imported, int& errors, int& duplicates);
+    // The parser's problems of a hand (its number and raw text as the hand
+    // model held them): said, the errors counted, and the text put in the
+    // daily log after the messages.
+    void sayProblems(const wxString& site, const wxString& handNo,
+                     const std::vector<ParserProblems::problem>& problems, const wxString& historyText, int& errors);
     // The hand the results are told against: the hand model's, or the one
     // read ahead last (never the file's last hand, nor the HUD's).
     struct told_hand

@@ -93,23 +93,27 @@ bool LiveReadAhead::analyseRun(std::unique_lock<std::mutex>& lock)
     return !m_end && m_queue.analyseRun(lock, m_ready);
 }
 
+void LiveReadAhead::fetch()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_queue.ready() == 0) {
+        // Records that wait for an analysis nobody has begun are analysed
+        // here rather than waited for.
+        analyseRun(lock);
+        m_waitingForRecord = true;
+        m_ready.wait(lock, [this] { return m_queue.ready() > 0; });
+        m_waitingForRecord = false;
+    }
+    while (m_queue.ready() > 0)
+        m_taken.push_back(m_queue.take());
+    if (m_waitingForRoom)
+        m_room.notify_one();
+}
+
 std::unique_ptr<LiveReadAhead::record> LiveReadAhead::next()
 {
-    if (m_taken.empty()) {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        if (m_queue.ready() == 0) {
-            // Records that wait for an analysis nobody has begun are
-            // analysed here rather than waited for.
-            analyseRun(lock);
-            m_waitingForRecord = true;
-            m_ready.wait(lock, [this] { return m_queue.ready() > 0; });
-            m_waitingForRecord = false;
-        }
-        while (m_queue.ready() > 0)
-            m_taken.push_back(m_queue.take());
-        if (m_waitingForRoom)
-            m_room.notify_one();
-    }
+    if (m_taken.empty())
+        fetch();
     std::unique_ptr<record> step = std::move(m_taken.front());
     m_taken.pop_front();
     if (step->handover)
@@ -117,14 +121,32 @@ std::unique_ptr<LiveReadAhead::record> LiveReadAhead::next()
     return step;
 }
 
-void LiveReadAhead::drop()
+void LiveReadAhead::park()
 {
     if (!m_reading)
         return;
     pause();
+    while (m_taken.empty() || !m_taken.back()->handover)
+        fetch();
+    // A handover after a line whose outcome is left in the objects, or
+    // with a failure to tell, is taken in its turn; any other one only
+    // counted lines.
+    const record& last = *m_taken.back();
+    if (!last.lineFed && !last.failure) {
+        m_taken.pop_back();
+        m_reading = false;
+    }
+}
+
+void LiveReadAhead::drop()
+{
     bool lineFed = false;
-    while (m_reading)
-        lineFed = next()->lineFed;
+    if (m_reading) {
+        pause();
+        while (m_reading)
+            lineFed = next()->lineFed;
+    }
+    m_taken.clear();
     // What the line the thread stopped after left untaken goes too: the
     // text comes again.
     if (lineFed) {
@@ -177,20 +199,28 @@ void LiveReadAhead::readOn()
             break;
         }
         ++step->lines;
-        // A problem, or a hand the writer does not hold back as it is: the
-        // line's outcome is left for the feed loop.
-        if (!m_problems.empty() || (m_model.handEnded() && !holdsAsItIs())) {
+        if (!m_problems.empty()) {
+            // Taken as the feed loop takes a line with a problem: nothing of
+            // the hand is written, and a hand refused or warned of leaves
+            // the model.
+            step->problems = m_problems.take();
+            step->handNo = m_model.accessHandInfo().hand_no;
+            step->historyText = m_model.getHistoryText();
+            if (m_model.hasError() || m_model.hasWarning())
+                m_model.reset(false, false);
+        } else if (m_model.handEnded() && !holdsAsItIs()) {
+            // A hand the writer does not hold back as it is: the line's
+            // outcome is left for the feed loop.
             step->lineFed = true;
             break;
-        }
-        if (m_model.handEnded()) {
+        } else if (m_model.handEnded()) {
             m_model.isHandComplete();
             step->hand = importParsedHand(m_model);
         }
         step->skipped = m_feeder.takeSkippedHands();
         step->notices = m_feeder.takeNotices();
         const bool more = m_feeder.canProcessNow();
-        if (step->hand || !step->skipped.empty() || !step->notices.empty()) {
+        if (step->hand || !step->problems.empty() || !step->skipped.empty() || !step->notices.empty()) {
             step->siteId = m_parser.getPokerSiteID();
             step->siteName = m_parser.getPokerSite();
             step->progress = m_feeder.getInfoProgress();

@@ -18,15 +18,23 @@
 // takes out of the model only the hands the writer holds back as they are:
 // a finished cash hand, with more of the file behind it (the feeder can read
 // the file again and is not at its last hand), without a problem and
-// without a tournament's state. At anything else it stops after the line
-// and hands everything back with that line's outcome untaken: a refused
-// hand, a summary, a tournament hand, a hand for the HUD only, the file's
-// last hand, a failed read, the file's end for now, a stop. The feed loop
-// then goes on with the line as if it had fed it itself, so every hand
-// that goes to the HUD, and everything the hand model decides on, takes
-// the feed loop's own way: a hand that line ended is analysed in the model
-// before the model is handed back, and the model analyses its hands as they
-// end again.
+// without a tournament's state. A line with a problem (a hand refused or
+// warned of) it takes as the feed loop takes one, which writes nothing of
+// it: its record carries the problems, the hand's number and raw text, the
+// model begins afresh as the feed loop's would, and the reading goes on. At
+// anything else it stops after the line and hands everything back with
+// that line's outcome untaken: a summary, a tournament hand, a hand for the
+// HUD only, the file's last hand, a failed read, the file's end for now, a
+// stop. The feed loop then goes on with the line as if it had fed it
+// itself, so every hand that goes to the HUD, and everything the hand model
+// decides on, takes the feed loop's own way: a hand that line ended is
+// analysed in the model before the model is handed back, and the model
+// analyses its hands as they end again.
+//
+// The feed loop's call ends at a record with a problem; park() then stops
+// the thread after its line and keeps what it read for the next call, so
+// that the thread, resumed at once then, is not idle while those records
+// are taken.
 #pragma once
 
 #include "Import/ImportParseAhead.h"
@@ -63,6 +71,12 @@ public:
         // A finished hand to hold back; the parser's site, for the
         // messages.
         std::unique_ptr<ImportParsedHand> hand;
+        // The parser's problems of the line (a hand refused or warned of,
+        // never held): the hand's number and its raw text as the model held
+        // them, for the messages and the daily log.
+        std::vector<ParserProblems::problem> problems;
+        wxString handNo;
+        wxString historyText;
         int siteId = 0;
         wxString siteName;
         // The feeder's place after the line ("(Line #n)").
@@ -109,13 +123,23 @@ public:
     // Whether the thread has the objects: resumed, and its handover record
     // not taken yet.
     bool reading() const { return m_reading; }
+    // Whether records wait to be taken: the thread reads, or parked records
+    // are kept.
+    bool pending() const { return m_reading || !m_taken.empty(); }
     // The next record, waiting for it while the thread reads.
     std::unique_ptr<record> next();
     // Asks the thread to stop after its line: its handover record comes
     // after the records made before it.
     void pause();
-    // Drops the records not taken (the file is read again from its start),
-    // waiting for the thread to stop; nothing is handed back untaken.
+    // Stops the thread after its line and keeps every record it made, to be
+    // taken by next() before those of the next resume(). A handover that
+    // leaves nothing in the objects is not kept: the objects are the
+    // caller's again (reading() is false), and the thread may be resumed
+    // at once.
+    void park();
+    // Drops the records not taken, parked ones too (the file is read again
+    // from its start), waiting for the thread to stop; nothing is handed
+    // back untaken.
     void drop();
 
     // Told, on the thread that analyses it, of each queued hand analysed,
@@ -128,6 +152,9 @@ private:
     void readOn();
     // Waits for room and queues a record.
     void push(std::unique_ptr<record> step);
+    // Waits for records while none is ready and moves the ready ones to
+    // m_taken.
+    void fetch();
     // With the lock held: analyses the next run of records no thread has
     // taken up (false when there was none, or when told to end).
     bool analyseRun(std::unique_lock<std::mutex>& lock);
@@ -148,8 +175,8 @@ private:
     std::condition_variable m_room;
     std::condition_variable m_pushed;
     ImportAnalysisQueue<record, kAnalyseRun> m_queue;
-    // The feed loop's own: records taken from the queue and not yet given
-    // out.
+    // The feed loop's own: records taken from the queue (or parked) and
+    // not yet given out.
     std::deque<std::unique_ptr<record>> m_taken;
     bool m_go = false;
     bool m_pause = false;

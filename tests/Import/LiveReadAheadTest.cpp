@@ -1,10 +1,12 @@
 // The thread that reads a followed file's backlog ahead of the feed loop:
-// it passes on the cash hands to hold back, in the file's order, and hands
-// the file back after the first line whose outcome is the feed loop's (a
-// refused hand, a tournament's hand, the file's last hand), leaving that
-// outcome in the parser's problems and the hand model as a line fed by the
-// feed loop would; asked to, it goes on after it. The hands it passes on
-// are analysed by another thread, as a plain read analyses them.
+// it passes on the cash hands to hold back, in the file's order, and the
+// hands the parser refuses with their problems and text, and hands the file
+// back after the first line whose outcome is the feed loop's (a
+// tournament's hand, the file's last hand), leaving that outcome in the
+// parser's problems and the hand model as a line fed by the feed loop
+// would; asked to, it goes on after it. Parked, it stops and keeps what it
+// read for the next takes. The hands it passes on are analysed by another
+// thread, as a plain read analyses them.
 #include "StarsHandText.h"
 #include "TestSupport.h"
 
@@ -69,6 +71,12 @@ std::string analysisOf(const HandHistoryDatabase::hand_info& hand)
 struct ReadRun
 {
     std::vector<std::string> held;
+    // Every record with a hand or problems, in order: "held N" or
+    // "refused N" (the hand's number as the record gives it).
+    std::vector<std::string> order;
+    // The raw text of each refused hand, and the problems said of it.
+    std::vector<std::string> refusedText;
+    std::vector<std::string> refusedProblems;
     // The analysis of each hand held and of the one handed back finished.
     std::vector<std::string> analysed;
     bool lineFed = false;
@@ -104,13 +112,9 @@ struct Followed
     {
         ReadRun run;
         EXPECT_TRUE(ahead.resume());
-        while (ahead.reading()) {
+        while (ahead.pending()) {
             std::unique_ptr<LiveReadAhead::record> step = ahead.next();
-            EXPECT_FALSE(step->failed) << step->text;
-            if (step->hand) {
-                run.held.push_back(step->hand->hand.hand_no.utf8_string());
-                run.analysed.push_back(analysisOf(step->hand->hand));
-            }
+            take(*step, run);
             if (step->handover)
                 run.lineFed = step->lineFed;
         }
@@ -124,6 +128,36 @@ struct Followed
                 model.reset(false, false);
         }
         return run;
+    }
+
+    // Takes count records that are not a handover.
+    ReadRun takeSome(int count)
+    {
+        ReadRun run;
+        for (int i = 0; i < count; ++i) {
+            std::unique_ptr<LiveReadAhead::record> step = ahead.next();
+            EXPECT_FALSE(step->handover);
+            take(*step, run);
+        }
+        return run;
+    }
+
+    static void take(const LiveReadAhead::record& step, ReadRun& run)
+    {
+        EXPECT_FALSE(step.failed) << step.text;
+        if (step.hand) {
+            run.held.push_back(step.hand->hand.hand_no.utf8_string());
+            run.order.push_back("held " + run.held.back());
+            run.analysed.push_back(analysisOf(step.hand->hand));
+        }
+        if (!step.problems.empty()) {
+            run.order.push_back("refused " + step.handNo.utf8_string());
+            run.refusedText.push_back(step.historyText.utf8_string());
+            std::string said;
+            for (const ParserProblems::problem& p : step.problems)
+                said += (p.warning ? "warning: " : "error: ") + p.text.utf8_string() + "\n";
+            run.refusedProblems.push_back(said);
+        }
     }
 
     vltest::TempDir folder;
@@ -197,33 +231,74 @@ TEST(LiveReadAhead, CashHandsAreHeldInOrderAndTheLastOneIsHandedBack)
 
 TEST(LiveReadAhead, WhatIsTheFeedLoopsIsHandedBackAndTheReadingGoesOnAfterIt)
 {
-    struct Case
-    {
-        const char* what;
-        std::string middle;
-        // The hand the model holds finished at the handover (none for the
-        // refused one), and whether problems waited.
-        std::string ended;
-        bool problems;
-    };
-    const Case cases[] = {
-        {"a refused hand", refusedHand(500, 100), "", true},
-        {"a tournament hand", vltest::starsTourneyHand(500, 1, 0, 10), "500", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Followed file(vltest::starsCashHands(100, 100, 1) + c.middle + vltest::starsCashHands(600, 100, 1));
-        const ReadRun first = file.readUntilHandedBack();
-        EXPECT_EQ(first.held, numbers(100, 100));
-        EXPECT_TRUE(first.lineFed);
-        EXPECT_EQ(first.problems, c.problems);
-        EXPECT_EQ(first.ended, c.ended);
-        const ReadRun rest = file.readUntilHandedBack();
-        EXPECT_EQ(rest.held, numbers(600, 99));
-        EXPECT_TRUE(rest.lineFed);
-        EXPECT_EQ(rest.ended, "699");
-        EXPECT_FALSE(rest.problems);
-    }
+    Followed file(vltest::starsCashHands(100, 100, 1) + vltest::starsTourneyHand(500, 1, 0, 10) +
+                  vltest::starsCashHands(600, 100, 1));
+    const ReadRun first = file.readUntilHandedBack();
+    EXPECT_EQ(first.held, numbers(100, 100));
+    EXPECT_TRUE(first.lineFed);
+    EXPECT_FALSE(first.problems);
+    EXPECT_EQ(first.ended, "500");
+    const ReadRun rest = file.readUntilHandedBack();
+    EXPECT_EQ(rest.held, numbers(600, 99));
+    EXPECT_TRUE(rest.lineFed);
+    EXPECT_EQ(rest.ended, "699");
+    EXPECT_FALSE(rest.problems);
+}
+
+// A refused hand is taken on the reading thread as the feed loop takes one:
+// its record, in its place among the held hands, carries the parser's
+// problems and the hand's raw text, nothing of it is held, and the model
+// reads the hands after it as new ones.
+TEST(LiveReadAhead, ARefusedHandIsTakenWithItsProblemsAndTheReadingGoesOn)
+{
+    const std::string refused = refusedHand(500, 100);
+    Followed file(vltest::starsCashHands(100, 100, 1) + refused + vltest::starsCashHands(600, 100, 1));
+    const ReadRun run = file.readUntilHandedBack();
+    std::vector<std::string> order;
+    for (const std::string& n : numbers(100, 100))
+        order.push_back("held " + n);
+    order.push_back("refused 500");
+    for (const std::string& n : numbers(600, 99))
+        order.push_back("held " + n);
+    EXPECT_EQ(run.order, order);
+    ASSERT_EQ(run.refusedProblems.size(), 1u);
+    EXPECT_NE(run.refusedProblems[0].find("error: Invalid flop line encountered"), std::string::npos)
+        << run.refusedProblems[0];
+    // The text as far as the model held it: the hand up to its bad line,
+    // its lines ended as the model keeps them for the store.
+    std::string held;
+    for (const char c : refused.substr(0, refused.find("*** FLOP ***")))
+        held += c == '\n' ? std::string("\\n") : std::string(1, c);
+    EXPECT_EQ(run.refusedText, std::vector<std::string>{held});
+    EXPECT_TRUE(run.lineFed);
+    EXPECT_EQ(run.ended, "699");
+    EXPECT_FALSE(run.problems);
+}
+
+// Parked, the thread stops and its records are kept: they are taken first,
+// and the thread, resumed, reads on after them, so that no hand is missing
+// or taken twice. A drop takes parked records too.
+TEST(LiveReadAhead, ParkedRecordsComeFirstAndTheReadingGoesOnAfterThem)
+{
+    Followed file(vltest::starsCashHands(100, 300, 1));
+    ASSERT_TRUE(file.ahead.resume());
+    const ReadRun before = file.takeSome(10);
+    EXPECT_EQ(before.held, numbers(100, 10));
+    file.ahead.park();
+    EXPECT_FALSE(file.ahead.reading());
+    const ReadRun rest = file.readUntilHandedBack();
+    std::vector<std::string> held = before.held;
+    held.insert(held.end(), rest.held.begin(), rest.held.end());
+    EXPECT_EQ(held, numbers(100, 299));
+    EXPECT_EQ(rest.ended, "399");
+
+    Followed dropped(vltest::starsCashHands(100, 300, 1));
+    ASSERT_TRUE(dropped.ahead.resume());
+    dropped.takeSome(5);
+    dropped.ahead.park();
+    dropped.ahead.drop();
+    EXPECT_FALSE(dropped.ahead.pending());
+    EXPECT_TRUE(dropped.problems.empty());
 }
 
 TEST(LiveReadAhead, AStopHandsTheFileBackAtOnceAndADropWaitsForTheThread)

@@ -7,11 +7,13 @@
 #include "FreshSettings.h"
 #include "LiveStarsImport.h"
 #include "StoredRowsCheck.h"
+#include "TestSupport.h"
 
 #include "HandModel/HandEvaluator.h"
 #include "HandModel/HandHistoryDatabase.h"
 #include "Import/AutoImporter.h"
 #include "Import/HandHistoryDatabaseImport.h"
+#include "Import/ImportAuto.h"
 #include "Import/ImportServices.h"
 #include "Foundation/TextUtil.h"
 
@@ -216,6 +218,16 @@ TEST_F(LiveBacklog, ABacklogWithARefusedHandAndTournamentHandsInItsMiddleIsStore
         EXPECT_EQ(countSaid(live, "Hand Imported (#" + std::to_string(number) + ") from "), 1) << number;
     EXPECT_EQ(countSaid(live, "PokerStars: Error: "), 1) << live.allSaid();
     EXPECT_EQ(countSaid(live, "310000"), 1) << live.allSaid();
+    // The daily log holds the refused hand's message, then its text, and
+    // the hands after it are told after both.
+    const std::string log = vltest::readFile(AutoImporter::getLogFileName().utf8_string());
+    const size_t said = log.find("Error: Invalid flop line encountered");
+    const size_t raw = log.find("PokerStars Hand #310000:");
+    const size_t after = log.find("Hand Imported (#330000) from ");
+    ASSERT_NE(said, std::string::npos) << log.substr(0, 2000);
+    EXPECT_LT(said, raw);
+    EXPECT_LT(raw, after);
+    EXPECT_EQ(log.find("PokerStars Hand #310000:", raw + 1), std::string::npos);
     EXPECT_EQ(tracked(), (std::vector<std::pair<std::string, bool>>{{std::to_string(330000 + kAfter - 1), true}}));
     EXPECT_STORED_ROWS_CONSISTENT(live.db->conninfo());
 }
@@ -249,31 +261,56 @@ TEST_F(LiveBacklog, AHandWrittenWhileABacklogIsReadGoesToTheHud)
 
 // The auto-import stopped while a backlog is read ahead: every hand it
 // counted is stored, none twice; started again, it reads the file from its
-// start and stores the rest, the stored ones coming back as duplicates.
+// start and stores the rest, the stored ones coming back as duplicates. With
+// refused hands in the backlog, what was read ahead of each is kept between
+// the feeding's rounds: the site's importer, stopped between two rounds,
+// takes it as it ends.
 TEST_F(LiveBacklog, AStopWhileABacklogIsReadLosesNoHand)
 {
     const int kHands = 2 * kBacklogHands;
-    vltest::TempDir prefs, folder, staging;
-    vltest::LiveStarsImport live(prefs.path(), {folder.path()}, "LiveBacklogStopped");
-    live.begin();
-    vltest::moveInWhole(staging.path(), folder.file("table.txt"), vltest::starsCashHands(500000, kHands, 3));
-    ASSERT_TRUE(live.waitUntil([&] { return live.counts().imported > 0; }, 20000)) << live.allSaid();
-    live.stop();
-    const int first = live.counts().imported;
-    EXPECT_EQ(live.stored(), first) << live.allSaid();
-    EXPECT_EQ(live.counts().errors, 0) << live.allSaid();
-    EXPECT_STORED_ROWS_CONSISTENT(live.db->conninfo());
+    for (const int refusedEvery : {0, 40}) {
+        SCOPED_TRACE(refusedEvery ? "a refused hand every 40, the site stopped" : "cash hands only");
+        std::string text;
+        int refused = 0;
+        for (int i = 0; i < kHands; ++i) {
+            text += vltest::starsCashHand(500000 + i, 3, i);
+            if (refusedEvery && i % refusedEvery == refusedEvery - 1)
+                text += refusedCashHand(600000 + refused++, i);
+        }
+        vltest::TempDir prefs, folder, staging;
+        vltest::LiveStarsImport live(prefs.path(), {folder.path()},
+                                     refusedEvery ? "LiveBacklogStoppedRefused" : "LiveBacklogStopped");
+        live.begin();
+        vltest::moveInWhole(staging.path(), folder.file("table.txt"), text);
+        ASSERT_TRUE(live.waitUntil([&] { return live.counts().imported > 0; }, 20000)) << live.allSaid();
+        if (refusedEvery) {
+            ImportAuto::inst()->stopImporting("PokerStars");
+            ASSERT_TRUE(live.waitUntil([] { return ImportAuto::inst()->sitesImporting() == 0; }, 20000))
+                << live.allSaid();
+        }
+        live.stop();
+        const int first = live.counts().imported;
+        EXPECT_EQ(live.stored(), first) << live.allSaid();
+        const int saidBefore = countSaid(live, "PokerStars: Error: ");
+        EXPECT_EQ(live.counts().errors, saidBefore) << live.allSaid();
+        EXPECT_STORED_ROWS_CONSISTENT(live.db->conninfo());
 
-    live.begin();
-    ASSERT_TRUE(live.waitForStored(kHands)) << live.allSaid();
-    ASSERT_TRUE(live.waitUntil([&] { return live.counts().imported + live.counts().duplicates >= kHands; }, 20000))
-        << live.allSaid();
-    live.stop();
-    EXPECT_EQ(live.storedNumbers(), vltest::handNumbers(500000, kHands));
-    EXPECT_EQ(live.counts().imported, kHands - first);
-    EXPECT_EQ(live.counts().duplicates, first);
-    EXPECT_EQ(live.counts().errors, 0) << live.allSaid();
-    EXPECT_STORED_ROWS_CONSISTENT(live.db->conninfo());
+        live.begin();
+        ASSERT_TRUE(live.waitForStored(kHands)) << live.allSaid();
+        ASSERT_TRUE(live.waitUntil(
+            [&] { return live.counts().imported + live.counts().duplicates >= kHands; }, 20000))
+            << live.allSaid();
+        ASSERT_TRUE(live.waitUntil([&] { return live.counts().errors >= refused; }, 20000)) << live.allSaid();
+        live.stop();
+        EXPECT_EQ(live.storedNumbers(), vltest::handNumbers(500000, kHands));
+        EXPECT_EQ(live.counts().imported, kHands - first);
+        EXPECT_EQ(live.counts().duplicates, first);
+        // Read from its start again, the file's refused hands are refused
+        // again, each said once.
+        EXPECT_EQ(live.counts().errors, refused) << live.allSaid();
+        EXPECT_EQ(countSaid(live, "PokerStars: Error: "), saidBefore + refused) << live.allSaid();
+        EXPECT_STORED_ROWS_CONSISTENT(live.db->conninfo());
+    }
 }
 
 namespace {
