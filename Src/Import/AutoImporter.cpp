@@ -556,6 +556,7 @@ bool AutoImporter::takeRecord(feeder_info& info, std::unique_ptr<LiveReadAhead::
     } catch (...) {
         addMessage("Unknown Exception. " + read.progress, status_error);
     }
+    info.ahead->giveBack(std::move(taken));
     return true;
 }
 

@@ -1048,7 +1048,15 @@ int HandHistoryDatabaseImport::processParsed(std::unique_ptr<ImportParsedHand>& 
         try
         {
             processConnections();
-            return holdHand(std::move(given));
+            const int code = holdHand(std::move(given));
+            // A hand done with goes back in its place, as to the
+            // parse-ahead: the caller frees it where it was made.
+            if (!m_spentWaiting.empty())
+            {
+                given = std::move(m_spentWaiting.back());
+                m_spentWaiting.pop_back();
+            }
+            return code;
         }
         catch (const ConnectionLostException&)
         {
@@ -1430,11 +1438,10 @@ int HandHistoryDatabaseImport::holdHand(std::unique_ptr<ImportParsedHand> held)
     widenForHeld();
     // Its checks and its look-up come with the others' (writeWaiting).
     m_waiting.push_back(std::move(held));
+    // The hands a batch is done with are kept to go back one by one (see
+    // processParsed); those no call took back go with the next batch.
     if (m_waiting.size() >= size_t(batchSize))
-        writingHeld([this] {
-            writeWaiting();
-            m_spentWaiting.clear();
-        });
+        writingHeld([this] { writeWaiting(); });
     return resultImported;
 }
 

@@ -244,9 +244,20 @@ void LiveReadAhead::readOn()
     push(std::move(step));
 }
 
+void LiveReadAhead::giveBack(std::unique_ptr<record> done)
+{
+    if (!m_reading)
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_givenBack.push_back(std::move(done));
+}
+
 void LiveReadAhead::push(std::unique_ptr<record> step)
 {
+    // Freed once the lock is let go.
+    std::vector<std::unique_ptr<record>> givenBack;
     std::unique_lock<std::mutex> lock(m_mutex);
+    givenBack.swap(m_givenBack);
     const auto room = [this] { return m_queue.size() < size_t(kAhead) || m_end; };
     if (!room()) {
         // The feed loop frees room only by taking analysed records: the

@@ -137,6 +137,9 @@ public:
     // caller's again (reading() is false), and the thread may be resumed
     // at once.
     void park();
+    // A record done with, freed on the reading thread (which made its
+    // hand's blocks) when it reads, here otherwise.
+    void giveBack(std::unique_ptr<record> done);
     // Drops the records not taken, parked ones too (the file is read again
     // from its start), waiting for the thread to stop; nothing is handed
     // back untaken.
@@ -178,6 +181,8 @@ private:
     // The feed loop's own: records taken from the queue (or parked) and
     // not yet given out.
     std::deque<std::unique_ptr<record>> m_taken;
+    // Records given back, freed by the reading thread as it queues the next.
+    std::vector<std::unique_ptr<record>> m_givenBack;
     bool m_go = false;
     bool m_pause = false;
     bool m_end = false;
