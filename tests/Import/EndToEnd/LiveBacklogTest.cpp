@@ -198,6 +198,8 @@ TEST_F(LiveBacklog, ABacklogWithARefusedHandAndTournamentHandsInItsMiddleIsStore
     text += vltest::starsCashHands(330000, kAfter, 3);
     vltest::TempDir prefs, folder, staging;
     vltest::LiveStarsImport live(prefs.path(), {folder.path()}, "LiveBacklogMixed");
+    // The day's log may hold earlier runs: only what this one adds counts.
+    const size_t logBefore = vltest::readFile(AutoImporter::getLogFileName().utf8_string()).size();
     live.begin();
     vltest::moveInWhole(staging.path(), folder.file("table.txt"), text);
     ASSERT_TRUE(live.waitForStored(kBacklogHands + kAfter)) << live.allSaid();
@@ -220,7 +222,7 @@ TEST_F(LiveBacklog, ABacklogWithARefusedHandAndTournamentHandsInItsMiddleIsStore
     EXPECT_EQ(countSaid(live, "310000"), 1) << live.allSaid();
     // The daily log holds the refused hand's message, then its text, and
     // the hands after it are told after both.
-    const std::string log = vltest::readFile(AutoImporter::getLogFileName().utf8_string());
+    const std::string log = vltest::readFile(AutoImporter::getLogFileName().utf8_string()).substr(logBefore);
     const size_t said = log.find("Error: Invalid flop line encountered");
     const size_t raw = log.find("PokerStars Hand #310000:");
     const size_t after = log.find("Hand Imported (#330000) from ");
