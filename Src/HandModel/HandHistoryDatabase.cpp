@@ -373,6 +373,36 @@ wxString HandHistoryDatabase::getHistoryText() const
     return m_raw.substr(0, m_rawLength);
 }
 
+wxString HandHistoryDatabase::plainHistoryText(const wxString& escaped)
+{
+    if (escaped.find('\\') == wxString::npos)
+        return escaped;
+    wxString text;
+    text.reserve(escaped.length());
+    for (auto c = escaped.begin(); c != escaped.end(); ++c)
+    {
+        auto next = c + 1;
+        if (*c != '\\' || next == escaped.end())
+        {
+            text += *c;
+            continue;
+        }
+        switch ((*next).GetValue())
+        {
+        case '\\': text += '\\'; break;
+        case 'n': text += '\n'; break;
+        case 't': text += '\t'; break;
+        case 'r': text += '\r'; break;
+        default:
+            // Nothing the escaping makes: kept as it stands.
+            text += *c;
+            continue;
+        }
+        c = next;
+    }
+    return text;
+}
+
 void HandHistoryDatabase::takeHistoryText(wxString& text)
 {
     if (!m_hand.hand_no.empty()) {

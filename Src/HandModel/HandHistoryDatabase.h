@@ -322,6 +322,9 @@ public:
     void setDealerFromBlinds();
     // The raw text collected for the current hand (COPY text escaping).
     wxString getHistoryText() const;
+    // A text as getHistoryText gives it, read as a COPY text row: its lines
+    // as the file had them, each ended by a line feed.
+    static wxString plainHistoryText(const wxString& escaped);
     // The same into text, taken out of the model when it is a summary of its
     // own (a large tournament's runs to megabytes; a text assigned is a copy
     // of its characters): the text of the model's next record begins anew in

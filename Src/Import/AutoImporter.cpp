@@ -491,10 +491,11 @@ void AutoImporter::sayProblems(const wxString& site, const wxString& handNo,
             ++errors;
         }
     }
-    // The messages first, then the hand's text, in the daily log.
+    // The messages first, then the hand's text as the file had it, in the
+    // daily log.
     if (m_gathered)
         sayGathered(*m_gathered);
-    appendToLog(historyText);
+    appendToLog(HandHistoryDatabase::plainHistoryText(historyText));
 }
 
 bool AutoImporter::takeRecord(feeder_info& info, std::unique_ptr<LiveReadAhead::record> taken, int& imported,
@@ -771,7 +772,7 @@ void AutoImporter::giveUpLostHands(int& imported, int& errors, int& duplicates)
             // Its text goes to the daily log, as a refused hand's does.
             addMessage(site + ": Unable to import hand (#" + handNo + "). Reason: " + ImportWriter::kUnreached,
                        status_error);
-            appendToLog(info.hand->getHistoryText());
+            appendToLog(HandHistoryDatabase::plainHistoryText(info.hand->getHistoryText()));
             ++errors;
         }
     }

@@ -896,6 +896,22 @@ TEST(HandHistoryDatabase, RawTextIsKeptInCopyEscaping)
     EXPECT_EQ(t.model.getHistoryText().length(), before.length() + 400000 + 2);
 }
 
+// Read back as a COPY text row reads it, the kept text is the hand's lines
+// as they came, each ended by a line feed (the daily log shows them so).
+TEST(HandHistoryDatabase, TheKeptRawTextReadsBackAsItsLines)
+{
+    Table t;
+    t.begin();
+    const wxString lines[] = {"PokerStars Hand #1001", "a\tb\\c\rd", "a backslash before n: \\n", "end\\"};
+    wxString plain;
+    for (const wxString& line : lines) {
+        t.parser.onLine(line);
+        plain += line + "\n";
+    }
+    EXPECT_EQ(HandHistoryDatabase::plainHistoryText(t.model.getHistoryText()), plain);
+    EXPECT_EQ(HandHistoryDatabase::plainHistoryText("no escapes"), "no escapes");
+}
+
 // The lines are looked through several characters at a time: a character
 // to escape is found wherever it stands in a line, in a full run of them or
 // in the few left at the end.

@@ -230,6 +230,10 @@ TEST_F(LiveBacklog, ABacklogWithARefusedHandAndTournamentHandsInItsMiddleIsStore
     EXPECT_LT(said, raw);
     EXPECT_LT(raw, after);
     EXPECT_EQ(log.find("PokerStars Hand #310000:", raw + 1), std::string::npos);
+    // Its text as the file had it, up to its bad line.
+    const std::string refused = refusedCashHand(310000, kBacklogHands);
+    EXPECT_EQ(log.compare(raw, refused.find("*** FLOP ***"), refused, 0, refused.find("*** FLOP ***")), 0)
+        << log.substr(raw, 600);
     EXPECT_EQ(tracked(), (std::vector<std::pair<std::string, bool>>{{std::to_string(330000 + kAfter - 1), true}}));
     EXPECT_STORED_ROWS_CONSISTENT(live.db->conninfo());
 }
