@@ -217,32 +217,30 @@ std::vector<std::string> numbers(long first, int count)
     return all;
 }
 
+// A run that held count hands from first and handed the file back after a
+// line that finished the hand ended, with no problems left to take.
+void expectHandedBackAfter(const ReadRun& run, long first, int count, const std::string& ended)
+{
+    EXPECT_EQ(run.held, numbers(first, count));
+    EXPECT_TRUE(run.lineFed);
+    EXPECT_EQ(run.ended, ended);
+    EXPECT_FALSE(run.problems);
+}
+
 } // namespace
 
 TEST(LiveReadAhead, CashHandsAreHeldInOrderAndTheLastOneIsHandedBack)
 {
     Followed file(vltest::starsCashHands(100, 300, 1));
-    const ReadRun run = file.readUntilHandedBack();
-    EXPECT_EQ(run.held, numbers(100, 299));
-    EXPECT_TRUE(run.lineFed);
-    EXPECT_EQ(run.ended, "399");
-    EXPECT_FALSE(run.problems);
+    expectHandedBackAfter(file.readUntilHandedBack(), 100, 299, "399");
 }
 
 TEST(LiveReadAhead, WhatIsTheFeedLoopsIsHandedBackAndTheReadingGoesOnAfterIt)
 {
     Followed file(vltest::starsCashHands(100, 100, 1) + vltest::starsTourneyHand(500, 1, 0, 10) +
                   vltest::starsCashHands(600, 100, 1));
-    const ReadRun first = file.readUntilHandedBack();
-    EXPECT_EQ(first.held, numbers(100, 100));
-    EXPECT_TRUE(first.lineFed);
-    EXPECT_FALSE(first.problems);
-    EXPECT_EQ(first.ended, "500");
-    const ReadRun rest = file.readUntilHandedBack();
-    EXPECT_EQ(rest.held, numbers(600, 99));
-    EXPECT_TRUE(rest.lineFed);
-    EXPECT_EQ(rest.ended, "699");
-    EXPECT_FALSE(rest.problems);
+    expectHandedBackAfter(file.readUntilHandedBack(), 100, 100, "500");
+    expectHandedBackAfter(file.readUntilHandedBack(), 600, 99, "699");
 }
 
 // A refused hand is taken on the reading thread as the feed loop takes one:
