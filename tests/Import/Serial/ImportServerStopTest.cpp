@@ -160,14 +160,16 @@ std::string joined(const std::vector<wxString>& messages)
 TEST_F(ImportServerStop, ManualImportEndsWithTheLossAndCountsWhatWasCommitted)
 {
     const int perFile = 1000;
-    const int fileCount = 5;
+    const int fileCount = 10;
     writeTables(fileCount, perFile);
     const int total = perFile * fileCount;
 
     // The server goes away early in the first file, in the middle of the
     // import, and later on (with enough left that the run is still going
-    // when the stop takes effect); each time the next run goes on from
-    // there.
+    // when the stop takes effect: stopping the server takes a while, and
+    // with fewer files a loaded machine finished the run meanwhile, the
+    // loss then met by the writer's end); each time the next run goes on
+    // from there.
     int before = 0;
     for (double share : {0.05, 0.3, 0.55}) {
         const int left = total - before;
