@@ -407,6 +407,13 @@ TEST_F(VantrelProgram, ASecondStartSaysOneRunsAndBringsTheRunningWindowToTheFron
     start({"-l"});
     Window main = waitForMainWindow();
     ASSERT_NE(main, 0u);
+    // The start ends at the main window's first visible tick, which restores
+    // the remembered pages (a page brought to the front takes the focus, and
+    // with it the frame) and then checks the database: only after it does the
+    // other program's window keep the front.
+    ASSERT_TRUE(waitFor([] { return logText().find("[WindowMain] Database: ") != std::string::npos; },
+                        std::chrono::seconds(60)))
+        << logText();
 
     // Another program's window has the front.
     Window other = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 50, 50, 400, 300, 0, 0, 0);
