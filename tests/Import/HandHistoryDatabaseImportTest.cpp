@@ -236,6 +236,7 @@ TEST_F(HandWriter, DuplicatesAreReportedAndStoredOnce)
     EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_player_statistics"), "15");
     // The duplicates' shares were taken out of the sessions again.
     EXPECT_EQ(scalar("SELECT sum(cnt_hands) FROM holdem_table_session_summary"), "15");
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
 // A duplicate's share of its sessions (amounts, winners, players, players
@@ -254,6 +255,7 @@ TEST_F(HandWriter, DuplicatesLeaveTheSessionsAsTheyWere)
         EXPECT_EQ(import({spec("2101"), spec("2102"), spec("2101")}, immediate), (std::map<int, int>{{4, 3}}));
         EXPECT_EQ(scalar(sessions), before) << (immediate ? "immediate" : "batched");
     }
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
 // The import state keeps a hand's number only until the database holds the
@@ -279,6 +281,7 @@ TEST_F(HandWriter, HandsTheDatabaseHoldsLeaveTheImportState)
         EXPECT_EQ(vars->registeredHandCount(), 0);
     }
     Vars::release(vars);
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
 TEST_F(HandWriter, DuplicateAddsHoleCardsTheStoredCopyLacks)
@@ -298,6 +301,7 @@ TEST_F(HandWriter, DuplicateAddsHoleCardsTheStoredCopyLacks)
     EXPECT_EQ(scalar("SELECT (holecard_1 <> 0 AND holecard_2 <> 0) FROM holdem_hand_player_detail WHERE id_player = " +
                      bb),
               "t");
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
 // A hand whose amounts do not fit the tables fails on its own: the other
@@ -330,6 +334,7 @@ TEST_F(HandWriter, RefusedHandFailsAloneAndLeavesNoRows)
     codes = import({spec("4004"), huge2}, true, &errors, &sent);
     EXPECT_EQ(codes, (std::map<int, int>{{2, 1}, {3, 1}}));
     EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_summary"), "3");
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
 TEST_F(HandWriter, ObservedHandsFollowTheOptionOnlyInImmediateMode)
@@ -354,6 +359,7 @@ TEST_F(HandWriter, ObservedHandsFollowTheOptionOnlyInImmediateMode)
     EXPECT_EQ(import({observed}, false), (std::map<int, int>{{2, 1}}));
     EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_summary"), "1");
     EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_player_combinations"), "0");
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
 // Two runs at once on one database take their hand ids from the same
@@ -387,6 +393,7 @@ TEST_F(HandWriter, TwoRunsOnOneDatabaseShareTheIds)
     }
     EXPECT_EQ(codes, (std::map<int, int>{{2, 4}}));
     EXPECT_EQ(scalar("SELECT count(DISTINCT id_hand) FROM holdem_hand_summary"), "4");
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
 // Rows that another program stored under the ids this run hands out: the
@@ -424,6 +431,9 @@ TEST_F(HandWriter, IdsTakenByAnotherWriterAreSkipped)
                               "holdem_hand_player_combinations"})
         EXPECT_EQ(scalar(std::string("SELECT count(*) FROM ") + table + " WHERE id_hand NOT IN (3, 4)"), "0")
             << table;
+    // The other writer's bare rows go first: the rest is this writer's.
+    m_db->exec("DELETE FROM holdem_hand_summary WHERE id_hand IN (1, 2)");
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
 // The manual writer's batches commit without waiting for the disk: a batch
@@ -691,6 +701,7 @@ TEST_F(HandWriter, HandThatCannotBePlacedIsAnErrorAndNothingIsWritten)
         EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_summary"), "0") << c.what;
         EXPECT_EQ(scalar("SELECT count(*) FROM holdem_table_session_summary"), "0") << c.what;
     }
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
 // Two batches in flight on two connections store what one connection
@@ -877,6 +888,7 @@ TEST_F(HandWriter, LargestHandNumberComesBackAsADuplicate)
     EXPECT_EQ(import({spec("6001"), spec("9223372036854775807")}, false), (std::map<int, int>{{2, 1}, {4, 1}}));
     EXPECT_EQ(scalar("SELECT string_agg(hand_no::text, ',' ORDER BY hand_no) FROM holdem_hand_summary"),
               "6001,9223372036854775807");
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
 // The manual import looks up the stored copies of a batch of parsed hands at
