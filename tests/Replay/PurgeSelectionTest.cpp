@@ -604,8 +604,8 @@ private:
     // The tables' file, written once per program.
     static std::string tables(const std::string& ftp)
     {
-        static vltest::TempDir* dir = new vltest::TempDir(); // kept for the whole run
-        const std::string path = dir->file("units.txt");
+        static vltest::TempDir dir; // kept for the whole run, removed at exit
+        const std::string path = dir.file("units.txt");
         if (!vltest::readFile(path).empty())
             return path;
         std::vector<long long> ftpNumbers;

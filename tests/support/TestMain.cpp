@@ -21,6 +21,7 @@ int main(int argc, char** argv)
         wxInitializer wx;
         if (!wx.IsOk()) {
             fprintf(stderr, "wxWidgets could not be initialised\n");
+            vltest::finishTestProcess();
             return 1;
         }
         rc = RUN_ALL_TESTS();

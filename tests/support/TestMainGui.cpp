@@ -89,9 +89,14 @@ int main(int argc, char** argv)
         if (std::strncmp(argv[i], "--gtest_list_tests", 18) == 0)
             listing = true;
     vltest::initTestProcess();
+    // Every way out of the program removes its temporary HOME.
+    auto finish = [](int rc) {
+        vltest::finishTestProcess();
+        return rc;
+    };
     ::testing::InitGoogleTest(&argc, argv);
     if (listing)
-        return RUN_ALL_TESTS();
+        return finish(RUN_ALL_TESTS());
 
     useAllottedDisplay();
     // Wait for the display to take connections (a display that was just
@@ -109,7 +114,7 @@ int main(int argc, char** argv)
     if (!reachable) {
         fprintf(stderr, "cannot open the X display \"%s\" (run the tests through scripts/test)\n",
                 display ? display : "");
-        return 1;
+        return finish(1);
     }
 
     wxApp::SetInstance(new TestApp());
@@ -125,14 +130,15 @@ int main(int argc, char** argv)
         if (done < 8) {
             setenv("VLTEST_GUI_RETRY", std::to_string(done + 1).c_str(), 1);
             std::this_thread::sleep_for(std::chrono::milliseconds(500 * (done + 1)));
+            vltest::finishTestProcess(); // the new process makes its own
             execv("/proc/self/exe", original.data());
         }
         fprintf(stderr, "the window toolkit could not start on display \"%s\"\n", display ? display : "");
-        return 1;
+        return finish(1);
     }
     if (!wxTheApp->CallOnInit()) {
         fprintf(stderr, "the test application did not initialise\n");
-        return 1;
+        return finish(1);
     }
     // The windows are tested under the toolkit settings the programs make.
     vlApplyToolkitSettings();
@@ -143,6 +149,5 @@ int main(int argc, char** argv)
     ThreadPool::inst()->shutdown();
     wxTheApp->OnExit();
     wxEntryCleanup();
-    vltest::finishTestProcess();
-    return rc;
+    return finish(rc);
 }
