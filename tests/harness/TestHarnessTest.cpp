@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include <cstdlib>
+#include <unistd.h>
 
 TEST(TestHarness, HomeIsATemporaryFolderOfItsOwn)
 {
@@ -26,4 +27,26 @@ TEST(TestHarness, EachTestGetsItsOwnDatabaseDroppedAfterwards)
     }
     vltest::PgTestDatabase other(false);
     EXPECT_EQ(other.scalar("SELECT count(*) FROM pg_database WHERE datname='" + name + "'"), "0");
+}
+
+// A death test's child is this program started again: it works in the HOME
+// of the process that started it and leaves no folder of its own.
+TEST(TestHarness, ADeathTestChildKeepsTheHomeOfItsParent)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child runs this body again from its start: the parent's HOME is
+    // what the parent set, kept in the child.
+    setenv("VLTEST_PARENT_HOME", vltest::homeDir().c_str(), 0);
+    const std::string parent = getenv("VLTEST_PARENT_HOME");
+    EXPECT_EXIT(_exit(vltest::homeDir() == parent && parent == getenv("HOME") ? 0 : 1), ::testing::ExitedWithCode(0),
+                "");
+    unsetenv("VLTEST_PARENT_HOME");
+}
+
+TEST(TestHarness, ItsProgramLeavesNoTemporaryFolderBehind)
+{
+    const std::vector<std::string> none;
+    EXPECT_EQ(vltest::leftBehindByThisProgram({"--gtest_list_tests"}), none);
+    EXPECT_EQ(vltest::leftBehindByThisProgram({"--gtest_filter=TestHarness.ADeathTestChildKeepsTheHomeOfItsParent"}),
+              none);
 }

@@ -7,14 +7,14 @@
 #include <wx/init.h>
 
 namespace vltest {
-void initTestProcess();
+void initTestProcess(int argc, char** argv);
 void finishTestProcess();
 }
 
 int main(int argc, char** argv)
 {
     registerCoreServices();
-    vltest::initTestProcess();
+    vltest::initTestProcess(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     int rc;
     {

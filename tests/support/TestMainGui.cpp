@@ -23,7 +23,7 @@
 #include <thread>
 
 namespace vltest {
-void initTestProcess();
+void initTestProcess(int argc, char** argv);
 void finishTestProcess();
 int exitRequests();
 }
@@ -88,7 +88,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--gtest_list_tests", 18) == 0)
             listing = true;
-    vltest::initTestProcess();
+    vltest::initTestProcess(argc, argv);
     // Every way out of the program removes its temporary HOME.
     auto finish = [](int rc) {
         vltest::finishTestProcess();

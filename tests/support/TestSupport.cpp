@@ -8,15 +8,21 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -25,6 +31,7 @@ namespace vltest {
 namespace {
 
 std::string g_home;
+bool g_ownsHome = true;
 
 std::string makeTempFolder(const char* prefix)
 {
@@ -164,10 +171,22 @@ private:
 
 } // namespace
 
-void initTestProcess()
+void initTestProcess(int argc, char** argv)
 {
     ::testing::UnitTest::GetInstance()->listeners().Append(new SiteRegistryPerTest);
-    g_home = makeTempFolder("vltest-home-");
+    // A death test's child (the program started again to run that one test)
+    // ends without returning from main: it keeps the HOME of the process
+    // that started it, which removes it.
+    bool deathTestChild = false;
+    for (int i = 1; i < argc; ++i)
+        deathTestChild = deathTestChild || std::strncmp(argv[i], "--gtest_internal_run_death_test", 31) == 0;
+    const char* inherited = getenv("HOME");
+    if (deathTestChild && inherited && std::strstr(inherited, "vltest-home-")) {
+        g_home = inherited;
+        g_ownsHome = false;
+    } else {
+        g_home = makeTempFolder("vltest-home-");
+    }
     setenv("HOME", g_home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (g_home + "/.config").c_str(), 1);
     setenv("XDG_DATA_HOME", (g_home + "/.local/share").c_str(), 1);
@@ -179,7 +198,7 @@ void initTestProcess()
 
 void finishTestProcess()
 {
-    if (!g_home.empty() && !getenv("VLTEST_KEEP_HOME"))
+    if (!g_home.empty() && g_ownsHome && !getenv("VLTEST_KEEP_HOME"))
         removeTree(g_home);
 }
 
@@ -205,6 +224,50 @@ ServerReachableDir::ServerReachableDir()
 std::string TempDir::file(const std::string& name) const
 {
     return m_path + "/" + name;
+}
+
+std::vector<std::string> leftBehindByThisProgram(const std::vector<std::string>& args)
+{
+    TempDir tmp;
+    std::vector<std::string> left;
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return {"cannot read /proc/self/exe"};
+    self[n] = 0;
+    std::vector<std::string> words{self};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> variables{"TMPDIR=" + tmp.path()};
+    for (char** at = environ; *at; ++at)
+        if (std::strncmp(*at, "TMPDIR=", 7) != 0 && std::strncmp(*at, "VLTEST_KEEP_HOME=", 17) != 0)
+            variables.push_back(*at);
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, self, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return {"cannot start " + std::string(self)};
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        left.push_back("exit status " + std::to_string(status));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(tmp.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    left.insert(left.end(), names.begin(), names.end());
+    return left;
 }
 
 void removeTree(const std::string& path)

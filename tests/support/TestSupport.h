@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vltest {
 
@@ -45,6 +46,11 @@ class ServerReachableDir : public TempDir
 public:
     ServerReachableDir();
 };
+
+// Runs this test program again with args (its output discarded), its
+// temporary folders made in a fresh folder of their own; the names it left
+// there once it ended, sorted ("exit status N" first when it failed).
+std::vector<std::string> leftBehindByThisProgram(const std::vector<std::string>& args);
 
 // Removes a folder and everything in it.
 void removeTree(const std::string& path);
