@@ -18,6 +18,7 @@
 #include "Foundation/TextUtil.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -350,7 +351,8 @@ wxString showdownEquity(const wxString& xml, const wxString& player)
 }
 
 // The pot shares of Ann's and Cid's hands on the board, by an evaluator of
-// its own.
+// its own, every board counted (before the flop: the average over every
+// flop, each with the same number of turns and rivers).
 Array<double> plainEquities(const char* board)
 {
     Array<Array<int>> hands;
@@ -366,7 +368,32 @@ Array<double> plainEquities(const char* board)
             cards.append(wxGetCardIndex(c));
     HandEvaluatorBitMask evaluator;
     Array<double> out;
-    evaluator.getHoldemEquityValues(hands, 0, cards, Array<int>(), 50000, out);
+    if (cards.getSize() > 0) {
+        evaluator.getHoldemEquityValues(hands, 0, cards, Array<int>(), 50000, out);
+        return out;
+    }
+    std::vector<int> deck;
+    for (int card = 1; card <= 52; ++card)
+        if (card != hands.access(0).access(0) && card != hands.access(0).access(1) &&
+            card != hands.access(1).access(0) && card != hands.access(1).access(1))
+            deck.push_back(card);
+    double sums[2] = {0, 0};
+    int flops = 0;
+    for (size_t a = 0; a < deck.size(); ++a)
+        for (size_t b = a + 1; b < deck.size(); ++b)
+            for (size_t c = b + 1; c < deck.size(); ++c) {
+                Array<int> flop;
+                flop.append(deck[a]);
+                flop.append(deck[b]);
+                flop.append(deck[c]);
+                Array<double> shares;
+                evaluator.getHoldemEquityValues(hands, 0, flop, Array<int>(), 50000, shares);
+                sums[0] += shares.access(0);
+                sums[1] += shares.access(1);
+                ++flops;
+            }
+    out.append(sums[0] / flops);
+    out.append(sums[1] / flops);
     return out;
 }
 
@@ -375,8 +402,9 @@ Array<double> plainEquities(const char* board)
 // The first hand the HUD gets after the auto-import starts (whose evaluator
 // tables are built meanwhile on a thread of their own) carries the equities
 // of its players' hands as an evaluator of their own gives them: before the
-// flop (sampled: within a hundredth), on the flop and on the turn (every
-// board counted: the same figures).
+// flop within the hand's rounding to a hundredth and its sampling (50,000
+// deals: five standard deviations are 0.011), on the flop and on the turn
+// (every board counted: the same figures).
 TEST_F(LiveBacklog, TheFirstHandToTheHudHasTheEquitiesOfAPlainComputation)
 {
     vltest::TempDir prefs, folder, staging;
@@ -402,8 +430,9 @@ TEST_F(LiveBacklog, TheFirstHandToTheHudHasTheEquitiesOfAPlainComputation)
         const Array<double> plain = plainEquities(boards[moment]);
         ASSERT_EQ(plain.getSize(), 2);
         if (moment == 0) {
-            EXPECT_NEAR(std::atof(ann[0].utf8_str()), plain.access(0), 0.01);
-            EXPECT_NEAR(std::atof(cid[0].utf8_str()), plain.access(1), 0.01);
+            const double tolerance = 0.005 + 5 * std::sqrt(0.25 / 50000);
+            EXPECT_NEAR(std::atof(ann[0].utf8_str()), plain.access(0), tolerance);
+            EXPECT_NEAR(std::atof(cid[0].utf8_str()), plain.access(1), tolerance);
         } else {
             EXPECT_EQ(ann[size_t(moment)], wxString::Format("%.2f", plain.access(0)));
             EXPECT_EQ(cid[size_t(moment)], wxString::Format("%.2f", plain.access(1)));
