@@ -1,6 +1,7 @@
 // The report control loading a large query from PostgreSQL: the fill's own
 // phase log (t0 .. t6), rows per second from the load to sigLoaded, and the
-// longest stall of the GUI thread meanwhile (a 10 ms timer).
+// longest stall of the GUI thread meanwhile (a 10 ms timer: when it began, and
+// how much of it the GUI thread spent working).
 //
 // Needs an X display (run it under Xvfb) and a PostgreSQL server reachable
 // through the libpq environment (PGHOST, PGPORT, PGUSER); the query runs
@@ -42,6 +43,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <utility>
@@ -80,34 +82,56 @@ std::string queryXml(bool sorted)
 }
 
 // Watches the GUI thread: the longest gap between two of its 10 ms ticks,
-// and every 500 ms a turn of the GUI queue as the main window gives it.
+// and every 500 ms a turn of the GUI queue as the main window gives it. For
+// the longest gap it keeps when it began (from begin()) and the processor
+// time the GUI thread had in it: near the gap, the thread was working; far
+// below it, the thread waited or was kept off the processor.
 class StallWatch : public wxTimer
 {
 public:
     StallWatch(GuiTaskQueue& queue, bool turnQueue) : m_queue(queue), m_turnQueue(turnQueue) {}
     void begin()
     {
-        m_last = m_lastTurn = Clock::now();
-        longest = 0;
+        m_begin = m_last = m_lastTurn = Clock::now();
+        m_lastCpu = threadCpuMs();
+        longest = longestAt = longestCpu = 0;
         Start(10);
     }
     void Notify() override
     {
         const Clock::time_point now = Clock::now();
-        longest = std::max(longest, std::chrono::duration<double, std::milli>(now - m_last).count());
+        const double cpu = threadCpuMs();
+        const double gap = std::chrono::duration<double, std::milli>(now - m_last).count();
+        if (gap > longest) {
+            longest = gap;
+            longestAt = std::chrono::duration<double, std::milli>(m_last - m_begin).count();
+            longestCpu = cpu - m_lastCpu;
+        }
         m_last = now;
+        m_lastCpu = cpu;
         if (m_turnQueue && now - m_lastTurn > std::chrono::milliseconds(500)) {
             m_lastTurn = now;
             m_queue.runTick(nullptr);
         }
     }
     double longest = 0;
+    double longestAt = 0;
+    double longestCpu = 0;
 
 private:
+    static double threadCpuMs()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+    }
+
     GuiTaskQueue& m_queue;
     bool m_turnQueue;
+    Clock::time_point m_begin;
     Clock::time_point m_last;
     Clock::time_point m_lastTurn;
+    double m_lastCpu = 0;
 };
 
 class Loaded : public wxEvtHandler
@@ -208,7 +232,8 @@ int main(int argc, char** argv)
         std::printf("grid text: %s\n", control->getReport()->getEmptyText().utf8_string().c_str());
     std::printf("%-44s %10.1f ms\n", "load to sigLoaded", total);
     std::printf("%-44s %10.0f rows/s\n", "rows per second (load to sigLoaded)", shown / (total / 1000.0));
-    std::printf("%-44s %10.1f ms     aim: <= 50 ms\n", "longest GUI-thread stall (10 ms timer)", watch.longest);
+    std::printf("%-44s %10.1f ms     aim: <= 50 ms (from %.0f ms into the load; the GUI thread ran %.1f ms of it)\n",
+                "longest GUI-thread stall (10 ms timer)", watch.longest, watch.longestAt, watch.longestCpu);
 
     // The fill's own log lines.
     wxString log;
