@@ -15,6 +15,7 @@
 // display figure stand the GUI thread's own processor time, which a busy
 // machine stretches less than the wall-clock time, and how many paint events
 // the dialog's windows took (a window drawn twice shows as twice the count).
+#include "../BenchClock.h"
 #include "../BenchDatabase.h"
 #include "../BenchServer.h"
 #include "CoreServices.h"
@@ -46,7 +47,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <utility>
 #include <vector>
 
@@ -64,14 +64,6 @@ public:
 double msSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// The calling thread's processor time so far.
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
 }
 
 // Runs the events already queued (the dialog's first paint among them).

@@ -8,6 +8,7 @@
 //
 //   bench_hud_commands [rounds]
 
+#include "../BenchClock.h"
 #include "CoreServices.h"
 #include "Foundation/BuildPaths.h"
 #include "Foundation/Options.h"
@@ -24,7 +25,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <time.h>
 #include <vector>
 
 namespace {
@@ -46,13 +46,6 @@ using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double threadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
 
 std::string item(int id, const std::string& command)

@@ -13,6 +13,7 @@
 // The texts are the PokerStars and Full Tilt cash and tournament hands of the
 // fixtures (../shared/fixtures by default), repeated up to 1,000.
 
+#include "../BenchClock.h"
 #include "Foundation/BuildPaths.h"
 #include "Foundation/Options.h"
 #include "Replay/ReplayEngine.h"
@@ -29,7 +30,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <regex>
 #include <string>
 #include <vector>
@@ -41,15 +41,6 @@ typedef std::chrono::steady_clock Clock;
 double msSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// CPU time of this thread: on a shared machine the wall time also counts
-// the waits for a core.
-double cpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
 
 // The hands of a file: each from a line that begins one to the next.
@@ -135,11 +126,11 @@ int main(int argc, char** argv)
         ReplayerOptions::showHeroCards(heroCards);
         settle();
         const Clock::time_point start = Clock::now();
-        const double cpuStart = cpuMs();
+        const double cpuStart = threadCpuMs();
         engine.m_handLabels = engine.readHands();
         const double labelMs = msSince(start);
         std::printf("labels of %d texts%s: %.3f s (aim under 0.5 s), %.3f s of CPU\n", texts.getSize(),
-                    heroCards ? " with the hero's cards" : "", labelMs / 1000, (cpuMs() - cpuStart) / 1000);
+                    heroCards ? " with the hero's cards" : "", labelMs / 1000, (threadCpuMs() - cpuStart) / 1000);
     }
     ReplayerOptions::showHeroCards(false);
     // The slowest step with known cards shown: its hand and its place.

@@ -16,6 +16,7 @@
 // thread is away until the rows are shown sorted), a repaint, a scroll to
 // the last row.
 
+#include "../BenchClock.h"
 #include "../BenchDatabase.h"
 #include "../BenchServer.h"
 #include "../GridClick.h"
@@ -43,7 +44,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <functional>
 #include <string>
 #include <utility>
@@ -119,13 +119,6 @@ public:
     double longestCpu = 0;
 
 private:
-    static double threadCpuMs()
-    {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-    }
-
     GuiTaskQueue& m_queue;
     bool m_turnQueue;
     Clock::time_point m_begin;
