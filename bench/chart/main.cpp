@@ -8,6 +8,7 @@
 // With a database (reached through PGHOST, PGPORT and PGUSER) it also fills a
 // QueryGraphCtrl from a query of that many rows (default 1000000) x 3 series.
 
+#include "../BenchClock.h"
 #include "../BenchServer.h"
 #include "CoreServices.h"
 #include "Foundation/BulkMemory.h"
@@ -31,7 +32,6 @@
 #include <string>
 #include <thread>
 #include <sys/resource.h>
-#include <time.h>
 #include <vector>
 
 int queryGraphBench(int rows, const std::string& database);
@@ -70,15 +70,6 @@ double median(int runs, F action)
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
-}
-
-// CPU time of the calling thread in milliseconds: on a shared machine the
-// wall time also counts other programs' turns.
-double threadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
 
 // System CPU time of the calling thread in milliseconds: on this kind of
