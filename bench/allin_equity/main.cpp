@@ -13,6 +13,7 @@
 // --rounds runs the whole list that many times (1 unless given).
 
 #include "../BenchDatabase.h"
+#include "../BenchHome.h"
 #include "../BenchServer.h"
 #include "CoreServices.h"
 #include "Database/ConnectionManager.h"
@@ -136,10 +137,9 @@ int main(int argc, char** argv)
     }
 
     // Settings of this run only, in a folder of its own.
-    char home[] = "/tmp/vl_bench_allinXXXXXX";
-    if (!mkdtemp(home))
+    const BenchHome home("/tmp/vl_bench_allinXXXXXX");
+    if (!home.made())
         return 1;
-    setenv("HOME", home, 1);
     wxInitializer init;
     Options::Initialize();
     BenchDatabase(database).enter();

@@ -11,6 +11,7 @@
 // under 50 ms per player beyond the pause.
 
 #include "../BenchDatabase.h"
+#include "../BenchHome.h"
 #include "../BenchServer.h"
 #include "CoreServices.h"
 #include "Database/ConnectionManager.h"
@@ -66,10 +67,9 @@ int main(int argc, char** argv)
 
     // Settings of this run only, in a folder of its own; the definitions of
     // the build tree beside this program's folder.
-    char home[] = "/tmp/vl_bench_autorateXXXXXX";
-    if (!mkdtemp(home))
+    const BenchHome home("/tmp/vl_bench_autorateXXXXXX");
+    if (!home.made())
         return 1;
-    setenv("HOME", home, 1);
     wxInitializer init;
     Options::Initialize();
     wxFileName program(wxString::FromUTF8(argv[0]));

@@ -9,6 +9,7 @@
 // QueryGraphCtrl from a query of that many rows (default 1000000) x 3 series.
 
 #include "../BenchClock.h"
+#include "../BenchHome.h"
 #include "../BenchServer.h"
 #include "CoreServices.h"
 #include "Foundation/BulkMemory.h"
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -101,16 +103,16 @@ int main(int argc, char** argv)
     const int points = argc > 1 ? std::max(1000, atoi(argv[1])) : 1000000;
     const int seriesCount = 3;
     // The query graph part writes settings and a log: into a folder of its own.
-    char home[] = "/tmp/bench_chart.XXXXXX";
+    std::optional<BenchHome> home;
     BenchServer benchServer;
     if (argc > 2) {
         if (!benchServer.start())
             return 1;
-        if (!mkdtemp(home)) {
+        home.emplace("/tmp/bench_chart.XXXXXX");
+        if (!home->made()) {
             std::printf("bench_chart: no temporary folder\n");
             return 1;
         }
-        setenv("HOME", home, 1);
     }
     wxApp::SetInstance(new BenchApp());
     int wxArgc = 1;
@@ -259,7 +261,5 @@ int main(int argc, char** argv)
     frame->Destroy();
     wxTheApp->Yield(true);
     wxEntryCleanup();
-    if (argc > 2)
-        wxFileName::Rmdir(home, wxPATH_RMDIR_RECURSIVE);
     return rc;
 }

@@ -16,6 +16,7 @@
 // a message of about 21.5 MB), --runs the number of pairs of passes (3).
 
 #include "../BenchDatabase.h"
+#include "../BenchHome.h"
 #include "../BenchServer.h"
 #include "../import/BenchImport.h"
 #include "CoreServices.h"
@@ -268,10 +269,9 @@ int main(int argc, char** argv)
         return 1;
 
     // Settings of this run only, in a folder of its own.
-    char home[] = "/tmp/vl_bench_emailXXXXXX";
-    if (!mkdtemp(home))
+    const BenchHome home("/tmp/vl_bench_emailXXXXXX");
+    if (!home.made())
         return 1;
-    setenv("HOME", home, 1);
     wxInitializer init;
     Options::setDirectory(wxFileName(wxString::FromUTF8(vlBuildTreeDataDir())).GetPath());
     Options::Initialize();
@@ -280,11 +280,11 @@ int main(int argc, char** argv)
     vlxSetMessageBoxLogOnly(true);
     registerSiteInterfaces();
 
-    const std::string corpus = std::string(home) + "/corpus";
+    const std::string corpus = std::string(home.path()) + "/corpus";
     std::filesystem::create_directories(corpus);
     const SyntheticTotals totals = writeSyntheticCorpus(corpus, hands, seed);
     const std::string text = corpusText(corpus);
-    const std::string filePath = std::string(home) + "/hands.txt";
+    const std::string filePath = std::string(home.path()) + "/hands.txt";
     std::ofstream(filePath, std::ios::binary) << text;
     const std::string message = "From: Hero <hero@example.com>\r\nTo: hero@example.com\r\nSubject: Hands\r\n"
                                 "Date: Wed, 16 Dec 2026 10:00:00 +0000\r\nMIME-Version: 1.0\r\n"
@@ -355,7 +355,6 @@ int main(int argc, char** argv)
         if (!ConnectionManager::inst()->destroyDatabase(name, error))
             fprintf(stderr, "cannot drop database %s: %s\n", name.utf8_string().c_str(), error.utf8_string().c_str());
     }
-    std::filesystem::remove_all(home);
     std::filesystem::remove_all(serverRoot);
     return sound ? 0 : 1;
 }

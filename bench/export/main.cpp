@@ -18,6 +18,7 @@
 // database under that name (it is dropped otherwise).
 
 #include "../BenchDatabase.h"
+#include "../BenchHome.h"
 #include "../BenchServer.h"
 #include "../import/BenchImport.h"
 #include "CoreServices.h"
@@ -216,10 +217,9 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    char home[] = "/tmp/vl_bench_exportXXXXXX";
-    if (!mkdtemp(home))
+    const BenchHome home("/tmp/vl_bench_exportXXXXXX");
+    if (!home.made())
         return 1;
-    setenv("HOME", home, 1);
     wxInitializer init;
     Options::setDirectory(wxFileName(wxString::FromUTF8(vlBuildTreeDataDir())).GetPath());
     Options::Initialize();
@@ -252,8 +252,8 @@ int main(int argc, char** argv)
             // in turn; the figure is the export's speed over psql's.
             std::vector<double> ratios;
             for (int round = 0; round < rounds && status == 0; ++round) {
-                const double exported = exportOnce(wxString::FromUTF8(home), n);
-                const double anchor = psqlCopy(wxString::FromUTF8(home), database);
+                const double exported = exportOnce(wxString::FromUTF8(home.path()), n);
+                const double anchor = psqlCopy(wxString::FromUTF8(home.path()), database);
                 if (exported <= 0 || anchor <= 0)
                     status = 1;
                 else {
@@ -273,6 +273,5 @@ int main(int argc, char** argv)
     if (keep.empty() && !bench.destroy(error))
         fprintf(stderr, "cannot drop database %s: %s\n", (const char*)database.utf8_str(),
                 (const char*)error.utf8_str());
-    wxFileName::Rmdir(wxString::FromUTF8(home), wxPATH_RMDIR_RECURSIVE);
     return status;
 }

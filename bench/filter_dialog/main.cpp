@@ -17,6 +17,7 @@
 // the dialog's windows took (a window drawn twice shows as twice the count).
 #include "../BenchClock.h"
 #include "../BenchDatabase.h"
+#include "../BenchHome.h"
 #include "../BenchServer.h"
 #include "CoreServices.h"
 #include "Database/ConnectionManager.h"
@@ -140,10 +141,9 @@ int main(int argc, char** argv)
     const wxString database = argc > 1 ? wxString::FromUTF8(argv[1]) : wxString("vl_bench_stats_views");
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
 
-    char home[] = "/tmp/bench_filter_dialog.XXXXXX";
-    if (!mkdtemp(home))
+    const BenchHome home("/tmp/bench_filter_dialog.XXXXXX");
+    if (!home.made())
         return 1;
-    setenv("HOME", home, 1);
     wxApp::SetInstance(new BenchApp());
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};

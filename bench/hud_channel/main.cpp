@@ -9,6 +9,7 @@
 // The program starts itself as the reader (the HUD link starts the HUD
 // without arguments; the environment tells the copy what it is).
 
+#include "../BenchHome.h"
 #include "CoreServices.h"
 #include "Foundation/Options.h"
 #include "Hud/HudChannel.h"
@@ -196,10 +197,9 @@ int main()
     if (const char* progress = std::getenv(s_readerVariable))
         return runReader(progress);
 
-    char home[] = "/tmp/vl_bench_hudXXXXXX";
-    if (!mkdtemp(home))
+    const BenchHome home("/tmp/vl_bench_hudXXXXXX");
+    if (!home.made())
         return 1;
-    setenv("HOME", home, 1);
     wxInitializer init;
     Options::Initialize();
 
@@ -207,12 +207,12 @@ int main()
     std::string pid = std::to_string(getpid());
     HudChannel::setSuffix(wxString::FromUTF8("_bench" + pid));
     std::string name = "VlHudBench" + pid;
-    std::string program = std::string(home) + "/" + name;
+    std::string program = std::string(home.path()) + "/" + name;
     char self[4096];
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0 || symlink(std::string(self, static_cast<size_t>(n)).c_str(), program.c_str()) != 0)
         return 1;
-    std::string progressFile = std::string(home) + "/progress";
+    std::string progressFile = std::string(home.path()) + "/progress";
     setenv(s_readerVariable, progressFile.c_str(), 1);
 
     HudLinkSettings settings;
@@ -254,6 +254,5 @@ int main()
     Vlx::SharedMemory::remove(HudChannel::serverPipeName());
     unlink(program.c_str());
     unlink(progressFile.c_str());
-    rmdir(home);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
 }

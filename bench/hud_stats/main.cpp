@@ -15,6 +15,7 @@
 // holds hands, used as it is. VL_BENCH_SQL=1 prints the end of each pass's
 // statement (as rewritten) once, to see whether it reads the cache.
 
+#include "../BenchHome.h"
 #include "../BenchServer.h"
 #include "CoreServices.h"
 #include "Database/ConnectionManager.h"
@@ -97,10 +98,9 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    char home[] = "/tmp/vl_bench_hud_statsXXXXXX";
-    if (!mkdtemp(home))
+    const BenchHome home("/tmp/vl_bench_hud_statsXXXXXX");
+    if (!home.made())
         return 1;
-    setenv("HOME", home, 1);
     wxInitializer init;
     Options::Initialize();
     // The shipped definitions, filters and schema of the build tree.
@@ -119,7 +119,7 @@ int main(int argc, char** argv)
     LayoutManager* layouts = LayoutManager::inst();
     layouts->load(error);
     StatManager& stats = layouts->getStats();
-    if (!hudbench::fill(conn, stats, wxString::FromUTF8(home) + "/synthetic", hands, seed))
+    if (!hudbench::fill(conn, stats, wxString::FromUTF8(home.path()) + "/synthetic", hands, seed))
         return 1;
     if (!stats.cacheComplete(conn, "Holdem", false)) {
         fprintf(stderr, "the cash hold'em cache is not complete\n");
@@ -256,6 +256,5 @@ int main(int argc, char** argv)
     conn = SmartPointer<Connection>();
     ConnectionManager::shutdown();
     server.drop();
-    wxFileName::Rmdir(wxString::FromUTF8(home), wxPATH_RMDIR_RECURSIVE);
     return failed ? 1 : 0;
 }

@@ -48,6 +48,7 @@
 // stored with its reason.
 
 #include "../BenchDatabase.h"
+#include "../BenchHome.h"
 #include "../BenchMemory.h"
 #include "../BenchServer.h"
 #include "CoreServices.h"
@@ -753,10 +754,9 @@ int main(int argc, char** argv)
     }
 
     // Settings of this run only, in a folder of its own.
-    char home[] = "/tmp/vl_bench_importXXXXXX";
-    if (!mkdtemp(home))
+    const BenchHome home("/tmp/vl_bench_importXXXXXX");
+    if (!home.made())
         return 1;
-    setenv("HOME", home, 1);
     wxInitializer init;
     // The program's shipped data (currencies, site files), found as the
     // program finds it when run from the build folder.
@@ -767,7 +767,7 @@ int main(int argc, char** argv)
     SyntheticTotals totals;
     if (synthetic > 0)
     {
-        input = wxString::FromUTF8(home) + "/synthetic";
+        input = wxString::FromUTF8(home.path()) + "/synthetic";
         wxMkdir(input);
         auto start = Clock::now();
         totals = writeSyntheticCorpus(input.utf8_string(), synthetic, seed);
@@ -776,7 +776,7 @@ int main(int argc, char** argv)
     }
     if (!input.empty() && repeat > 1)
     {
-        input = wxString::FromUTF8(home) + "/input";
+        input = wxString::FromUTF8(home.path()) + "/input";
         wxMkdir(input);
         int files = buildInput(folder, input, repeat);
         printf("input: %d files, every hand %d times\n", files, repeat);
@@ -861,7 +861,7 @@ int main(int argc, char** argv)
             // One large file, the input's hand files joined, stored by the
             // manual import and then followed live, each into a fresh
             // database.
-            const wxString joined = wxString::FromUTF8(home) + "/joined";
+            const wxString joined = wxString::FromUTF8(home.path()) + "/joined";
             wxMkdir(joined);
             const double mb = joinFiles(input, joined + "/HH20160501 Joined - $0.50-$1 - USD No Limit Hold'em.txt");
             printf("live import: %.1f MB of the input's hand files joined into one file\n", mb);
@@ -880,7 +880,7 @@ int main(int argc, char** argv)
                 database + "_live", "BenchLive",
                 [&] {
                     const double cpuStart = processCpuSeconds();
-                    followed = liveImport(joined, wxString::FromUTF8(home), hands);
+                    followed = liveImport(joined, wxString::FromUTF8(home.path()), hands);
                     const double cpu = processCpuSeconds() - cpuStart;
                     const int done = followed.imported + followed.duplicates;
                     printf("  the file moved at once into a followed folder\n");
@@ -899,9 +899,9 @@ int main(int argc, char** argv)
                 false);
         }
         if (rewrite)
-            runRewrite(input, wxString::FromUTF8(home), rounds);
+            runRewrite(input, wxString::FromUTF8(home.path()), rounds);
         if (half)
-            runHalfStored(input, wxString::FromUTF8(home), database);
+            runHalfStored(input, wxString::FromUTF8(home.path()), database);
         const RunFigures second = runImport(input);
         print("second import (every hand a duplicate)", second);
         // Every hand stored already: each is looked up, nothing is written.
@@ -911,12 +911,12 @@ int main(int argc, char** argv)
     }
     if (places > 0)
     {
-        wxString summaries = wxString::FromUTF8(home) + "/summary";
+        wxString summaries = wxString::FromUTF8(home.path()) + "/summary";
         wxMkdir(summaries);
         // A small summary of another tournament first: the program's first
         // import writes the sites' settings files and opens its connections,
         // once per installation or session, not once per summary.
-        wxString warmUp = wxString::FromUTF8(home) + "/warm-up";
+        wxString warmUp = wxString::FromUTF8(home.path()) + "/warm-up";
         wxMkdir(warmUp);
         writeSummary((warmUp + "/TS20160430 T987654320 No Limit Hold'em $10 + $1.txt").utf8_string(), 10, 987654320);
         printSummary("warm-up: a 10-place summary of another tournament (the run's first import)", runImport(warmUp),
@@ -985,6 +985,5 @@ int main(int argc, char** argv)
     if (keep.empty() && !bench.destroy(error))
         fprintf(stderr, "cannot drop database %s: %s\n", (const char*)database.utf8_str(),
                 (const char*)error.utf8_str());
-    wxFileName::Rmdir(wxString::FromUTF8(home), wxPATH_RMDIR_RECURSIVE);
     return 0;
 }

@@ -11,6 +11,7 @@
 // --tries sets the opens per file (5); --kind times only the kinds whose
 // name begins with NAME.
 
+#include "../BenchHome.h"
 #include "CoreServices.h"
 #include "Foundation/BuildPaths.h"
 #include "Foundation/Options.h"
@@ -101,10 +102,9 @@ int main(int argc, char** argv)
         }
     }
     // Settings of this run only, in a folder of its own.
-    char home[] = "/tmp/vl_bench_look_throughXXXXXX";
-    if (!mkdtemp(home))
+    const BenchHome home("/tmp/vl_bench_look_throughXXXXXX");
+    if (!home.made())
         return 1;
-    setenv("HOME", home, 1);
     wxInitializer init;
     Options::setDirectory(wxFileName(wxString::FromUTF8(vlBuildTreeDataDir())).GetPath());
     Options::Initialize();
@@ -144,7 +144,7 @@ int main(int argc, char** argv)
     for (const Kind& kind : kinds) {
         if (!only.empty() && std::string(kind.name).compare(0, only.size(), only) != 0)
             continue;
-        const std::string path = std::string(home) + "/" + kind.file;
+        const std::string path = std::string(home.path()) + "/" + kind.file;
         std::ofstream(path, std::ios::binary) << kind.bytes();
         std::vector<double> ms;
         ImportOpenedFile::kind_e outcome = ImportOpenedFile::emptyFile;
@@ -163,6 +163,5 @@ int main(int argc, char** argv)
         unlink(path.c_str());
     }
     printf("%d of the kinds over the aim\n", over);
-    std::filesystem::remove_all(home);
     return 0;
 }

@@ -18,6 +18,7 @@
 // 200,000 hands, 8 sessions a side and 3 rounds unless told.
 
 #include "../BenchDatabase.h"
+#include "../BenchHome.h"
 #include "../BenchServer.h"
 #include "../import/BenchImport.h"
 
@@ -186,10 +187,9 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: bench_purge [--hands N] [--sessions N] [--rounds N]\n");
         return 2;
     }
-    char home[] = "/tmp/vl_bench_purgeXXXXXX";
-    if (!mkdtemp(home))
+    const BenchHome home("/tmp/vl_bench_purgeXXXXXX");
+    if (!home.made())
         return 1;
-    setenv("HOME", home, 1);
     wxInitializer init;
     registerCoreServices();
     BenchServer benchServer;
@@ -198,7 +198,7 @@ int main(int argc, char** argv)
     Options::setDirectory(wxFileName(wxString::FromUTF8(vlBuildTreeDataDir())).GetPath());
     Options::Initialize();
 
-    const wxString corpus = wxString::FromUTF8(home) + "/corpus";
+    const wxString corpus = wxString::FromUTF8(home.path()) + "/corpus";
     wxMkdir(corpus);
     const SyntheticTotals totals = writeSyntheticCorpus(corpus.utf8_string(), hands, 1);
 
@@ -287,6 +287,5 @@ int main(int argc, char** argv)
     ConnectionManager::shutdown();
     if (!bench.destroy(error))
         fprintf(stderr, "cannot drop the database: %s\n", (const char*)error.utf8_str());
-    wxFileName::Rmdir(wxString::FromUTF8(home), wxPATH_RMDIR_RECURSIVE);
     return 0;
 }

@@ -18,6 +18,7 @@
 
 #include "../BenchClock.h"
 #include "../BenchDatabase.h"
+#include "../BenchHome.h"
 #include "../BenchServer.h"
 #include "../GridClick.h"
 #include "CoreServices.h"
@@ -158,13 +159,12 @@ int main(int argc, char** argv)
     }
 
     // A settings folder and a program folder of the bench's own.
-    char home[] = "/tmp/bench_report.XXXXXX";
-    if (!mkdtemp(home)) {
+    const BenchHome home("/tmp/bench_report.XXXXXX");
+    if (!home.made()) {
         std::printf("bench_report: no temporary folder\n");
         return 1;
     }
-    setenv("HOME", home, 1);
-    const wxString program = wxString(home) + "/program";
+    const wxString program = wxString(home.path()) + "/program";
     wxFileName::Mkdir(program + "/Data/Queries", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     {
         wxFFile file(program + "/Data/Queries/BenchRows.xml", "w");
@@ -311,6 +311,5 @@ int main(int argc, char** argv)
     ThreadPool::inst()->shutdown();
     GuiTaskQueue::setMain(nullptr);
     wxEntryCleanup();
-    wxFileName::Rmdir(home, wxPATH_RMDIR_RECURSIVE);
     return 0;
 }

@@ -15,6 +15,7 @@
 // in under 2 s.
 
 #include "../BenchDatabase.h"
+#include "../BenchHome.h"
 #include "../BenchServer.h"
 #include "CoreServices.h"
 #include "Database/ConnectionManager.h"
@@ -93,11 +94,10 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    char home[] = "/tmp/vl_bench_seatwiseXXXXXX";
-    if (!mkdtemp(home))
+    const BenchHome home("/tmp/vl_bench_seatwiseXXXXXX");
+    if (!home.made())
         return 1;
-    g_home = home;
-    setenv("HOME", home, 1);
+    g_home = home.path();
     wxInitializer init;
     Options::Initialize();
     wxFileName program(wxString::FromUTF8(argv[0]));

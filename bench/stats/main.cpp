@@ -24,6 +24,7 @@
 // the reports.
 
 #include "../BenchDatabase.h"
+#include "../BenchHome.h"
 #include "../BenchServer.h"
 #include "CoreServices.h"
 #include "Database/ConnectionManager.h"
@@ -362,14 +363,13 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    char home[] = "/tmp/vl_bench_statsXXXXXX";
-    if (!mkdtemp(home))
+    const BenchHome home("/tmp/vl_bench_statsXXXXXX");
+    if (!home.made())
         return 1;
-    setenv("HOME", home, 1);
     wxInitializer init;
     Options::Initialize();
     // A program folder of this run: the schema script and the definitions.
-    const wxString program = wxString::FromUTF8(home) + "/program";
+    const wxString program = wxString::FromUTF8(home.path()) + "/program";
     wxFileName::Mkdir(program + "/Data/Schemas", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     writeAll((program + "/Data/Schemas/schema.postgres.sql").utf8_string(),
              readAll(std::string(VL_DATA_DIR) + "/Schemas/schema.postgres.sql"));
@@ -377,7 +377,7 @@ int main(int argc, char** argv)
     Options::setDirectory(program);
     StatManager::inst()->loadStats();
 
-    const wxString input = wxString::FromUTF8(home) + "/synthetic", later = wxString::FromUTF8(home) + "/later";
+    const wxString input = wxString::FromUTF8(home.path()) + "/synthetic", later = wxString::FromUTF8(home.path()) + "/later";
     wxMkdir(input);
     wxMkdir(later);
     auto start = Clock::now();
@@ -510,6 +510,5 @@ int main(int argc, char** argv)
     ConnectionManager::shutdown();
     if (keep.empty() && reuse.empty() && !bench.destroy(error))
         fprintf(stderr, "cannot drop database: %s\n", (const char*)error.utf8_str());
-    wxFileName::Rmdir(wxString::FromUTF8(home), wxPATH_RMDIR_RECURSIVE);
     return 0;
 }

@@ -29,6 +29,7 @@
 // while a timer tick was more than <ms> late (see GapStacks.h).
 
 #include "../BenchDatabase.h"
+#include "../BenchHome.h"
 #include "../BenchServer.h"
 #include "CoreServices.h"
 #include "Database/Connection.h"
@@ -303,10 +304,9 @@ int main(int argc, char** argv)
     const wxString database = argc > 1 ? wxString::FromUTF8(argv[1]) : wxString("vl_bench_stats_views");
     const long target = argc > 2 ? std::max(1L, atol(argv[2])) : 1000000L;
 
-    char home[] = "/tmp/bench_stats_views.XXXXXX";
-    if (!mkdtemp(home))
+    const BenchHome home("/tmp/bench_stats_views.XXXXXX");
+    if (!home.made())
         return 1;
-    setenv("HOME", home, 1);
     wxApp::SetInstance(new BenchApp());
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};
@@ -525,7 +525,7 @@ int main(int argc, char** argv)
     }
 
     // 4. A summary row for every player.
-    const wxString queryPath = wxString(home) + "/BenchSummaryPlayers.xml";
+    const wxString queryPath = wxString(home.path()) + "/BenchSummaryPlayers.xml";
     {
         wxFFile file(queryPath, "w");
         file.Write(wxString(kSummaryXml));
@@ -551,6 +551,5 @@ int main(int argc, char** argv)
     ConnectionManager::inst()->clearConnections(true);
     GuiTaskQueue::setMain(nullptr);
     wxEntryCleanup();
-    wxFileName::Rmdir(home, wxPATH_RMDIR_RECURSIVE);
     return 0;
 }

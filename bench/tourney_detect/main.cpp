@@ -11,6 +11,7 @@
 //   bench_tourney_detect [hands] [detections]   (default 1000 hands, 10 detections)
 
 #include "../BenchDatabase.h"
+#include "../BenchHome.h"
 #include "../BenchServer.h"
 #include "CoreServices.h"
 #include "Database/ConnectionManager.h"
@@ -79,10 +80,9 @@ int main(int argc, char** argv)
     const int hands = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;
     const int detections = argc > 2 ? std::max(1, atoi(argv[2])) : 10;
 
-    char home[] = "/tmp/vl_bench_detectXXXXXX";
-    if (!mkdtemp(home))
+    const BenchHome home("/tmp/vl_bench_detectXXXXXX");
+    if (!home.made())
         return 1;
-    setenv("HOME", home, 1);
     wxInitializer init;
     registerCoreServices();
     Options::Initialize();
@@ -99,7 +99,7 @@ int main(int argc, char** argv)
         std::printf("bench_tourney_detect: no hands in %s\n", (const char*)fixture.utf8_str());
         return 1;
     }
-    const wxString folder = wxString::FromUTF8(home) + "/input";
+    const wxString folder = wxString::FromUTF8(home.path()) + "/input";
     wxMkdir(folder);
     {
         wxFFile file(folder + "/tournament.txt", "w");
@@ -166,6 +166,5 @@ int main(int argc, char** argv)
     if (!bench.destroy(error))
         std::printf("bench_tourney_detect: cannot drop database %s: %s\n", (const char*)bench.name.utf8_str(),
                     (const char*)error.utf8_str());
-    wxFileName::Rmdir(wxString::FromUTF8(home), wxPATH_RMDIR_RECURSIVE);
     return status;
 }
