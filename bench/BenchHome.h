@@ -38,8 +38,6 @@ public:
 
     bool made() const { return !m_path.empty(); }
     const char* path() const { return m_path.c_str(); }
-    // The folder stays after the program, for a look at what the run left.
-    void keep() { m_owner = 0; }
 
 private:
     std::string m_path;

@@ -252,7 +252,5 @@ int main()
     }
     Vlx::SharedMemory::remove(HudChannel::clientPipeName());
     Vlx::SharedMemory::remove(HudChannel::serverPipeName());
-    unlink(program.c_str());
-    unlink(progressFile.c_str());
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
 }
