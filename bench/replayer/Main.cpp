@@ -14,6 +14,7 @@
 // fixtures (../shared/fixtures by default), repeated up to 1,000.
 
 #include "../BenchClock.h"
+#include "../BenchHome.h"
 #include "Foundation/BuildPaths.h"
 #include "Foundation/Options.h"
 #include "Replay/ReplayEngine.h"
@@ -87,10 +88,9 @@ void settle()
 
 int main(int argc, char** argv)
 {
-    char home[] = "/tmp/vl_bench_replayerXXXXXX";
-    if (!mkdtemp(home))
+    const BenchHome home("/tmp/vl_bench_replayerXXXXXX");
+    if (!home.made())
         return 1;
-    setenv("HOME", home, 1);
     wxInitializer init;
     Options::Initialize();
     const std::string fixtures = argc > 1 ? argv[1] : "../shared/fixtures";
@@ -112,7 +112,6 @@ int main(int argc, char** argv)
     }
     if (hands.empty()) {
         std::fprintf(stderr, "no hand texts under %s\n", fixtures.c_str());
-        wxFileName::Rmdir(home, wxPATH_RMDIR_RECURSIVE);
         return 1;
     }
     Array<wxString> texts;
@@ -233,6 +232,5 @@ int main(int argc, char** argv)
         std::printf("%s, a known hand against %d hidden before the flop: median %.2f ms, worst %.2f ms of 20\n",
                     h.game, h.hidden, times[times.size() / 2], times.back());
     }
-    wxFileName::Rmdir(home, wxPATH_RMDIR_RECURSIVE);
     return 0;
 }
