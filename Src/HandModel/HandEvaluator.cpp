@@ -621,6 +621,42 @@ void HandEvaluatorBitMask::prepareTables()
     std::call_once(g_tablesOnce, buildTables);
 }
 
+namespace {
+
+// Not a thread of the pool: in a program that does not shut the pool down (a
+// benchmark, a test) the toolkit's clean-up waits for the pool's idle threads
+// forever; this one is joined at the exit, its build being short.
+class TablesAhead
+{
+public:
+    ~TablesAhead()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    void start()
+    {
+        try {
+            m_thread = std::thread([] { HandEvaluatorBitMask::prepareTables(); });
+        } catch (const std::system_error&) {
+        }
+    }
+
+private:
+    std::thread m_thread;
+};
+
+} // namespace
+
+void HandEvaluatorBitMask::prepareTablesAhead()
+{
+    static std::once_flag started;
+    std::call_once(started, [] {
+        static TablesAhead ahead;
+        ahead.start();
+    });
+}
+
 HandEvaluatorBitMask::HandEvaluatorBitMask()
 {
     prepareTables();

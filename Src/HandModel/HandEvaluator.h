@@ -475,6 +475,11 @@ public:
     // them ahead, on a thread of its own, so that the first one finds them
     // ready; a call while another thread builds them waits for that build.
     static void prepareTables();
+    // Starts prepareTables() on a thread of its own, once in the process,
+    // and returns at once: for a caller that knows evaluations are coming
+    // soon. The thread is joined at the program's exit; without a thread the
+    // first evaluator builds the tables, as before.
+    static void prepareTablesAhead();
 
     using HandEvaluator::getHoldemEquityValues;
     using HandEvaluator::getOmahaEquityValues;

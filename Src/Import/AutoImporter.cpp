@@ -48,43 +48,6 @@ std::atomic<int> g_detectDelaySeconds{90};
 std::atomic<int> g_firstRetryMs{500};
 std::atomic<int> g_longestRetryMs{5000};
 
-// Every file's last hand goes to table tracking with its players' equities,
-// and the first evaluator of the process builds the tables they are read
-// from: built ahead on a thread of their own once an auto-import starts, so
-// that the first hand does not wait for them. Not a thread of the pool:
-// in a program that does not shut the pool down (a benchmark, a test) the
-// toolkit's clean-up waits for the pool's idle threads forever; this one is
-// joined at the exit, its build being short. Without a thread the first
-// hand builds them, as before.
-class EvaluatorTablesAhead
-{
-public:
-    ~EvaluatorTablesAhead()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    void start()
-    {
-        try {
-            m_thread = std::thread([] { HandEvaluatorBitMask::prepareTables(); });
-        } catch (const std::system_error&) {
-        }
-    }
-
-private:
-    std::thread m_thread;
-};
-
-void prepareEvaluatorAhead()
-{
-    static std::once_flag started;
-    std::call_once(started, [] {
-        static EvaluatorTablesAhead ahead;
-        ahead.start();
-    });
-}
-
 // The one lock of the daily auto-import log, shared by every importer.
 wxMutex& logLock()
 {
@@ -238,7 +201,10 @@ bool AutoImporter::start(wxString played, wxString observed, wxString& err)
     bool loaded = load(err);
     if (loaded) {
         m_running = true;
-        prepareEvaluatorAhead();
+        // Every file's last hand goes to table tracking with its players'
+        // equities: the tables they are read from are built ahead, so that
+        // the first hand does not wait for them.
+        HandEvaluatorBitMask::prepareTablesAhead();
     }
     return loaded;
 }

@@ -4,6 +4,7 @@
 #include "Foundation/DateUtil.h"
 #include "Foundation/Log.h"
 #include "Foundation/NumberUtil.h"
+#include "HandModel/HandEvaluator.h"
 #include "Hud/TableManager.h"
 #include "Replay/EquityTrials.h"
 #include "Replay/ReplayerHands.h"
@@ -50,7 +51,12 @@ wxString dateText(const wxDateTime& date)
 
 } // namespace
 
-ReplayEngine::ReplayEngine(const Array<wxString>& texts) : m_hands(texts.copy()) {}
+// The steps show equities: the evaluator's tables are built ahead while the
+// hands are labelled, so that the first step does not wait for them.
+ReplayEngine::ReplayEngine(const Array<wxString>& texts) : m_hands(texts.copy())
+{
+    HandEvaluatorBitMask::prepareTablesAhead();
+}
 
 ReplayEngine::~ReplayEngine() {}
 
