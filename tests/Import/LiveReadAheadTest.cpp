@@ -278,7 +278,12 @@ TEST(LiveReadAhead, ARefusedHandIsTakenWithItsProblemsAndTheReadingGoesOn)
 // or taken twice. A drop takes parked records too.
 TEST(LiveReadAhead, ParkedRecordsComeFirstAndTheReadingGoesOnAfterThem)
 {
-    Followed file(vltest::starsCashHands(100, 300, 1));
+    // Before it is parked the thread may be a full queue ahead, with the
+    // records last fetched still untaken besides: with more hands than that
+    // behind the ten taken, it cannot reach the file's last hand first,
+    // whose line it would hand back with the objects (still reading then).
+    const int hands = 10 + 2 * LiveReadAhead::kAhead + 100;
+    Followed file(vltest::starsCashHands(100, hands, 1));
     ASSERT_TRUE(file.ahead.resume());
     const ReadRun before = file.takeSome(10);
     EXPECT_EQ(before.held, numbers(100, 10));
@@ -287,8 +292,8 @@ TEST(LiveReadAhead, ParkedRecordsComeFirstAndTheReadingGoesOnAfterThem)
     const ReadRun rest = file.readUntilHandedBack();
     std::vector<std::string> held = before.held;
     held.insert(held.end(), rest.held.begin(), rest.held.end());
-    EXPECT_EQ(held, numbers(100, 299));
-    EXPECT_EQ(rest.ended, "399");
+    EXPECT_EQ(held, numbers(100, hands - 1));
+    EXPECT_EQ(rest.ended, std::to_string(100 + hands - 1));
 
     Followed dropped(vltest::starsCashHands(100, 300, 1));
     ASSERT_TRUE(dropped.ahead.resume());
