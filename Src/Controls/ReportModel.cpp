@@ -438,18 +438,35 @@ int ReportModel::addRow(int id)
 
 void ReportModel::setRowCount(int n)
 {
+    FreshRows fresh = makeRows(n, getColumnCount());
+    setRowCount(fresh);
+}
+
+ReportModel::FreshRows ReportModel::makeRows(int n, int columns)
+{
     if (n < 0)
         n = 0;
-    clearRows();
-    m_slotWidth = m_columns.size();
-    m_cells.assign(static_cast<size_t>(n) * m_slotWidth, Cell());
-    m_rows.resize(n);
+    FreshRows fresh;
+    fresh.m_width = columns > 0 ? static_cast<size_t>(columns) : 0;
+    fresh.m_cells.assign(static_cast<size_t>(n) * fresh.m_width, Cell());
+    fresh.m_rows.resize(n);
     for (int i = 0; i < n; ++i)
-        m_rows[i] = Row{i, static_cast<uint32_t>(i), 0, Shown};
+        fresh.m_rows[i] = Row{i, static_cast<uint32_t>(i), 0, Shown};
+    return fresh;
+}
+
+void ReportModel::setRowCount(FreshRows& fresh)
+{
+    if (fresh.m_width != m_columns.size())
+        fresh = makeRows(static_cast<int>(fresh.m_rows.size()), getColumnCount());
+    clearRows();
+    m_slotWidth = fresh.m_width;
+    m_rows.swap(fresh.m_rows);
+    m_cells.swap(fresh.m_cells);
     // Each row's id, slot and index are one number: the id index keeps the
     // run, and the slot index is made only when a look-up by id needs it.
-    m_ids.assignRun(static_cast<uint32_t>(n));
-    m_slotIndexDirty = n > 0;
+    m_ids.assignRun(static_cast<uint32_t>(m_rows.size()));
+    m_slotIndexDirty = !m_rows.empty();
 }
 
 void ReportModel::indexRemoved(int id)

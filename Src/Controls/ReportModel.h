@@ -110,6 +110,15 @@ public:
     int addRow(int id);
     // Replaces every row by n rows with the ids 0 .. n-1.
     void setRowCount(int n);
+    // The rows of such a grid, made apart from any model: a large grid's
+    // rows take tens of megabytes, which a caller can take and fill before
+    // it takes its lock.
+    class FreshRows;
+    static FreshRows makeRows(int n, int columns);
+    // Replaces every row by the fresh ones (made again here if they were made
+    // for another column count). The memory of the rows replaced is left in
+    // `fresh`, to be freed where the caller chooses.
+    void setRowCount(FreshRows& fresh);
     // Keeps the first n rows (n at most the row count).
     void resetRowCount(int n);
     // Removes the row; false when the index is out of range.
@@ -358,6 +367,14 @@ private:
     static size_t blockBytes(size_t n);
     template <class Entry>
     static size_t placesOffset(size_t n);
+};
+
+class ReportModel::FreshRows
+{
+    friend class ReportModel;
+    BulkVector<Row> m_rows;
+    BulkVector<Cell> m_cells;
+    size_t m_width = 0;
 };
 
 // The text in lower case by Unicode's mapping, whatever the process locale

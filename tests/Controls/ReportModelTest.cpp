@@ -239,6 +239,44 @@ TEST(ReportModel, RowsAreFoundByIdFirstOrLastAcrossRemovalsAndSorts)
     EXPECT_EQ(m.findRow(1), 1);
 }
 
+// Rows made apart from the model (as the grid makes them before it takes its
+// lock) replace every row; rows made for another column count are made again
+// for the model's, so that every cell of a row has its own place.
+TEST(ReportModel, RowsMadeApartReplaceTheRowsAndFitTheModelsColumns)
+{
+    ReportModel m = modelWithColumns(2);
+    m.setRowCount(3);
+    m.setDataIndex(0, 0, "old", "", "tip");
+    m.setDataIndex(2, 1, "older", "", "");
+
+    ReportModel::FreshRows fresh = ReportModel::makeRows(5, 2);
+    m.setRowCount(fresh);
+    ASSERT_EQ(m.getRowCount(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(m.getRowID(i), i);
+        EXPECT_EQ(m.findRow(i), i);
+        EXPECT_EQ(m.getDataIndex(i, 0), "");
+        EXPECT_EQ(m.getDataIndex(i, 1), "");
+        EXPECT_EQ(m.getToolTipIndex(i, 0), "");
+    }
+
+    for (int columns : {1, 3, 0}) {
+        SCOPED_TRACE(columns);
+        ReportModel::FreshRows other = ReportModel::makeRows(4, columns);
+        m.setRowCount(other);
+        ASSERT_EQ(m.getRowCount(), 4);
+        for (int i = 0; i < 4; ++i) {
+            m.setDataIndex(i, 0, wxString::Format("a%d", i), "", "");
+            m.setDataIndex(i, 1, wxString::Format("b%d", i), "", "");
+        }
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(m.getDataIndex(i, 0), wxString::Format("a%d", i));
+            EXPECT_EQ(m.getDataIndex(i, 1), wxString::Format("b%d", i));
+            EXPECT_EQ(m.findRow(i), i);
+        }
+    }
+}
+
 // Ids looked up after mixed row operations agree with a walk over the rows:
 // grids start from setRowCount or from rows added with the ids 0, 1, 2 ...
 // (kept as a run) and then get rows that break the run in every way.

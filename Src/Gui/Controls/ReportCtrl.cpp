@@ -22,6 +22,7 @@ namespace {
 using Lock = std::lock_guard<ReportCtrlLock>;
 
 std::function<void()> g_clickSortHook;
+std::function<void()> g_rowCountHook;
 
 bool onGuiThread()
 {
@@ -429,8 +430,22 @@ int ReportCtrl::addRow(int id)
 void ReportCtrl::setRowCount(int n)
 {
     refreshFont();
+    int columns = 0;
+    {
+        Lock lock(m_lock);
+        columns = m_model.getColumnCount();
+    }
+    // A million rows of eight columns take 48 MB, and on a virtual machine
+    // the first touch of memory the host has not backed yet can take over
+    // 100 ms for that much: the rows are made before the lock is taken, and
+    // the rows they replace are freed after it is given back (the lock,
+    // declared last, goes first), so that the GUI thread never waits for
+    // either.
+    ReportModel::FreshRows rows = ReportModel::makeRows(n, columns);
+    if (g_rowCountHook)
+        g_rowCountHook();
     Lock lock(m_lock);
-    m_model.setRowCount(n);
+    m_model.setRowCount(rows);
     if (m_rowTextHeight + 4 > m_model.layout.rowHeight)
         m_model.layout.rowHeight = m_rowTextHeight + 4;
     recalcSize();
@@ -960,6 +975,11 @@ void ReportCtrl::finishClickSorts()
 void ReportCtrl::setClickSortHookForTests(std::function<void()> hook)
 {
     g_clickSortHook = std::move(hook);
+}
+
+void ReportCtrl::setRowCountHookForTests(std::function<void()> hook)
+{
+    g_rowCountHook = std::move(hook);
 }
 
 bool ReportCtrl::lockUnlessSorting(std::unique_lock<ReportCtrlLock>& lock)

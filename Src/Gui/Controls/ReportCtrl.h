@@ -239,6 +239,9 @@ public:
     // Tests: called on the grid's sort thread, with the grid's lock held,
     // before each click's sort (empty: nothing).
     static void setClickSortHookForTests(std::function<void()> hook);
+    // Tests: called on the thread of a setRowCount once its rows are made,
+    // before it takes the grid's lock (empty: nothing).
+    static void setRowCountHookForTests(std::function<void()> hook);
 
     // ---- Layout and scrolling -----------------------------------------------------------------
     void recalcSize();

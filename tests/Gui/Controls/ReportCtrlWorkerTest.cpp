@@ -8,6 +8,7 @@
 #include "Gui/Shell/WindowMain.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace gridtest;
@@ -109,6 +110,50 @@ TEST(ReportCtrlWorker, AScrollFromAWorkerIsAppliedByTheNextHeaderPaint)
     picture(f.grid->getHeaderWindow());
     EXPECT_EQ(f.grid->GetScrollPos(wxVERTICAL), 5 * h);
     EXPECT_FALSE(f.grid->takeScrollPending());
+}
+
+// A fill's rows are tens of megabytes at a million rows, and the first touch
+// of new memory can be slow on a virtual machine: the worker makes them
+// before it takes the grid's lock, so the GUI thread can take the lock
+// meanwhile and finds the grid as it was.
+TEST(ReportCtrlWorker, AFillsRowsAreMadeWhileTheGridsLockIsFree)
+{
+    GridFrame f(400, 200);
+    ReportCtrl* g = f.grid;
+    g->addColumn("Player", "", 120, SORT_TYPE_TEXT, ALIGN_LEFT, ALIGN_LEFT);
+    g->addColumn("Hands", "", 60, SORT_TYPE_NUMBER, ALIGN_RIGHT, ALIGN_RIGHT);
+    g->setRowCount(3);
+    g->setDataIndex(2, 0, "old");
+    std::atomic<bool> made{false}, checked{false};
+    ReportCtrl::setRowCountHookForTests([&] {
+        made = true;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!checked && std::chrono::steady_clock::now() < end)
+            wxMilliSleep(1);
+    });
+    const int rows = 200000;
+    std::thread worker([&] { g->setRowCount(rows); });
+    while (!made)
+        wxMilliSleep(1);
+    const bool free = g->lock().try_lock();
+    int seen = -1;
+    wxString oldText;
+    if (free) {
+        seen = g->getRowCount();
+        oldText = g->getDataIndex(2, 0);
+        g->lock().unlock();
+    }
+    checked = true;
+    worker.join();
+    ReportCtrl::setRowCountHookForTests({});
+    EXPECT_TRUE(free) << "the grid's lock was held while the rows were made";
+    EXPECT_EQ(seen, 3);
+    EXPECT_EQ(oldText, "old");
+    ASSERT_EQ(g->getRowCount(), rows);
+    EXPECT_EQ(g->getDataIndex(2, 0), "");
+    EXPECT_EQ(g->getRowID(rows - 1), rows - 1);
+    g->setDataIndex(rows - 1, 1, "7");
+    EXPECT_EQ(g->getDataIndex(rows - 1, 1), "7");
 }
 
 TEST(ReportCtrlWorker, AFillOnAWorkerWhileTheGuiThreadTicksAndPaints)
