@@ -70,8 +70,6 @@ public:
     {
         namespace fs = std::filesystem;
         ::chmod(root.c_str(), 0755);
-        plainPort = freePort();
-        tlsPort = freePort();
         maildir = root + "/mail/" + kUser;
         for (const char* sub : {"/cur", "/new", "/tmp"})
             fs::create_directories(maildir + sub);
@@ -85,54 +83,17 @@ public:
         }
         write(root + "/passwd", std::string(kUser) + ":{PLAIN}" + kPassword + "\n");
 
-        // As root the mail processes run as dovecot's own user (it refuses
-        // uid 0); otherwise everything runs as the caller's user.
-        const bool root_ = ::geteuid() == 0;
-        const passwd* mailUser = root_ ? ::getpwnam("dovecot") : ::getpwuid(::geteuid());
-        const passwd* me = ::getpwuid(::geteuid());
-        const std::string uid = std::to_string(mailUser ? mailUser->pw_uid : ::geteuid());
-        const std::string gid = std::to_string(mailUser ? mailUser->pw_gid : ::getegid());
-        m_mailUid = mailUser ? mailUser->pw_uid : ::geteuid();
-        m_mailGid = mailUser ? mailUser->pw_gid : ::getegid();
-        std::string conf = "base_dir = " + root + "/run\n"
-                           "state_dir = " + root + "/state\n"
-                           "log_path = " + root + "/dovecot.log\n"
-                           "instance_name = vltest-" + std::to_string(plainPort) + "\n"
-                           "protocols = pop3\n"
-                           "listen = 127.0.0.1\n"
-                           "ssl = yes\n"
-                           "ssl_cert = <" + root + "/cert.pem\n"
-                           "ssl_key = <" + root + "/key.pem\n"
-                           "disable_plaintext_auth = no\n"
-                           "auth_mechanisms = plain\n"
-                           "first_valid_uid = 0\n"
-                           "passdb {\n  driver = passwd-file\n  args = scheme=PLAIN " + root + "/passwd\n}\n"
-                           "userdb {\n  driver = static\n  args = uid=" + uid + " gid=" + gid + " home=" + root +
-                           "/home/%u\n}\n"
-                           "mail_location = maildir:" + root + "/mail/%u\n"
-                           "pop3_uidl_format = %08Xu%08Xv\n"
-                           "service pop3-login {\n  chroot =\n"
-                           "  inet_listener pop3 {\n    port = " + std::to_string(plainPort) + "\n  }\n"
-                           "  inet_listener pop3s {\n    port = " + std::to_string(tlsPort) + "\n    ssl = yes\n  }\n}\n"
-                           "service anvil {\n  chroot =\n}\n"
-                           "service stats {\n  chroot =\n}\n";
-        if (!root_ && me) {
-            conf += "default_login_user = " + std::string(me->pw_name) + "\n";
-            conf += "default_internal_user = " + std::string(me->pw_name) + "\n";
-        }
-        write(root + "/dovecot.conf", conf);
-        const std::string confPath = root + "/dovecot.conf";
-        std::vector<char*> argv = {const_cast<char*>("/usr/sbin/dovecot"), const_cast<char*>("-F"),
-                                   const_cast<char*>("-c"), const_cast<char*>(confPath.c_str()), nullptr};
-        if (::posix_spawn(&m_pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-            m_failure = "dovecot could not be started";
-            m_pid = -1;
-            return;
-        }
-        for (int i = 0; i < 100 && !(accepting(plainPort) && accepting(tlsPort)); ++i)
-            ::usleep(50000);
-        if (!accepting(plainPort))
-            m_failure = "dovecot did not start: " + log();
+        // A free port is only free until the server holds it: another
+        // program (another test's server among them) may take it first. Then
+        // dovecot stops at once ("Failed to start listeners") while the port
+        // still answers, for the other program; so the server counts as
+        // started only once it has said so and is still running, and a
+        // fresh pair of ports is tried otherwise.
+        bool started = false;
+        for (int attempt = 0; attempt < 5 && !started && m_failure.empty(); ++attempt)
+            started = start();
+        if (!started && m_failure.empty())
+            m_failure = "dovecot stopped at once on five pairs of ports: " + log();
         setenv("SSL_CERT_FILE", (root + "/cert.pem").c_str(), 1);
         setenv("SSL_CERT_DIR", (root + "/no-authorities").c_str(), 1);
     }
@@ -177,6 +138,17 @@ public:
         return names;
     }
 
+    // The messages still in the maildir once at most `left` remain, or after
+    // 10 s. The server carries out a session's deletions at QUIT, and the
+    // client does not wait long for its answer, so on a busy machine they
+    // may still be under way when the client has gone.
+    std::vector<std::string> messagesLeft(size_t left) const
+    {
+        for (int i = 0; i < 200 && messages().size() > left; ++i)
+            ::usleep(50000);
+        return messages();
+    }
+
     std::string log() const
     {
         std::ifstream in(m_root + "/dovecot.log", std::ios::binary);
@@ -190,6 +162,75 @@ public:
     std::string maildir;
 
 private:
+    // One try at starting the server on a fresh pair of ports: true once it
+    // listens on both; false, with failure() still empty, when it stopped
+    // at once (a port was taken) and another pair may do.
+    bool start()
+    {
+        const std::string& root = m_root;
+        plainPort = freePort();
+        do
+            tlsPort = freePort();
+        while (tlsPort == plainPort);
+        // As root the mail processes run as dovecot's own user (it refuses
+        // uid 0); otherwise everything runs as the caller's user.
+        const bool root_ = ::geteuid() == 0;
+        const passwd* mailUser = root_ ? ::getpwnam("dovecot") : ::getpwuid(::geteuid());
+        const passwd* me = ::getpwuid(::geteuid());
+        const std::string uid = std::to_string(mailUser ? mailUser->pw_uid : ::geteuid());
+        const std::string gid = std::to_string(mailUser ? mailUser->pw_gid : ::getegid());
+        m_mailUid = mailUser ? mailUser->pw_uid : ::geteuid();
+        m_mailGid = mailUser ? mailUser->pw_gid : ::getegid();
+        std::string conf = "base_dir = " + root + "/run\n"
+                           "state_dir = " + root + "/state\n"
+                           "log_path = " + root + "/dovecot.log\n"
+                           "instance_name = vltest-" + std::to_string(plainPort) + "\n"
+                           "protocols = pop3\n"
+                           "listen = 127.0.0.1\n"
+                           "ssl = yes\n"
+                           "ssl_cert = <" + root + "/cert.pem\n"
+                           "ssl_key = <" + root + "/key.pem\n"
+                           "disable_plaintext_auth = no\n"
+                           "auth_mechanisms = plain\n"
+                           "first_valid_uid = 0\n"
+                           "passdb {\n  driver = passwd-file\n  args = scheme=PLAIN " + root + "/passwd\n}\n"
+                           "userdb {\n  driver = static\n  args = uid=" + uid + " gid=" + gid + " home=" + root +
+                           "/home/%u\n}\n"
+                           "mail_location = maildir:" + root + "/mail/%u\n"
+                           "pop3_uidl_format = %08Xu%08Xv\n"
+                           "service pop3-login {\n  chroot =\n"
+                           "  inet_listener pop3 {\n    port = " + std::to_string(plainPort) + "\n  }\n"
+                           "  inet_listener pop3s {\n    port = " + std::to_string(tlsPort) + "\n    ssl = yes\n  }\n}\n"
+                           "service anvil {\n  chroot =\n}\n"
+                           "service stats {\n  chroot =\n}\n";
+        if (!root_ && me) {
+            conf += "default_login_user = " + std::string(me->pw_name) + "\n";
+            conf += "default_internal_user = " + std::string(me->pw_name) + "\n";
+        }
+        write(root + "/dovecot.conf", conf);
+        const std::string confPath = root + "/dovecot.conf";
+        ::unlink((root + "/dovecot.log").c_str());
+        std::vector<char*> argv = {const_cast<char*>("/usr/sbin/dovecot"), const_cast<char*>("-F"),
+                                   const_cast<char*>("-c"), const_cast<char*>(confPath.c_str()), nullptr};
+        if (::posix_spawn(&m_pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+            m_failure = "dovecot could not be started";
+            m_pid = -1;
+            return false;
+        }
+        for (int i = 0; i < 200; ++i) {
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return false;
+            }
+            if (log().find(" starting up ") != std::string::npos && accepting(plainPort) && accepting(tlsPort))
+                return true;
+            ::usleep(50000);
+        }
+        m_failure = "dovecot did not start: " + log();
+        return false;
+    }
+
     static void write(const std::string& path, const std::string& bytes)
     {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;

@@ -26,10 +26,8 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <thread>
 
 namespace {
 
@@ -206,14 +204,6 @@ std::string importMessages(const pop3test::Dovecot& server, int listed, const Ar
     return all;
 }
 
-// The server carries out the deletions at QUIT, which the import sends as
-// it closes the box, after its last line: waits for them to show.
-void waitForMessagesLeft(const pop3test::Dovecot& server, size_t left)
-{
-    for (int i = 0; i < 200 && server.messages().size() > left; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-}
-
 } // namespace
 
 TEST_F(EmailIntoDatabase, EveryHandOfTheChosenMessagesIsStoredOnceAndTheMessagesGo)
@@ -289,8 +279,7 @@ TEST_F(EmailIntoDatabase, EveryHandOfTheChosenMessagesIsStoredOnceAndTheMessages
     EXPECT_NE(all.find("Import complete. 7 hands in 7 email messages ("), std::string::npos) << all;
     EXPECT_NE(all.find(" were imported. (1 error, 1 duplicate)"), std::string::npos) << all;
     // Every message whose hands were all stored went, the HTML-only one too.
-    waitForMessagesLeft(server, 0);
-    EXPECT_EQ(server.messages(), std::vector<std::string>{}) << all;
+    EXPECT_EQ(server.messagesLeft(0), std::vector<std::string>{}) << all;
     // The temporary section files are gone.
     EXPECT_EQ(sectionFilesLeft(), 0u);
     // A backup of each downloaded message and of each usable section.
@@ -424,8 +413,7 @@ TEST_F(EmailIntoDatabase, DeletionTakesOnlyMessagesWhoseHandsWereAllStored)
     // good 1, lone dot 2, forwarded 1, repair 1, mixed 1.
     EXPECT_EQ(storedHands(), 6) << all;
     EXPECT_EQ(m_db->scalar("SELECT count(*) FROM tourney_holdem_summary"), "1") << all;
-    waitForMessagesLeft(server, kept.size());
-    EXPECT_EQ(server.messages(), kept) << all;
+    EXPECT_EQ(server.messagesLeft(kept.size()), kept) << all;
     for (const char* said : {
              "Email message kept on the server: its hand was not stored.",
              "Email message kept on the server: no hand was found in it.",

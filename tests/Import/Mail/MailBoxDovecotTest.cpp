@@ -126,7 +126,7 @@ TEST(MailBoxOnDovecot, SpeaksPop3WithAStrictServer)
         EXPECT_TRUE(box.removeMessage(0, error)) << error;
         EXPECT_EQ(server.messages().size(), 2u);
     }
-    EXPECT_EQ(server.messages(), std::vector<std::string>{"2.attached"});
+    EXPECT_EQ(server.messagesLeft(1), std::vector<std::string>{"2.attached"});
 }
 
 // Lines of a message that are a lone "." (or begin with one) come through
@@ -160,7 +160,7 @@ TEST(MailBoxOnDovecot, ALoneDotLineKeepsTheConversationInStep)
     EXPECT_EQ(box.getMessage(1, error).ToStdString(wxConvISO8859_1), second) << error;
     EXPECT_TRUE(box.removeMessage(1, error)) << error;
     box.disconnect();
-    EXPECT_EQ(server.messages(), std::vector<std::string>{"1.dots"});
+    EXPECT_EQ(server.messagesLeft(1), std::vector<std::string>{"1.dots"});
 }
 
 // With logging on, the log has the dialogue's commands and status replies;
